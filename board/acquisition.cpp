@@ -1,0 +1,110 @@
+#include "board/acquisition.h"
+
+#include "board/board_error.h"
+#include "board/daq_calls.h"
+#include "board/outboard_ports.h"
+
+namespace qor8 {
+namespace {
+
+void ProgramOutputChannel(BoardState& b, int32_t h, int32_t channel, int32_t mask) {
+  DaqDacSetOutputModeChecked(b, h, 0, channel, 2);
+  DaqDacWaveSetTrigChecked(b, h, 0, channel, 2, 0);
+  DaqDacWaveSetClockSourceChecked(b, h, 0, channel, 2);
+  DaqDacWaveSetFreqChecked(b, h, 0, channel, b.DacFrequency);
+  DaqDacWaveSetModeChecked(b, h, 0, channel, 2, 0);
+  DaqDacWaveSetBufferChecked(b, h, 0, channel, &b.OutputBuffer(0), b.OutputLength, mask);
+  DaqDacWaveSetUserWaveChecked(b, h, 0, channel);
+}
+
+// Continuous acquisition of ScanCount-scan blocks at SampleRate into AdcBuffer.
+void ProgramInput(BoardState& b, int32_t h) {
+  const int g = ScanGainOffset(b);
+  DaqAdcSetAcqChecked(b, h, 2, 0, b.ScanCount);
+  DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), b.ChannelCount);
+  DaqAdcSetClockSourceChecked(b, h, 0);
+  DaqAdcTransferSetBufferChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 27);
+  DaqSetTriggerEventChecked(b, h, 0, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
+  DaqSetTriggerEventChecked(b, h, 10, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 1);
+  DaqAdcSetFreqChecked(b, h, b.SampleRate);
+  DaqAdcTransferStartChecked(b, h);
+  DaqAdcArmChecked(b, h);
+}
+
+void CheckFitsBuffers(const AcquisitionSettings& s) {
+  const bool fits = s.ChannelCount >= 1 && s.ChannelCount <= kMaxScanChannels && s.OutputLength >= 2 &&
+                    s.OutputLength <= kOutputBufferUpper && s.ScanCount >= 1 &&
+                    static_cast<long>(s.ScanCount) * s.ChannelCount <= kAdcBufferUpper + 1;
+  if (!fits) Raise(kErrSubscript);
+}
+
+}  // namespace
+
+int ScanGainOffset(const BoardState& b) {
+  const bool onSlave = b.SlaveHandle != -1 && b.BoardHandle == b.SlaveHandle && b.SlaveHandle != b.MasterHandle;
+  return onSlave ? 8 : 0;
+}
+
+void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings) {
+  CheckFitsBuffers(settings);
+  BoardState& b = ctx.Board;
+  b.DacFrequency = settings.DacFrequency;
+  b.OutputLength = settings.OutputLength;
+  b.ChannelCount = settings.ChannelCount;
+  b.ScanCount = settings.ScanCount;
+  b.SampleRate = settings.SampleRate;
+  b.BoardOption0 = settings.BoardOption0;
+  b.BoardOption1 = settings.BoardOption1;
+  ctx.Params(16) = 5.0f;
+  b.AdcBuffer.Fill(0);
+  b.GainCodes.Fill(0);
+  b.ChannelList.Fill(0);
+  b.ScanFlags.Fill(0);
+  b.ChannelScale.Fill(0.0f);
+  b.OutputBuffer.Fill(32767);  // zero output (offset binary 32767 ~ 32768)
+  for (int i = 0; i <= b.ChannelCount; ++i) {
+    b.GainCodes(i) = 0;
+    b.ScanFlags(i) = 6;
+    b.ChannelList(i) = i;
+    b.ChannelScale(i) = 1000.0f;
+  }
+}
+
+void InitBoard(BoardContext& ctx, float& serial16Word) {
+  if (ctx.DemoMode == 1.0f) return;
+  BoardState& b = ctx.Board;
+  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  RunBoardStep(ctx, [&] {
+    const int32_t h = b.BoardHandle;
+    DaqSetOptionChecked(b, h, 0, 0, 16385, b.BoardOption0);
+    DaqSetOptionChecked(b, h, 1, 0, 16385, b.BoardOption1);
+    DaqSetOptionChecked(b, h, 1, 1, 16387, 1.0f);
+    ProgramOutputChannel(b, h, 0, 1);
+    ProgramOutputChannel(b, h, 1, 3);
+    DaqDacTransferStartChecked(b, h, 0, 0);
+    DaqDacTransferStartChecked(b, h, 0, 1);
+    DaqDacWaveArmChecked(b, h, 0);
+    int32_t configuration = 0;
+    DaqIOGet8255ConfChecked(b, h, 0, 0, 1, 1, configuration);
+    DaqIOWriteChecked(b, h, 1, kPortControl, 0, 1, configuration);
+    WritePort(ctx, kPortB, b.PortBValue);
+    WriteSerial16(ctx, serial16Word);
+    WriteSerial8(ctx, b.CurrentSourceByte);
+    WriteSerial24(ctx, b.DacWordA, b.DacWordB);
+    ProgramInput(b, h);
+  });
+}
+
+void InitBoard(BoardContext& ctx) {
+  float noOscillator = 0.0f;
+  InitBoard(ctx, noOscillator);
+}
+
+void RearmAcquisition(BoardContext& ctx) {
+  if (ctx.DemoMode == 1.0f) return;
+  BoardState& b = ctx.Board;
+  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  RunBoardStep(ctx, [&] { ProgramInput(b, b.BoardHandle); });
+}
+
+}  // namespace qor8

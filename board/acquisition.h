@@ -1,0 +1,31 @@
+#pragma once
+// Acquisition settings and card set-up: the constants and buffers, the full programming of
+// a card (outputs, ports, outboard registers, continuous input) and the re-arm of its input.
+
+#include "board/board_context.h"
+
+namespace qor8 {
+
+// Sets the acquisition constants, Params(16) := 5, and refills the buffers in place:
+// OutputBuffer(0..OutputLength) := 32767 (zero output), AdcBuffer cleared, and for
+// i = 0..ChannelCount: GainCodes(i) := 0, ScanFlags(i) := 6, ChannelList(i) := i,
+// ChannelScale(i) := 1000. Settings beyond the fixed buffers raise 9. Touches no card.
+void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings = kRandomAcquisition);
+
+// Programs and starts the card BoardHandle: raising on, driver options, both output
+// channels playing OutputBuffer, the 8255 set-up, port B, the outboard registers (the
+// 16-bit one from `serial16Word`, which keeps the unsent remainder; 0 in the random
+// controller) and the continuous input. A failure ends it with the "Error!" box.
+// Nothing in demo mode.
+void InitBoard(BoardContext& ctx, float& serial16Word);
+void InitBoard(BoardContext& ctx);
+
+// Programs and starts the input of the card BoardHandle again (the caller stops and
+// disarms it first). Nothing in demo mode.
+void RearmAcquisition(BoardContext& ctx);
+
+// First element of the gain codes the card BoardHandle scans with: channels 9-16 on the
+// slave card, channels 1-8 otherwise.
+int ScanGainOffset(const BoardState& b);
+
+}  // namespace qor8

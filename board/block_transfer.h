@@ -1,0 +1,25 @@
+#pragma once
+// Input blocks for the control pass, and field-data recording streamed by the driver to disk.
+
+#include <string>
+
+#include "board/board_context.h"
+
+namespace qor8 {
+
+// Copies one block of ScanCount scans from the card BoardHandle into AdcBuffer (transfer
+// status first). A failure shows the "Error!" box; AdcBuffer keeps what it holds.
+void ReadScans(BoardContext& ctx);
+
+// Starts a finite recording on the card BoardHandle from the frmRecord boxes (rate x
+// duration scans of TxtChannels channels at TxtRate), streamed by the driver to `fileName`
+// as raw interleaved 16-bit samples; returns at once. The channel count must be 1 to 8
+// ("Out Of Bounds" box otherwise); an empty name or one with * or ? is never streamed to
+// (error 52). Texts that are not numbers, like driver failures, show the "Error!" box.
+// Nothing in demo mode.
+void RecordToDiskFile(BoardContext& ctx, const std::string& fileName);
+
+// A text's numeric value (surrounding blanks allowed); raises 13 when it is not a number.
+double NumberFromText(const std::string& text);
+
+}  // namespace qor8

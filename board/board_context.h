@@ -1,0 +1,40 @@
+#pragma once
+// What the board routines reach of their program: its board state, settings, demo flag,
+// message boxes and the few window controls they read or set.
+
+#include <string>
+#include <string_view>
+
+#include "board/board_state.h"
+#include "common/dialogs.h"
+#include "common/settings.h"
+
+namespace qor8 {
+
+// Control names the board routines use.
+inline constexpr std::string_view kMnuTestDemo = "mnuTestDemo";              // "Demo Routine"
+inline constexpr std::string_view kMnuTestControlSOR = "mnuTestControlSOR";  // "Sine-On-Random"
+inline constexpr std::string_view kTxtRate = "TxtRate";          // frmRecord: scans per second
+inline constexpr std::string_view kTxtDuration = "TxtDuration";  // frmRecord: seconds
+inline constexpr std::string_view kTxtChannels = "TxtChannels";  // frmRecord: channel count
+
+// Implemented by each program's window (and by a recorder in tests).
+class BoardWindow {
+ public:
+  virtual ~BoardWindow() = default;
+  // Shows the active channel count in the menus from EightChannelFlag and SlaveBoardFlag.
+  virtual void ShowActiveChannelMenus() = 0;
+  virtual bool Checked(std::string_view control) const = 0;
+  virtual void SetChecked(std::string_view control, bool checked) = 0;
+  virtual std::string Text(std::string_view control) const = 0;
+};
+
+struct BoardContext {
+  BoardState& Board;
+  ParamsArray& Params;
+  float& DemoMode;  // 1.0 while inputs are simulated and no card is driven
+  Dialogs& dialogs;
+  BoardWindow& window;
+};
+
+}  // namespace qor8

@@ -1,0 +1,81 @@
+#pragma once
+// The board-side variables of one program: driver error state, card handles, acquisition
+// settings, the buffers the cards play and fill, scan lists, gains and scales, and the
+// outboard register words. One instance per program context.
+
+#include <cstdint>
+
+#include "board/driver_binding.h"
+#include "common/bounded_array.h"
+
+namespace qor8 {
+
+// The per-program acquisition constants (and the two driver option values sent with them).
+struct AcquisitionSettings {
+  float DacFrequency;       // output update frequency, Hz
+  std::int32_t OutputLength;  // words of OutputBuffer given to the card
+  std::int32_t ChannelCount;  // channels per scan on each card
+  std::int32_t ScanCount;     // scans per input block
+  float SampleRate;         // input scan rate, Hz
+  float BoardOption0;
+  float BoardOption1;
+};
+
+// The random controller's settings.
+inline constexpr AcquisitionSettings kRandomAcquisition{5120.0f, 32768, 8, 4096, 5120.0f, 199.0f, 3.0f};
+
+// Fixed buffer bounds: the cards keep the buffers' addresses, so they are allocated once at
+// these sizes and refilled in place, never re-allocated.
+inline constexpr int kOutputBufferUpper = 32768;  // OutputBuffer 0..32768
+inline constexpr int kAdcBufferUpper = 32768;     // AdcBuffer 0..32768
+inline constexpr int kMaxScanChannels = 8;        // ChannelList, ScanFlags 0..8
+
+struct BoardState {
+  BoardState() : OutputBuffer(0, kOutputBufferUpper), AdcBuffer(0, kAdcBufferUpper) {}
+  BoardState(const BoardState&) = delete;
+  BoardState& operator=(const BoardState&) = delete;
+
+  // Driver call layer.
+  DriverBinding Driver;
+  std::int32_t DaqErrno = 0;      // result of the last driver call
+  std::int32_t DaqErrorRaise = 0;  // error number a failing call raises; 0: record only
+
+  // Cards.
+  std::int32_t BoardHandle = -1;  // the card the board routines act on
+  std::int32_t MasterHandle = -1;  // "DaqBoard1K0", channels 1-8
+  std::int32_t SlaveHandle = -1;   // "DaqBoard1K1", channels 9-16
+  std::int16_t EightChannelFlag = 0;
+  std::int16_t SlaveBoardFlag = 0;
+
+  // Acquisition settings.
+  float DacFrequency = 0.0f;
+  std::int32_t OutputLength = 0;
+  std::int32_t ChannelCount = 0;
+  std::int32_t ScanCount = 0;
+  float SampleRate = 0.0f;
+  float BoardOption0 = 0.0f;
+  float BoardOption1 = 0.0f;
+
+  // Buffers and scan lists.
+  VarArray<std::int16_t> OutputBuffer;  // frames of two offset-binary words, played by the card
+  VarArray<std::int16_t> AdcBuffer;     // one block: channel c of scan j at j * ChannelCount + c - 1
+  BoundedArray<std::int32_t, 0, kMaxScanChannels> ChannelList{};
+  BoundedArray<std::int32_t, 0, kMaxScanChannels> ScanFlags{};
+  BoundedArray<std::int32_t, 0, 16> GainCodes{};       // 0-15: channels 1-16
+  BoundedArray<float, 0, 16> ChannelScale{};           // 1-16: counts per g
+  BoundedArray<float, 0, 15> ChannelSensitivity{};     // 0-15: mV/g of channels 1-16
+  float ExpectedPeakLevel = 0.0f;                      // g; the gains are chosen for it
+
+  // Outboard registers and ports.
+  std::int16_t DacWordA = 0;  // attenuator word (4 x DriveLevel)
+  std::int16_t DacWordB = 0;  // sine-on-random share
+  std::int16_t PortBValue = 5;
+  std::int16_t CurrentSourceByte = 0;
+
+  // Transfer status.
+  std::int32_t TransferActive = 0;
+  std::int32_t TransferCount = 0;
+  std::int32_t ReturnedCount = 0;
+};
+
+}  // namespace qor8

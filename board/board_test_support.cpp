@@ -1,0 +1,98 @@
+#include "board/board_test_support.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "board/channel_gains.h"
+
+namespace qor8::testing {
+namespace {
+
+void ResetSimulatedCard() {
+  void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* reset = reinterpret_cast<void (*)()>(dlsym(library, "daqxSimReset"));
+  ASSERT_NE(reset, nullptr);
+  reset();
+}
+
+bool IsRegister(const std::string& line) { return line.rfind("REG", 0) == 0; }
+
+}  // namespace
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  std::string field;
+  while (in >> field) fields.push_back(field);
+  return fields;
+}
+
+BoardTest::BoardTest() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  logPath_ = ::testing::TempDir() + "daqx_" + name + ".log";
+  Params(65) = 1.0f;   // Daq1000 PCI card
+  Params(120) = 1.0f;  // 8 channels
+  Params(6) = 3.0f;
+  for (int k = 1; k <= 16; ++k) Params(SensitivityIndex(k)) = 10.0f;
+  for (int index : {11, 12, 41, 42, 75, 76, 77, 78}) Params(index) = 1.0f;
+}
+
+BoardTest::~BoardTest() { std::remove(logPath_.c_str()); }
+
+void BoardTest::UseSim(const SimScenario& scenario) {
+  setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
+  setenv("DAQX_SIM_CARDS", std::to_string(scenario.cards).c_str(), 1);
+  setenv("DAQX_SIM_PORTC", std::to_string(scenario.portC).c_str(), 1);
+  setenv("DAQX_SIM_FAIL", scenario.fail.c_str(), 1);
+  setenv("DAQX_SIM_LOG", logPath_.c_str(), 1);
+  ResetSimulatedCard();
+}
+
+void BoardTest::UseLibrary(const std::string& path) { setenv("QOR8_DAQX_LIBRARY", path.c_str(), 1); }
+
+std::vector<std::string> BoardTest::Log() const {
+  std::vector<std::string> lines;
+  std::ifstream in(logPath_);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> BoardTest::CallsWithoutPortA() const {
+  std::vector<std::string> calls;
+  for (const std::string& line : Log()) {
+    if (IsRegister(line)) continue;
+    const auto f = Fields(line);
+    if (f[0] == "daqIOWrite" && f[3] == "0") continue;
+    calls.push_back(line);
+  }
+  return calls;
+}
+
+std::vector<int> BoardTest::PortAWrites(int card) const {
+  std::vector<int> values;
+  for (const std::string& line : Log()) {
+    const auto f = Fields(line);
+    if (f[0] == "daqIOWrite" && f[1] == std::to_string(card) && f[3] == "0") values.push_back(std::stoi(f[6]));
+  }
+  return values;
+}
+
+std::vector<std::string> BoardTest::Registers() const {
+  std::vector<std::string> lines;
+  for (const std::string& line : Log()) {
+    if (IsRegister(line)) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace qor8::testing

@@ -1,0 +1,85 @@
+#pragma once
+// Test support for the board layer: a context wired to the simulated card, a recording
+// window, and readers of the card's call log.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/board_context.h"
+#include "common/testing/scripted_dialogs.h"
+
+namespace qor8::testing {
+
+// What the window shows of the channel menus each time it is asked to.
+struct ChannelMenus {
+  int eightChannelFlag;
+  int slaveBoardFlag;
+};
+
+class RecordingWindow : public BoardWindow {
+ public:
+  explicit RecordingWindow(const BoardState& board) : board_(board) {}
+  void ShowActiveChannelMenus() override { menus.push_back({board_.EightChannelFlag, board_.SlaveBoardFlag}); }
+  bool Checked(std::string_view control) const override {
+    const auto found = checks.find(std::string(control));
+    return found != checks.end() && found->second;
+  }
+  void SetChecked(std::string_view control, bool checked) override { checks[std::string(control)] = checked; }
+  std::string Text(std::string_view control) const override {
+    const auto found = texts.find(std::string(control));
+    return found == texts.end() ? "" : found->second;
+  }
+
+  std::vector<ChannelMenus> menus;
+  std::map<std::string, bool> checks;
+  std::map<std::string, std::string> texts;
+
+ private:
+  const BoardState& board_;
+};
+
+// The simulated card's environment for one scenario.
+struct SimScenario {
+  int cards = 2;
+  int portC = 255;
+  std::string fail;  // DAQX_SIM_FAIL
+};
+
+// A board context on the simulated card, with the random controller's default settings.
+class BoardTest : public ::testing::Test {
+ protected:
+  BoardTest();
+  ~BoardTest() override;
+
+  // Points QOR8_DAQX_LIBRARY at the simulated card and resets it for `scenario`.
+  void UseSim(const SimScenario& scenario = {});
+  // Points QOR8_DAQX_LIBRARY at `path` (a missing library or one without the routines).
+  void UseLibrary(const std::string& path);
+
+  // The simulated card's log, one entry per line.
+  std::vector<std::string> Log() const;
+  // Only the driver-call lines (no register lines), without port-A writes.
+  std::vector<std::string> CallsWithoutPortA() const;
+  // The values written to port A of `card`, in order.
+  std::vector<int> PortAWrites(int card = 0) const;
+  // The register lines ("REG24 ...", "REG8 ...", "REG16 ...").
+  std::vector<std::string> Registers() const;
+
+  ParamsArray Params{};
+  float DemoMode = 0.0f;
+  BoardState Board;
+  ScriptedDialogs dialogs;
+  RecordingWindow window{Board};
+  BoardContext ctx{Board, Params, DemoMode, dialogs, window};
+
+ private:
+  std::string logPath_;
+};
+
+// The fields of a log line.
+std::vector<std::string> Fields(const std::string& line);
+
+}  // namespace qor8::testing

@@ -1,0 +1,71 @@
+#include "board/open_boards.h"
+
+#include "board/acquisition.h"
+#include "board/channel_gains.h"
+#include "board/daq_calls.h"
+
+namespace qor8 {
+namespace {
+
+void InstallError(BoardContext& ctx, const char* text) {
+  ctx.dialogs.MessageBox(text, "Install Error", Buttons::Ok, Icon::None);
+}
+
+void OpenCards(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  b.BoardHandle = -1;
+  b.MasterHandle = -1;
+  b.MasterHandle = DaqOpenChecked(b, kMasterCardName);
+  if (b.MasterHandle == -1) {
+    InstallError(ctx, " Daq1000 installed, but not connected to computer or not turned on!");
+    ctx.DemoMode = 1.0f;
+    return;
+  }
+  if (ctx.Params(120) == 2.0f) {
+    b.SlaveHandle = -1;
+    b.SlaveHandle = DaqOpenChecked(b, kSlaveCardName);
+    if (b.SlaveHandle == -1) {
+      InstallError(ctx, " Second Daq1000 installed, but not connected to computer or not turned on!");
+      ctx.DemoMode = 1.0f;
+      b.BoardHandle = b.MasterHandle;
+      return;
+    }
+  }
+  b.BoardHandle = b.MasterHandle;
+}
+
+}  // namespace
+
+void OpenBoards(BoardContext& ctx) {
+  try {
+    OpenCards(ctx);
+  } catch (const RunTimeError&) {
+    ctx.DemoMode = 1.0f;
+    ctx.Board.EightChannelFlag = 1;
+    ctx.window.ShowActiveChannelMenus();
+    InstallError(ctx, " No hardware was detected. The Software has been put in the Demo Mode");
+  }
+}
+
+void StartHardware(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  if (ctx.DemoMode == 0.0f) ctx.window.SetChecked(kMnuTestDemo, false);
+  if (ctx.Params(65) == 1.0f) {
+    ConfigureAcquisition(ctx);
+    SelectChannelGains(ctx);
+    ComputeChannelScales(ctx);
+    if (ctx.DemoMode == 1.0f) return;
+    OpenBoards(ctx);
+    if (ctx.DemoMode == 1.0f) return;
+    InitBoard(ctx);
+    if (ctx.Params(120) == 2.0f) {
+      b.SlaveBoardFlag = 1;
+      b.BoardHandle = b.SlaveHandle;
+      InitBoard(ctx);
+      b.BoardHandle = b.MasterHandle;
+    }
+  }
+  ctx.window.ShowActiveChannelMenus();
+}
+
+}  // namespace qor8

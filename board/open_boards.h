@@ -1,0 +1,23 @@
+#pragma once
+// Opening the cards (or demo mode when none answers), and the random controller's hardware
+// start-up.
+
+#include "board/board_context.h"
+
+namespace qor8 {
+
+inline constexpr const char* kMasterCardName = "DaqBoard1K0";
+inline constexpr const char* kSlaveCardName = "DaqBoard1K1";
+
+// Opens "DaqBoard1K0" and, with 16 channels (Params(120) = 2), "DaqBoard1K1". A card that
+// does not answer: its "Install Error" box and demo mode. No driver at all (or any other
+// run-time error): demo mode with 8 channels and the "No hardware" box. Callers test
+// DemoMode right after.
+void OpenBoards(BoardContext& ctx);
+
+// The random controller's hardware start-up: with the PCI card interface (Params(65) = 1)
+// the acquisition constants, gains and scales, then (unless in demo mode) the cards opened
+// and set up; always the channel menus at the end (not when demo mode cut it short).
+void StartHardware(BoardContext& ctx);
+
+}  // namespace qor8

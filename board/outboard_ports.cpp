@@ -1,0 +1,157 @@
+#include "board/outboard_ports.h"
+
+#include <array>
+#include <cmath>
+
+#include "board/daq_calls.h"
+#include "common/checked.h"
+
+namespace qor8 {
+namespace {
+
+constexpr std::int16_t kClock = 1, kData = 2, kClock8 = 8, kIdle = 16, kStrobe16 = 32;
+
+// Bits of `value` in a register of `width` bits, decided from the highest weight down:
+// a value at or above full scale sends all ones, a negative one all zeros.
+std::uint32_t RegisterBits(double& value, int width) {
+  std::uint32_t bits = 0;
+  for (int i = width - 1; i >= 0; --i) {
+    const double weight = std::ldexp(1.0, i);
+    if (weight <= value) {
+      bits |= 1u << i;
+      value -= weight;
+    }
+  }
+  return bits;
+}
+
+std::int16_t DataBit(std::uint32_t bits, int i) { return ((bits >> i) & 1u) ? kData : 0; }
+
+constexpr std::array<int, 8> kMasterSources{11, 12, 41, 42, 75, 76, 77, 78};
+constexpr std::array<int, 8> kSlaveSources{111, 112, 113, 114, 115, 116, 117, 118};
+
+std::int16_t CurrentSourceByteOf(BoardContext& ctx, const std::array<int, 8>& settings) {
+  double sum = 0.0;
+  for (int k = 0; k < 8; ++k) sum += (ctx.Params(settings[k]) - 1.0) * (1 << k);
+  return CInt(sum);
+}
+
+void WriteOnSlave(BoardContext& ctx, const auto& write) {
+  BoardState& b = ctx.Board;
+  b.BoardHandle = b.SlaveHandle;
+  try {
+    write();
+  } catch (...) {
+    b.BoardHandle = b.MasterHandle;
+    throw;
+  }
+  b.BoardHandle = b.MasterHandle;
+}
+
+}  // namespace
+
+void WritePort(BoardContext& ctx, std::int16_t port, std::int16_t value) {
+  BoardState& b = ctx.Board;
+  DaqIOWriteChecked(b, b.BoardHandle, 1, port, 0, 1, value);
+}
+
+std::int16_t ReadPort(BoardContext& ctx, std::int16_t port) {
+  BoardState& b = ctx.Board;
+  int32_t value = 0;
+  if (DaqIOReadChecked(b, b.BoardHandle, 1, port, 0, 1, value) != 0) value = 0;
+  return CInt(value);
+}
+
+void WriteSerial24(BoardContext& ctx, std::int16_t first, std::int16_t second) {
+  double low = first, high = second;
+  const std::uint32_t bits = (RegisterBits(high, 12) << 12) | RegisterBits(low, 12);
+  WritePort(ctx, kPortA, 0);
+  for (int i = 23; i >= 0; --i) {
+    const std::int16_t d = DataBit(bits, i);
+    WritePort(ctx, kPortA, d);
+    WritePort(ctx, kPortA, d + kClock);
+    WritePort(ctx, kPortA, 0);
+  }
+  WritePort(ctx, kPortA, kIdle);
+}
+
+void WriteSerial8(BoardContext& ctx, std::int16_t value) {
+  double rest = value;
+  const std::uint32_t bits = RegisterBits(rest, 8);
+  WritePort(ctx, kPortA, kIdle);
+  for (int i = 7; i >= 0; --i) {
+    const std::int16_t d = DataBit(bits, i);
+    WritePort(ctx, kPortA, kIdle + d);
+    WritePort(ctx, kPortA, kIdle + kClock8 + d);
+    WritePort(ctx, kPortA, kIdle);
+  }
+}
+
+void WriteSerial16(BoardContext& ctx, float& word) {
+  std::uint32_t bits = 0;
+  for (int i = 15; i >= 0; --i) {  // decided from the top, the word keeps the remainder
+    const float weight = std::ldexp(1.0f, i);
+    if (weight <= word) {
+      bits |= 1u << i;
+      word -= weight;
+    }
+  }
+  for (int i = 0; i <= 15; ++i) {
+    const std::int16_t d = DataBit(bits, i);
+    WritePort(ctx, kPortA, kIdle + d);
+    WritePort(ctx, kPortA, kIdle + kClock + d);
+    WritePort(ctx, kPortA, kIdle);
+  }
+  WritePort(ctx, kPortA, kIdle + kStrobe16);
+  WritePort(ctx, kPortA, kIdle);
+}
+
+void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio) {
+  if (ctx.DemoMode == 1.0f || ctx.Params(65) != 1.0f) return;
+  BoardState& b = ctx.Board;
+  b.DacWordA = CInt(DriveLevel * 4.0);
+  b.DacWordB = 0;
+  if (ctx.window.Checked(kMnuTestControlSOR)) {
+    // The register half is 12 bits wide: the share saturates at 4095 instead of
+    // overflowing the 16-bit word.
+    double share = static_cast<double>(b.DacWordA) * SorDriveRatio;
+    if (share > 4095.0) share = 4095.0;
+    if (share < 0.0) share = 0.0;
+    b.DacWordB = CInt(share);
+  }
+  WriteSerial24(ctx, b.DacWordA, b.DacWordB);
+}
+
+void SetCurrentSources(BoardContext& ctx) {
+  if (ctx.DemoMode == 1.0f) return;
+  for (const auto* group : {&kMasterSources, &kSlaveSources}) {
+    for (int index : *group) {
+      if (ctx.Params(index) < 1.0f) ctx.Params(index) = 1.0f;
+    }
+  }
+  if (ctx.Params(65) != 1.0f) return;
+  BoardState& b = ctx.Board;
+  b.BoardHandle = b.MasterHandle;
+  b.CurrentSourceByte = CurrentSourceByteOf(ctx, kMasterSources);
+  WriteSerial8(ctx, b.CurrentSourceByte);
+  if (b.SlaveBoardFlag == 1) {
+    WriteOnSlave(ctx, [&] {
+      b.CurrentSourceByte = CurrentSourceByteOf(ctx, kSlaveSources);
+      WriteSerial8(ctx, b.CurrentSourceByte);
+    });
+  }
+}
+
+void SetFilterRange(BoardContext& ctx) {
+  if (ctx.DemoMode == 1.0f || ctx.Params(65) != 1.0f) return;
+  BoardState& b = ctx.Board;
+  const float range = ctx.Params(6);
+  if (range == 4.0f) b.PortBValue = 4;
+  if (range == 3.0f) b.PortBValue = 5;
+  if (range == 2.0f) b.PortBValue = 6;
+  if (range == 1.0f || range == 0.0f) b.PortBValue = 7;
+  WritePort(ctx, kPortB, b.PortBValue);
+  if (b.SlaveBoardFlag == 1) WriteOnSlave(ctx, [&] { WritePort(ctx, kPortB, b.PortBValue); });
+}
+
+}  // namespace qor8

@@ -1,0 +1,41 @@
+#pragma once
+// The cards' 8255 ports and the outboard serial registers behind port A: the 24-bit
+// attenuator register, the 8-bit current-source register and the 16-bit oscillator
+// register; port B carries the filter code, port C the active-low remote inputs.
+// None of these routines has an error handler: with raising on, the first failing write
+// raises error 100 to the caller (see board_error.h for the guards).
+
+#include <cstdint>
+
+#include "board/board_context.h"
+
+namespace qor8 {
+
+inline constexpr std::int16_t kPortA = 0, kPortB = 1, kPortC = 2, kPortControl = 3;
+
+// daqIOWrite(BoardHandle, 1, port, 0, 1, value).
+void WritePort(BoardContext& ctx, std::int16_t port, std::int16_t value);
+// daqIORead(BoardHandle, 1, port, 0, 1); 0 after a failed read with raising off.
+std::int16_t ReadPort(BoardContext& ctx, std::int16_t port);
+
+// First value into register bits 0-11, second into bits 12-23; 74 port-A writes.
+void WriteSerial24(BoardContext& ctx, std::int16_t first, std::int16_t second);
+// Bits 7-0 of the value; 25 port-A writes.
+void WriteSerial8(BoardContext& ctx, std::int16_t value);
+// Bits 15-0 of the word, sent bit 0 first, then the load strobe; 50 port-A writes. Each sent
+// bit's weight is taken off `word`, which is left holding the unsent remainder.
+void WriteSerial16(BoardContext& ctx, float& word);
+
+// The attenuator words of the drive level (4 x DriveLevel) and, while "Sine-On-Random" is
+// checked, the tones' share (DacWordA x SorDriveRatio, at most the register's 4095) to the
+// master card. Nothing in demo mode or with another interface than the PCI card.
+void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio);
+
+// Current-source enables of channels 1-8 to the master card and, with the second card in
+// use, of channels 9-16 to the slave card. Settings below 1 are first stored back as 1.
+void SetCurrentSources(BoardContext& ctx);
+
+// The port-B filter code of the frequency range to each card.
+void SetFilterRange(BoardContext& ctx);
+
+}  // namespace qor8

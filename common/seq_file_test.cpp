@@ -1,0 +1,240 @@
+#include "common/seq_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "common/run_time_error.h"
+
+namespace qor8 {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class F>
+int ErrorNumberOf(F&& f) {
+  try {
+    f();
+  } catch (const RunTimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class SeqFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "qor8-seq-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Slurp(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Put(const std::string& name, const std::string& content) const {
+    std::ofstream(PathOf(name), std::ios::binary) << content;
+  }
+  std::size_t FileCount() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+  fs::path dir_;
+};
+
+TEST(SeqReaderTest, ItemsAcrossCommasLineEndsAndQuotes) {
+  auto r = SeqReader::FromText(
+      "1,\"a, b\",  3.5 \r\n.5,-.5,1E-03,1.5E+07\n\"x\"  ,,abc,12abc\r\n"
+      "\"He said \"\"hi\"\"\",7\r\n\r\n  \r\n");
+  EXPECT_EQ(r.ReadSingle(), 1.0f);
+  EXPECT_EQ(r.ReadText(), "a, b");
+  EXPECT_EQ(r.ReadSingle(), 3.5f);
+  EXPECT_EQ(r.ReadSingle(), 0.5f);
+  EXPECT_EQ(r.ReadSingle(), -0.5f);
+  EXPECT_EQ(r.ReadSingle(), 0.001f);
+  EXPECT_EQ(r.ReadDouble(), 1.5e7);
+  EXPECT_EQ(r.ReadText(), "x");
+  EXPECT_EQ(r.ReadDouble(), 0.0);     // empty item
+  EXPECT_EQ(r.ReadSingle(), 0.0f);    // "abc"
+  EXPECT_EQ(r.ReadInteger(), 12);     // "12abc"
+  EXPECT_EQ(r.ReadText(), "He said ");  // a quote ends the text; the rest of the item is dropped
+  EXPECT_EQ(r.ReadInteger(), 7);
+  EXPECT_FALSE(r.HasData());          // trailing blank lines are no data
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadText(); }), kErrPastEnd);
+}
+
+TEST(SeqReaderTest, HasDataAndPastEnd) {
+  auto empty = SeqReader::FromText("");
+  EXPECT_FALSE(empty.HasData());
+  EXPECT_EQ(ErrorNumberOf([&] { empty.ReadSingle(); }), kErrPastEnd);
+
+  auto r = SeqReader::FromText("5\n6");  // no line end after the last item
+  ASSERT_TRUE(r.HasData());
+  EXPECT_EQ(r.ReadInteger(), 5);
+  ASSERT_TRUE(r.HasData());
+  EXPECT_EQ(r.ReadInteger(), 6);
+  EXPECT_FALSE(r.HasData());
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadInteger(); }), kErrPastEnd);
+}
+
+TEST(SeqReaderTest, NumberConversions) {
+  auto r = SeqReader::FromText("2.5,3.5,40000,1E39,\"12\"");
+  EXPECT_EQ(r.ReadInteger(), 2);  // halves to even
+  EXPECT_EQ(r.ReadInteger(), 4);
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadInteger(); }), kErrOverflow);
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadSingle(); }), kErrOverflow);  // beyond a Single
+  EXPECT_EQ(r.ReadSingle(), 12.0f);  // a quoted number still reads as a number
+}
+
+TEST(SeqReaderTest, UnterminatedQuoteRunsToTheEnd) {
+  auto r = SeqReader::FromText("\"open, text\r\nmore");
+  EXPECT_EQ(r.ReadText(), "open, text\r\nmore");
+  EXPECT_FALSE(r.HasData());
+}
+
+TEST_F(SeqFileTest, WriterLayoutAndReadBack) {
+  {
+    SeqWriter w(PathOf("p.txt"));
+    w.Item(1.5f);
+    w.Item("a\"b, c");
+    w.Item(2);
+    w.Item(-0.25);
+    w.EndLine();
+    w.Item(std::string("x\r\ny\nz"));
+    w.EndLine();
+    w.WriteLine(1e-5f);
+    w.Commit();
+  }
+  EXPECT_EQ(Slurp("p.txt"), "1.5,\"a'b, c\",2,-0.25\r\n\"x y z\"\r\n1E-05\r\n");
+
+  SeqReader r(PathOf("p.txt"));
+  EXPECT_EQ(r.ReadSingle(), 1.5f);
+  EXPECT_EQ(r.ReadText(), "a'b, c");
+  EXPECT_EQ(r.ReadInteger(), 2);
+  EXPECT_EQ(r.ReadDouble(), -0.25);
+  EXPECT_EQ(r.ReadText(), "x y z");
+  EXPECT_EQ(r.ReadSingle(), 1e-5f);
+  EXPECT_FALSE(r.HasData());
+  r.Close();
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadSingle(); }), kErrBadFileName);
+}
+
+TEST_F(SeqFileTest, AwkwardSinglesReadBackExactly) {
+  const float values[] = {0.1f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0000001f, 123456.79f, 8.589973e9f,
+                          FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min(),
+                          7.038531e-26f, 3.4e-41f, -9.9999999e-4f, 16777216.0f, 0.3f, 1e10f,
+                          4.7019785e-38f, 0.0f};
+  {
+    SeqWriter w(PathOf("f.txt"));
+    for (float v : values) w.WriteLine(v);
+    w.Item(0.1);
+    w.Item(1.0 / 3.0);
+    w.Commit();
+  }
+  SeqReader r(PathOf("f.txt"));
+  for (float v : values) {
+    const float back = r.ReadSingle();
+    EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << v << " came back as " << back;
+  }
+  EXPECT_EQ(r.ReadDouble(), 0.1);
+  EXPECT_EQ(r.ReadDouble(), 1.0 / 3.0);
+  // Every number is plain decimal text with a period, never a comma.
+  EXPECT_EQ(Slurp("f.txt").find(';'), std::string::npos);
+}
+
+TEST_F(SeqFileTest, NotFiniteIsRefusedAndNotWritten) {
+  SeqWriter w(PathOf("n.txt"));
+  w.Item(1.0f);
+  EXPECT_EQ(ErrorNumberOf([&] { w.Item(std::nanf("")); }), kErrOverflow);
+  EXPECT_EQ(ErrorNumberOf([&] { w.Item(HUGE_VAL); }), kErrOverflow);
+  w.Item(2.0f);
+  w.Commit();
+  EXPECT_EQ(Slurp("n.txt"), "1,2\r\n");
+}
+
+TEST_F(SeqFileTest, UncommittedWriterLeavesTheOldFile) {
+  Put("cal.dat", "old\r\n");
+  {
+    SeqWriter w(PathOf("cal.dat"));
+    w.WriteLine(1.0f);
+    EXPECT_EQ(FileCount(), 2u);  // the temporary sits beside the target
+  }  // destroyed without Commit
+  EXPECT_EQ(Slurp("cal.dat"), "old\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+
+  SeqWriter w(PathOf("cal.dat"));
+  w.WriteLine(2.0f);
+  w.Abandon();
+  EXPECT_EQ(Slurp("cal.dat"), "old\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_EQ(ErrorNumberOf([&] { w.WriteLine(3.0f); }), kErrBadFileName);
+}
+
+TEST_F(SeqFileTest, CommitReplacesAndKeepsPermissions) {
+  Put("prof.000", "old\r\n");
+  fs::permissions(PathOf("prof.000"), fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read);
+  SeqWriter w(PathOf("prof.000"));
+  w.WriteLine(std::string("new"));
+  EXPECT_EQ(Slurp("prof.000"), "old\r\n");  // nothing visible before the commit
+  w.Commit();
+  EXPECT_EQ(Slurp("prof.000"), "\"new\"\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_EQ(fs::status(PathOf("prof.000")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(ErrorNumberOf([&] { w.Item(1); }), kErrBadFileName);  // closed after commit
+}
+
+TEST_F(SeqFileTest, ACommitEndsAnOpenLine) {
+  SeqWriter w(PathOf("l.txt"));
+  w.Item(1);
+  w.Item(2);
+  w.Commit();
+  EXPECT_EQ(Slurp("l.txt"), "1,2\r\n");
+}
+
+TEST_F(SeqFileTest, BadNamesAreRefusedAndNeverCreated) {
+  for (const std::string& name : {std::string(""), PathOf("QorFileR.*"), PathOf("a?.txt")}) {
+    EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(name); }), kErrBadFileName) << name;
+    EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(name); }), kErrBadFileName) << name;
+  }
+  EXPECT_EQ(FileCount(), 0u);
+}
+
+TEST_F(SeqFileTest, OpenFailures) {
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("missing.dat")); }), kErrFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("nodir/x.dat")); }), kErrPathNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("nodir/x.dat")); }), kErrPathNotFound);
+  fs::create_directory(PathOf("sub"));
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("sub")); }), kErrPathFileAccess);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("sub")); }), kErrPathFileAccess);
+}
+
+TEST_F(SeqFileTest, PermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  Put("ro.dat", "old\r\n");
+  fs::permissions(PathOf("ro.dat"), fs::perms::owner_read);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro.dat")); }), kErrPermissionDenied);
+  fs::permissions(PathOf("ro.dat"), fs::perms::none);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("ro.dat")); }), kErrPermissionDenied);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("new.dat")); }), kErrPermissionDenied);
+}
+
+}  // namespace
+}  // namespace qor8

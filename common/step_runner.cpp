@@ -1,0 +1,50 @@
+#include "common/step_runner.h"
+
+#include "common/run_time_error.h"
+
+namespace qor8 {
+namespace {
+
+// Thrown through the body by Cancel; caught by the RunStep that owns the step.
+struct StepCancelled {
+  const Step* step;
+};
+
+}  // namespace
+
+std::string ErrorBoxTitle(int number, const StepBoxTitle& title) {
+  const char* sign = (title.signPositionNumber && number >= 0) ? " " : "";
+  return title.prefix + "Error # " + sign + std::to_string(number) + " Occured";
+}
+
+std::string LoaderTitlePrefix(const std::string& line) { return line + "\r\n "; }
+
+void Step::operator()(const std::function<void()>& statement) {
+  for (;;) {
+    try {
+      statement();
+      return;
+    } catch (const RunTimeError& error) {
+      const Answer answer = dialogs_.MessageBox(error.description(),
+                                                ErrorBoxTitle(error.number(), title_),
+                                                Buttons::RetryCancel, Icon::Warning);
+      if (answer != Answer::Retry) throw StepCancelled{this};
+    }
+  }
+}
+
+bool RunStep(Dialogs& dialogs, const std::function<void(Step&)>& body, const StepBoxTitle& title,
+             const std::function<void()>& onCancel) {
+  Step step(dialogs, title);
+  try {
+    body(step);
+    return true;
+  } catch (const StepCancelled& cancelled) {
+    // A cancel of an enclosing step passed through this one: this step ends too.
+    if (onCancel) onCancel();
+    if (cancelled.step != &step) throw;
+    return false;
+  }
+}
+
+}  // namespace qor8

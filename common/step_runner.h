@@ -1,0 +1,57 @@
+#pragma once
+// The step runner: a step is a sequence of guarded statements. A run-time error in one
+// statement shows the Retry/Cancel error box; Retry runs that statement again and the step goes
+// on after it, Cancel ends the step (after its cleanup, e.g. closing an open file).
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+// How the error box of a step is titled.
+struct StepBoxTitle {
+  StepBoxTitle() = default;
+  // A prefix alone converts, so a plain text can be passed where a title is asked for.
+  StepBoxTitle(std::string titlePrefix, bool signPosition = false)
+      : prefix(std::move(titlePrefix)), signPositionNumber(signPosition) {}
+  StepBoxTitle(const char* titlePrefix) : StepBoxTitle(std::string(titlePrefix)) {}
+
+  // Put directly before "Error # " (see LoaderTitlePrefix).
+  std::string prefix;
+  // Write the number in its sign-position form, a blank before it: "Error #  53 Occured".
+  bool signPositionNumber = false;
+};
+
+// "Error # 53 Occured" (or "Error #  53 Occured" in the sign-position form), after the prefix.
+std::string ErrorBoxTitle(int number, const StepBoxTitle& title = {});
+
+// The prefix of loaders that name their file above the error line: the line, CR LF and a
+// blank, giving "<line>\r\n Error # 53 Occured".
+std::string LoaderTitlePrefix(const std::string& line);
+
+// Runs one guarded statement at a time; handed to the body of RunStep.
+class Step {
+ public:
+  Step(Dialogs& dialogs, StepBoxTitle title) : dialogs_(dialogs), title_(std::move(title)) {}
+
+  // Runs the statement. On a RunTimeError the error box is shown: Retry runs the statement
+  // again (as often as the operator asks), Cancel (or any other answer) ends the step.
+  // Other exceptions pass through untouched.
+  void operator()(const std::function<void()>& statement);
+
+ private:
+  Dialogs& dialogs_;
+  StepBoxTitle title_;
+};
+
+// Runs `body` with a Step. Returns true when the body ran to its end, false when the operator
+// cancelled; `onCancel` runs first in that case. Errors outside a guarded statement and
+// exceptions other than RunTimeError pass through without the box and without `onCancel`.
+// `title` is a title prefix (a plain text) or a StepBoxTitle.
+bool RunStep(Dialogs& dialogs, const std::function<void(Step&)>& body,
+             const StepBoxTitle& title = {}, const std::function<void()>& onCancel = {});
+
+}  // namespace qor8

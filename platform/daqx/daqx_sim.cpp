@@ -1,0 +1,375 @@
+// The simulated card's driver routines (C linkage, the names of daqx_api.h). Every call is
+// logged, may be failed by DAQX_SIM_FAIL, and runs the card lazily in virtual time.
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/daqx/daqx_api.h"
+#include "platform/daqx/daqx_sim.h"
+#include "platform/daqx/sim_card.h"
+#include "platform/daqx/sim_config.h"
+#include "platform/daqx/sim_log.h"
+
+namespace qor8::daqx_sim {
+namespace {
+
+struct Sim {
+  SimConfig config;
+  SimLog log;
+  FailureInjector fails;
+  std::array<Card, 2> cards;
+  std::int32_t lastError = 0;
+};
+
+void ResetSim(Sim& sim) {
+  sim.config = ReadConfig();
+  sim.log.Open(sim.config.logPath);
+  sim.fails.Reset(sim.config.fails);
+  for (int i = 0; i < 2; ++i) ResetCard(sim.cards[i], i);
+  sim.lastError = 0;
+}
+
+Sim& State() {
+  static Sim sim;
+  static const bool ready = (ResetSim(sim), true);
+  (void)ready;
+  return sim;
+}
+
+std::int32_t Done(std::int32_t code) {
+  State().lastError = code;
+  return code;
+}
+
+// Logs the call, then answers an injected failure or an invalid handle (0: go on).
+template <class... Args>
+std::int32_t Enter(const char* routine, std::int32_t handle, Card*& card, const Args&... args) {
+  Sim& sim = State();
+  sim.log.Call(routine, std::to_string(handle), args...);
+  if (const std::int32_t code = sim.fails.Next(routine)) return Done(code);
+  card = nullptr;
+  if (handle < 0 || handle > 1 || !sim.cards[handle].open) return Done(kErrBadHandle);
+  card = &sim.cards[handle];
+  return 0;
+}
+
+bool ValidOutput(std::int32_t channel) { return channel == 0 || channel == 1; }
+
+const char* ErrorText(std::int32_t code) {
+  switch (code) {
+    case 0: return "no error";
+    case kErrNoDevice: return "device not found";
+    case kErrBadHandle: return "invalid handle";
+    case kErrBadArgument: return "invalid argument";
+    case kErrNotArmed: return "acquisition not armed";
+    case kErrDiskFile: return "disk file could not be written";
+    default: return "driver failure";
+  }
+}
+
+}  // namespace
+}  // namespace qor8::daqx_sim
+
+using namespace qor8::daqx_sim;
+using std::int16_t;
+using std::int32_t;
+
+extern "C" {
+
+void daqxSimReset() { ResetSim(State()); }
+
+int32_t daqSetDefaultErrorHandler(void* handler) {
+  Sim& sim = State();
+  sim.log.Call("daqSetDefaultErrorHandler", "-", static_cast<int32_t>(handler != nullptr));
+  if (const int32_t code = sim.fails.Next("daqSetDefaultErrorHandler")) return Done(code);
+  return Done(0);
+}
+
+int32_t daqOpen(const char* deviceName) {
+  Sim& sim = State();
+  int32_t handle = -1;
+  int32_t code = sim.fails.Next("daqOpen");
+  if (code == 0) {
+    code = kErrNoDevice;
+    for (int i = 0; i < sim.config.cards && deviceName; ++i) {
+      if (std::strcmp(deviceName, kCardNames[i]) == 0) {
+        handle = i;
+        code = 0;
+      }
+    }
+  }
+  sim.log.Call("daqOpen", std::to_string(handle), Text{deviceName});
+  if (handle >= 0) sim.cards[handle].open = true;  // a second open keeps the card's state
+  Done(code);
+  return handle;
+}
+
+int32_t daqClose(int32_t handle) {
+  Card* card;
+  if (const int32_t e = Enter("daqClose", handle, card)) return e;
+  DisarmInput(*card);
+  card->open = false;
+  return Done(0);
+}
+
+int32_t daqGetLastError(int32_t handle, int32_t* code) {
+  Sim& sim = State();
+  sim.log.Call("daqGetLastError", std::to_string(handle), Out{});
+  if (const int32_t e = sim.fails.Next("daqGetLastError")) return e;
+  if (!code) return kErrBadArgument;
+  *code = sim.lastError;
+  return 0;
+}
+
+int32_t daqFormatError(int32_t code, char* text) {
+  Sim& sim = State();
+  sim.log.Call("daqFormatError", "-", code, Out{});
+  if (const int32_t e = sim.fails.Next("daqFormatError")) return e;
+  if (!text) return kErrBadArgument;
+  std::snprintf(text, 256, "%s (simulated card, code %d)", ErrorText(code), static_cast<int>(code));
+  return 0;
+}
+
+int32_t daqSetOption(int32_t handle, int32_t channel, int32_t flags, int32_t option, float value) {
+  Card* card;
+  if (const int32_t e = Enter("daqSetOption", handle, card, channel, flags, option, value)) return e;
+  return Done(0);
+}
+
+int32_t daqSetTriggerEvent(int32_t handle, int32_t source, int32_t sensitivity, int32_t channel,
+                           int32_t gainCode, int32_t flags, int32_t channelType, float level,
+                           float variance, int32_t event) {
+  Card* card;
+  if (const int32_t e = Enter("daqSetTriggerEvent", handle, card, source, sensitivity, channel,
+                              gainCode, flags, channelType, level, variance, event))
+    return e;
+  return Done(0);
+}
+
+int32_t daqAdcSetScan(int32_t handle, const int32_t* channels, const int32_t* gainCodes,
+                      const int32_t* flags, int32_t count) {
+  const int32_t shown = count < 0 ? 0 : (count > 8 ? 8 : count);
+  Card* card;
+  if (const int32_t e = Enter("daqAdcSetScan", handle, card, List{channels, shown},
+                              List{gainCodes, shown}, List{flags, shown}, count))
+    return e;
+  if (!channels || !gainCodes || !flags || count < 1 || count > 8) return Done(kErrBadArgument);
+  for (int32_t i = 0; i < count; ++i) {
+    if (channels[i] < 0 || channels[i] > 7 || gainCodes[i] < 0 || gainCodes[i] > 7) return Done(kErrBadArgument);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    card->scanChannels[i] = channels[i];
+    card->scanGains[i] = gainCodes[i];
+  }
+  card->scanLength = count;
+  return Done(0);
+}
+
+int32_t daqAdcSetAcq(int32_t handle, int32_t mode, int32_t preCount, int32_t postCount) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcSetAcq", handle, card, mode, preCount, postCount)) return e;
+  if (mode == kAcqFinite && postCount < 1) return Done(kErrBadArgument);
+  card->acqMode = mode;
+  card->postCount = postCount;
+  return Done(0);
+}
+
+int32_t daqAdcSetClockSource(int32_t handle, int32_t source) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcSetClockSource", handle, card, source)) return e;
+  return Done(0);
+}
+
+int32_t daqAdcSetFreq(int32_t handle, float frequency) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcSetFreq", handle, card, frequency)) return e;
+  if (!(frequency > 0.0f && frequency <= 200000.0f)) return Done(kErrBadArgument);
+  card->scanRate = frequency;
+  return Done(0);
+}
+
+int32_t daqAdcSetDiskFile(int32_t handle, const char* fileName, int32_t openMode, int32_t preWrite) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcSetDiskFile", handle, card, Text{fileName}, openMode, preWrite)) return e;
+  if (!fileName || openMode != kDiskCreate) return Done(kErrBadArgument);
+  card->diskFileName = fileName;
+  card->diskMode = openMode;
+  return Done(0);
+}
+
+int32_t daqAdcArm(int32_t handle) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcArm", handle, card)) return e;
+  if (card->scanLength < 1 || !(card->scanRate > 0.0f)) return Done(kErrBadArgument);
+  return Done(ArmInput(*card) ? 0 : kErrDiskFile);
+}
+
+int32_t daqAdcDisarm(int32_t handle) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcDisarm", handle, card)) return e;
+  DisarmInput(*card);
+  card->diskFileName.clear();
+  return Done(0);
+}
+
+int32_t daqAdcSoftTrig(int32_t handle) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcSoftTrig", handle, card)) return e;
+  return Done(0);
+}
+
+int32_t daqAdcTransferSetBuffer(int32_t handle, int16_t* buffer, int32_t scanCount, int32_t mask) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcTransferSetBuffer", handle, card, Buffer{}, scanCount, mask)) return e;
+  if (!buffer || scanCount < 1) return Done(kErrBadArgument);
+  card->transferScans = scanCount;
+  return Done(0);
+}
+
+int32_t daqAdcTransferStart(int32_t handle) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcTransferStart", handle, card)) return e;
+  card->transferStarted = true;
+  return Done(0);
+}
+
+int32_t daqAdcTransferGetStat(int32_t handle, int32_t* active, int32_t* count) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcTransferGetStat", handle, card, Out{}, Out{})) return e;
+  if (!active || !count) return Done(kErrBadArgument);
+  const bool written = StreamToDisk(*card, State().cards[0]);
+  *active = (card->armed && card->transferStarted) ? 1 : 0;
+  *count = card->scansDone;
+  return Done(written ? 0 : kErrDiskFile);
+}
+
+int32_t daqAdcTransferBufData(int32_t handle, int16_t* buffer, int32_t scanCount, int32_t mode,
+                              int32_t* returned) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcTransferBufData", handle, card, Buffer{}, scanCount, mode, Out{})) return e;
+  if (!buffer || !returned || scanCount < 1) return Done(kErrBadArgument);
+  if (!card->armed || !card->transferStarted || card->disk) return Done(kErrNotArmed);
+  AcquireScans(*card, State().cards[0], buffer, scanCount);
+  *returned = scanCount;
+  return Done(0);
+}
+
+int32_t daqAdcTransferStop(int32_t handle) {
+  Card* card;
+  if (const int32_t e = Enter("daqAdcTransferStop", handle, card)) return e;
+  card->transferStarted = false;
+  return Done(0);
+}
+
+int32_t daqDacSetOutputMode(int32_t handle, int32_t deviceType, int32_t channel, int32_t mode) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacSetOutputMode", handle, card, deviceType, channel, mode)) return e;
+  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+}
+
+int32_t daqDacWaveSetTrig(int32_t handle, int32_t deviceType, int32_t channel, int32_t source,
+                          int32_t rising) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSetTrig", handle, card, deviceType, channel, source, rising)) return e;
+  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+}
+
+int32_t daqDacWaveSetClockSource(int32_t handle, int32_t deviceType, int32_t channel, int32_t source) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSetClockSource", handle, card, deviceType, channel, source)) return e;
+  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+}
+
+int32_t daqDacWaveSetFreq(int32_t handle, int32_t deviceType, int32_t channel, float frequency) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSetFreq", handle, card, deviceType, channel, frequency)) return e;
+  if (!ValidOutput(channel) || !(frequency > 0.0f)) return Done(kErrBadArgument);
+  card->dac[channel].frequency = frequency;
+  return Done(0);
+}
+
+int32_t daqDacWaveSetMode(int32_t handle, int32_t deviceType, int32_t channel, int32_t mode,
+                          int32_t updateCount) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSetMode", handle, card, deviceType, channel, mode, updateCount)) return e;
+  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+}
+
+int32_t daqDacWaveSetBuffer(int32_t handle, int32_t deviceType, int32_t channel, int16_t* buffer,
+                            int32_t count, int32_t mask) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSetBuffer", handle, card, deviceType, channel, Buffer{}, count, mask)) return e;
+  if (!ValidOutput(channel) || !buffer || count < 2) return Done(kErrBadArgument);
+  card->dac[channel].buffer = buffer;
+  card->dac[channel].count = count;
+  return Done(0);
+}
+
+int32_t daqDacWaveSetUserWave(int32_t handle, int32_t deviceType, int32_t channel) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSetUserWave", handle, card, deviceType, channel)) return e;
+  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+}
+
+int32_t daqDacWaveArm(int32_t handle, int32_t deviceType) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveArm", handle, card, deviceType)) return e;
+  card->dacArmed = true;
+  for (Card& reader : State().cards) reader.dacPosition = 0.0;  // playback starts at frame 0
+  return Done(0);
+}
+
+int32_t daqDacWaveDisarm(int32_t handle, int32_t deviceType) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveDisarm", handle, card, deviceType)) return e;
+  card->dacArmed = false;
+  return Done(0);
+}
+
+int32_t daqDacWaveSoftTrig(int32_t handle, int32_t deviceType) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacWaveSoftTrig", handle, card, deviceType)) return e;
+  return Done(0);
+}
+
+int32_t daqDacTransferStart(int32_t handle, int32_t deviceType, int32_t channel) {
+  Card* card;
+  if (const int32_t e = Enter("daqDacTransferStart", handle, card, deviceType, channel)) return e;
+  if (!ValidOutput(channel)) return Done(kErrBadArgument);
+  card->dac[channel].started = true;
+  return Done(0);
+}
+
+int32_t daqIORead(int32_t handle, int32_t deviceType, int32_t port, int32_t deviceNumber,
+                  int32_t expansionPort, int32_t* value) {
+  Card* card;
+  if (const int32_t e = Enter("daqIORead", handle, card, deviceType, port, deviceNumber, expansionPort, Out{})) return e;
+  if (!value || port < 0 || port > 3) return Done(kErrBadArgument);
+  *value = ReadPort(*card, port, State().config.portC);
+  return Done(0);
+}
+
+int32_t daqIOWrite(int32_t handle, int32_t deviceType, int32_t port, int32_t deviceNumber,
+                   int32_t expansionPort, int32_t value) {
+  Card* card;
+  if (const int32_t e = Enter("daqIOWrite", handle, card, deviceType, port, deviceNumber, expansionPort, value)) return e;
+  if (port < 0 || port > 3) return Done(kErrBadArgument);
+  WritePort(*card, port, value, State().log);
+  return Done(0);
+}
+
+int32_t daqIOGet8255Conf(int32_t handle, int32_t portA, int32_t portB, int32_t portCHigh,
+                         int32_t portCLow, int32_t* configuration) {
+  Card* card;
+  if (const int32_t e = Enter("daqIOGet8255Conf", handle, card, portA, portB, portCHigh, portCLow, Out{})) return e;
+  if (!configuration) return Done(kErrBadArgument);
+  // Mode-0 control word: bit 4 port A, bit 3 port C high, bit 1 port B, bit 0 port C low
+  // (1 = input).
+  *configuration = 0x80 | (portA ? 0x10 : 0) | (portCHigh ? 0x08 : 0) | (portB ? 0x02 : 0) |
+                   (portCLow ? 0x01 : 0);
+  return Done(0);
+}
+
+}  // extern "C"

@@ -1,0 +1,86 @@
+#pragma once
+// The simulated data-acquisition card (libdaqx-sim.so): every behaviour and every setting in
+// one table. The README copies this header.
+
+#include <cstdint>
+
+namespace qor8::daqx_sim {
+
+// ---- Environment (read at the first driver call and by daqxSimReset) ------------------------
+inline constexpr const char* kEnvCards = "DAQX_SIM_CARDS";  // cards that answer: 0, 1 or 2 (default 2)
+inline constexpr const char* kEnvPortC = "DAQX_SIM_PORTC";  // value read on port C, active-low remote inputs (default 255)
+inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n],...": the n-th call (default every call) returns code
+inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
+
+// ---- Cards ---------------------------------------------------------------------------------
+inline constexpr const char* kCardNames[2] = {"DaqBoard1K0", "DaqBoard1K1"};  // card 0, card 1; handle = card number
+inline constexpr int kDefaultCards = 2;           // cards that answer without DAQX_SIM_CARDS
+inline constexpr int kDefaultPortC = 255;         // port C with no remote input active
+// An absent card: daqOpen returns -1 and daqGetLastError reports kErrNoDevice.
+// Opening an open card again returns the same handle and keeps its state.
+// A failing call (injected or refused) changes nothing; it is still logged.
+
+// ---- Driver codes (text from daqFormatError, zero-terminated, at most 256 bytes) ----------
+inline constexpr std::int32_t kErrNoDevice = 2;     // "device not found"
+inline constexpr std::int32_t kErrBadHandle = 3;    // "invalid handle"
+inline constexpr std::int32_t kErrBadArgument = 4;  // "invalid argument"
+inline constexpr std::int32_t kErrNotArmed = 5;     // "acquisition not armed"
+inline constexpr std::int32_t kErrDiskFile = 6;     // "disk file could not be written"
+
+// ---- Codes the card understands (the values the board layer passes) -----------------------
+inline constexpr std::int32_t kAcqFinite = 0;        // daqAdcSetAcq mode: postCount scans, then stop
+inline constexpr std::int32_t kAcqContinuous = 2;    // daqAdcSetAcq mode: acquire until disarmed
+inline constexpr std::int32_t kDiskCreate = 1;       // daqAdcSetDiskFile open mode: create or truncate
+inline constexpr int kPortA = 0, kPortB = 1, kPortC = 2, kPortConfig = 3;  // 8255 ports
+
+// ---- Virtual time --------------------------------------------------------------------------
+// Single-threaded and lazy: nothing runs between driver calls. Reading a block of n scans
+// (daqAdcTransferBufData) advances that card's time by n scans at its scan rate; each
+// daqAdcTransferGetStat during a disk recording streams up to one transfer-buffer length of
+// scans (the daqAdcTransferSetBuffer count) to the file.
+
+// ---- Outputs (played from the program's buffer, read lazily at the scan instants) ---------
+// The output buffer given to daqDacWaveSetBuffer holds frames of two words (word 2n output 0,
+// word 2n+1 output 1), 16-bit offset binary (32768 = 0 V); the card plays count/2 frames over
+// and over at the daqDacWaveSetFreq rate once daqDacWaveArm has run.
+inline constexpr double kDacFullScaleVolts = 10.0;   // output volts at code 0 / 65535 (full scale)
+
+// ---- Outboard registers (decoded from the port-A writes) -----------------------------------
+// Port A bits: 0 clock of the 24- and 16-bit registers, 1 serial data, 3 clock of the 8-bit
+// register, 4 low for the whole of a 24-bit transfer (latched when it returns high), 5 load
+// strobe of the 16-bit register. The 24-bit register is shifted in bit 23 first, the 8-bit one
+// bit 7 first (its value counts after each eighth clock), the 16-bit one bit 0 first.
+// REG24 low word: attenuator of output 0 (drive); high word: attenuator of output 1
+// (sine-on-random share); 4000 = full drive. REG8 bit k: current source of input k of that card.
+// REG16: oscillator frequency word (Hz x 8.192), kept for the sine controller.
+inline constexpr double kFullDriveWord = 4000.0;     // attenuator word of full drive
+
+// ---- Shaker and test article (same shaker for both cards; driven by card 0's outputs) -----
+inline constexpr double kTableGPerVolt = 1.0;        // table acceleration per amplifier input volt, g
+inline constexpr double kArmatureHz = 2200.0;        // armature resonance the table follows below
+inline constexpr double kArmatureQ = 3.0;            // quality factor of the armature resonance
+inline constexpr double kModeHz[3] = {185.0, 410.0, 760.0};   // test-article modes, Hz
+inline constexpr double kModeQ[3] = {18.0, 25.0, 12.0};       // their quality factors
+// Participation of the three modes at input position 0..7 of a card (position 0: on the table).
+inline constexpr double kModeWeight[8][3] = {
+    {0.0, 0.0, 0.0}, {1.0, 0.3, 0.1}, {0.2, 1.0, 0.3}, {0.1, 0.3, 1.0},
+    {0.0, 0.0, 0.0}, {0.6, 0.6, 0.0}, {0.0, 0.6, 0.6}, {0.5, 0.2, 0.5}};
+// A mode at or above 0.45 x the scan rate is left out (it cannot be represented).
+
+// ---- Inputs --------------------------------------------------------------------------------
+inline constexpr double kAccelMvPerG = 10.0;         // every simulated accelerometer, mV/g
+inline constexpr double kCountsPerMv = 13.108;       // input counts per mV at gain code 0 (gain 2^code)
+inline constexpr double kNoiseCounts = 1.0;          // rms of the input noise, counts (fixed seed)
+inline constexpr std::uint64_t kNoiseSeed = 0x5eed0001;  // per card: seed + card number
+// An input whose current source is off (REG8 bit clear) reads noise only; samples saturate
+// at -32768 / 32767.
+
+// ---- Disk streaming ------------------------------------------------------------------------
+// A finite acquisition with a disk file (daqAdcSetDiskFile, then daqAdcTransferStart and
+// daqAdcArm) writes its scans as raw interleaved little-endian 16-bit samples, no header;
+// the transfer status reads active (bit 0) until all postCount scans are written.
+
+}  // namespace qor8::daqx_sim
+
+// Test hook, not used by the board layer: re-reads the environment and clears all state.
+extern "C" void daqxSimReset();

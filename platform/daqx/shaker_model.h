@@ -1,0 +1,40 @@
+#pragma once
+// The simulated shaker: the table follows the amplifier input through the armature
+// resonance, and each input position adds the test article's modes in its own mixture.
+
+#include <array>
+
+namespace qor8::daqx_sim {
+
+// A second-order section (transposed direct form II).
+class Biquad {
+ public:
+  // H(s) = (b2 s^2 + b1 s + b0) / (s^2 + (w0/Q) s + w0^2), mapped by the bilinear transform
+  // prewarped at f0; a section at or above 0.45 x rate becomes a straight wire.
+  void Design(double b2, double b1, double b0, double f0, double q, double rate);
+  double Step(double x);
+  void Clear() { z1_ = z2_ = 0.0; }
+
+ private:
+  double b0_ = 1.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0;
+  double z1_ = 0.0, z2_ = 0.0;
+};
+
+class ShakerModel {
+ public:
+  // Sets the sections for a scan rate and clears their state.
+  void Configure(double scanRate);
+  // Advances one scan with the amplifier input in volts.
+  void Step(double driveVolts);
+  // Acceleration in g at input position 0..7 after the last step.
+  double Acceleration(int position) const;
+
+ private:
+  Biquad armature_;
+  std::array<Biquad, 3> modes_;
+  std::array<bool, 3> modeActive_{};
+  double table_ = 0.0;
+  std::array<double, 3> modal_{};
+};
+
+}  // namespace qor8::daqx_sim

@@ -1,0 +1,174 @@
+#include "platform/daqx/sim_card.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/daqx/daqx_sim.h"
+
+namespace qor8::daqx_sim {
+namespace {
+
+constexpr std::int32_t kClock = 1, kData = 2, kClock8 = 8, kFrame24 = 16, kStrobe16 = 32;
+
+bool Rises(std::int32_t before, std::int32_t after, std::int32_t bit) {
+  return !(before & bit) && (after & bit);
+}
+
+void ClockPortA(Card& card, std::int32_t value, SimLog& log) {
+  OutboardRegisters& r = card.reg;
+  const std::int32_t before = r.lastPortA;
+  const std::uint32_t d = (value & kData) ? 1u : 0u;
+  const std::string id = std::to_string(card.number);
+  if ((before & kFrame24) && !(value & kFrame24)) {
+    r.in24 = true;
+    r.shift24 = 0;
+  }
+  if (r.in24 && !(value & kFrame24) && Rises(before, value, kClock)) {
+    r.shift24 = ((r.shift24 << 1) | d) & 0xFFFFFFu;
+  }
+  if (r.in24 && Rises(before, value, kFrame24)) {
+    r.in24 = false;
+    r.word24Low = static_cast<std::int32_t>(r.shift24 & 0xFFFu);
+    r.word24High = static_cast<std::int32_t>((r.shift24 >> 12) & 0xFFFu);
+    log.Line("REG24 " + id + " " + std::to_string(r.word24Low) + " " + std::to_string(r.word24High));
+  }
+  if ((value & kFrame24) && (before & kFrame24) && Rises(before, value, kClock)) {
+    r.shift16 = (r.shift16 >> 1) | (d << 15);  // bit 0 first
+  }
+  if (Rises(before, value, kStrobe16)) {
+    r.word16 = static_cast<std::int32_t>(r.shift16 & 0xFFFFu);
+    log.Line("REG16 " + id + " " + std::to_string(r.word16));
+  }
+  if ((value & kFrame24) && Rises(before, value, kClock8)) {
+    r.shift8 = ((r.shift8 << 1) | d) & 0xFFu;
+    if (++r.clocks8 % 8 == 0) {
+      r.byte8 = static_cast<std::int32_t>(r.shift8);
+      log.Line("REG8 " + id + " " + std::to_string(r.byte8));
+    }
+  }
+  r.lastPortA = value;
+}
+
+double Volts(std::int16_t word) {
+  const int offsetBinary = static_cast<std::uint16_t>(word);
+  return (offsetBinary - 32768) / 32768.0 * kDacFullScaleVolts;
+}
+
+// Amplifier input at the present output frame of `source`, through its attenuators.
+double DriveVolts(const Card& source, double framePosition) {
+  const DacChannel& out0 = source.dac[0];
+  if (!source.open || !source.dacArmed || !out0.started || !out0.buffer || out0.count < 2) return 0.0;
+  const std::int32_t frames = out0.count / 2;
+  const std::int32_t frame = static_cast<std::int32_t>(framePosition) % frames;
+  double volts = Volts(out0.buffer[2 * frame]) * source.reg.word24Low / kFullDriveWord;
+  const DacChannel& out1 = source.dac[1];
+  if (out1.started && out1.buffer && out1.count >= 2 * frame + 2) {
+    volts += Volts(out1.buffer[2 * frame + 1]) * source.reg.word24High / kFullDriveWord;
+  }
+  return volts;
+}
+
+double Noise(std::uint64_t& state) {
+  double sum = 0.0;
+  for (int i = 0; i < 4; ++i) {  // four uniforms: near-normal, variance 1/3
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    const std::uint64_t x = state * 0x2545F4914F6CDD1Dull;
+    sum += static_cast<double>(x >> 11) / 9007199254740992.0 - 0.5;
+  }
+  return sum * std::sqrt(3.0) * kNoiseCounts;
+}
+
+std::int16_t Sample(Card& card, std::int32_t position) {
+  const std::int32_t channel = card.scanChannels[position] & 7;
+  const std::int32_t gain = std::clamp(card.scanGains[position], 0, 7);
+  double counts = Noise(card.noiseState);
+  if (card.reg.byte8 & (1 << channel)) {
+    counts += card.shaker.Acceleration(channel) * kAccelMvPerG * kCountsPerMv * (1 << gain);
+  }
+  return static_cast<std::int16_t>(std::clamp(std::nearbyint(counts), -32768.0, 32767.0));
+}
+
+}  // namespace
+
+void ResetCard(Card& card, int number) {
+  if (card.disk) std::fclose(card.disk);
+  card = Card{};
+  card.number = number;
+  card.noiseState = kNoiseSeed + static_cast<std::uint64_t>(number);
+}
+
+void WritePort(Card& card, std::int32_t port, std::int32_t value, SimLog& log) {
+  if (port == kPortA) ClockPortA(card, value & 0xFF, log);
+  if (port == kPortB) card.portB = value & 0xFF;
+  if (port == kPortConfig) card.config8255 = value & 0xFF;
+}
+
+std::int32_t ReadPort(const Card& card, std::int32_t port, std::int32_t portC) {
+  if (port == kPortA) return card.reg.lastPortA;
+  if (port == kPortB) return card.portB;
+  if (port == kPortC) return portC;
+  return card.config8255;
+}
+
+bool ArmInput(Card& card) {
+  card.armed = true;
+  card.scansDone = 0;
+  card.shaker.Configure(card.scanRate);
+  if (card.acqMode == kAcqFinite && !card.diskFileName.empty()) {
+    card.disk = std::fopen(card.diskFileName.c_str(), "wb");
+    if (!card.disk) {
+      card.armed = false;
+      return false;
+    }
+  }
+  return true;
+}
+
+void DisarmInput(Card& card) {
+  card.armed = false;
+  if (card.disk) std::fclose(card.disk);
+  card.disk = nullptr;
+}
+
+void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_t scans) {
+  const DacChannel& out0 = source.dac[0];
+  const double step = card.scanRate > 0.0f ? out0.frequency / card.scanRate : 0.0;
+  const std::int32_t frames = std::max(out0.count / 2, 1);
+  for (std::int32_t s = 0; s < scans; ++s) {
+    card.shaker.Step(DriveVolts(source, card.dacPosition));
+    card.dacPosition = std::fmod(card.dacPosition + step, static_cast<double>(frames));
+    for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
+  }
+  card.scansDone += scans;
+}
+
+bool StreamToDisk(Card& card, const Card& source) {
+  if (!Recording(card)) return true;
+  const std::int32_t chunk = card.transferScans > 0 ? card.transferScans : 4096;
+  const std::int32_t scans = std::min(chunk, card.postCount - card.scansDone);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(scans) * card.scanLength);
+  AcquireScans(card, source, samples.data(), scans);
+  std::vector<unsigned char> bytes;
+  bytes.reserve(samples.size() * 2);
+  for (std::int16_t v : samples) {
+    const auto u = static_cast<std::uint16_t>(v);
+    bytes.push_back(static_cast<unsigned char>(u & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(u >> 8));
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), card.disk) == bytes.size();
+  if (!written || card.scansDone >= card.postCount) {
+    std::fclose(card.disk);
+    card.disk = nullptr;
+    card.armed = false;
+  }
+  return written;
+}
+
+bool Recording(const Card& card) {
+  return card.disk != nullptr && card.armed && card.transferStarted && card.scansDone < card.postCount;
+}
+
+}  // namespace qor8::daqx_sim

@@ -1,0 +1,68 @@
+#include "platform/daqx/sim_config.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/daqx/daqx_sim.h"
+
+namespace qor8::daqx_sim {
+namespace {
+
+bool ParseInt(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return end != nullptr && *end == '\0';
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+std::vector<FailRule> ParseFailRules(const std::string& text) {
+  std::vector<FailRule> rules;
+  std::stringstream items(text);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    std::stringstream parts(item);
+    std::string routine, code, nth;
+    std::getline(parts, routine, ':');
+    std::getline(parts, code, ':');
+    std::getline(parts, nth, ':');
+    long codeValue = 0, nthValue = 0;
+    if (routine.empty() || !ParseInt(code, codeValue) || codeValue == 0) continue;
+    if (!nth.empty() && (!ParseInt(nth, nthValue) || nthValue < 1)) continue;
+    rules.push_back({routine, static_cast<std::int32_t>(codeValue), static_cast<int>(nthValue)});
+  }
+  return rules;
+}
+
+SimConfig ReadConfig() {
+  SimConfig config;
+  long value = 0;
+  config.cards = kDefaultCards;
+  if (ParseInt(Env(kEnvCards), value) && value >= 0 && value <= 2) config.cards = static_cast<int>(value);
+  config.portC = kDefaultPortC;
+  if (ParseInt(Env(kEnvPortC), value) && value >= 0 && value <= 255) config.portC = static_cast<int>(value);
+  config.fails = ParseFailRules(Env(kEnvFail));
+  config.logPath = Env(kEnvLog);
+  return config;
+}
+
+void FailureInjector::Reset(std::vector<FailRule> rules) {
+  rules_ = std::move(rules);
+  calls_.clear();
+}
+
+std::int32_t FailureInjector::Next(const std::string& routine) {
+  const int call = ++calls_[routine];
+  for (const FailRule& rule : rules_) {
+    if (rule.routine == routine && (rule.nth == 0 || rule.nth == call)) return rule.code;
+  }
+  return 0;
+}
+
+}  // namespace qor8::daqx_sim

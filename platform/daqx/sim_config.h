@@ -1,0 +1,43 @@
+#pragma once
+// The simulated card's settings from the environment and its failure injection.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qor8::daqx_sim {
+
+// One entry of DAQX_SIM_FAIL: the call number `nth` (0 = every call) of `routine` returns `code`.
+struct FailRule {
+  std::string routine;
+  std::int32_t code = 0;
+  int nth = 0;
+};
+
+struct SimConfig {
+  int cards = 2;
+  int portC = 255;
+  std::vector<FailRule> fails;
+  std::string logPath;
+};
+
+// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL and DAQX_SIM_LOG; malformed values
+// fall back to the defaults, malformed failure entries are skipped.
+SimConfig ReadConfig();
+
+// "routine:code[:n],..." into rules.
+std::vector<FailRule> ParseFailRules(const std::string& text);
+
+// Counts the calls of each routine and answers the injected code of this call (0: none).
+class FailureInjector {
+ public:
+  void Reset(std::vector<FailRule> rules);
+  std::int32_t Next(const std::string& routine);
+
+ private:
+  std::vector<FailRule> rules_;
+  std::map<std::string, int> calls_;
+};
+
+}  // namespace qor8::daqx_sim

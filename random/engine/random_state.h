@@ -1,0 +1,220 @@
+#pragma once
+// The random controller's engine state, grouped by what it serves. Every value keeps the
+// name the rest of the program uses; member initialisers give the values the program
+// starts with (`SetDefaultParameters` then sets its own). Arrays sized by the lines
+// setting are VarArrays, re-created only by `ApplySpectralLines`; everything else has a
+// fixed size. The settings array `Params` and the board state live beside this struct in
+// the program's context.
+
+#include <cstdint>
+#include <string>
+
+#include "common/bounded_array.h"
+#include "common/settings.h"
+
+namespace qor8 {
+
+// One Single per input channel, channels 1 to 16.
+using ChannelValues = BoundedArray<float, 1, 16>;
+// A per-line spectrum, lines 0 to N, or a per-sample block, 0 to 2N.
+using LineArray = VarArray<float>;
+// A profile column, rows 0 to 200.
+using ProfileColumn = BoundedArray<float, 0, 200>;
+
+// Run flags. Single flags hold 1.0 or 0.0 and are tested against 1.0.
+struct RunState {
+  float Running = 0;             // the drive runs
+  float TimingFlag = 0;          // the test clock runs
+  float DriveStarted = 0;        // the level servo has set the drive since the start
+  float FullTestFlag = 0;        // 0 pretest, 1 full level
+  float EqualizeFlag = 0;        // 1 equalizing, 0 hold
+  float AbortCode = 0;           // reason of the last abort, 0 none
+  std::string AbortText;         // text of the last abort, kept until the next one
+  float DemoMode = 0;            // inputs simulated, no card driven
+  std::int16_t ReportPictureShown = 0;  // 1 while a saved report picture is in the plot
+};
+
+// Test clock: times of day in seconds since midnight, dates as whole days.
+struct TestClock {
+  float StartTimer = 0;        // time of day at the last start, restart or full level
+  double StartDate = 0;        // date of the last start
+  float PausedSeconds = 0;     // test time carried over pauses
+  float DayCorrection = 0;     // seconds added after midnight
+  float ElapsedSeconds = 0;    // test time reached
+  float ElapsedTimeValue = 0;  // elapsed time below one day as a fraction of a day
+  std::string DayPrefix;       // whole days and ":" once past one day, else empty
+  float RorSweepStart = 0;     // time of day the random-on-random sweep (re)started
+  float SorSweepStart = 0;     // time of day the sine-on-random sweep (re)started
+};
+
+// Levels and the drive-level servo (g unless noted).
+struct LevelsAndServo {
+  std::int16_t DriveLevel = 0;  // attenuator setting, sent as four times its value
+  float CorrectionGain = 0.5f;  // servo and equalization gain: 0.3, 0.6 or 1.0
+  float TargetRms = 0;          // control RMS demanded at the present level
+  float LevelFactor = 1;        // test level factor of the automatic modes
+  float ManualLevel = 1;        // drive factor of Manual mode
+  float ReferenceGrms = 0;
+  float ReferenceVel = 0;
+  float ReferenceDisp = 0;
+  float MeasuredGrms = 0.1f;  // measured level of the display channel
+  float MeasuredVel = 0.1f;
+  float MeasuredDisp = 0.1f;
+  float ControlRms = 0;                   // present control RMS
+  ChannelValues ControlChannelRms;        // block RMS per channel
+  ChannelValues ChannelGrms;              // averaged RMS per channel
+  std::int16_t ControlChannelCount = 0;   // number of control channels
+  std::int16_t DisplayChannel = 1;        // channel shown on the status panel
+  float GaugeDb = 70;                     // drive headroom, dB
+  float SorDriveRatio = 1;                // tones' share of the second attenuator word
+  float ExpectedPeakLevel = 0;            // three times the reference RMS
+};
+
+// Spectra and averages. N = `SpectrumLength`, L = `LineCount`.
+struct SpectraAndAverages {
+  std::int16_t SpectrumLength = 0;  // N: 256, 512, 1024 or 2048; a block has 2N samples
+  std::int16_t LineCount = 0;       // L: 200, 400, 800 or 1600
+  float LineSpacing = 0;            // Hz per line at range multiplier 1
+  float RangeMultiplier = 0;        // 2^(P(6) - 1)
+  std::int16_t FirstProfileLine = 0;
+  std::int16_t AdcOffset = 0;       // subtracted from each sample before the window
+
+  // Re-created (0 to N, all zero) by ApplySpectralLines.
+  LineArray ReferenceSpectrum;  // amplitude per line, PSD = v^2 x 0.0001
+  LineArray ControlSpectrum;
+  LineArray DriveSpectrum;      // equalization curve
+  LineArray ErrorSpectrum;      // reference minus control
+  LineArray BaseReference;      // reference from the profile alone
+  LineArray AbortTolerance;     // dB per line
+  LineArray BaseTolerance;      // tolerance from the profile alone
+  float ReferenceSum = 0;
+
+  // Re-created by ApplySpectralLines: transform work arrays and per-channel records.
+  LineArray FftRe;   // 0 to 2N, point k at k + 1
+  LineArray FftIm;   // 0 to 2N
+  LineArray FftWork; // 0 to 4N, interleaved
+  LineArray WindowTable;  // 0 to 2N, elements 1 to 2N used
+  BoundedArray<VarArray<float>, 1, 16> ChannelSpectrumSums;      // 0 to N each
+  BoundedArray<VarArray<std::int16_t>, 1, 16> ChannelWaveforms;  // 0 to 2N each
+
+  ChannelValues AverageCounts;   // channel 1's count is the pass counter
+  ChannelValues BlockLevels;
+  ChannelValues BlockLevelSums;
+  ChannelValues LineSumTotal;    // channel 1 used
+  ChannelValues MeanLineSum;     // channel 1 used
+};
+
+// Drive synthesis buffers (fixed sizes for the output length of 32768).
+struct DriveSynthesis {
+  BoundedArray<float, 0, 20480> SourceBuffer;         // noise or field data
+  BoundedArray<float, 0, 2048> DriveImpulseResponse;  // FIR taps, 0 to N - 1 used
+  BoundedArray<float, 0, 16383> DriveSignal;          // one sample per output frame
+};
+
+// Profile columns, calibration factors, texts and file names.
+struct ProfileAndFiles {
+  ProfileColumn BreakpointFreq;
+  ProfileColumn BreakpointKind;
+  ProfileColumn BreakpointLevel;
+  ProfileColumn BreakpointAbortDb;
+  ProfileColumn BreakpointExtra;
+  BoundedArray<std::string, 0, 200> BreakpointComment;
+  CalibrationArray CalibrationFactors;  // 17 to 32 belong to this program
+  std::string ProfileFileName = " DEFAULT PROFILE";
+  std::string TestTitle;
+  std::string AccelModel;
+  std::string AccelSerial;
+  std::string SubTitle1;
+  std::string SubTitle2;
+  std::string EqualFileName;
+  std::string FieldDataSourceName;
+  std::string ReportFileName;
+  std::string ExportFileName;
+  std::string DecimalSeparator;
+};
+
+// Fields of a random-on-random band or sine-on-random tone.
+enum ToneField : int {
+  kToneLowFrequency = 1,   // sweep starts here, Hz
+  kToneHighFrequency = 2,  // Hz
+  kToneLevel = 3,          // band density or tone peak at the lower limit
+  kToneWidth = 4,          // band width, % of the present frequency
+  kToneTolerance = 5,      // abort tolerance, dB
+  kToneStartDirection = 6, // 1 up, else down
+  kToneSweepType = 7,      // 1 logarithmic, else linear
+  kToneSweepRate = 8,      // octaves or Hz per minute
+  kToneSweepCount = 9,     // round trips
+  kToneLine = 10,          // tones: highest line covered
+  kToneAmplitude = 11,     // reference units
+  kToneDrive = 12,         // tones: drive amplitude in counts
+  kTonePresentFrequency = 13,
+  kTonePresentDirection = 14,
+  kToneSweepsDone = 15,    // halves
+  kToneSlope = 16,         // dB per octave
+};
+
+// 11 bands or tones (0 to 10) x 17 fields (0 to 16), field f of tone k at f x 11 + k.
+class ToneTable {
+ public:
+  static constexpr int kTones = 11;
+  static constexpr int kFields = 17;
+  using Cells = BoundedArray<float, 0, kTones * kFields - 1>;
+
+  float& operator()(int field, int tone) { return cells_(Position(field, tone)); }
+  float operator()(int field, int tone) const { return cells_(Position(field, tone)); }
+  // The table in storage order, as the profile file holds it.
+  Cells& cells() { return cells_; }
+  const Cells& cells() const { return cells_; }
+
+ private:
+  static int Position(int field, int tone) {
+    if (field < 0 || field >= kFields || tone < 0 || tone >= kTones) Raise(kErrSubscript);
+    return field * kTones + tone;
+  }
+  Cells cells_;
+};
+
+struct ToneTables {
+  ToneTable RorTable;
+  ToneTable SorTable;
+  float RorDof = 16;      // averages between two sweep steps
+  float SorDof = 16;
+  float RorRunning = 0;   // sweeps move while 1
+  float SorRunning = 0;
+  float SweepMinutes = 0;
+};
+
+// Values the display, menus and report share.
+struct DisplayValues {
+  BoundedArray<std::string, 0, 20> AxisLabelTable;
+  float SpectrumScale = 1;
+  float WaveScale = 0.0625f;
+  std::int16_t PlotDecades = 3;
+  float CursorX = 0;
+  float CursorY = 0;
+  float CursorTime = 0;
+  std::int16_t PrintColorMode = 0;  // 2 colour, 1 monochrome, 0 until chosen
+  std::int16_t SavedPrinterOrientation = 0;
+  std::int16_t EditionCode = 9;
+};
+
+// Remote inputs and the mailbox.
+struct RemoteControl {
+  std::int16_t RemoteInputs = 0;  // last value read from port C
+  float RemoteCommandValue = 0;   // command last read from the mailbox
+  std::string RemoteKey;          // key text last read from the mailbox
+};
+
+struct RandomEngineState {
+  RunState run;
+  TestClock testClock;
+  LevelsAndServo levels;
+  SpectraAndAverages spectra;
+  DriveSynthesis drive;
+  ProfileAndFiles profile;
+  ToneTables tones;
+  DisplayValues display;
+  RemoteControl remote;
+};
+
+}  // namespace qor8
