@@ -1,0 +1,92 @@
+#include "common/ui/design_layout.h"
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <algorithm>
+
+namespace qor8 {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QString TextOf(const QWidget* widget) {
+  if (auto label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  return {};
+}
+
+// Shrinks the font until the text fits the box (buttons keep some room for their bevel).
+QFont FittedFont(QFont font, const QString& text, QSizeF box, bool button) {
+  const double room = button ? 12.0 : 2.0;
+  for (int i = 0; i < 40 && font.pointSizeF() > 4; ++i) {
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) + room <= box.width() &&
+        metrics.height() <= box.height() + 1) {
+      break;
+    }
+    font.setPointSizeF(font.pointSizeF() * 0.95);
+  }
+  return font;
+}
+
+}  // namespace
+
+void DesignLayout::Add(QWidget* widget, QRectF twips, double fontPoints) {
+  items_.push_back({widget, twips, fontPoints});
+}
+
+void DesignLayout::Apply(QSize client, double dpi) {
+  sx_ = client.width() / design_.width();
+  sy_ = client.height() / design_.height();
+  const double designPixelsPerTwip = (dpi > 0 ? dpi : 96.0) / kTwipsPerInch;
+  scale_ = std::min(sx_, sy_) / designPixelsPerTwip;
+  for (const Item& item : items_) {
+    if (!item.widget) continue;
+    const QRect place = Map(item.twips).toAlignedRect();
+    item.widget->setGeometry(place);
+    if (item.points <= 0) continue;
+    QFont font = item.widget->font();
+    font.setPointSizeF(item.points * scale_);
+    const QString text = TextOf(item.widget);
+    if (!text.isEmpty()) {
+      const bool button = qobject_cast<QAbstractButton*>(item.widget.data()) != nullptr;
+      font = FittedFont(font, text, place.size(), button);
+    }
+    item.widget->setFont(font);
+  }
+}
+
+void DrawFormFrame(QPainter& painter, const DesignLayout& layout) {
+  const QColor grey(128, 128, 128);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double outer = std::max(1.0, 12 * layout.Scale());
+  const double inner = std::max(1.0, 3 * layout.Scale());
+
+  // The border lies inside each shape.
+  QPen pen(grey, outer);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  const QRectF outerRect = layout.Map(QRectF(0, 0, 9615, 6495));
+  painter.drawRect(outerRect.adjusted(outer / 2, outer / 2, -outer / 2, -outer / 2));
+
+  pen.setWidthF(inner);
+  painter.setPen(pen);
+  const QRectF innerRect = layout.Map(QRectF(360, 360, 8895, 5775));
+  painter.drawRect(innerRect.adjusted(inner / 2, inner / 2, -inner / 2, -inner / 2));
+
+  const QLineF corners[] = {{0, 0, 360, 360},
+                            {9600, 0, 9240, 360},
+                            {9600, 6480, 9240, 6120},
+                            {0, 6480, 360, 6120}};
+  for (const QLineF& line : corners) {
+    painter.drawLine(layout.Map(line.p1()), layout.Map(line.p2()));
+  }
+  painter.restore();
+}
+
+}  // namespace qor8

@@ -1,0 +1,194 @@
+#include "common/ui/picture_box.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <cmath>
+
+#include "common/run_time_error.h"
+#include "common/ui/qt_text.h"
+
+namespace qor8 {
+
+namespace {
+
+constexpr int kFrameWidth = 2;
+constexpr int kErrInvalidPicture = 481;
+
+[[noreturn]] void RaiseSaveError(const QString& path) {
+  const QFileInfo info(path);
+  const QFileInfo folder(info.absolutePath());
+  if (!folder.exists() || !folder.isDir()) Raise(kErrPathNotFound);
+  if (!folder.isWritable() || (info.exists() && !info.isWritable())) Raise(kErrPermissionDenied);
+  Raise(kErrPathFileAccess);
+}
+
+int ButtonCode(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(kFrameWidth);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  FitImage();
+}
+
+double PictureBox::TwipsPerPixelX() const { return TwipsPerPixel(logicalDpiX()); }
+double PictureBox::TwipsPerPixelY() const { return TwipsPerPixel(logicalDpiY()); }
+
+double PictureBox::Width() const { return width() * TwipsPerPixelX(); }
+double PictureBox::Height() const { return height() * TwipsPerPixelY(); }
+double PictureBox::ScaleWidth() const { return contentsRect().width() * TwipsPerPixelX(); }
+double PictureBox::ScaleHeight() const { return contentsRect().height() * TwipsPerPixelY(); }
+
+QPointF PictureBox::ToPixels(double x, double y) const {
+  return {x / TwipsPerPixelX(), y / TwipsPerPixelY()};
+}
+
+void PictureBox::FitImage() const {
+  const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
+  if (image_.size() == size) return;
+  QImage fitted(size, QImage::Format_RGB32);
+  // Text sizes on the image follow the screen's resolution, as on the widget itself.
+  fitted.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+  fitted.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+  fitted.fill(ToQColor(pen_.backColor));
+  if (!image_.isNull()) {
+    QPainter painter(&fitted);
+    painter.drawImage(0, 0, image_);
+  }
+  image_ = std::move(fitted);
+}
+
+void PictureBox::Changed() { update(contentsRect()); }
+
+void PictureBox::Clear() {
+  FitImage();
+  image_.fill(ToQColor(pen_.backColor));
+  pen_.currentX = 0;
+  pen_.currentY = 0;
+  Changed();
+}
+
+void PictureBox::SetBackColor(Rgb color) {
+  pen_.backColor = color;
+  Clear();
+}
+
+void PictureBox::MoveTo(double x, double y) {
+  pen_.currentX = x;
+  pen_.currentY = y;
+}
+
+void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
+  FitImage();
+  QPainter painter(&image_);
+  painter.setPen(MakePen(pen_, color));
+  painter.drawLine(ToPixels(x1, y1), ToPixels(x2, y2));
+  MoveTo(x2, y2);
+  Changed();
+}
+
+void PictureBox::Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) {
+  FitImage();
+  QPainter painter(&image_);
+  const QRectF rect = QRectF(ToPixels(x1, y1), ToPixels(x2, y2)).normalized();
+  if (filled) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(color));
+    painter.drawRect(rect.adjusted(0, 0, 1, 1));
+  } else {
+    painter.setPen(MakePen(pen_, color));
+    painter.drawRect(rect);
+  }
+  MoveTo(x2, y2);
+  Changed();
+}
+
+void PictureBox::Point(double x, double y, Rgb color) {
+  FitImage();
+  QPainter painter(&image_);
+  SurfacePen solid = pen_;
+  solid.drawStyle = PenStyle::Solid;
+  painter.setPen(MakePen(solid, color));
+  painter.drawPoint(ToPixels(x, y));
+  MoveTo(x, y);
+  Changed();
+}
+
+void PictureBox::Print(const std::string& text) {
+  FitImage();
+  QPainter painter(&image_);
+  const QFont font = MakeFont(pen_);
+  painter.setFont(font);
+  painter.setPen(ToQColor(pen_.foreColor));
+  const QFontMetricsF metrics(font, &image_);
+  const QPointF topLeft = ToPixels(pen_.currentX, pen_.currentY);
+  painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), ToQString(text));
+  MoveTo(0, pen_.currentY + metrics.height() * TwipsPerPixelY());
+  Changed();
+}
+
+double PictureBox::TextWidth(const std::string& text) const {
+  const QFontMetricsF metrics(MakeFont(pen_), &image_);
+  return metrics.horizontalAdvance(ToQString(text)) * TwipsPerPixelX();
+}
+
+double PictureBox::TextHeight(const std::string& text) const {
+  const QFontMetricsF metrics(MakeFont(pen_), &image_);
+  const auto lines = std::max<qsizetype>(1, ToQString(text).count(QLatin1Char('\n')) + 1);
+  return metrics.height() * static_cast<double>(lines) * TwipsPerPixelY();
+}
+
+void PictureBox::LoadPicture(const QString& path) {
+  FitImage();
+  if (!QFileInfo(path).isFile()) Raise(kErrFileNotFound);
+  QImage picture;
+  if (!picture.load(path)) throw RunTimeError(kErrInvalidPicture, "Invalid picture");
+  image_.fill(ToQColor(pen_.backColor));
+  QPainter painter(&image_);
+  painter.drawImage(0, 0, picture);
+  Changed();
+}
+
+void PictureBox::SavePicture(const QString& path) const {
+  if (path.isEmpty() || path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) {
+    Raise(kErrBadFileName);
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) RaiseSaveError(path);
+  if (!Image().save(&file, "BMP")) {
+    file.cancelWriting();
+    Raise(kErrPathFileAccess);
+  }
+  if (!file.commit()) RaiseSaveError(path);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  FitImage();
+  QPainter painter(this);
+  painter.drawImage(contentsRect().topLeft(), image_);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  FitImage();
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+  const QPointF inside = event->position() - QPointF(contentsRect().topLeft());
+  emit MouseDown(ButtonCode(event->button()), inside.x() * TwipsPerPixelX(),
+                 inside.y() * TwipsPerPixelY());
+}
+
+}  // namespace qor8

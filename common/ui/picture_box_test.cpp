@@ -1,0 +1,231 @@
+// The picture box keeps what is drawn on it, in twips, and saves and loads BMP pictures.
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/run_time_error.h"
+#include "common/ui/picture_box.h"
+
+using qor8::PenStyle;
+using qor8::PictureBox;
+using qor8::Rgb;
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kYellow{255, 255, 0};
+
+bool Is(const QImage& image, int x, int y, Rgb color) {
+  return image.pixelColor(x, y) == QColor(color.r, color.g, color.b);
+}
+
+int CountInRow(const QImage& image, int y, int x1, int x2, Rgb color) {
+  int count = 0;
+  for (int x = x1; x <= x2; ++x) count += Is(image, x, y, color) ? 1 : 0;
+  return count;
+}
+
+int CountInColumn(const QImage& image, int x, int y1, int y2, Rgb color) {
+  int count = 0;
+  for (int y = y1; y <= y2; ++y) count += Is(image, x, y, color) ? 1 : 0;
+  return count;
+}
+
+int ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const qor8::RunTimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+}  // namespace
+
+class PictureBoxTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<PictureBox> box_;
+  double tx_ = 15;  // twips per pixel
+  double ty_ = 15;
+
+  // Twips of a pixel position inside the frame.
+  double X(int px) const { return px * tx_; }
+  double Y(int py) const { return py * ty_; }
+
+ private slots:
+  void init() {
+    box_ = std::make_unique<PictureBox>();
+    box_->resize(204, 104);  // 200 x 100 inside the two-pixel frame
+    tx_ = box_->TwipsPerPixelX();
+    ty_ = box_->TwipsPerPixelY();
+    box_->SetBackColor(kBlack);
+  }
+
+  void twipsFollowTheScreenResolution() {
+    QCOMPARE(tx_, 1440.0 / box_->logicalDpiX());
+    QCOMPARE(box_->Width(), 204 * tx_);
+    QCOMPARE(box_->Height(), 104 * ty_);
+    QCOMPARE(box_->ScaleWidth(), 200 * tx_);
+    QCOMPARE(box_->ScaleHeight(), 100 * ty_);
+    QCOMPARE(box_->Image().size(), QSize(200, 100));
+  }
+
+  void linesAndPointsStayInTheirColours() {
+    box_->Line(X(10), Y(10), X(100), Y(10), kGreen);
+    QCOMPARE(box_->CurrentX(), X(100));
+    QCOMPARE(box_->CurrentY(), Y(10));
+    box_->LineTo(X(100), Y(60), kRed);
+    box_->Point(X(150), Y(50), kYellow);
+    const QImage& image = box_->Image();
+    QVERIFY(Is(image, 50, 10, kGreen));
+    QVERIFY(Is(image, 50, 11, kBlack));
+    QVERIFY(Is(image, 50, 9, kBlack));
+    QVERIFY(Is(image, 100, 40, kRed));
+    QVERIFY(Is(image, 150, 50, kYellow));
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      QVERIFY(Is(image, 150 + dx, 50 + dy, kBlack));
+    }
+    QCOMPARE(box_->CurrentX(), X(150));
+  }
+
+  void widthTwoCoversTwoPixelRows() {
+    box_->SetDrawWidth(2);
+    box_->Line(X(10), Y(30), X(190), Y(30), kGreen);
+    QCOMPARE(CountInColumn(box_->Image(), 100, 25, 35, kGreen), 2);
+  }
+
+  void dashedStylesLeaveGaps_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<PenStyle>("style");
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("solid 1") << 1 << PenStyle::Solid << false;
+    QTest::newRow("solid 2") << 2 << PenStyle::Solid << false;
+    QTest::newRow("dash 1") << 1 << PenStyle::Dash << true;
+    QTest::newRow("dot 1") << 1 << PenStyle::Dot << true;
+    QTest::newRow("dash-dot 1") << 1 << PenStyle::DashDot << true;
+    QTest::newRow("dash-dot 2") << 2 << PenStyle::DashDot << true;
+  }
+
+  void dashedStylesLeaveGaps() {
+    QFETCH(int, width);
+    QFETCH(PenStyle, style);
+    QFETCH(bool, gaps);
+    box_->SetDrawWidth(width);
+    box_->SetDrawStyle(style);
+    box_->Line(X(10), Y(50), X(190), Y(50), kGreen);
+    const int drawn = CountInRow(box_->Image(), 50, 12, 188, kGreen);
+    QVERIFY(drawn > 40);
+    QCOMPARE(drawn < 177, gaps);
+  }
+
+  void pointsAreSolidWhateverTheStyle() {
+    box_->SetDrawStyle(PenStyle::Dot);
+    box_->Point(X(20), Y(20), kRed);
+    QVERIFY(Is(box_->Image(), 20, 20, kRed));
+  }
+
+  void printIsTransparentTopLeftAndMovesDown() {
+    box_->Line(X(0), Y(48), X(199), Y(48), kRed);  // runs through the text
+    box_->SetForeColor(kYellow);
+    box_->SetFontName("DejaVu Sans");
+    box_->SetFontSize(12);
+    box_->SetFontBold(true);
+    const double height = box_->TextHeight("Hg");
+    box_->MoveTo(X(40), Y(40));
+    box_->Print("HHHH");
+    const QImage& image = box_->Image();
+    const int bottom = 40 + static_cast<int>(height / ty_);
+    int yellow = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (!Is(image, x, y, kYellow)) continue;
+        ++yellow;
+        QVERIFY2(x >= 40 && y >= 40 && y <= bottom, "text outside its line");
+      }
+    }
+    QVERIFY(yellow > 20);
+    QVERIFY(CountInRow(image, 48, 40, 199, kRed) > 0);  // background left as it was
+    QCOMPARE(box_->CurrentX(), 0.0);
+    QCOMPARE(box_->CurrentY(), Y(40) + height);
+    QVERIFY(box_->TextWidth("HHHH") > box_->TextWidth("HH"));
+  }
+
+  void clearLeavesTheBackColourOnly() {
+    box_->Line(X(0), Y(0), X(199), Y(99), kGreen);
+    box_->SetBackColor(Rgb{0, 0, 128});
+    box_->Line(X(0), Y(0), X(199), Y(99), kGreen);
+    box_->Clear();
+    QCOMPARE(box_->CurrentX(), 0.0);
+    QCOMPARE(box_->CurrentY(), 0.0);
+    QImage expected(box_->Image().size(), QImage::Format_RGB32);
+    expected.fill(QColor(0, 0, 128));
+    QCOMPARE(box_->Image().convertToFormat(QImage::Format_RGB32), expected);
+  }
+
+  void resizeKeepsWhatFits() {
+    box_->Point(X(5), Y(5), kRed);
+    box_->resize(304, 154);
+    QCOMPARE(box_->Image().size(), QSize(300, 150));
+    QVERIFY(Is(box_->Image(), 5, 5, kRed));
+    QVERIFY(Is(box_->Image(), 250, 120, kBlack));
+  }
+
+  void savesBmpAndLoadsItBackUnderTheDrawing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QorTestR.rpt");
+    box_->Line(X(10), Y(10), X(190), Y(10), kGreen);
+    box_->Point(X(30), Y(70), kYellow);
+    box_->SavePicture(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("BM"));
+    file.close();
+
+    PictureBox other;
+    other.resize(204, 104);
+    other.SetBackColor(Rgb{255, 255, 255});
+    other.LoadPicture(path);
+    QVERIFY(Is(other.Image(), 100, 10, kGreen));
+    QVERIFY(Is(other.Image(), 30, 70, kYellow));
+    QVERIFY(Is(other.Image(), 100, 50, kBlack));
+    other.Line(X(100), Y(0), X(100), Y(99), kRed);
+    QVERIFY(Is(other.Image(), 100, 50, kRed));
+    QVERIFY(Is(other.Image(), 30, 70, kYellow));  // the picture stays under the drawing
+    other.Clear();
+    QVERIFY(Is(other.Image(), 30, 70, Rgb{255, 255, 255}));
+  }
+
+  void fileErrors() {
+    QTemporaryDir dir;
+    QFile text(dir.filePath("notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    QCOMPARE(ErrorOf([&] { box_->SavePicture(""); }), 52);
+    QCOMPARE(ErrorOf([&] { box_->SavePicture(dir.filePath("QorTestR.*")); }), 52);
+    QCOMPARE(ErrorOf([&] { box_->SavePicture(dir.filePath("missing/QorTestR.001")); }), 76);
+    QCOMPARE(ErrorOf([&] { box_->LoadPicture(dir.filePath("absent.rpt")); }), 53);
+    QCOMPARE(ErrorOf([&] { box_->LoadPicture(text.fileName()); }), 481);
+    QVERIFY(!QFile::exists(dir.filePath("QorTestR.*")));
+  }
+
+  void mousePressReportsButtonAndTwips() {
+    QSignalSpy spy(box_.get(), &PictureBox::MouseDown);
+    QTest::mousePress(box_.get(), Qt::RightButton, {}, QPoint(12, 7));
+    QTest::mousePress(box_.get(), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy[0][0].toInt(), 2);
+    QCOMPARE(spy[0][1].toDouble(), X(10));
+    QCOMPARE(spy[0][2].toDouble(), Y(5));
+    QCOMPARE(spy[1][0].toInt(), 1);
+    QCOMPARE(spy[1][1].toDouble(), 0.0);
+  }
+};
+
+QTEST_MAIN(PictureBoxTest)
+#include "picture_box_test.moc"

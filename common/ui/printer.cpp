@@ -1,0 +1,167 @@
+#include "common/ui/printer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+
+#include "common/run_time_error.h"
+#include "common/ui/qt_text.h"
+
+namespace qor8 {
+
+namespace {
+
+constexpr double kDrawWidthDpi = 96.0;
+
+QRectF PrintableTwips(QPrinter& printer) {
+  const QRectF pixels = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double twips = TwipsPerPixel(printer.resolution());
+  return {0, 0, pixels.width() * twips, pixels.height() * twips};
+}
+
+}  // namespace
+
+// --- PrinterSurface ---
+
+double PrinterSurface::ScaleWidth() const { return PrintableTwips(*printer_.printer_).width(); }
+double PrinterSurface::ScaleHeight() const {
+  return PrintableTwips(*printer_.printer_).height();
+}
+
+double PrinterSurface::TwipsPerDevicePixel() const {
+  return TwipsPerPixel(printer_.printer_->resolution());
+}
+
+QPointF PrinterSurface::ToDevice(double x, double y) const {
+  const double twips = TwipsPerDevicePixel();
+  return {x / twips, y / twips};
+}
+
+void PrinterSurface::Line(double x1, double y1, double x2, double y2, Rgb color) {
+  QPainter& painter = printer_.Page();
+  painter.setPen(MakePen(pen_, color, printer_.printer_->resolution() / kDrawWidthDpi));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
+  MoveTo(x2, y2);
+}
+
+void PrinterSurface::Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) {
+  QPainter& painter = printer_.Page();
+  const QRectF rect = QRectF(ToDevice(x1, y1), ToDevice(x2, y2)).normalized();
+  if (filled) {
+    painter.fillRect(rect, ToQColor(color));
+  } else {
+    painter.setPen(MakePen(pen_, color, printer_.printer_->resolution() / kDrawWidthDpi));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+  }
+  MoveTo(x2, y2);
+}
+
+void PrinterSurface::Point(double x, double y, Rgb color) {
+  QPainter& painter = printer_.Page();
+  SurfacePen solid = pen_;
+  solid.drawStyle = PenStyle::Solid;
+  QPen pen = MakePen(solid, color, printer_.printer_->resolution() / kDrawWidthDpi);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  painter.drawPoint(ToDevice(x, y));
+  MoveTo(x, y);
+}
+
+void PrinterSurface::Print(const std::string& text) {
+  QPainter& painter = printer_.Page();
+  const QFont font = MakeFont(pen_);
+  painter.setFont(font);
+  painter.setPen(ToQColor(pen_.foreColor));
+  const QFontMetricsF metrics(font, printer_.printer_.get());
+  const QPointF topLeft = ToDevice(pen_.currentX, pen_.currentY);
+  painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), ToQString(text));
+  MoveTo(0, pen_.currentY + metrics.height() * TwipsPerDevicePixel());
+}
+
+double PrinterSurface::TextWidth(const std::string& text) const {
+  const QFontMetricsF metrics(MakeFont(pen_), printer_.printer_.get());
+  return metrics.horizontalAdvance(ToQString(text)) * TwipsPerDevicePixel();
+}
+
+double PrinterSurface::TextHeight(const std::string& text) const {
+  const QFontMetricsF metrics(MakeFont(pen_), printer_.printer_.get());
+  const auto lines = std::max<qsizetype>(1, ToQString(text).count(QLatin1Char('\n')) + 1);
+  return metrics.height() * static_cast<double>(lines) * TwipsPerDevicePixel();
+}
+
+// --- Printer ---
+
+Printer::Printer(std::string programName)
+    : programName_(std::move(programName)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      surface_(*this) {
+  printer_->setPageOrientation(QPageLayout::Landscape);
+}
+
+Printer::~Printer() {
+  if (painter_.isActive()) painter_.end();
+}
+
+QString Printer::PdfFileName() const {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  const QString base = QStringLiteral("%1-report-%2").arg(ToQString(programName_), stamp);
+  QString name = base + QStringLiteral(".pdf");
+  for (int n = 2; QFileInfo::exists(name); ++n) {
+    name = QStringLiteral("%1-%2.pdf").arg(base).arg(n);
+  }
+  return QDir::current().absoluteFilePath(name);
+}
+
+QPainter& Printer::Page() {
+  if (painter_.isActive()) return painter_;
+  pdfFile_.clear();
+  ownPdf_ = false;
+  const QByteArray forced = qgetenv("QOR8_PRINT_PDF");
+  if (!forced.isEmpty()) {
+    pdfFile_ = QString::fromLocal8Bit(forced);
+  } else if (printer_->outputFormat() == QPrinter::PdfFormat &&
+             !printer_->outputFileName().isEmpty()) {
+    pdfFile_ = printer_->outputFileName();  // "print to file" chosen in the set-up dialog
+  } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+    pdfFile_ = PdfFileName();
+  }
+  if (!pdfFile_.isEmpty() && pdfFile_ != printer_->outputFileName()) ownPdf_ = true;
+  if (!pdfFile_.isEmpty()) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(pdfFile_);
+  }
+  printer_->setPageOrientation(QPageLayout::Landscape);
+  if (!painter_.begin(printer_.get())) {
+    ReleaseOwnPdf();
+    Raise(kErrPrinter);
+  }
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+  return painter_;
+}
+
+// A PDF name chosen here serves one document only; the next one gets its own.
+void Printer::ReleaseOwnPdf() {
+  if (ownPdf_) {
+    printer_->setOutputFileName(QString());
+    printer_->setOutputFormat(QPrinter::NativeFormat);
+  }
+  ownPdf_ = false;
+  pdfFile_.clear();
+}
+
+std::string Printer::EndDoc() {
+  if (!painter_.isActive()) return {};
+  const bool ended = painter_.end();
+  const QString file = pdfFile_;
+  ReleaseOwnPdf();
+  if (!ended) Raise(kErrPrinter);
+  return ToStdString(file);
+}
+
+}  // namespace qor8

@@ -1,0 +1,106 @@
+#pragma once
+// The program's printer: one object per program over a QPrinter, landscape, its page measured
+// in twips of the printable area. Drawing through surface() begins a document at the first
+// drawing call; EndDoc() finishes it. The drawing state (colours, width, style, font, current
+// position) lives as long as the printer, across documents.
+//
+// Where the page goes: with the environment variable QOR8_PRINT_PDF=<path> always to that PDF
+// file (for tests and screenshots); otherwise to the printer chosen in the set-up dialog, or
+// to the default printer; with no printer installed to a PDF file in the working directory
+// named "<program>-report-<yyyyMMdd-hhmmss>.pdf", whose name EndDoc() returns so that the
+// operator can be told. Failures raise error 482 "Printer error".
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "common/surface.h"
+#include "common/ui/surface_pen.h"
+
+class QPrinter;
+
+namespace qor8 {
+
+class Printer;
+
+// The current page of the program's printer as a Surface. Width and height are those of the
+// printable area. Clear() cannot erase paper: it only puts the position back to 0,0. The back
+// colour has no effect on paper. One unit of draw width is 1/96 inch whatever the printer's
+// resolution, so that lines look alike on paper, in a PDF and on the screen.
+class PrinterSurface : public Surface {
+ public:
+  explicit PrinterSurface(Printer& printer) : printer_(printer) {}
+
+  double Width() const override { return ScaleWidth(); }
+  double Height() const override { return ScaleHeight(); }
+  double ScaleWidth() const override;
+  double ScaleHeight() const override;
+
+  void Clear() override { MoveTo(0, 0); }
+  void SetBackColor(Rgb color) override { pen_.backColor = color; }
+  void SetForeColor(Rgb color) override { pen_.foreColor = color; }
+  Rgb ForeColor() const override { return pen_.foreColor; }
+  void SetDrawWidth(int width) override { pen_.drawWidth = width; }
+  void SetDrawStyle(PenStyle style) override { pen_.drawStyle = style; }
+  void SetFontName(const std::string& name) override { pen_.fontName = name; }
+  void SetFontSize(double points) override { pen_.fontSize = points; }
+  void SetFontBold(bool bold) override { pen_.fontBold = bold; }
+
+  void Line(double x1, double y1, double x2, double y2, Rgb color) override;
+  void Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) override;
+  void Point(double x, double y, Rgb color) override;
+  // After the text the position goes to the left edge (x = 0) one text height lower.
+  void Print(const std::string& text) override;
+
+  double CurrentX() const override { return pen_.currentX; }
+  double CurrentY() const override { return pen_.currentY; }
+  void MoveTo(double x, double y) override {
+    pen_.currentX = x;
+    pen_.currentY = y;
+  }
+
+  double TextWidth(const std::string& text) const override;
+  double TextHeight(const std::string& text) const override;
+
+ private:
+  QPointF ToDevice(double x, double y) const;
+  double TwipsPerDevicePixel() const;
+
+  Printer& printer_;
+  SurfacePen pen_;
+};
+
+class Printer {
+ public:
+  // programName starts the name of a PDF file written when no printer is installed.
+  explicit Printer(std::string programName);
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // The Qt printer, for the set-up dialog.
+  QPrinter& Device() { return *printer_; }
+  Surface& surface() { return surface_; }
+
+  // Finishes the document and hands back the PDF file it went to, or an empty text when it
+  // went to a printer or nothing was drawn.
+  std::string EndDoc();
+  bool Printing() const { return painter_.isActive(); }
+
+ private:
+  friend class PrinterSurface;
+  // The painter on the current page; begins the document when none is open.
+  QPainter& Page();
+  QString PdfFileName() const;
+  void ReleaseOwnPdf();
+
+  std::string programName_;
+  std::unique_ptr<QPrinter> printer_;
+  QPainter painter_;
+  QString pdfFile_;
+  bool ownPdf_ = false;
+  PrinterSurface surface_;
+};
+
+}  // namespace qor8

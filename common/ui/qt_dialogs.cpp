@@ -1,0 +1,169 @@
+#include "common/ui/qt_dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QRegularExpression>
+
+#include "common/ui/printer.h"
+#include "common/ui/qt_text.h"
+
+namespace qor8 {
+
+namespace {
+
+// "*.prf ; *.000" -> "*.prf *.000"
+QString NormalisePatterns(const QString& patterns) {
+  QStringList parts;
+  for (const QString& part : patterns.split(QLatin1Char(';'))) {
+    QString pattern = part;
+    pattern.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!pattern.isEmpty()) parts << pattern;
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+// True when the description ends with "(patterns)" naming the same patterns.
+bool EndsWithPatterns(const QString& description, const QString& patterns) {
+  const QString trimmed = description.trimmed();
+  if (!trimmed.endsWith(QLatin1Char(')'))) return false;
+  const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+  if (open < 0) return false;
+  const QString inside = trimmed.mid(open + 1, trimmed.size() - open - 2);
+  QString blankSeparated = inside;
+  blankSeparated.replace(QLatin1Char(' '), QLatin1Char(';'));
+  return NormalisePatterns(blankSeparated) == patterns;
+}
+
+struct ButtonMap {
+  QMessageBox::StandardButton button;
+  Answer answer;
+};
+
+constexpr ButtonMap kButtonMap[] = {
+    {QMessageBox::Ok, Answer::Ok},       {QMessageBox::Cancel, Answer::Cancel},
+    {QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry},
+    {QMessageBox::Ignore, Answer::Ignore}, {QMessageBox::Yes, Answer::Yes},
+    {QMessageBox::No, Answer::No},
+};
+
+QList<QMessageBox::StandardButton> ButtonsOf(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return {QMessageBox::Ok};
+    case Buttons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case Buttons::AbortRetryIgnore:
+      return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case Buttons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case Buttons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case Buttons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+  }
+  return {QMessageBox::Ok};
+}
+
+QMessageBox::Icon IconOf(Icon icon) {
+  switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+
+Answer AnswerOf(QMessageBox::StandardButton button, Buttons shown) {
+  for (const ButtonMap& entry : kButtonMap) {
+    if (entry.button == button) return entry.answer;
+  }
+  // Closed without a button (no escape button): the last button's answer, which is the
+  // cancelling one in every set.
+  return AnswerOf(ButtonsOf(shown).back(), shown);
+}
+
+}  // namespace
+
+QStringList QtNameFilters(std::string_view filter) {
+  const QStringList fields =
+      QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
+          .split(QLatin1Char('|'));
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+    const QString description = fields[i].trimmed();
+    const QString patterns = NormalisePatterns(fields[i + 1]);
+    if (patterns.isEmpty()) continue;
+    if (EndsWithPatterns(description, patterns)) {
+      result << description;
+    } else if (description.isEmpty()) {
+      result << QStringLiteral("(%1)").arg(patterns);
+    } else {
+      result << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+  }
+  return result;
+}
+
+QtDialogs::QtDialogs(QWidget* parent, std::string programName, Printer* printer)
+    : parent_(parent), programName_(std::move(programName)), printer_(printer) {}
+
+QString QtDialogs::Title(const std::string& title) const {
+  if (!title.empty()) return ToQString(title);
+  if (!programName_.empty()) return ToQString(programName_);
+  return QCoreApplication::applicationName();
+}
+
+Answer QtDialogs::MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                             Icon icon) {
+  QMessageBox box(IconOf(icon), Title(title), DisplayText(text), QMessageBox::NoButton, parent_);
+  box.setTextFormat(Qt::PlainText);
+  const auto shown = ButtonsOf(buttons);
+  for (QMessageBox::StandardButton button : shown) box.addButton(button);
+  box.setDefaultButton(shown.front());
+  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  return AnswerOf(pressed, buttons);
+}
+
+std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
+                                               const std::string& title,
+                                               const std::string& defaultText) {
+  QInputDialog dialog(parent_);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(Title(title));
+  dialog.setLabelText(DisplayText(prompt));
+  dialog.setTextValue(ToQString(defaultText));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ToStdString(dialog.textValue());
+}
+
+FileDialogResult QtDialogs::FileDialog(const FileDialogRequest& request) {
+  const bool save = request.kind == FileDialogKind::Save;
+  QString title = ToQString(request.title);
+  if (title.isEmpty()) title = save ? QStringLiteral("Save As") : QStringLiteral("Open");
+
+  QFileDialog dialog(parent_, title, QDir::currentPath());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = QtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.front());
+  }
+  if (!request.fileName.empty()) dialog.selectFile(ToQString(request.fileName));
+
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {request.fileName, true};
+  }
+  return {ToStdString(dialog.selectedFiles().front()), false};
+}
+
+bool QtDialogs::PrinterSetup() {
+  if (!printer_) return false;
+  QPrintDialog dialog(&printer_->Device(), parent_);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace qor8

@@ -1,0 +1,50 @@
+#pragma once
+// Message, input and file boxes on Qt's standard dialogs.
+
+#include <QStringList>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+class Printer;
+
+// Converts "description|pattern|description|pattern..." into Qt's name-filter list
+// ("description (pattern)"). Blanks inside patterns are dropped and several patterns
+// separated by ';' become blank-separated. A description that already ends with its
+// patterns in parentheses ("All Reports (*.rpt)") is kept as it is. A trailing description
+// without a pattern is left out.
+QStringList QtNameFilters(std::string_view filter);
+
+class QtDialogs : public Dialogs {
+ public:
+  // programName titles the boxes that have no title of their own; empty means the
+  // application's name. printer is the program's printer for the set-up dialog (may be null:
+  // the set-up then reports cancelled).
+  explicit QtDialogs(QWidget* parent = nullptr, std::string programName = {},
+                     Printer* printer = nullptr);
+
+  // The window the boxes are centred on and modal to.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  Answer MessageBox(const std::string& text, const std::string& title = {},
+                    Buttons buttons = Buttons::Ok, Icon icon = Icon::None) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
+                                      const std::string& defaultText = {}) override;
+  // Non-native dialog in the working directory: no overwrite question, no must-exist check.
+  // An empty title shows "Open" or "Save As".
+  FileDialogResult FileDialog(const FileDialogRequest& request) override;
+  bool PrinterSetup() override;
+
+ private:
+  QString Title(const std::string& title) const;
+
+  QWidget* parent_;
+  std::string programName_;
+  Printer* printer_;
+};
+
+}  // namespace qor8

@@ -1,0 +1,163 @@
+// The Qt dialogs show the texts, titles, buttons and icons they are given and convert the
+// file-dialog filters.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "common/ui/qt_dialogs.h"
+
+using qor8::Answer;
+using qor8::Buttons;
+using qor8::Icon;
+
+namespace {
+
+// Runs the action on the next modal box to appear.
+void OnModal(std::function<void(QWidget*)> action) {
+  QTimer::singleShot(0, [action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      OnModal(action);  // not shown yet
+      return;
+    }
+    action(modal);
+  });
+}
+
+}  // namespace
+
+class QtDialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void filtersConvert_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("descriptions naming their pattern")
+        << "All Reports (QorTestR.*)|QorTestR.*|All Reports (*.rpt)|*.rpt|All Files (*.*)|*.*"
+        << QStringList{"All Reports (QorTestR.*)", "All Reports (*.rpt)", "All Files (*.*)"};
+    QTest::newRow("description without pattern gets it")
+        << "Profiles|QorFileR.*" << QStringList{"Profiles (QorFileR.*)"};
+    QTest::newRow("blanks inside patterns dropped")
+        << "Data| *.dat " << QStringList{"Data (*.dat)"};
+    QTest::newRow("several patterns") << "Profiles|QorFileR.*;*.prf"
+                                      << QStringList{"Profiles (QorFileR.* *.prf)"};
+    QTest::newRow("several patterns with blanks")
+        << "Profiles (QorFileR.*; *.prf)|QorFileR.* ; *.prf"
+        << QStringList{"Profiles (QorFileR.*; *.prf)"};
+    QTest::newRow("other pattern in the description")
+        << "Curves (*.txt)|Qor8Equal.*" << QStringList{"Curves (*.txt) (Qor8Equal.*)"};
+    QTest::newRow("trailing description without pattern")
+        << "Data|*.dat|Orphan" << QStringList{"Data (*.dat)"};
+    QTest::newRow("empty pattern skipped") << "Nothing| |Data|*.dat"
+                                           << QStringList{"Data (*.dat)"};
+    QTest::newRow("empty filter") << "" << QStringList{};
+  }
+
+  void filtersConvert() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(qor8::QtNameFilters(filter.toStdString()), expected);
+  }
+
+  void messageBoxShowsWhatItIsGiven() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    OnModal([&](QWidget* widget) {
+      auto box = qobject_cast<QMessageBox*>(widget);
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      for (QAbstractButton* button : box->buttons()) buttons << box->standardButton(button);
+      box->button(QMessageBox::Retry)->click();
+    });
+    const Answer answer = dialogs.MessageBox("Error in file\r\nQorFileR.000", "Error # 53 Occured",
+                                             Buttons::RetryCancel, Icon::Warning);
+    QCOMPARE(answer, Answer::Retry);
+    QCOMPARE(title, QString("Error # 53 Occured"));
+    QCOMPARE(text, QString("Error in file\nQorFileR.000"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    std::sort(buttons.begin(), buttons.end());
+    QCOMPARE(buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Retry, QMessageBox::Cancel}));
+  }
+
+  void messageBoxWithoutTitleShowsTheProgramName() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    OnModal([&](QWidget* widget) {
+      auto box = qobject_cast<QMessageBox*>(widget);
+      title = box->windowTitle();
+      icon = box->icon();
+      box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(dialogs.MessageBox("Save?", "", Buttons::YesNoCancel, Icon::Critical), Answer::No);
+    QCOMPARE(title, QString("Qor8Tam"));
+    QCOMPARE(icon, QMessageBox::Critical);
+  }
+
+  void inputBoxOffersThePresentValue() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    QString shown;
+    OnModal([&](QWidget* widget) {
+      auto input = qobject_cast<QInputDialog*>(widget);
+      QVERIFY(input);
+      QCOMPARE(input->inputMode(), QInputDialog::TextInput);
+      QCOMPARE(input->labelText(), QString("Enter the test time"));
+      shown = input->textValue();
+      input->setTextValue("12.5");
+      input->accept();
+    });
+    QCOMPARE(dialogs.InputBox("Enter the test time", "Time", "0.1"), std::optional<std::string>("12.5"));
+    QCOMPARE(shown, QString("0.1"));
+
+    OnModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+    QCOMPARE(dialogs.InputBox("Enter the test time", "Time", "0.1"), std::nullopt);
+  }
+
+  void fileDialogPresetsAndHandsBack() {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const qor8::FileDialogRequest request{
+        qor8::FileDialogKind::Save, "Save Report",
+        "All Reports (QorTestR.*)|QorTestR.*|All Reports (*.rpt)|*.rpt", "QorTestR.*"};
+
+    OnModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+    const auto cancelled = dialogs.FileDialog(request);
+    QVERIFY(cancelled.cancelled);
+    QCOMPARE(cancelled.fileName, std::string("QorTestR.*"));
+
+    QString filter;
+    bool native = true;
+    OnModal([&](QWidget* widget) {
+      auto dialog = qobject_cast<QFileDialog*>(widget);
+      QVERIFY(dialog);
+      native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+      filter = dialog->selectedNameFilter();
+      dialog->selectFile("QorTestR.001");
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = dialogs.FileDialog(request);
+    QDir::setCurrent(previous);
+    QVERIFY(!native);
+    QCOMPARE(filter, QString("All Reports (QorTestR.*)"));
+    QVERIFY(!chosen.cancelled);
+    QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("QorTestR.001"));
+  }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "qt_dialogs_test.moc"

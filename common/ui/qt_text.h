@@ -1,0 +1,21 @@
+#pragma once
+// Text crossing between the plain C++ layers (UTF-8 std::string) and Qt (QString).
+
+#include <QString>
+#include <string>
+
+namespace qor8 {
+
+inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+inline std::string ToStdString(const QString& text) { return text.toStdString(); }
+
+// Message texts join lines with CR LF; Qt boxes on Linux show a stray mark for the CR,
+// so a CR LF pair (or a lone CR) becomes a plain line feed for display.
+inline QString DisplayText(const std::string& text) {
+  QString result = ToQString(text);
+  result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return result;
+}
+
+}  // namespace qor8

@@ -1,0 +1,144 @@
+// The launcher starts the controllers found beside it, stays open, and reports one that
+// cannot start.
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vector>
+
+#include "launcher/launcher_form.h"
+#include "launcher/program_starter.h"
+
+namespace {
+
+struct Box {
+  std::string text, title;
+  qor8::Buttons buttons;
+  qor8::Icon icon;
+};
+
+// Records every message box and answers OK.
+class RecordingDialogs : public qor8::Dialogs {
+ public:
+  std::vector<Box> boxes;
+  qor8::Answer MessageBox(const std::string& text, const std::string& title,
+                          qor8::Buttons buttons, qor8::Icon icon) override {
+    boxes.push_back({text, title, buttons, icon});
+    return qor8::Answer::Ok;
+  }
+  std::optional<std::string> InputBox(const std::string&, const std::string&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  qor8::FileDialogResult FileDialog(const qor8::FileDialogRequest& request) override {
+    return {request.fileName, true};
+  }
+  bool PrinterSetup() override { return false; }
+};
+
+class RecordingStarter : public qor8::ProgramStarter {
+ public:
+  std::vector<std::string> started;
+  std::optional<std::string> Start(const std::string& path) override {
+    started.push_back(path);
+    return std::nullopt;
+  }
+};
+
+void Click(QWidget& form, const char* name) {
+  auto button = form.findChild<QPushButton*>(name);
+  QVERIFY2(button, name);
+  button->click();
+}
+
+QStringList Lines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class LauncherTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buttonsStartTheControllersBesideTheLauncher() {
+    RecordingDialogs dialogs;
+    RecordingStarter starter;
+    qor8::Qor32Zavo form(dialogs, starter, "/opt/qor8/bin");
+    form.show();
+    Click(form, "cmdTam");
+    Click(form, "cmdTam");
+    Click(form, "cmdJov");
+    Click(form, "cmdMok");
+    Click(form, "cmdVex");
+    QCOMPARE(starter.started, (std::vector<std::string>{"/opt/qor8/bin/Qor8Tam",
+                                                        "/opt/qor8/bin/Qor8Tam",
+                                                        "/opt/qor8/bin/Qor8Jov",
+                                                        "/opt/qor8/bin/Qor8Mok"}));
+    QVERIFY(dialogs.boxes.empty());
+    QVERIFY(form.isVisible());
+    QVERIFY(form.findChild<QPushButton*>("cmdVex")->text().isEmpty());
+  }
+
+  void startsAStubInTheWorkingDirectoryAndReportsAMissingOne() {
+    QTemporaryDir programs;
+    QTemporaryDir work;
+    const QString stub = programs.filePath("Qor8Tam");
+    {
+      QFile file(stub);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\necho \"$(pwd) $#\" >> started.txt\n");
+    }
+    QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+
+    RecordingDialogs dialogs;
+    qor8::ProcessStarter starter;
+    qor8::Qor32Zavo form(dialogs, starter, programs.path());
+    form.show();
+    Click(form, "cmdMok");
+    Click(form, "cmdTam");
+    Click(form, "cmdTam");
+    QDir::setCurrent(previous);
+
+    const QString started = QDir(work.path()).filePath("started.txt");
+    QTRY_COMPARE(Lines(started).size(), 2);
+    const QString expected = QFileInfo(work.path()).canonicalFilePath() + " 0";
+    QCOMPARE(Lines(started), (QStringList{expected, expected}));
+
+    QCOMPARE(dialogs.boxes.size(), size_t{1});
+    const Box& box = dialogs.boxes.front();
+    QVERIFY2(box.text.starts_with("Cannot start Qor8Mok: "), box.text.c_str());
+    QCOMPARE(box.icon, qor8::Icon::Warning);
+    QCOMPARE(box.buttons, qor8::Buttons::Ok);
+    QVERIFY(form.isVisible());
+  }
+
+  void helpAndExit() {
+    RecordingDialogs dialogs;
+    RecordingStarter starter;
+    qor8::Qor32Zavo form(dialogs, starter, "/opt/qor8/bin");
+    form.show();
+    Click(form, "cmdHELP");
+    QCOMPARE(dialogs.boxes.size(), size_t{1});
+    QCOMPARE(dialogs.boxes[0].text,
+             std::string("Qor-8 VIBRATION CONTROLLER 32 bit VERSION 2.401  8/01/2009\r\n"
+                         "SELECT THE PROGRAM TO BE RUN\r\n\r\n"
+                         "Make sure that all files are located In the same Qor8 directory. See "
+                         "the individual Help files for each function for detailed "
+                         "instructions."));
+    QCOMPARE(dialogs.boxes[0].title, std::string());
+    QCOMPARE(dialogs.boxes[0].icon, qor8::Icon::None);
+    QCOMPARE(dialogs.boxes[0].buttons, qor8::Buttons::Ok);
+    Click(form, "cmdEXIT");
+    QVERIFY(!form.isVisible());
+    QVERIFY(starter.started.empty());
+  }
+};
+
+QTEST_MAIN(LauncherTest)
+#include "launcher_test.moc"
