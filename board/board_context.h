@@ -7,6 +7,7 @@
 
 #include "board/board_state.h"
 #include "common/dialogs.h"
+#include "common/forms.h"
 #include "common/settings.h"
 
 namespace qor8 {
@@ -19,14 +20,10 @@ inline constexpr std::string_view kTxtDuration = "TxtDuration";  // frmRecord: s
 inline constexpr std::string_view kTxtChannels = "TxtChannels";  // frmRecord: channel count
 
 // Implemented by each program's window (and by a recorder in tests).
-class BoardWindow {
+class BoardWindow : public virtual Forms {
  public:
-  virtual ~BoardWindow() = default;
   // Shows the active channel count in the menus from EightChannelFlag and SlaveBoardFlag.
   virtual void ShowActiveChannelMenus() = 0;
-  virtual bool Checked(std::string_view control) const = 0;
-  virtual void SetChecked(std::string_view control, bool checked) = 0;
-  virtual std::string Text(std::string_view control) const = 0;
 };
 
 struct BoardContext {

@@ -48,24 +48,28 @@ BoardTest::BoardTest() {
 
 BoardTest::~BoardTest() { std::remove(logPath_.c_str()); }
 
-void BoardTest::UseSim(const SimScenario& scenario) {
+void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath) {
   setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
   setenv("DAQX_SIM_CARDS", std::to_string(scenario.cards).c_str(), 1);
   setenv("DAQX_SIM_PORTC", std::to_string(scenario.portC).c_str(), 1);
   setenv("DAQX_SIM_FAIL", scenario.fail.c_str(), 1);
-  setenv("DAQX_SIM_LOG", logPath_.c_str(), 1);
+  setenv("DAQX_SIM_LOG", logPath.c_str(), 1);
   ResetSimulatedCard();
 }
 
-void BoardTest::UseLibrary(const std::string& path) { setenv("QOR8_DAQX_LIBRARY", path.c_str(), 1); }
-
-std::vector<std::string> BoardTest::Log() const {
+std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(logPath_);
+  std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
 }
+
+void BoardTest::UseSim(const SimScenario& scenario) { UseSimulatedCard(scenario, logPath_); }
+
+void BoardTest::UseLibrary(const std::string& path) { setenv("QOR8_DAQX_LIBRARY", path.c_str(), 1); }
+
+std::vector<std::string> BoardTest::Log() const { return ReadLines(logPath_); }
 
 std::vector<std::string> BoardTest::CallsWithoutPortA() const {
   std::vector<std::string> calls;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board_context.h"
+#include "common/testing/recording_forms.h"
 #include "common/testing/scripted_dialogs.h"
 
 namespace qor8::testing {
@@ -19,23 +20,12 @@ struct ChannelMenus {
   int slaveBoardFlag;
 };
 
-class RecordingWindow : public BoardWindow {
+class RecordingWindow : public BoardWindow, public RecordingForms {
  public:
   explicit RecordingWindow(const BoardState& board) : board_(board) {}
   void ShowActiveChannelMenus() override { menus.push_back({board_.EightChannelFlag, board_.SlaveBoardFlag}); }
-  bool Checked(std::string_view control) const override {
-    const auto found = checks.find(std::string(control));
-    return found != checks.end() && found->second;
-  }
-  void SetChecked(std::string_view control, bool checked) override { checks[std::string(control)] = checked; }
-  std::string Text(std::string_view control) const override {
-    const auto found = texts.find(std::string(control));
-    return found == texts.end() ? "" : found->second;
-  }
 
   std::vector<ChannelMenus> menus;
-  std::map<std::string, bool> checks;
-  std::map<std::string, std::string> texts;
 
  private:
   const BoardState& board_;
@@ -47,6 +37,13 @@ struct SimScenario {
   int portC = 255;
   std::string fail;  // DAQX_SIM_FAIL
 };
+
+// Points QOR8_DAQX_LIBRARY at the simulated card, resets it for `scenario` and sends its log
+// to `logPath`.
+void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath);
+
+// The lines of a text file (the simulated card's log).
+std::vector<std::string> ReadLines(const std::string& path);
 
 // A board context on the simulated card, with the random controller's default settings.
 class BoardTest : public ::testing::Test {

@@ -1,0 +1,69 @@
+#include "random/engine/testing/random_test_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/run_time_error.h"
+
+namespace qor8::testing {
+
+void RecordingRandomForms::SavePlotPicture(const std::string& path) {
+  if (failSave) Raise(kErrPathFileAccess);
+  std::ofstream(path, std::ios::binary) << "BM";
+  savedPictures.push_back(path);
+}
+
+void RecordingDisplayAndReport::ExportTestData() {
+  calls.push_back("ExportTestData");
+  if (failExport) Raise(kErrPathFileAccess);
+}
+
+int RecordingDisplayAndReport::Count(const std::string& call) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+RandomEngineTest::RandomEngineTest() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  namespace fs = std::filesystem;
+  folder_ = (fs::path(::testing::TempDir()) / ("qor8_" + name)).string();
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  previousFolder_ = fs::current_path().string();
+  fs::current_path(folder_);
+  logPath_ = folder_ + "/daqx.log";
+  ctx.Attach(static_cast<RandomDisplay&>(view));
+  ctx.Attach(static_cast<RandomReport&>(view));
+  UseNoLibrary();
+}
+
+RandomEngineTest::~RandomEngineTest() {
+  std::filesystem::current_path(previousFolder_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void RandomEngineTest::UseSim(const SimScenario& scenario) { UseSimulatedCard(scenario, logPath_); }
+
+void RandomEngineTest::UseNoLibrary() {
+  setenv("QOR8_DAQX_LIBRARY", (folder_ + "/no-such-driver.so").c_str(), 1);
+}
+
+void RandomEngineTest::WriteFile(const std::string& name, const std::string& text) const {
+  std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+}
+
+std::string RandomEngineTest::ReadFile(const std::string& name) const {
+  std::ifstream in(folder_ + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace qor8::testing
