@@ -36,6 +36,7 @@ struct SimScenario {
   int cards = 2;
   int portC = 255;
   std::string fail;  // DAQX_SIM_FAIL
+  bool icp = false;  // DAQX_SIM_ICP: inputs need their current source
 };
 
 // Points QOR8_DAQX_LIBRARY at the simulated card, resets it for `scenario` and sends its log

@@ -22,7 +22,7 @@ constexpr double kToneCounts = 16384.0;  // half of full scale: 5 V, 5 g at full
 class ClosedLoopSmokeTest : public testing::BoardTest {
  protected:
   void SetUp() override {
-    UseSim({.cards = 1, .fail = {}});
+    UseSim({.cards = 1, .fail = {}, .icp = true});
     Params(11) = 2.0f;  // channel 1's accelerometer current source on; channel 2's stays off
     Board.ExpectedPeakLevel = 5.0f;
     StartHardware(ctx);

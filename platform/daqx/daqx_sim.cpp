@@ -27,7 +27,10 @@ void ResetSim(Sim& sim) {
   sim.config = ReadConfig();
   sim.log.Open(sim.config.logPath);
   sim.fails.Reset(sim.config.fails);
-  for (int i = 0; i < 2; ++i) ResetCard(sim.cards[i], i);
+  for (int i = 0; i < 2; ++i) {
+    ResetCard(sim.cards[i], i);
+    sim.cards[i].icpSensors = sim.config.icpSensors;
+  }
   sim.lastError = 0;
 }
 

@@ -11,6 +11,7 @@ inline constexpr const char* kEnvCards = "DAQX_SIM_CARDS";  // cards that answer
 inline constexpr const char* kEnvPortC = "DAQX_SIM_PORTC";  // value read on port C, active-low remote inputs (default 255)
 inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n],...": the n-th call (default every call) returns code
 inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
+inline constexpr const char* kEnvIcp = "DAQX_SIM_ICP";      // "1": accelerometers need their current source (default: self-powered)
 
 // ---- Cards ---------------------------------------------------------------------------------
 inline constexpr const char* kCardNames[2] = {"DaqBoard1K0", "DaqBoard1K1"};  // card 0, card 1; handle = card number
@@ -72,7 +73,8 @@ inline constexpr double kAccelMvPerG = 10.0;         // every simulated accelero
 inline constexpr double kCountsPerMv = 13.108;       // input counts per mV at gain code 0 (gain 2^code)
 inline constexpr double kNoiseCounts = 1.0;          // rms of the input noise, counts (fixed seed)
 inline constexpr std::uint64_t kNoiseSeed = 0x5eed0001;  // per card: seed + card number
-// An input whose current source is off (REG8 bit clear) reads noise only; samples saturate
+// With DAQX_SIM_ICP=1 an input whose current source is off (REG8 bit clear) reads noise only;
+// by default the accelerometers are self-powered and read signal either way. Samples saturate
 // at -32768 / 32767.
 
 // ---- Disk streaming ------------------------------------------------------------------------

@@ -85,7 +85,7 @@ std::int16_t Sample(Card& card, std::int32_t position) {
   const std::int32_t channel = card.scanChannels[position] & 7;
   const std::int32_t gain = std::clamp(card.scanGains[position], 0, 7);
   double counts = Noise(card.noiseState);
-  if (card.reg.byte8 & (1 << channel)) {
+  if (!card.icpSensors || (card.reg.byte8 & (1 << channel))) {
     counts += card.shaker.Acceleration(channel) * kAccelMvPerG * kCountsPerMv * (1 << gain);
   }
   return static_cast<std::int16_t>(std::clamp(std::nearbyint(counts), -32768.0, 32767.0));

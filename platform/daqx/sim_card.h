@@ -33,6 +33,7 @@ struct OutboardRegisters {
 struct Card {
   int number = 0;
   bool open = false;
+  bool icpSensors = false;  // inputs read signal only while their current source is on
 
   std::array<DacChannel, 2> dac;
   bool dacArmed = false;

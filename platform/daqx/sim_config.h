@@ -20,9 +20,10 @@ struct SimConfig {
   int portC = 255;
   std::vector<FailRule> fails;
   std::string logPath;
+  bool icpSensors = false;
 };
 
-// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL and DAQX_SIM_LOG; malformed values
+// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL, DAQX_SIM_LOG and DAQX_SIM_ICP; malformed values
 // fall back to the defaults, malformed failure entries are skipped.
 SimConfig ReadConfig();
 
