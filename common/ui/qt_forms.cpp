@@ -1,0 +1,256 @@
+#include "common/ui/qt_forms.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace qor8 {
+namespace {
+
+// The fore colour set last, kept on the control so it reads back exactly.
+constexpr const char* kForeColorProperty = "qor8ForeColor";
+
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string FromQ(const QString& text) { return text.toStdString(); }
+
+double TwipsPerPixel(const QWidget* widget) { return 1440.0 / std::max(1, widget->logicalDpiX()); }
+
+}  // namespace
+
+void QtForms::AddRoot(QObject* root) {
+  roots_.append(QPointer<QObject>(root));
+  cache_.clear();
+}
+
+QObject* QtForms::Find(std::string_view control) const {
+  const QString name = ToQ(control);
+  auto cached = cache_.constFind(name);
+  if (cached != cache_.constEnd() && !cached.value().isNull()) return cached.value().data();
+  for (const auto& root : roots_) {
+    if (root.isNull()) continue;
+    QObject* found = root->objectName() == name ? root.data() : root->findChild<QObject*>(name);
+    if (found) {
+      cache_.insert(name, QPointer<QObject>(found));
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+std::string QtForms::Caption(std::string_view control) const {
+  QObject* o = Find(control);
+  if (auto* label = qobject_cast<QLabel*>(o)) return FromQ(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return FromQ(button->text());
+  if (auto* action = qobject_cast<QAction*>(o)) return FromQ(action->text());
+  if (auto* group = qobject_cast<QGroupBox*>(o)) return FromQ(group->title());
+  if (auto* widget = qobject_cast<QWidget*>(o)) return FromQ(widget->windowTitle());
+  return {};
+}
+
+void QtForms::SetCaption(std::string_view control, const std::string& caption) {
+  QObject* o = Find(control);
+  const QString text = QString::fromStdString(caption);
+  if (auto* label = qobject_cast<QLabel*>(o)) {
+    label->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+    button->setText(text);
+  } else if (auto* action = qobject_cast<QAction*>(o)) {
+    action->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(o)) {
+    group->setTitle(text);
+  } else if (auto* widget = qobject_cast<QWidget*>(o)) {
+    widget->setWindowTitle(text);
+  }
+}
+
+std::string QtForms::Text(std::string_view control) const {
+  QObject* o = Find(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(o)) return FromQ(edit->text());
+  if (auto* combo = qobject_cast<QComboBox*>(o)) return FromQ(combo->currentText());
+  if (auto* list = qobject_cast<QListWidget*>(o)) return list->currentItem() ? FromQ(list->currentItem()->text()) : "";
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) return FromQ(plain->toPlainText());
+  return Caption(control);
+}
+
+void QtForms::SetText(std::string_view control, const std::string& text) {
+  QObject* o = Find(control);
+  const QString value = QString::fromStdString(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(o)) {
+    edit->setText(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+    combo->setCurrentText(value);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
+    plain->setPlainText(value);
+  } else {
+    SetCaption(control, text);
+  }
+}
+
+bool QtForms::Checked(std::string_view control) const {
+  QObject* o = Find(control);
+  if (auto* action = qobject_cast<QAction*>(o)) return action->isChecked();
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->isChecked();
+  return false;
+}
+
+void QtForms::SetChecked(std::string_view control, bool checked) {
+  QObject* o = Find(control);
+  if (auto* action = qobject_cast<QAction*>(o)) {
+    action->setCheckable(true);
+    action->setChecked(checked);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+    button->setCheckable(true);
+    button->setChecked(checked);
+  }
+}
+
+bool QtForms::Enabled(std::string_view control) const {
+  QObject* o = Find(control);
+  if (auto* action = qobject_cast<QAction*>(o)) return action->isEnabled();
+  if (auto* widget = qobject_cast<QWidget*>(o)) return widget->isEnabled();
+  return false;
+}
+
+void QtForms::SetEnabled(std::string_view control, bool enabled) {
+  QObject* o = Find(control);
+  if (auto* action = qobject_cast<QAction*>(o)) {
+    action->setEnabled(enabled);
+  } else if (auto* widget = qobject_cast<QWidget*>(o)) {
+    widget->setEnabled(enabled);
+  } else if (qobject_cast<QTimer*>(o)) {
+    SetTimerEnabled(control, enabled);
+  }
+}
+
+bool QtForms::Visible(std::string_view control) const {
+  QObject* o = Find(control);
+  if (auto* action = qobject_cast<QAction*>(o)) return action->isVisible();
+  // Visible as set, whether or not its window is on screen yet.
+  if (auto* widget = qobject_cast<QWidget*>(o)) return !widget->isHidden();
+  return false;
+}
+
+void QtForms::SetVisible(std::string_view control, bool visible) {
+  QObject* o = Find(control);
+  if (auto* action = qobject_cast<QAction*>(o)) {
+    action->setVisible(visible);
+  } else if (auto* widget = qobject_cast<QWidget*>(o)) {
+    widget->setVisible(visible);
+  }
+}
+
+void QtForms::SetForeColor(std::string_view control, Rgb color) {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (!widget) return;
+  const QColor c(color.r, color.g, color.b);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, c);
+  palette.setColor(QPalette::ButtonText, c);
+  palette.setColor(QPalette::Text, c);
+  widget->setPalette(palette);
+  widget->setProperty(kForeColorProperty, c);
+}
+
+Rgb QtForms::ForeColor(std::string_view control) const {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (!widget) return {};
+  const QVariant kept = widget->property(kForeColorProperty);
+  const QColor c = kept.isValid() ? kept.value<QColor>() : widget->palette().color(QPalette::WindowText);
+  return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+             static_cast<std::uint8_t>(c.blue())};
+}
+
+void QtForms::SetBackColor(std::string_view control, Rgb color) {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (!widget) return;
+  const QColor c(color.r, color.g, color.b);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, c);
+  palette.setColor(QPalette::Button, c);
+  palette.setColor(QPalette::Base, c);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+double QtForms::Left(std::string_view control) const {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  return widget ? widget->x() * TwipsPerPixel(widget) : 0.0;
+}
+
+void QtForms::SetLeft(std::string_view control, double twips) {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (!widget) return;
+  widget->move(static_cast<int>(twips / TwipsPerPixel(widget) + 0.5), widget->y());
+}
+
+int QtForms::Value(std::string_view control) const {
+  QObject* o = Find(control);
+  if (auto* bar = qobject_cast<QProgressBar*>(o)) return bar->value();
+  if (auto* slider = qobject_cast<QAbstractSlider*>(o)) return slider->value();
+  if (auto* spin = qobject_cast<QSpinBox*>(o)) return spin->value();
+  if (auto* combo = qobject_cast<QComboBox*>(o)) return combo->currentIndex();
+  if (auto* list = qobject_cast<QListWidget*>(o)) return list->currentRow();
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->isChecked() ? 1 : 0;
+  return 0;
+}
+
+void QtForms::SetValue(std::string_view control, int value) {
+  QObject* o = Find(control);
+  if (auto* bar = qobject_cast<QProgressBar*>(o)) {
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+  } else if (auto* slider = qobject_cast<QAbstractSlider*>(o)) {
+    slider->setValue(value);
+  } else if (auto* spin = qobject_cast<QSpinBox*>(o)) {
+    spin->setValue(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+    combo->setCurrentIndex(value);
+  } else if (auto* list = qobject_cast<QListWidget*>(o)) {
+    list->setCurrentRow(value);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+    button->setCheckable(true);
+    button->setChecked(value != 0);
+  }
+}
+
+int QtForms::TimerInterval(std::string_view timer) const {
+  auto* t = qobject_cast<QTimer*>(Find(timer));
+  return t ? t->interval() : 0;
+}
+
+void QtForms::SetTimerInterval(std::string_view timer, int ms) {
+  // Qt fires an interval of 0 continuously; the programs' timers run 1 to 65535 ms.
+  if (auto* t = qobject_cast<QTimer*>(Find(timer))) t->setInterval(std::clamp(ms, 1, 65535));
+}
+
+bool QtForms::TimerEnabled(std::string_view timer) const {
+  auto* t = qobject_cast<QTimer*>(Find(timer));
+  return t && t->isActive();
+}
+
+void QtForms::SetTimerEnabled(std::string_view timer, bool enabled) {
+  auto* t = qobject_cast<QTimer*>(Find(timer));
+  if (!t) return;
+  if (enabled && !t->isActive()) {
+    t->start();
+  } else if (!enabled) {
+    t->stop();
+  }
+}
+
+void QtForms::Repaint(std::string_view control) {
+  if (auto* widget = qobject_cast<QWidget*>(Find(control))) widget->repaint();
+}
+
+}  // namespace qor8
