@@ -18,19 +18,6 @@ std::string DriverText(BoardState& b, int32_t code) {
   return text;
 }
 
-// Runs `step`; returns the error it raised, if any.
-bool Attempt(const std::function<void()>& step, RunTimeError& caught) {
-  try {
-    step();
-    return true;
-  } catch (const RunTimeError& error) {
-    caught = error;
-  } catch (const std::bad_alloc&) {
-    caught = RunTimeError(kErrOutOfMemory);
-  }
-  return false;
-}
-
 }  // namespace
 
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
@@ -45,22 +32,14 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
   ctx.dialogs.MessageBox(prompt, "Error!", Buttons::Ok, Icon::None);
 }
 
-bool RunBoardStep(BoardContext& ctx, const std::function<void()>& step) {
-  RunTimeError caught(0);
-  if (Attempt(step, caught)) return true;
-  ReportBoardError(ctx, caught);
-  return false;
-}
-
-bool BoardErrorStreak::Run(BoardContext& ctx, const std::function<void()>& step) {
-  RunTimeError caught(0);
-  if (Attempt(step, caught)) {
-    failing_ = false;
-    return true;
+void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const RunTimeError& error) {
+    ReportBoardError(ctx, error);
+  } catch (const std::bad_alloc&) {
+    ReportBoardError(ctx, RunTimeError(kErrOutOfMemory));
   }
-  if (!failing_) ReportBoardError(ctx, caught);
-  failing_ = true;
-  return false;
 }
 
 }  // namespace qor8

@@ -2,7 +2,7 @@
 // The one "Error!" box of the board routines, and guards for board steps that have no error
 // handler of their own (port writes, the remote-input read, stop and disarm).
 
-#include <functional>
+#include <new>
 
 #include "board/board_context.h"
 #include "common/run_time_error.h"
@@ -17,18 +17,48 @@ inline constexpr const char* kProgramErrorLabel = "Program Error : ";
 // is shown when DaqErrno and the error number are both 0 or less.
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 
+// Reports a failure of a guarded board step; out of memory counts as error 7.
+void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure);
+
 // Runs `step`; a run-time error is shown in the board error box and the program goes on.
-// Returns false when the step failed.
-bool RunBoardStep(BoardContext& ctx, const std::function<void()>& step);
+// Returns false when the step failed. A template, so the per-tick reads allocate nothing.
+template <class Step>
+bool RunBoardStep(BoardContext& ctx, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const RunTimeError&) {
+    ReportBoardFailure(ctx, std::current_exception());
+  } catch (const std::bad_alloc&) {
+    ReportBoardFailure(ctx, std::current_exception());
+  }
+  return false;
+}
 
 // For a step made on every tick: only the first failure of a run of failing ticks is shown;
 // a tick that succeeds ends the run.
 class BoardErrorStreak {
  public:
-  bool Run(BoardContext& ctx, const std::function<void()>& step);
+  template <class Step>
+  bool Run(BoardContext& ctx, Step&& step) {
+    try {
+      step();
+      failing_ = false;
+      return true;
+    } catch (const RunTimeError&) {
+      Fail(ctx, std::current_exception());
+    } catch (const std::bad_alloc&) {
+      Fail(ctx, std::current_exception());
+    }
+    return false;
+  }
   bool Failing() const { return failing_; }
 
  private:
+  void Fail(BoardContext& ctx, const std::exception_ptr& failure) {
+    if (!failing_) ReportBoardFailure(ctx, failure);
+    failing_ = true;
+  }
   bool failing_ = false;
 };
 

@@ -12,19 +12,20 @@
 #include "board/daq_calls.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
+#include "platform/daqx/daqx_sim.h"
 
 namespace qor8 {
 namespace {
 
 constexpr double kToneHz = 160.0;  // a whole number of periods in the output buffer
-constexpr double kToneCounts = 16384.0;  // half of full scale: 5 V, 5 g at full drive
+constexpr double kToneCounts = 16384.0;  // half of full scale: 5 V at full drive
 
 class ClosedLoopSmokeTest : public testing::BoardTest {
  protected:
   void SetUp() override {
     UseSim({.cards = 1, .fail = {}, .icp = true});
     Params(11) = 2.0f;  // channel 1's accelerometer current source on; channel 2's stays off
-    Board.ExpectedPeakLevel = 5.0f;
+    Board.ExpectedPeakLevel = static_cast<float>(5.0 * daqx_sim::kTableGPerVolt);
     StartHardware(ctx);
     SetCurrentSources(ctx);
     ASSERT_EQ(DemoMode, 0.0f);
@@ -62,7 +63,8 @@ TEST_F(ClosedLoopSmokeTest, ToneComesBackOnChannelOneAtTheDriveLevelsScale) {
     ReadScans(ctx);  // settling
     ReadScans(ctx);
     ASSERT_TRUE(dialogs.messages.empty());
-    const double expected = kToneCounts / 32768.0 * 10.0 * (driveLevel * 4 / 4000.0);  // 1 g per volt
+    const double volts = kToneCounts / 32768.0 * daqx_sim::kDacFullScaleVolts * (driveLevel * 4 / 4000.0);
+    const double expected = volts * daqx_sim::kTableGPerVolt;
     EXPECT_NEAR(ToneAmplitude(1), expected, 0.02 * expected) << "DriveLevel " << driveLevel;
     EXPECT_LT(ToneAmplitude(2), 0.01) << "current source off";
   }

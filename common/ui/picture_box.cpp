@@ -42,8 +42,18 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
   FitImage();
 }
 
-double PictureBox::TwipsPerPixelX() const { return TwipsPerPixel(logicalDpiX()); }
-double PictureBox::TwipsPerPixelY() const { return TwipsPerPixel(logicalDpiY()); }
+// The resolution is asked of the screen once and kept until the widget is resized, moved or
+// shown again (asking on every drawing call costs more than the drawing).
+double PictureBox::TwipsPerPixelX() const {
+  if (twipsPerPixelX_ <= 0) twipsPerPixelX_ = TwipsPerPixel(logicalDpiX());
+  return twipsPerPixelX_;
+}
+double PictureBox::TwipsPerPixelY() const {
+  if (twipsPerPixelY_ <= 0) twipsPerPixelY_ = TwipsPerPixel(logicalDpiY());
+  return twipsPerPixelY_;
+}
+
+void PictureBox::ForgetResolution() { twipsPerPixelX_ = twipsPerPixelY_ = 0; }
 
 double PictureBox::Width() const { return width() * TwipsPerPixelX(); }
 double PictureBox::Height() const { return height() * TwipsPerPixelY(); }
@@ -57,6 +67,7 @@ QPointF PictureBox::ToPixels(double x, double y) const {
 void PictureBox::FitImage() const {
   const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
   if (image_.size() == size) return;
+  EndPainting();
   QImage fitted(size, QImage::Format_RGB32);
   // Text sizes on the image follow the screen's resolution, as on the widget itself.
   fitted.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
@@ -71,8 +82,18 @@ void PictureBox::FitImage() const {
 
 void PictureBox::Changed() { update(contentsRect()); }
 
+QPainter& PictureBox::ImagePainter() {
+  if (painter_) return *painter_;  // a resize ends the painter, so the image still fits
+  FitImage();
+  painter_ = std::make_unique<QPainter>(&image_);
+  return *painter_;
+}
+
+void PictureBox::EndPainting() const { painter_.reset(); }
+
 void PictureBox::Clear() {
   FitImage();
+  EndPainting();
   image_.fill(ToQColor(pen_.backColor));
   pen_.currentX = 0;
   pen_.currentY = 0;
@@ -90,8 +111,7 @@ void PictureBox::MoveTo(double x, double y) {
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
-  FitImage();
-  QPainter painter(&image_);
+  QPainter& painter = ImagePainter();
   painter.setPen(MakePen(pen_, color));
   painter.drawLine(ToPixels(x1, y1), ToPixels(x2, y2));
   MoveTo(x2, y2);
@@ -99,8 +119,8 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
 }
 
 void PictureBox::Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) {
-  FitImage();
-  QPainter painter(&image_);
+  QPainter& painter = ImagePainter();
+  painter.setBrush(Qt::NoBrush);
   const QRectF rect = QRectF(ToPixels(x1, y1), ToPixels(x2, y2)).normalized();
   if (filled) {
     painter.setPen(Qt::NoPen);
@@ -115,8 +135,7 @@ void PictureBox::Box(double x1, double y1, double x2, double y2, Rgb color, bool
 }
 
 void PictureBox::Point(double x, double y, Rgb color) {
-  FitImage();
-  QPainter painter(&image_);
+  QPainter& painter = ImagePainter();
   SurfacePen solid = pen_;
   solid.drawStyle = PenStyle::Solid;
   painter.setPen(MakePen(solid, color));
@@ -126,8 +145,7 @@ void PictureBox::Point(double x, double y, Rgb color) {
 }
 
 void PictureBox::Print(const std::string& text) {
-  FitImage();
-  QPainter painter(&image_);
+  QPainter& painter = ImagePainter();
   const QFont font = MakeFont(pen_);
   painter.setFont(font);
   painter.setPen(ToQColor(pen_.foreColor));
@@ -154,9 +172,9 @@ void PictureBox::LoadPicture(const QString& path) {
   if (!QFileInfo(path).isFile()) Raise(kErrFileNotFound);
   QImage picture;
   if (!picture.load(path)) throw RunTimeError(kErrInvalidPicture, "Invalid picture");
+  EndPainting();
   image_.fill(ToQColor(pen_.backColor));
-  QPainter painter(&image_);
-  painter.drawImage(0, 0, picture);
+  ImagePainter().drawImage(0, 0, picture);
   Changed();
 }
 
@@ -176,13 +194,25 @@ void PictureBox::SavePicture(const QString& path) const {
 void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   FitImage();
+  EndPainting();  // what was drawn so far reaches the image before it is shown
   QPainter painter(this);
   painter.drawImage(contentsRect().topLeft(), image_);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
+  ForgetResolution();
   FitImage();
+}
+
+void PictureBox::moveEvent(QMoveEvent* event) {
+  QFrame::moveEvent(event);
+  ForgetResolution();
+}
+
+void PictureBox::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  ForgetResolution();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -6,7 +6,9 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <memory>
 
 #include "common/surface.h"
 #include "common/ui/surface_pen.h"
@@ -60,6 +62,7 @@ class PictureBox : public QFrame, public Surface {
   // The kept picture (inner area, one pixel per device pixel).
   const QImage& Image() const {
     FitImage();
+    EndPainting();
     return image_;
   }
 
@@ -74,6 +77,8 @@ class PictureBox : public QFrame, public Surface {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
@@ -81,9 +86,17 @@ class PictureBox : public QFrame, public Surface {
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
   void Changed();
+  // One painter stays open on the image across drawing calls (opening one per line costs
+  // more than the line); it is ended before the image is shown, saved, resized or filled.
+  QPainter& ImagePainter();
+  void EndPainting() const;
+  void ForgetResolution();
 
   SurfacePen pen_;
   mutable QImage image_;
+  mutable std::unique_ptr<QPainter> painter_;
+  mutable double twipsPerPixelX_ = 0;
+  mutable double twipsPerPixelY_ = 0;
 };
 
 }  // namespace qor8

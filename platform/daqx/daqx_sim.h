@@ -57,7 +57,7 @@ inline constexpr double kDacFullScaleVolts = 10.0;   // output volts at code 0 /
 inline constexpr double kFullDriveWord = 4000.0;     // attenuator word of full drive
 
 // ---- Shaker and test article (same shaker for both cards; driven by card 0's outputs) -----
-inline constexpr double kTableGPerVolt = 1.0;        // table acceleration per amplifier input volt, g
+inline constexpr double kTableGPerVolt = 10.0;       // table acceleration per amplifier input volt, g
 inline constexpr double kArmatureHz = 2200.0;        // armature resonance the table follows below
 inline constexpr double kArmatureQ = 3.0;            // quality factor of the armature resonance
 inline constexpr double kModeHz[3] = {185.0, 410.0, 760.0};   // test-article modes, Hz

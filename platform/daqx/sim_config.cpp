@@ -58,8 +58,12 @@ void FailureInjector::Reset(std::vector<FailRule> rules) {
   calls_.clear();
 }
 
-std::int32_t FailureInjector::Next(const std::string& routine) {
-  const int call = ++calls_[routine];
+std::int32_t FailureInjector::Next(std::string_view routine) {
+  // Without rules nothing is counted, so a plain run allocates nothing per call.
+  if (rules_.empty()) return 0;
+  auto found = calls_.find(routine);
+  if (found == calls_.end()) found = calls_.emplace(std::string(routine), 0).first;
+  const int call = ++found->second;
   for (const FailRule& rule : rules_) {
     if (rule.routine == routine && (rule.nth == 0 || rule.nth == call)) return rule.code;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qor8::daqx_sim {
@@ -34,11 +35,11 @@ std::vector<FailRule> ParseFailRules(const std::string& text);
 class FailureInjector {
  public:
   void Reset(std::vector<FailRule> rules);
-  std::int32_t Next(const std::string& routine);
+  std::int32_t Next(std::string_view routine);
 
  private:
   std::vector<FailRule> rules_;
-  std::map<std::string, int> calls_;
+  std::map<std::string, int, std::less<>> calls_;
 };
 
 }  // namespace qor8::daqx_sim

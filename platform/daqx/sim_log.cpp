@@ -10,7 +10,12 @@ std::string Format(float value) {
   return text;
 }
 
-std::string Format(Text text) { return "\"" + std::string(text.value ? text.value : "") + "\""; }
+std::string Format(Text text) {
+  std::string quoted(1, '"');
+  quoted += text.value ? text.value : "";
+  quoted += '"';
+  return quoted;
+}
 
 std::string Format(List list) {
   if (!list.values) return "null";

@@ -32,8 +32,10 @@ class SimLog {
   template <class... Args>
   void Call(const char* routine, const std::string& card, const Args&... args) {
     if (!file_) return;
-    std::string line = std::string(routine) + " " + card;
-    ((line += " " + Format(args)), ...);
+    std::string line(routine);
+    line += ' ';
+    line += card;
+    ((line += ' ', line += Format(args)), ...);
     Line(line);
   }
 

@@ -44,6 +44,16 @@ class RandomDisplay {
   virtual void UpdateStatusPanel() = 0;
   virtual void ZoomXaxisIn() = 0;
   virtual void ZoomXaxisOut() = 0;
+  // Keys Y, y, Z, z: the top and the bottom decade of the Y axis one step up or down, then a
+  // redraw. The engine only passes the keys on; a display without them ignores them.
+  virtual void StepYmaxUp() {}
+  virtual void StepYmaxDown() {}
+  virtual void StepYminUp() {}
+  virtual void StepYminDown() {}
+  // The View menu's Y-axis limits redraw the label strip; the plot's mouse-down shows the
+  // cursor read-out at `CursorX`, `CursorY`. A display without them ignores them.
+  virtual void DrawYAxisLabels() {}
+  virtual void ShowPlotCursor() {}
 };
 
 // The random report and export, called at the end of a test.

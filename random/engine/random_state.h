@@ -32,6 +32,10 @@ struct RunState {
   std::string AbortText;         // text of the last abort, kept until the next one
   float DemoMode = 0;            // inputs simulated, no card driven
   std::int16_t ReportPictureShown = 0;  // 1 while a saved report picture is in the plot
+  bool TickRunning = false;      // the update tick is under way (a firing then returns)
+  bool StartingUp = false;       // the start-up is under way (a tick then returns)
+  bool TickFailing = false;      // a step of the last tick failed (its box was shown)
+  bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
 };
 
 // Test clock: times of day in seconds since midnight, dates as whole days.
@@ -128,8 +132,11 @@ struct ProfileAndFiles {
   std::string SubTitle2;
   std::string EqualFileName;
   std::string FieldDataSourceName;
+  float FieldDataRate = 0;  // sampling rate of the field-data source file, Hz
   std::string ReportFileName;
   std::string ExportFileName;
+  bool ReportNameUsable = false;  // the name asked at the start may be written at the end
+  bool ExportNameUsable = false;
   std::string DecimalSeparator;
 };
 
@@ -203,6 +210,7 @@ struct RemoteControl {
   std::int16_t RemoteInputs = 0;  // last value read from port C
   float RemoteCommandValue = 0;   // command last read from the mailbox
   std::string RemoteKey;          // key text last read from the mailbox
+  bool RemoteReadFailing = false; // the last read of port C failed (shown once)
 };
 
 struct RandomEngineState {

@@ -1,13 +1,357 @@
 #include "random/ui/frm_tam.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <exception>
+#include <new>
+
+#include "board/board_error.h"
+#include "common/run_time_error.h"
+#include "common/ui/error_report.h"
 #include "common/ui/logo.h"
+#include "common/ui/show_maximized.h"
+#include "random/engine/key_commands.h"
+#include "random/engine/random_context.h"
+#include "random/engine/run_control.h"
+#include "random/engine/update_tick.h"
+#include "random/ui/form_widgets.h"
+#include "random/ui/menu_state.h"
+#include "random/ui/view_menu.h"
+#include "random/ui/window_commands.h"
+
+// The help page is a resource of this library; the program must register it.
+static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 
 namespace qor8 {
+namespace {
 
-FrmTam::FrmTam(QWidget* parent) : QMainWindow(parent) {
+constexpr int kUpdateDesignInterval = 800;
+constexpr int kSettlingInterval = 7000;
+constexpr double kLabelPoints = 8.25;
+constexpr double kReadoutPoints = 27.75;
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+void SetColors(QWidget* widget, const QColor& fore, const QColor& back) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, fore);
+  if (back.isValid()) {
+    palette.setColor(QPalette::Window, back);
+    widget->setAutoFillBackground(true);
+  }
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+FrmTam::FrmTam(QWidget* parent)
+    : QMainWindow(parent), layout_(QSizeF(kDesignWidth, kDesignHeight)) {
   setObjectName(QStringLiteral("frmTam"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());
+  InitHelpResource();
+  resize(632, 414 + 24);
+  AddRoot(this);
+  BuildControls();
+  BuildMenus();
+
+  tmrUpdate_.setObjectName(QStringLiteral("tmrUpdate"));
+  tmrUpdate_.setParent(this);
+  tmrUpdate_.setInterval(kUpdateDesignInterval);
+  connect(&tmrUpdate_, &QTimer::timeout, this, &FrmTam::UpdateTick);
+  timerStartup_.setObjectName(QStringLiteral("TimerStartup"));
+  timerStartup_.setParent(this);
+  timerStartup_.setInterval(kSettlingInterval);
+  connect(&timerStartup_, &QTimer::timeout, this, [this] { timerStartup_.stop(); });
+
+  // Key preview: every key typed in this window reaches the one-key commands first.
+  qApp->installEventFilter(this);
+}
+
+FrmTam::~FrmTam() {
+  if (qApp) qApp->removeEventFilter(this);
+  // The timers are members: take them out of the child list before QObject deletes children.
+  tmrUpdate_.setParent(nullptr);
+  timerStartup_.setParent(nullptr);
+}
+
+void FrmTam::Attach(RandomContext& ctx) { ctx_ = &ctx; }
+
+void FrmTam::RunStartUp(const std::function<void()>& startProgram) {
+  startingUp_ = true;
+  tmrUpdate_.start();
+  Guard(startProgram);
+  startingUp_ = false;
+}
+
+// ---- controls -------------------------------------------------------------------------
+
+QLabel* FrmTam::AddLabel(const char* name, const char* caption, QRectF twips, bool boxed) {
+  auto* label = new QLabel(QString::fromLatin1(caption), canvas_);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  if (boxed) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+  }
+  layout_.Add(label, twips, kLabelPoints);
+  return label;
+}
+
+QPushButton* FrmTam::AddButton(const char* name, const char* caption, QRectF twips,
+                               std::function<void(RandomContext&)> handler) {
+  auto* button = new QPushButton(QString::fromLatin1(caption), canvas_);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  QFont font(QStringLiteral("Arial"));
+  font.setBold(true);
+  button->setFont(font);
+  layout_.Add(button, twips, kLabelPoints);
+  connect(button, &QPushButton::clicked, this, [this, handler] { Run(handler); });
+  return button;
+}
+
+void FrmTam::BuildControls() {
+  canvas_ = new FormCanvas(
+      [this] {
+        return QRectF(120 * layout_.ScaleX(), 0, 9375 * layout_.ScaleX(), 6135 * layout_.ScaleY());
+      },
+      this);
+  canvas_->setObjectName(QStringLiteral("frmTamSurface"));
+  canvas_->SetBackColor(Rgb{192, 192, 192});
+  setCentralWidget(canvas_);
+
+  picPlot_ = new PictureBox(canvas_);
+  picPlot_->setObjectName(QStringLiteral("picPlot"));
+  picPlot_->SetBackColor(Rgb{0, 0, 0});
+  picPlot_->SetForeColor(Rgb{0, 255, 0});
+  layout_.Add(picPlot_, {960, 360, 6135, 4455});
+  connect(picPlot_, &PictureBox::MouseDown, this,
+          [this](int, double x, double y) { Run([x, y](RandomContext& c) { PlotMouseDown(c, x, y); }); });
+
+  auto* cursor = new QLabel(QStringLiteral("Cursor"), picPlot_);
+  cursor->setObjectName(QStringLiteral("lblCursor"));
+  SetColors(cursor, kRed, Qt::white);
+  cursor->hide();
+  layout_.Add(cursor, {1080, 0, 2655, 200}, kLabelPoints);
+
+  SetColors(AddLabel("Label45", " AVERAGE", {1080, 120, 1050, 240}), kBlue, {});
+  SetColors(AddLabel("lblTestTitle", "          RESPONSE PLOT FOR TEST # __________________",
+                     {2160, 120, 4815, 255}),
+            kBlue, {});
+
+  const char* axisNames[] = {"Label14", "LblX2", "LblX3", "LblX4", "lblX5",
+                             "LblX6",   "LblX7", "LblX8", "LblX9", "LblX10"};
+  const char* axisCaptions[] = {"1", "2", "5", "10", "20", "100", "200", "1000", "2000", "4000"};
+  const double axisX[] = {960, 2000, 2520, 3000, 3500, 4000, 4500, 5000, 5500, 6500};
+  for (int i = 0; i < 10; ++i) AddLabel(axisNames[i], axisCaptions[i], {axisX[i], 4800, 480, 240});
+
+  struct Field {
+    const char* name;
+    const char* caption;
+  };
+  const Field fields[4][4] = {
+      {{"lblAbort", "  ABORT ="}, {"lblPreTest", "  PRETEST ="}, {"lblFilter", "  FILTER = "},
+       {"lblLoop", "  LOOP # "}},
+      {{"lblTest", "  TEST ="}, {"lblElapsedTime", "  E.T.=OO:OO:OO"}, {"lblTime", "  TIME ="},
+       {"lblDate", "  DATE="}},
+      {{"lblDref", "  Dref ="}, {"lblVref", "  Vref ="}, {"lblAref", "  Aref ="},
+       {"lblProfile", "  PROFILE #"}},
+      {{"lblDisp", "  D ="}, {"lblVel", "  V="}, {"lblAccBottom", "  A="}, {"lblComp", "  COMP. ="}}};
+  const double columnX[] = {240, 2040, 3840, 5640};
+  const double rowY[] = {5040, 5280, 5520, 5760};
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      const Field& f = fields[column][row];
+      const double width = (column == 0 && row == 1) ? 1800 : 1680;
+      const double height = (column == 2 && row == 3) ? 255 : 240;
+      SetColors(AddLabel(f.name, f.caption, {columnX[column], rowY[row], width, height}, true),
+                Qt::black, Qt::white);
+    }
+  }
+
+  AddLabel("Label1", "    ELAPSED TIME", {7200, 120, 2000, 240});
+  auto* freq = AddLabel("LblFreq", "0:00:00", {7150, 360, 2225, 660}, true);
+  auto* acc = AddLabel("LblAcc", " 0.0", {7150, 1440, 2225, 660}, true);
+  for (auto* readout : {freq, acc}) {
+    SetColors(readout, kRed, Qt::black);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    readout->setFont(font);
+    readout->setAlignment(Qt::AlignCenter);
+    layout_.Add(readout, readout == freq ? QRectF(7150, 360, 2225, 660) : QRectF(7150, 1440, 2225, 660),
+                kReadoutPoints);
+  }
+  AddLabel("lblChannel", "CH#1", {7800, 1000, 900, 240});
+  AddLabel("lblDisplay", "  ACCELERATION", {7320, 1200, 1800, 240});
+  AddLabel("Label8", "COMP", {8880, 2100, 600, 180});
+  auto* gauge = new QProgressBar(canvas_);
+  gauge->setObjectName(QStringLiteral("Gauge1"));
+  gauge->setOrientation(Qt::Vertical);
+  gauge->setRange(0, 70);
+  gauge->setValue(70);
+  gauge->setTextVisible(false);
+  layout_.Add(gauge, {8880, 2280, 495, 735});
+
+  AddLabel("Label3", " TEST", {7680, 2280, 800, 240});
+  AddButton("cmdStart", "START", {7200, 2520, 720, 495}, StartTest);
+  AddButton("cmdStop", "STOP", {8040, 2520, 720, 495}, StopTest);
+  AddLabel("lblSweep", " LEVEL", {7680, 3120, 800, 240});
+  AddButton("cmdFullTest", "FULL", {7200, 3360, 735, 495}, SelectFulltest);
+  AddButton("cmdPreTest", "PRE-", {8040, 3360, 735, 495}, SelectPretest);
+  AddLabel("Label4", "CONTROL", {7560, 3960, 1000, 240});
+  AddButton("cmdEqual", "EQUAL", {7200, 4200, 735, 495}, StartEqualizing);
+  AddButton("cmdHold", "HOLD", {8040, 4200, 735, 495}, HoldEqualization);
+
+  AddLabel("Label9", "  UP", {8880, 3050, 560, 190});
+  auto* spin = new SpinButton(canvas_);
+  spin->setObjectName(QStringLiteral("spnDirection"));
+  layout_.Add(spin, {8880, 3240, 495, 735});
+  connect(spin, &SpinButton::Up, this, [this] { Run([](RandomContext& c) { StepLevel(c, true); }); });
+  connect(spin, &SpinButton::Down, this,
+          [this] { Run([](RandomContext& c) { StepLevel(c, false); }); });
+  AddLabel("Label10", "DOWN", {8880, 3960, 560, 220});
+
+  auto* sine = new PictureControl(PictureControl::Kind::kSine, canvas_);
+  sine->setObjectName(QStringLiteral("imgSine"));
+  sine->hide();
+  layout_.Add(sine, {8880, 4200, 480, 480});
+
+  AddLabel("lblMode", "  MODE", {7680, 4800, 1100, 240});
+  auto* mode = AddLabel("lblControlMode", "    AUTOMATIC", {7440, 5040, 1335, 270}, true);
+  SetColors(mode, Qt::black, Qt::white);
+  auto* abort = new PictureControl(PictureControl::Kind::kAbort, canvas_);
+  abort->setObjectName(QStringLiteral("Image3"));
+  layout_.Add(abort, {7800, 5400, 480, 480});
+  connect(abort, &PictureControl::Clicked, this, [this] { Run(AbortTest); });
+}
+
+// ---- the RandomForms procedures ---------------------------------------------------------
+
+void FrmTam::ShowActiveChannelMenus() {
+  if (ctx_) qor8::ShowActiveChannelMenus(*this, ctx_->board);
+}
+
+void FrmTam::SetEditionCaption() {
+  if (ctx_) qor8::SetEditionCaption(*this, ctx_->state.display.EditionCode);
+}
+
+void FrmTam::SyncDemoMenu() {
+  if (ctx_) qor8::SyncDemoMenu(*ctx_);
+}
+
+void FrmTam::ShowSettingsInMenus() {
+  if (ctx_) qor8::ShowSettingsInMenus(*ctx_);
+}
+
+void FrmTam::StepDisplayChannel() {
+  if (ctx_) qor8::StepDisplayChannel(*ctx_);
+}
+
+void FrmTam::ShowMainWindow() { ShowMaximized(*this); }
+
+Surface& FrmTam::Plot() { return *picPlot_; }
+Surface& FrmTam::FormSurface() { return *canvas_; }
+
+void FrmTam::SavePlotPicture(const std::string& path) {
+  picPlot_->SavePicture(QString::fromStdString(path));
+}
+
+double FrmTam::Left(std::string_view control) const {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (widget && layout_.Holds(widget)) return layout_.DesignLeft(widget);
+  return QtForms::Left(control);
+}
+
+void FrmTam::SetLeft(std::string_view control, double twips) {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (widget && layout_.Holds(widget)) {
+    layout_.SetDesignLeft(widget, twips);
+  } else {
+    QtForms::SetLeft(control, twips);
+  }
+}
+
+// ---- handlers ---------------------------------------------------------------------------
+
+void FrmTam::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const RunTimeError& error) {
+    if (error.number() == kErrBoard && ctx_) {
+      BoardContext board = ctx_->Board();
+      ReportBoardError(board, error);
+    } else if (ctx_) {
+      ShowRunTimeError(ctx_->dialogs, error);
+    }
+  } catch (const std::bad_alloc&) {
+    if (ctx_) ShowRunTimeError(ctx_->dialogs, RunTimeError(kErrOutOfMemory));
+  } catch (const std::exception& error) {
+    if (ctx_) ShowRunTimeError(ctx_->dialogs, RunTimeError(kErrInvalidCall, error.what()));
+  }
+}
+
+void FrmTam::Run(const std::function<void(RandomContext&)>& handler) {
+  if (!ctx_ || ending_) return;
+  Guard([&] { handler(*ctx_); });
+}
+
+void FrmTam::UpdateTick() {
+  if (!ctx_ || startingUp_ || ticking_ || ending_) return;
+  ticking_ = true;
+  Guard([this] { OnUpdateTimer(*ctx_); });
+  ticking_ = false;
+}
+
+bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size());
+  if (event->type() != QEvent::KeyPress || !ctx_ || ending_) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  // A key is seen once, by the widget it is typed into (not again as it travels to parents).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus ? widget != focus : widget != this) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  const auto code = static_cast<std::int16_t>(text.at(0).unicode());
+  Run([code](RandomContext& c) { HandleKeyCommand(c, code); });
+  return false;  // the key goes on unchanged
+}
+
+void FrmTam::ExitCommand() {
+  if (!ctx_) return;
+  bool end = false;
+  Guard([&] { end = TamExitCommand(*ctx_, restorePrinter_); });
+  if (end) EndProgram();
+}
+
+void FrmTam::closeEvent(QCloseEvent* event) {
+  if (!ending_ && ctx_) {
+    Guard([this] { TamCloseWindow(*ctx_, restorePrinter_); });
+    EndProgram();
+  }
+  event->accept();
+}
+
+void FrmTam::EndProgram() {
+  ending_ = true;
+  tmrUpdate_.stop();
+  timerStartup_.stop();
+  if (help_) help_->close();
+  hide();
+  QCoreApplication::exit(0);
+}
+
+void FrmTam::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (canvas_) layout_.Apply(canvas_->size());
 }
 
 }  // namespace qor8

@@ -1,18 +1,119 @@
 #pragma once
-// frmTam: the random controller's main window.
+// frmTam: the random controller's main window. It carries the live plot, the status panel,
+// the run buttons, the level spin button, the drive gauge, the two timers and the menu bar,
+// and it is the program's RandomForms port: named controls through QtForms, window
+// procedures bound to the menu-state routines. Every handler catches what escapes it; the
+// update tick never re-enters itself and never runs while the start-up runs.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "common/ui/help_window.h"
+#include "common/ui/qt_forms.h"
+#include "random/engine/random_ports.h"
+#include "random/ui/form_layout.h"
+
+class QMenu;
+class QAction;
+class QLabel;
+class QPushButton;
 
 namespace qor8 {
 
-class FrmTam : public QMainWindow {
+class FormCanvas;
+class PictureBox;
+class RandomContext;
+
+class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   Q_OBJECT
 
  public:
   // The model name, a blank, the program's title in capitals and one trailing blank.
   static constexpr const char* kCaption = "Qor-8 RANDOM VIBRATION CONTROL ";
+  static constexpr double kDesignWidth = 9480;
+  static constexpr double kDesignHeight = 6210;
 
   explicit FrmTam(QWidget* parent = nullptr);
+  ~FrmTam() override;
+
+  // The context the handlers act on; set once, before the start-up sequence.
+  void Attach(RandomContext& ctx);
+  // The start-up sequence (`StartProgram`), run from the start-up form's timer: the update
+  // timer is started first, so its first tick is due 800 ms later and runs once the sequence
+  // has returned.
+  void RunStartUp(const std::function<void()>& startProgram);
+  // Restores the printer's settings at the end (orientation, as saved at start-up).
+  void SetPrinterRestore(std::function<void()> restore) { restorePrinter_ = std::move(restore); }
+
+  // RandomForms
+  void ShowActiveChannelMenus() override;
+  void SetEditionCaption() override;
+  void SyncDemoMenu() override;
+  void ShowSettingsInMenus() override;
+  void StepDisplayChannel() override;
+  void ShowMainWindow() override;
+  Surface& Plot() override;
+  Surface& FormSurface() override;
+  void SavePlotPicture(const std::string& path) override;
+
+  // Positions of the window's controls are design twips, whatever the window's size.
+  double Left(std::string_view control) const override;
+  void SetLeft(std::string_view control, double twips) override;
+
+  PictureBox& PlotBox() { return *picPlot_; }
+  // The update tick and the accelerometer-settling timer.
+  QTimer& UpdateTimer() { return tmrUpdate_; }
+  QTimer& StartupTimer() { return timerStartup_; }
+  // One control tick as the timer runs it (guarded against re-entry).
+  void UpdateTick();
+  // Runs a handler: a run-time error is reported (board error 100 in the "Error!" box) and
+  // the program goes on.
+  void Guard(const std::function<void()>& handler);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void BuildFileMenu();
+  void BuildSystemMenu();
+  void BuildInputsMenu();
+  void BuildProfileMenu();
+  void BuildTestMenu();
+  void BuildRunMenu();
+  void BuildViewMenu();
+  void BuildToolsAndHelpMenus();
+
+  QMenu* Menu(QMenu* parent, const char* name, const char* caption);
+  QMenu* TopMenu(const char* name, const char* caption);
+  QAction* Item(QMenu* menu, const QString& name, const QString& caption,
+                std::function<void(RandomContext&)> handler);
+  void Separator(QMenu* menu, const char* name);
+  QLabel* AddLabel(const char* name, const char* caption, QRectF twips, bool boxed = false);
+  QPushButton* AddButton(const char* name, const char* caption, QRectF twips,
+                         std::function<void(RandomContext&)> handler);
+  void Run(const std::function<void(RandomContext&)>& handler);
+  void ExitCommand();
+  void ShowHelpFile();
+  void EndProgram();
+
+  RandomContext* ctx_ = nullptr;
+  FormCanvas* canvas_ = nullptr;
+  PictureBox* picPlot_ = nullptr;
+  FormLayout layout_;
+  QTimer tmrUpdate_;
+  QTimer timerStartup_;
+  QPointer<HelpWindow> help_;
+  std::function<void()> restorePrinter_;
+  bool startingUp_ = false;
+  bool ticking_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace qor8

@@ -1,0 +1,196 @@
+// One control pass of the random controller at 16 channels, 1600 lines and the 10-4000 Hz
+// range, acquiring from the simulated cards (two cards, no call log). The test is started as
+// the operator would; each timed iteration is one pass (acquisition of both cards, 16
+// windowed transforms, the equalization at every eighth pass, one eighth of the drive).
+// Reported: time per pass, its share of the update interval (150 ms at P(66) = 10), and the
+// operator-new calls per pass (all of the process: ours, the board layer's, the driver's).
+// A second benchmark runs the same passes without the card reads: the engine's own share.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "board/open_boards.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/recording_forms.h"
+#include "common/testing/recording_surface.h"
+#include "common/testing/scripted_dialogs.h"
+#include "random/engine/control_pass.h"
+#include "random/engine/random_context.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/reference_spectrum.h"
+#include "random/engine/run_control.h"
+#include "random/engine/spectral_lines.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Counts every allocation of the process (ours, the board layer's and the driver's).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace qor8;
+
+class BenchForms : public RandomForms, public RecordingForms {
+ public:
+  void ShowActiveChannelMenus() override {}
+  void SetEditionCaption() override {}
+  void SyncDemoMenu() override {}
+  void ShowSettingsInMenus() override {}
+  void StepDisplayChannel() override {}
+  void ShowMainWindow() override {}
+  Surface& Plot() override { return plot; }
+  Surface& FormSurface() override { return plot; }
+  void SavePlotPicture(const std::string&) override {}
+  RecordingSurface plot{9000, 5000};
+};
+
+class BenchDefaults : public DefaultsPort {
+ public:
+  explicit BenchDefaults(BoardState& board) : board_(board) {}
+  void SetBoardStartValues(const BoardStartValues& v) override {
+    board_.CurrentSourceByte = v.CurrentSourceByte;
+    board_.PortBValue = v.PortBValue;
+    board_.SlaveBoardFlag = static_cast<std::int16_t>(v.SlaveBoardFlag);
+  }
+  std::int16_t PrinterOrientation() override { return 2; }
+  void SetEditionCaption(std::int16_t) override {}
+
+ private:
+  BoardState& board_;
+};
+
+// A fixed-seed generator, so every run synthesises the same drive.
+class BenchRandom : public RandomSource {
+ public:
+  float Next() override {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<float>((state_ >> 40) & 0xFFFFFF) / 16777216.0f;
+  }
+
+ private:
+  std::uint64_t state_ = 1;
+};
+
+struct Rig {
+  ScriptedDialogs dialogs;
+  BenchForms forms;
+  FixedClock clock;
+  BenchRandom random;
+  RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
+
+  Rig() {
+    setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
+    setenv("DAQX_SIM_CARDS", "2", 1);
+    unsetenv("DAQX_SIM_LOG");
+    unsetenv("DAQX_SIM_FAIL");
+    BenchDefaults defaults(ctx.board);
+    SetDefaultParameters(ctx.state, ctx.Params, clock, defaults);
+    ctx.Params(6) = 4;    // 10-4000 Hz
+    ctx.Params(66) = 10;  // tick 24000 / (16 x 10) = 150 ms
+    ctx.Params(68) = 3;   // 1600 lines
+    ctx.Params(120) = 2;  // 16 channels
+    ctx.Params(65) = 1;
+    if (ctx.Params(31) == 0) ctx.Params(31) = 5;
+    ctx.board.EightChannelFlag = 1;
+    ctx.board.SlaveBoardFlag = 1;
+    auto board = ctx.Board();
+    StartHardware(board);
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+    BuildWindowTable(ctx.state.spectra, ctx.Params);
+    BuildReferenceSpectrum(ctx);
+    ComputeReferenceLevels(ctx);
+    SelectPretest(ctx);
+    StopTest(ctx);
+    StartEqualizing(ctx);
+    for (int k = 0; k < 8; ++k) {
+      ctx.state.spectra.AverageCounts(1) = static_cast<float>(k);
+      RunControlPass(ctx);
+    }
+    ClearAverages(ctx);
+    StartTest(ctx);
+  }
+};
+
+using Steady = std::chrono::steady_clock;
+constexpr double kTickSeconds = 0.150;  // 24000 / (2^4 x 10) ms
+
+void Report(benchmark::State& state, long allocations, long passes, double seconds) {
+  state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
+  state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
+  state.counters["share_of_tick_pct"] = passes > 0 ? seconds / passes / kTickSeconds * 100.0 : 0.0;
+}
+
+// The whole pass while a test runs: both cards read, 16 channels analysed, the equalization
+// at every eighth pass, one eighth of the drive synthesised.
+void BM_ControlPass16x1600(benchmark::State& state) {
+  Rig rig;
+  if (rig.ctx.state.run.DemoMode != 0.0f || rig.ctx.board.SlaveBoardFlag != 1) {
+    state.SkipWithError("the simulated cards did not open");
+    return;
+  }
+  rig.ctx.state.levels.DriveLevel = 200;
+  long allocations = 0, passes = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    // Restart the averages now and then, as a sweep step or the operator would.
+    if (rig.ctx.state.spectra.AverageCounts(1) >= 4096.0f) {
+      state.PauseTiming();
+      ClearAverages(rig.ctx);
+      state.ResumeTiming();
+    }
+    const long before = g_allocations.load();
+    const auto start = Steady::now();
+    RunControlPass(rig.ctx);
+    seconds += std::chrono::duration<double>(Steady::now() - start).count();
+    allocations += g_allocations.load() - before;
+    benchmark::DoNotOptimize(rig.ctx.board.OutputBuffer.data());
+    ++passes;
+  }
+  Report(state, allocations, passes, seconds);
+}
+BENCHMARK(BM_ControlPass16x1600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The engine's own share of a pass, without the card reads: the eight segments of one round
+// (taps and noise rebuilt at segment 0) and the equalization at its count.
+void BM_EqualizationAndSynthesis1600(benchmark::State& state) {
+  Rig rig;
+  StopTest(rig.ctx);
+  long allocations = 0, passes = 0, count = 8;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    rig.ctx.state.spectra.AverageCounts(1) = static_cast<float>(count);
+    count = count == 15 ? 8 : count + 1;
+    const long before = g_allocations.load();
+    const auto start = Steady::now();
+    RunControlPass(rig.ctx);
+    seconds += std::chrono::duration<double>(Steady::now() - start).count();
+    allocations += g_allocations.load() - before;
+    benchmark::DoNotOptimize(rig.ctx.board.OutputBuffer.data());
+    ++passes;
+  }
+  Report(state, allocations, passes, seconds);
+}
+BENCHMARK(BM_EqualizationAndSynthesis1600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#pragma once
+// The calibration file "Qor8Cal.Dat" that the three controllers share: 64 factors, one a line,
+// entries 1-16 the sine controller's, 17-32 the random controller's, 33-48 the shock
+// controller's, 49-64 nobody's. Each controller reads all 64 and writes back only its block.
+
+#include "common/dialogs.h"
+#include "common/settings.h"
+
+namespace qor8 {
+
+inline constexpr const char* kCalibrationFileName = "Qor8Cal.Dat";
+
+// First entry of each controller's block of 16.
+inline constexpr int kSineCalibrationBlock = 1;
+inline constexpr int kRandomCalibrationBlock = 17;
+inline constexpr int kShockCalibrationBlock = 33;
+
+// Reads the 64 factors from "Qor8Cal.Dat" in the working folder; a 0 read becomes 1. A failure
+// shows the Retry/Cancel box titled "Error Loading Calibration Factors File (Qor8Cal.Dat)",
+// CR LF, " Error # n Occured"; after Cancel the entries not yet read keep their values.
+void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs);
+
+// Writes the 64 factors back with this controller's block (entries `block` to `block` + 15)
+// from `factors` and every other entry as the file holds it now (from `factors` where the
+// file cannot be read or ends early), so another controller's factors are never lost. The
+// file is replaced only when it is completely written. A failure shows the Retry/Cancel box
+// titled "Error # n Occured". Returns true when the file was written.
+bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs);
+
+}  // namespace qor8

@@ -1,0 +1,130 @@
+#include "common/calibration_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/testing/scripted_dialogs.h"
+
+namespace qor8 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in a fresh working folder: the file is opened by bare name.
+class CalibrationFileTest : public ::testing::Test {
+ protected:
+  CalibrationFileTest() {
+    folder_ = fs::path(::testing::TempDir()) /
+              ("qor8_cal_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  ~CalibrationFileTest() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  static void WriteValues(int count, float value, int zeroEntry = 0) {
+    std::ofstream out(kCalibrationFileName, std::ios::binary);
+    for (int i = 1; i <= count; ++i) out << (i == zeroEntry ? 0.0f : value + 0.001f * i) << "\r\n";
+  }
+  static std::string ReadText() {
+    std::ifstream in(kCalibrationFileName, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  ScriptedDialogs dialogs;
+  CalibrationArray factors{};
+
+ private:
+  fs::path folder_;
+  fs::path previous_;
+};
+
+TEST_F(CalibrationFileTest, LoadsSixtyFourValuesZeroBecomesOneAndExtraValuesAreIgnored) {
+  WriteValues(65, 1.0f, 5);
+  LoadCalibrationFactors(factors, dialogs);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(factors(5), 1.0f);
+  EXPECT_FLOAT_EQ(factors(1), 1.001f);
+  EXPECT_FLOAT_EQ(factors(64), 1.064f);
+}
+
+TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndKeepsWhatWasRead) {
+  WriteValues(63, 2.0f);
+  factors(64) = 7;
+  LoadCalibrationFactors(factors, dialogs);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title,
+            "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 62 Occured");
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
+  EXPECT_FLOAT_EQ(factors(63), 2.063f);
+  EXPECT_EQ(factors(64), 7.0f);
+}
+
+TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
+  for (int i = 17; i <= 32; ++i) factors(i) = 1;
+  dialogs.QueueAnswer(Answer::Retry);
+  LoadCalibrationFactors(factors, dialogs);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "File not found");
+  EXPECT_EQ(factors(17), 1.0f);
+  EXPECT_EQ(factors(1), 0.0f);
+}
+
+TEST_F(CalibrationFileTest, SaveRoundTripsAndReplacesOnlyThisProgramsBlock) {
+  WriteValues(64, 3.0f);
+  LoadCalibrationFactors(factors, dialogs);
+  const CalibrationArray loaded = factors;
+  ASSERT_TRUE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
+  CalibrationArray reread{};
+  LoadCalibrationFactors(reread, dialogs);
+  EXPECT_EQ(reread, loaded);
+
+  // Another controller changes its block meanwhile; our save keeps that change.
+  CalibrationArray shock = loaded;
+  shock(33) = 1.2f;
+  ASSERT_TRUE(SaveCalibrationFactors(shock, kShockCalibrationBlock, dialogs));
+  factors(17) = 0.8f;
+  factors(33) = 9.0f;  // stale in our memory
+  ASSERT_TRUE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
+  LoadCalibrationFactors(reread, dialogs);
+  EXPECT_EQ(reread(33), 1.2f);
+  EXPECT_EQ(reread(17), 0.8f);
+  EXPECT_FLOAT_EQ(reread(1), 3.001f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CalibrationFileTest, FailedSaveLeavesTheOldFileWhole) {
+  WriteValues(64, 1.0f);
+  const std::string before = ReadText();
+  factors.Fill(1.0f);
+  factors(20) = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error # 6 Occured");
+  EXPECT_EQ(ReadText(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(CalibrationFileTest, SaveWithoutAFileWritesMemoryForEveryBlock) {
+  for (int i = 17; i <= 32; ++i) factors(i) = 1;
+  ASSERT_TRUE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
+  const std::string text = ReadText();
+  EXPECT_EQ(text.substr(0, 3), "0\r\n");
+  CalibrationArray reread{};
+  LoadCalibrationFactors(reread, dialogs);
+  EXPECT_EQ(reread(1), 1.0f);  // a 0 written out is read back as 1
+  EXPECT_EQ(reread(17), 1.0f);
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,48 @@
+#pragma once
+// The remote-control mailbox that another program writes and the controllers read and clear.
+// One item a line: the command, the key text and, for the shock and sine controllers, the
+// level and the frequency (the sine controller also writes its present level and frequency).
+// The file is only ever replaced, never created: no mailbox, no remote control.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qor8 {
+
+// `$QOR8_MAILBOX`; else `$XDG_DATA_HOME/Qor8/QorControl.dat`; else
+// `$HOME/.local/share/Qor8/QorControl.dat`. Empty when none of them can be formed.
+std::string ControlMailboxPath();
+
+// The items a controller reads, in file order.
+struct MailboxRecord {
+  float Command = 0;
+  std::string Key;
+  float Level = 0;
+  float Frequency = 0;
+};
+
+// One item of the record a controller writes back.
+struct MailboxItem {
+  bool isText = false;
+  float number = 0;
+  std::string text;
+};
+
+// The command rounded to a whole number (halves to even); raises 6 when it does not fit a Long.
+std::int32_t RemoteCommandCode(float command);
+// Bits 0 to 2 of the command: 1 to 4 select an action, anything else 0.
+int RemoteAction(float command);
+// Bit 4 (the mailbox level) and bit 5 (the mailbox frequency).
+bool RemoteLevelBit(float command);
+bool RemoteFrequencyBit(float command);
+
+// Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
+// the command must be there, every later item is read only while the file has data left and
+// otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line.
+// Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62);
+// the file is then left as it was. A missing mailbox is never created.
+void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         const std::vector<MailboxItem>& cleared);
+
+}  // namespace qor8

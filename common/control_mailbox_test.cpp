@@ -1,0 +1,140 @@
+#include "common/control_mailbox.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/run_time_error.h"
+
+namespace qor8 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ControlMailboxTest : public ::testing::Test {
+ protected:
+  ControlMailboxTest() {
+    folder = fs::path(::testing::TempDir()) /
+             ("qor8_mailbox_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    path = (folder / "QorControl.dat").string();
+  }
+  ~ControlMailboxTest() override { fs::remove_all(folder); }
+
+  void Write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+  std::string Read() const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder;
+  std::string path;
+  const std::vector<MailboxItem> randomCleared{{false, 0, {}}, {true, 0, ""}};
+};
+
+TEST_F(ControlMailboxTest, ReadsCommandAndKeyAndLeavesTheClearedRecord) {
+  Write("1\r\n\"s\"\r\n");
+  MailboxRecord record;
+  ReadAndClearMailbox(path, record, 2, randomCleared);
+  EXPECT_EQ(record.Command, 1.0f);
+  EXPECT_EQ(record.Key, "s");
+  EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
+}
+
+TEST_F(ControlMailboxTest, MissingItemsKeepTheirValuesAndUnknownLinesAreDropped) {
+  Write("3\r\n");
+  MailboxRecord record;
+  record.Key = "old";
+  ReadAndClearMailbox(path, record, 2, randomCleared);
+  EXPECT_EQ(record.Command, 3.0f);
+  EXPECT_EQ(record.Key, "old");
+
+  // A sine-sized record read by a program that knows two lines: only its own lines come back.
+  Write("17\r\n\"\"\r\n2.5\r\n100\r\n1\r\n2\r\n");
+  ReadAndClearMailbox(path, record, 2, randomCleared);
+  EXPECT_EQ(record.Command, 17.0f);
+  EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
+}
+
+TEST_F(ControlMailboxTest, ShockAndSineRecordsCarryLevelAndFrequency) {
+  Write("16\r\n\"\"\r\n1.5\r\n200\r\n");
+  MailboxRecord record;
+  ReadAndClearMailbox(path, record, 4, {{false, 48, {}}, {true, 0, ""}, {false, 1.5f, {}}, {false, 200, {}},
+                                        {false, 0.25f, {}}, {false, 80, {}}});
+  EXPECT_EQ(record.Level, 1.5f);
+  EXPECT_EQ(record.Frequency, 200.0f);
+  EXPECT_EQ(Read(), "48\r\n\"\"\r\n1.5\r\n200\r\n0.25\r\n80\r\n");
+}
+
+TEST_F(ControlMailboxTest, FailuresLeaveTheFileAsItWasAndNeverCreateIt) {
+  MailboxRecord record;
+  EXPECT_THROW(ReadAndClearMailbox(path, record, 2, randomCleared), RunTimeError);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_THROW(ReadAndClearMailbox((folder / "none" / "QorControl.dat").string(), record, 2, randomCleared),
+               RunTimeError);
+  EXPECT_FALSE(fs::exists(folder / "none"));
+
+  Write("\r\n");  // nothing where the command should be
+  try {
+    ReadAndClearMailbox(path, record, 2, randomCleared);
+    FAIL();
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), kErrPastEnd);
+  }
+  EXPECT_EQ(Read(), "\r\n");
+}
+
+TEST(RemoteCommandTest, ActionAndModeBits) {
+  struct Case {
+    float command;
+    int action;
+    bool level;
+    bool frequency;
+  };
+  const Case cases[] = {{1, 1, false, false}, {9, 1, false, false}, {17, 1, true, false},
+                        {0, 0, false, false}, {5, 0, false, false}, {6, 0, false, false},
+                        {7, 0, false, false}, {2.5f, 2, false, false}, {3.5f, 4, false, false},
+                        {48, 0, true, true},  {36, 4, false, true},   {-1, 0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(RemoteAction(c.command), c.action);
+    EXPECT_EQ(RemoteLevelBit(c.command), c.level);
+    EXPECT_EQ(RemoteFrequencyBit(c.command), c.frequency);
+  }
+  EXPECT_THROW(RemoteAction(1e20f), RunTimeError);
+}
+
+TEST(ControlMailboxPathTest, EnvironmentOrderAndUserDataFolder) {
+  const char* names[] = {"QOR8_MAILBOX", "XDG_DATA_HOME", "HOME"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+  }
+  setenv("HOME", "/home/op", 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("QOR8_MAILBOX");
+  EXPECT_EQ(ControlMailboxPath(), "/home/op/.local/share/Qor8/QorControl.dat");
+  setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(ControlMailboxPath(), "/data/Qor8/QorControl.dat");
+  setenv("QOR8_MAILBOX", "/run/box.dat", 1);
+  EXPECT_EQ(ControlMailboxPath(), "/run/box.dat");
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) {
+      setenv(names[i], saved[i].c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,38 @@
+#pragma once
+// The prompts for the names of the report picture and the export file that the end of a test
+// writes without asking. The three controllers share them; each passes its own file letter
+// (R random, C shock, S sine).
+
+#include <string>
+
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+struct NamePrompt {
+  std::string title;    // the save dialog's title
+  std::string filter;   // its filter list; the first filter is the program's pattern
+  std::string pattern;  // the initial file name
+};
+
+// " Qor-8 Auto-Save Report", "QorTestR.*" and the report filters, in the program's letter.
+NamePrompt AutoSaveReportPrompt(char programLetter);
+// " Qor-8 Auto-Export Data", "QorDataR.*" and the data filters, in the program's letter.
+NamePrompt AutoExportDataPrompt(char programLetter);
+
+// Shows the save dialog and stores the name it leaves into `target`, then asks (Yes/No, stop
+// icon) about an EXE extension, an empty name and the bare pattern, in that order; a No ends
+// the questions. The name stays as the dialog gave it. A failure shows the Retry/Cancel box
+// "Error # n Occured"; after Cancel `target` keeps what it held.
+// Returns true when the name may be written at the end of the test: no question was answered
+// No and the name is neither empty nor a pattern (nor holds "*" or "?").
+bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target);
+
+// The two prompts of a controller.
+bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName);
+bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName);
+
+// True when the last three characters of `name`, in capitals, are "EXE".
+bool HasExeExtension(const std::string& name);
+
+}  // namespace qor8

@@ -1,0 +1,58 @@
+#pragma once
+// The profile file of the three controllers and the older 64-row layout that is only read.
+//
+// Profile: 200 rows of seven items (the setting of that index, five numeric columns, a
+// comment), then five texts (test title, accelerometer model and serial number, two
+// sub-titles) and, in the random controller, the two tone tables of 170 values each (tones 1
+// to 10 outer, fields 0 to 16 inner, element field x 11 + tone). Row 0 is never in the file.
+// Older layout: 64 rows, then title, model and serial.
+
+#include <array>
+#include <string>
+
+#include "common/bounded_array.h"
+#include "common/seq_file.h"
+#include "common/settings.h"
+#include "common/step_runner.h"
+
+namespace qor8 {
+
+using ProfileValues = BoundedArray<float, 0, 200>;
+using ProfileTexts = BoundedArray<std::string, 0, 200>;
+// A tone table in storage order: 11 tones (0 to 10) x 17 fields, field f of tone t at f x 11 + t.
+using ToneCells = BoundedArray<float, 0, 186>;
+
+inline constexpr int kProfileRows = 200;
+inline constexpr int kLegacyProfileRows = 64;
+inline constexpr int kProfileTones = 10;
+inline constexpr int kProfileToneFields = 17;
+
+// Where a program keeps the items of its profile. The tone tables are null in the shock and
+// sine controllers, whose files end after the texts.
+struct ProfileRecordView {
+  ParamsArray& Params;
+  std::array<ProfileValues*, 5> columns;
+  ProfileTexts& comments;
+  std::string& TestTitle;
+  std::string& AccelModel;
+  std::string& AccelSerial;
+  std::string& SubTitle1;
+  std::string& SubTitle2;
+  ToneCells* RorTable = nullptr;
+  ToneCells* SorTable = nullptr;
+};
+
+// Reads a profile item by item, each read a guarded statement of `step`. An item is read only
+// while the file has data left; items missing at the end keep their values.
+void ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
+
+// Reads the older layout: the 64 rows must all be there (62 at the first missing item), then
+// the title, model and serial each only while the file has data left.
+void ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
+
+// Writes a profile, one guarded statement a line. A line is checked before any of its items
+// is written, so a value that cannot be written (NaN or infinity: 6) leaves no partial line
+// and Retry writes the whole line again. A double quote in a text is written as a single quote.
+void WriteProfileRecord(SeqWriter& out, const ProfileRecordView& view, Step& step);
+
+}  // namespace qor8

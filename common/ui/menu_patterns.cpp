@@ -1,0 +1,89 @@
+#include "common/ui/menu_patterns.h"
+
+#include <cmath>
+
+#include "common/checked.h"
+#include "common/number_format.h"
+
+namespace qor8 {
+namespace {
+
+// The first `count` characters of a UTF-8 text (never cutting a character in two).
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+    if (seen == count) return text.substr(0, i);
+    ++seen;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool NumberBounds::Accepts(double value) const {
+  if (low && (lowInclusive ? value < *low : value <= *low)) return false;
+  if (high && (highInclusive ? value > *high : value >= *high)) return false;
+  return true;
+}
+
+std::optional<double> AskNumber(Dialogs& dialogs, const std::string& prompt,
+                                const std::string& title, float present) {
+  const std::string shown = std::isfinite(present) ? GeneralText(present) : std::string();
+  const auto answer = dialogs.InputBox(prompt, title, shown);
+  if (!answer || !IsNumericText(*answer)) return std::nullopt;
+  return LeadingNumber(*answer);
+}
+
+PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, float& target) {
+  const auto value = AskNumber(dialogs, setting.prompt, setting.title, target);
+  if (!value) return PromptOutcome::kNotNumeric;
+  if (!setting.bounds.Accepts(*value)) {
+    if (setting.refusal) {
+      dialogs.MessageBox(setting.refusal->text, setting.refusal->title, Buttons::Ok, Icon::None);
+    }
+    return PromptOutcome::kRefused;
+  }
+  target = CSng(*value);
+  return PromptOutcome::kStored;
+}
+
+bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                std::string& target, std::size_t maxLength) {
+  const auto answer = dialogs.InputBox(prompt, title, target);
+  if (!answer) return false;
+  const std::string cut = FirstCharacters(*answer, maxLength);
+  if (cut.empty()) return false;
+  target = cut;
+  return true;
+}
+
+std::string ItemName(std::string_view array, int index) {
+  return std::string(array) + "(" + std::to_string(index) + ")";
+}
+
+void CheckOnly(Forms& forms, std::initializer_list<std::string_view> group,
+               std::string_view chosen) {
+  for (const auto item : group) forms.SetChecked(item, item == chosen);
+}
+
+bool InvertMark(Forms& forms, std::string_view item) {
+  const bool now = !forms.Checked(item);
+  forms.SetChecked(item, now);
+  return now;
+}
+
+long MaskValue(float mask) {
+  const double whole = std::nearbyint(static_cast<double>(mask));
+  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return 0;
+  return static_cast<long>(whole);
+}
+
+float ToggleMaskBit(float mask, int bit, bool nowChecked) {
+  const long weight = 1L << bit;
+  if (nowChecked) return CSng(static_cast<double>(mask) + static_cast<double>(weight));
+  return static_cast<float>(MaskValue(mask) & (15L - weight));
+}
+
+}  // namespace qor8

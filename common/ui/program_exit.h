@@ -1,0 +1,39 @@
+#pragma once
+// The Exit command and the closing of a controller's main window, shared by the controllers:
+// one shutdown routine for both, which aborts the test, restores the printer settings and,
+// with the PCI card outside demo mode, switches the accelerometer current sources off and
+// writes the closing port-B code on every card in use (the first card, then the second).
+// Plain C++: the program supplies its own question, abort routine and port-B codes.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "board/board_context.h"
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+struct ProgramExit {
+  std::string question;                    // "Exit Tam Program?"
+  std::int16_t masterPortB = 11;           // port-B code of the first card
+  std::int16_t slavePortB = 11;            // port-B code of the second card
+  std::function<void()> abortTest;         // the program's AbortTest
+  std::function<void()> restorePrinter;    // orientation (and font size) as saved at start-up
+};
+
+// The question with Yes and No and the critical-stop icon, no title of its own. True on Yes.
+bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit);
+
+// The shutdown: the abort, the printer, then, unless DemoMode is 1 and only with the PCI card
+// (Params(65) = 1), WriteSerial8(0) and port B on the first card and, with SlaveBoardFlag = 1,
+// on the second card; BoardHandle is the first card again afterwards. A failing step is
+// reported (a board failure in the "Error!" box, any other in the standard error box) and
+// the next step still runs, so a fault never leaves a card's sources switched on. The caller
+// ends the program afterwards.
+void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& exit);
+
+// The current sources off and the port-B code on the card BoardHandle names.
+void SwitchOffCard(BoardContext& board, std::int16_t portB);
+
+}  // namespace qor8

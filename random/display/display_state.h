@@ -1,0 +1,28 @@
+#pragma once
+// What the random screen display keeps between calls. The printed report reads it too, so the
+// page uses the axes and curve work values of the plot on show. `PlotDecades`, `SpectrumScale`,
+// `WaveScale`, `AxisLabelTable` and the cursor values live in the engine state
+// (`RandomEngineState::display`).
+
+namespace qor8 {
+
+// The plot's coordinate system as the last `DrawPlotGrid` left it; 0 until then.
+struct PlotGeometry {
+  float PlotFmin = 0;     // lowest frequency of the X axis, Hz
+  float PlotFmax = 0;     // highest frequency of the X axis, Hz
+  float PlotLnFmin = 0;   // ln `PlotFmin`, as the stored constant of the range table
+  float PlotKx = 0;       // fraction of the width per unit of ln frequency
+  float PlotKy = 0;       // fraction of the height per unit of ln density
+  float PlotLnFloor = 0;  // ln of the density at the bottom edge
+};
+
+struct RandomDisplayState {
+  PlotGeometry geometry;
+  // Work values of the curve routines, kept between lines and between passes.
+  float PlotValue = 0;            // value plotted at the present line
+  float TransferNumerator = 0;    // transfer-function output value of the present line
+  float TransferDenominator = 0;  // transfer-function input value of the present line
+  float SmoothedDrive = 0;        // tilted three-line mean of the drive spectrum
+};
+
+}  // namespace qor8

@@ -1,0 +1,234 @@
+#include "random/display/status_panel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "common/number_format.h"
+#include "random/engine/random_settings.h"
+
+namespace qor8 {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr double kGToMs2 = 9.807;
+constexpr double kMilToMm = 0.0254;
+constexpr double kIpsToCms = 2.54;
+constexpr float kCursorSeconds = 3;
+constexpr int kGaugeMax = 70;
+
+// The time value (fraction of a day) of whole minutes plus seconds rounded half to even.
+double TimeValueOf(double seconds) {
+  const double minutes = std::floor(seconds / 60);
+  const double rest = std::nearbyint(seconds - 60 * minutes);
+  return (minutes * 60 + rest) / kSecondsPerDay;
+}
+
+std::string Tail(const std::string& text, std::size_t count) {
+  return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+std::string Label(const char* prefix, double value, const char* pattern, const char* suffix) {
+  return prefix + FormatNumber(value, pattern) + suffix;
+}
+
+void SetSettingsRow(RandomContext& ctx) {
+  Forms& f = ctx.forms;
+  const auto& p = ctx.Params;
+  f.SetCaption("lblAbort", Label(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
+  f.SetCaption("lblPreTest", Label(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
+  const float window = p(kParamWindow);
+  f.SetCaption("lblFilter", window == 1   ? " FILTER = HAMM."
+                            : window == 2 ? " FILTER = HANN."
+                            : window == 3 ? " FILTER = NONE   "
+                                          : " FILTER = BLACK.");
+  f.SetCaption("lblLoop", " LOOP # = " + GeneralText(ctx.state.spectra.AverageCounts(1)));
+  f.SetCaption("lblTest", TestDurationText(p(kParamTestDuration)));
+}
+
+void SetFrequencyLabels(RandomContext& ctx) {
+  const float range = ctx.Params(kParamXAxisRange);
+  const auto row = FrequencyLabelsFor(range);
+  if (!row) return;
+  const double w = std::nearbyint(ctx.forms.FormSurface().ScaleWidth());
+  for (const FrequencyLabelPlace& place : *row) {
+    ctx.forms.SetLeft(place.name, place.left * w);
+    if (place.visible) ctx.forms.SetVisible(place.name, *place.visible);
+  }
+  ctx.forms.SetCaption("LblX8", range == 1 ? "500" : "1000");
+}
+
+// Step 9: reference and measured levels in the units chosen; nothing for an unknown unit.
+void SetLevels(RandomContext& ctx) {
+  const float units = ctx.Params(kParamUnits);
+  if (units != 0 && units != 1 && units != 2) return;
+  Forms& f = ctx.forms;
+  const auto& l = ctx.state.levels;
+  const double lf = l.LevelFactor;
+  const bool english = units == 0, metric = units == 1;
+  if (english) {
+    f.SetCaption("lblDref", Label(" Dref = ", lf * lf * l.ReferenceDisp, "####.#", " MILS "));
+    f.SetCaption("lblVref", Label(" Vref = ", lf * l.ReferenceVel, "###.##", " IPS-PK"));
+    f.SetCaption("lblDisp", Label(" DISP. = ", l.MeasuredDisp, "###.0", " MILS "));
+    f.SetCaption("lblVel", Label(" VEL. = ", l.MeasuredVel, "###.00", " IPS-PK"));
+  } else {
+    f.SetCaption("lblDref",
+                 Label(" Dref = ", lf * lf * kMilToMm * l.ReferenceDisp, "###.##", " MM    "));
+    f.SetCaption("lblVref", Label(" Vref = ", lf * kIpsToCms * l.ReferenceVel, "###.##", " CM/S"));
+    f.SetCaption("lblDisp", Label(" DISP. = ", kMilToMm * l.MeasuredDisp, "###.##", " MM   "));
+    f.SetCaption("lblVel", Label(" VEL. = ", kIpsToCms * l.MeasuredVel, "###.00", " CM/S"));
+  }
+  if (metric) {
+    f.SetCaption("lblAref", Label(" Gref = ", lf * kGToMs2 * l.ReferenceGrms, "####.#", " M/S^2 "));
+    f.SetCaption("lblAccBottom",
+                 Label(" ACC. = ", kGToMs2 * l.MeasuredGrms, "####.##", " M/S^2 "));
+    f.SetCaption("lblComp", Label(" RmsCur = ", kGToMs2 * l.ControlRms, "####.00", " M/S^2"));
+    f.SetCaption("LblAcc", FormatNumber(kGToMs2 * l.MeasuredGrms, "  ###0.00"));
+  } else {
+    f.SetCaption("lblAref", Label(" Gref = ", lf * l.ReferenceGrms, english ? "###.##" : "###.#",
+                                  " G-RMS "));
+    f.SetCaption("lblAccBottom", Label(" ACC. = ", l.MeasuredGrms, "###.00", " G-RMS "));
+    f.SetCaption("lblComp", Label(" RmsCur = ", l.ControlRms, "###.00", " Grms"));
+    f.SetCaption("LblAcc", FormatNumber(l.MeasuredGrms, "  ##0.00"));
+  }
+  f.SetCaption("lblProfile", Tail(ctx.state.profile.ProfileFileName, english ? 16 : 20));
+  ctx.state.display.AxisLabelTable(17) = metric ? "M^2/S^3" : " G^2/Hz";
+}
+
+// Steps 10 to 12: control mode, abort and demo texts.
+void SetModeTexts(RandomContext& ctx) {
+  Forms& f = ctx.forms;
+  const float mode = ctx.Params(kParamControlMode);
+  const auto& run = ctx.state.run;
+  f.SetCaption("lblControlMode", mode == 1 ? "    MANUAL " : "   AUTOMATIC");
+  f.SetCaption("Label45", mode == 1 ? "MANUAL  " : mode == 2 ? "AVERAGE " : "EXTREMAL");
+  f.SetCaption("lblMode", run.AbortCode > 0 ? "ABORTED" : "  MODE ");
+  if (run.AbortCode > 0) f.SetCaption("lblControlMode", "  " + run.AbortText);
+  if (run.DemoMode == 1) f.SetCaption("lblControlMode", " DEMO MODE  ");
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string TestDurationText(double seconds) {
+  const double days = std::floor(seconds / kSecondsPerDay);
+  return " Test = " + GeneralText(static_cast<float>(days)) + ":" +
+         FormatTime(TimeValueOf(seconds), "hh:mm:ss");
+}
+
+void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
+  c.DayCorrection = static_cast<float>((today - c.StartDate) * kSecondsPerDay);
+  c.ElapsedSeconds = static_cast<float>(now - c.StartTimer + c.PausedSeconds + c.DayCorrection);
+  const double elapsed = c.ElapsedSeconds;
+  c.DayPrefix = elapsed > kSecondsPerDay
+                    ? GeneralText(static_cast<float>(std::floor(elapsed / kSecondsPerDay))) + ":"
+                    : "";
+  c.ElapsedTimeValue = static_cast<float>(TimeValueOf(elapsed));
+}
+
+std::string TimeOfDayText(double secondsSinceMidnight) {
+  return FormatTime(secondsSinceMidnight / kSecondsPerDay, "hh:mm:ss");
+}
+
+std::string DateText(std::int32_t day) {
+  using namespace std::chrono;
+  constexpr int kUnixEpochDay = 25569;  // 1 January 1970 as a whole-day value
+  const year_month_day ymd{sys_days{days{day - kUnixEpochDay}}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return text;
+}
+
+std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {
+  constexpr double kHiddenAt = 0.29;
+  const auto hidden = FrequencyLabelPlace{"", kHiddenAt, false};
+  auto shown = [](const char* name, double left) { return FrequencyLabelPlace{name, left, true}; };
+  auto kept = [](const char* name, double left) {
+    return FrequencyLabelPlace{name, left, std::nullopt};
+  };
+  auto hide = [&](const char* name) {
+    auto p = hidden;
+    p.name = name;
+    return p;
+  };
+  if (range == 4) {
+    return FrequencyLabelRow{hide("Label14"), hide("LblX2"), hide("LblX3"), kept("LblX4", 0.095),
+                             kept("lblX5", 0.17), kept("LblX6", 0.34), kept("LblX7", 0.415),
+                             shown("LblX8", 0.585), shown("LblX9", 0.66), shown("LblX10", 0.73)};
+  }
+  if (range == 3) {
+    return FrequencyLabelRow{hide("Label14"), hide("LblX2"), shown("LblX3", 0.1),
+                             kept("LblX4", 0.17), kept("lblX5", 0.245), kept("LblX6", 0.415),
+                             kept("LblX7", 0.49), shown("LblX8", 0.66), shown("LblX9", 0.73),
+                             hide("LblX10")};
+  }
+  if (range == 2) {
+    return FrequencyLabelRow{hide("Label14"), shown("LblX2", 0.1), shown("LblX3", 0.195),
+                             kept("LblX4", 0.265), kept("lblX5", 0.335), kept("LblX6", 0.5),
+                             kept("LblX7", 0.57), shown("LblX8", 0.73), hide("LblX9"),
+                             hide("LblX10")};
+  }
+  if (range == 1) {
+    return FrequencyLabelRow{shown("Label14", 0.1), shown("LblX2", 0.17), shown("LblX3", 0.265),
+                             kept("LblX4", 0.335), kept("lblX5", 0.405), kept("LblX6", 0.57),
+                             kept("LblX7", 0.645), shown("LblX8", 0.735), hide("LblX9"),
+                             hide("LblX10")};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> EditionCaption(int editionCode) {
+  // Model and title (31), ten blanks, maker (15), fourteen blanks, town (15): neutral texts.
+  static constexpr const char* kTitles[6] = {
+      "QOR8TAM RANDOM VIBRATION TEST", "QOR8TAM RANDOM VIBRATION CTRL",
+      "QOR8TAM RANDOM VIBRATION LAB",  "QOR8TAM RANDOM VIBRATION UNIT",
+      "QOR8TAM RANDOM VIBRATION SYSTEM", "QOR8TAM RANDOM TEST SYSTEM"};
+  if (editionCode < 1 || editionCode > 12) return std::nullopt;
+  const std::string title = kTitles[(editionCode - 1) / 2];
+  return Padded(title, 31) + std::string(10, ' ') + Padded("QOR-8 SHAKER CO", 15) +
+         std::string(14, ' ') + Padded("SPRINGFIELD", 15);
+}
+
+bool CursorTimedOut(float now, float cursorTime) {
+  const float since = now - cursorTime;
+  return since > kCursorSeconds || since < 0;
+}
+
+void UpdateStatusPanel(RandomContext& ctx) {
+  auto& state = ctx.state;
+  Forms& f = ctx.forms;
+  SetSettingsRow(ctx);
+
+  const double now = ctx.clock.SecondsSinceMidnight();
+  AdvanceTestClock(state.testClock, now, ctx.clock.Today());
+  const auto& clock = state.testClock;
+  const bool timing = state.run.TimingFlag == 1;
+  if (timing) {
+    f.SetCaption("lblElapsedTime",
+                 " E.T. = " + clock.DayPrefix + FormatTime(clock.ElapsedTimeValue, "hh:mm:ss"));
+  }
+  f.SetCaption("lblTime", " " + TimeOfDayText(now));
+  f.SetCaption("lblDate", " " + DateText(ctx.clock.Today()));
+
+  SetFrequencyLabels(ctx);
+  SetLevels(ctx);
+  SetModeTexts(ctx);
+  if (timing) f.SetCaption("LblFreq", FormatTime(clock.ElapsedTimeValue, "h:mm:ss"));
+  const double gauge = std::clamp<double>(state.levels.GaugeDb, 0, kGaugeMax);
+  f.SetValue("Gauge1", static_cast<int>(std::nearbyint(std::isnan(gauge) ? 0 : gauge)));
+  if (CursorTimedOut(static_cast<float>(now), state.display.CursorTime)) {
+    f.SetVisible("lblCursor", false);
+  }
+  if (const auto caption = EditionCaption(state.display.EditionCode)) {
+    f.SetCaption("frmTam", *caption);
+  }
+}
+
+}  // namespace qor8

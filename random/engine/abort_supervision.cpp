@@ -1,0 +1,122 @@
+#include "random/engine/abort_supervision.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/checked.h"
+#include "random/engine/run_control.h"
+
+namespace qor8 {
+namespace {
+
+struct AbortEntry {
+  float code;
+  const char* text;
+};
+
+constexpr AbortEntry kAbortTexts[] = {
+    {1, " SYSTEM OPEN LOOP"},
+    {2, " RESPONSE > A ABORT LIMIT  "},
+    {3, " RESPONSE > D ABORT LIMIT  "},
+    {4, " RESPONSE > V ABORT LIMIT    "},
+    {5, " CONTROL CHANNEL(S)OVER-TEST "},
+    {6, " CONTROL CHANNEL(S)UNDER-TEST  "},
+    {7, " SYSTEM LOW GAIN "},
+    {8, "SPECTRAL LIMITS EXCEEDED"},
+    {12, "CH#2 OVER-TEST"},
+    {13, "CH#3 OVER-TEST"},
+    {14, "CH#4 OVER-TEST"},
+    {15, "CH#2 UNDER-TEST"},
+    {16, "CH#3 UNDER-TEST"},
+    {17, "CH#4 UNDER-TEST"},
+};
+
+// Sets the code and aborts with its message.
+void Trip(RandomContext& ctx, float code) {
+  ctx.state.run.AbortCode = code;
+  AbortWithMessage(ctx);
+}
+
+// A threshold formed in double, compared as a Single.
+float Single(double value) { return static_cast<float>(value); }
+
+void CheckSystemLimits(RandomContext& ctx) {
+  const auto& levels = ctx.state.levels;
+  const float units = ctx.Params(22);
+  double a = 1.0, d = 1.0, v = 1.0;
+  if (units == 1.0f) {
+    a = 9.807;
+    d = 0.0254;
+    v = 2.54;
+  } else if (units != 0.0f) {
+    return;  // Hybrid and any other setting: no system limits
+  }
+  if (Single(levels.MeasuredGrms * a) > ctx.Params(17)) Trip(ctx, kAbortAccelerationLimit);
+  if (Single(levels.MeasuredDisp * d) > ctx.Params(18)) Trip(ctx, kAbortDisplacementLimit);
+  if (Single(levels.MeasuredVel * v) > ctx.Params(19)) Trip(ctx, kAbortVelocityLimit);
+}
+
+struct ToleranceCheck {
+  int bit;
+  int channel;  // 0: the control RMS
+  float overCode;
+  float underCode;
+};
+
+constexpr ToleranceCheck kToleranceChecks[] = {
+    {1, 0, kAbortControlOverTest, kAbortControlUnderTest},
+    {2, 2, 12, 15},
+    {4, 3, 13, 16},
+    {8, 4, 14, 17},
+};
+
+void CheckTolerances(RandomContext& ctx) {
+  const auto& levels = ctx.state.levels;
+  const double band = std::pow(10.0, ctx.Params(5) / 20.0);
+  const double centre = static_cast<double>(levels.ReferenceGrms) + 0.01;
+  const float up = Single(band * centre);
+  const float down = Single(centre / band);
+  const std::int32_t enabled = CLng(ctx.Params(23));
+  for (const auto& check : kToleranceChecks) {
+    if ((enabled & check.bit) == 0) continue;
+    const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
+    if (level > up) Trip(ctx, check.overCode);
+    if (ctx.state.run.Running == 1.0f && level < down && ctx.state.testClock.ElapsedSeconds > ctx.Params(24)) {
+      Trip(ctx, check.underCode);
+    }
+  }
+}
+
+}  // namespace
+
+const char* AbortTextOf(float code) {
+  for (const auto& entry : kAbortTexts) {
+    if (entry.code == code) return entry.text;
+  }
+  return nullptr;
+}
+
+void CheckAbortLimits(RandomContext& ctx) {
+  if (ctx.state.run.AbortCode > 0.0f) return;
+  if (static_cast<float>(ctx.state.levels.DriveLevel) > Single(4000.0 - 40.0 * ctx.Params(38))) {
+    Trip(ctx, kAbortOpenLoop);
+  }
+  CheckSystemLimits(ctx);
+  if (ctx.Params(5) > 20.0f) return;  // tolerance and low-gain checks switched off
+  if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
+  CheckTolerances(ctx);
+  if (ctx.Params(37) < 1.0f) ctx.Params(37) = 20.0f;
+  if (static_cast<float>(ctx.state.levels.DriveLevel) > Single(40.0 * ctx.Params(37)) &&
+      ctx.state.levels.MeasuredGrms < 0.25f) {
+    Trip(ctx, kAbortLowGain);
+  }
+}
+
+void AbortWithMessage(RandomContext& ctx) {
+  auto& run = ctx.state.run;
+  if (const char* text = AbortTextOf(run.AbortCode)) run.AbortText = text;
+  AbortTest(ctx);
+  ctx.dialogs.MessageBox(run.AbortText, {}, Buttons::Ok);
+}
+
+}  // namespace qor8

@@ -1,0 +1,179 @@
+// Abort supervision: every abort code with its box text, thresholds and switches.
+
+#include "random/engine/abort_supervision.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "random/engine/spectral_lines.h"
+#include "random/engine/testing/random_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class AbortSupervisionTest : public testing::RandomEngineTest {
+ protected:
+  void SetUp() override {
+    ctx.Params(68) = 1;
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+    ctx.Params(5) = 6;
+    ctx.Params(17) = 50;   // g
+    ctx.Params(18) = 1;    // mils
+    ctx.Params(19) = 100;  // in/s
+    ctx.Params(23) = 15;   // all tolerance checks
+    ctx.Params(24) = 60;
+    ctx.Params(37) = 20;
+    ctx.Params(38) = 0.5f;
+    ctx.state.run.Running = 1;
+    ctx.state.testClock.ElapsedSeconds = 100;
+    levels.ReferenceGrms = 1;
+    levels.DriveLevel = 100;
+    levels.MeasuredGrms = 1;
+    levels.MeasuredDisp = 0.5f;
+    levels.MeasuredVel = 10;
+    levels.ControlRms = 1;
+    for (int k = 2; k <= 4; ++k) levels.ControlChannelRms(k) = 1;
+  }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : dialogs.messages) texts.push_back(box.text);
+    return texts;
+  }
+
+  LevelsAndServo& levels = ctx.state.levels;
+};
+
+TEST_F(AbortSupervisionTest, EachCheckAbortsWithItsCodeAndText) {
+  struct Case {
+    const char* name;
+    std::function<void(RandomContext&)> set;
+    float code;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"open loop", [](RandomContext& c) { c.Params(38) = 80; c.state.levels.DriveLevel = 801; }, 1, " SYSTEM OPEN LOOP"},
+      {"acceleration", [](RandomContext& c) { c.state.levels.MeasuredGrms = 51; }, 2,
+       " RESPONSE > A ABORT LIMIT  "},
+      {"displacement", [](RandomContext& c) { c.state.levels.MeasuredDisp = 2; }, 3, " RESPONSE > D ABORT LIMIT  "},
+      {"velocity", [](RandomContext& c) { c.state.levels.MeasuredVel = 101; }, 4, " RESPONSE > V ABORT LIMIT    "},
+      {"control over", [](RandomContext& c) { c.state.levels.ControlRms = 2.02f; }, 5,
+       " CONTROL CHANNEL(S)OVER-TEST "},
+      {"control under", [](RandomContext& c) { c.state.levels.ControlRms = 0.50f; }, 6,
+       " CONTROL CHANNEL(S)UNDER-TEST  "},
+      {"low gain", [](RandomContext& c) { c.state.levels.DriveLevel = 801; c.state.levels.MeasuredGrms = 0.2f; }, 7,
+       " SYSTEM LOW GAIN "},
+      {"ch2 over", [](RandomContext& c) { c.state.levels.ControlChannelRms(2) = 3; }, 12, "CH#2 OVER-TEST"},
+      {"ch3 over", [](RandomContext& c) { c.state.levels.ControlChannelRms(3) = 3; }, 13, "CH#3 OVER-TEST"},
+      {"ch4 over", [](RandomContext& c) { c.state.levels.ControlChannelRms(4) = 3; }, 14, "CH#4 OVER-TEST"},
+      {"ch2 under", [](RandomContext& c) { c.state.levels.ControlChannelRms(2) = 0.1f; }, 15, "CH#2 UNDER-TEST"},
+      {"ch3 under", [](RandomContext& c) { c.state.levels.ControlChannelRms(3) = 0.1f; }, 16, "CH#3 UNDER-TEST"},
+      {"ch4 under", [](RandomContext& c) { c.state.levels.ControlChannelRms(4) = 0.1f; }, 17, "CH#4 UNDER-TEST"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    ctx.state.run.AbortCode = 0;
+    dialogs.messages.clear();
+    c.set(ctx);
+    CheckAbortLimits(ctx);
+    EXPECT_EQ(ctx.state.run.AbortCode, c.code) << c.name;
+    EXPECT_EQ(ctx.state.run.AbortText, c.text) << c.name;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.messages[0].text, c.text) << c.name;
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok) << c.name;
+    EXPECT_EQ(ctx.state.run.Running, 0.0f) << c.name << ": the test is aborted";
+    EXPECT_EQ(levels.DriveLevel, 0) << c.name;
+  }
+}
+
+TEST_F(AbortSupervisionTest, NothingTripsInsideTheBand) {
+  // P(5) = 6 around ReferenceGrms + 0.01 = 1.01: over above 2.0152, under below 0.5062.
+  levels.ControlRms = 2.01f;
+  levels.ControlChannelRms(2) = 0.51f;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(ctx.state.run.Running, 1.0f);
+}
+
+TEST_F(AbortSupervisionTest, UnderTestWaitsForTheDelayAndTheRunningTest) {
+  levels.ControlRms = 0.1f;
+  ctx.state.testClock.ElapsedSeconds = 60;  // not beyond P(24)
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  ctx.state.testClock.ElapsedSeconds = 61;
+  ctx.state.run.Running = 0;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+}
+
+TEST_F(AbortSupervisionTest, MetricLimitsAndHybridUnits) {
+  ctx.Params(22) = 1;  // Metric: m/s^2, mm, cm/s
+  ctx.Params(17) = 9.8f;
+  ctx.Params(18) = 0.0254f * 0.4f;
+  ctx.Params(19) = 2.54f * 20;
+  CheckAbortLimits(ctx);  // 1 g is 9.807 m/s^2 > 9.8; 0.5 mil > 0.4 mil as mm; 10 in/s < 20
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{" RESPONSE > A ABORT LIMIT  ", " RESPONSE > D ABORT LIMIT  "}));
+  EXPECT_EQ(ctx.state.run.AbortCode, 3.0f);  // the last check that tripped
+
+  SetUp();
+  ctx.state.run.AbortCode = 0;
+  dialogs.messages.clear();
+  ctx.Params(22) = 2;  // Hybrid: no system limits
+  levels.MeasuredGrms = 1000;
+  levels.MeasuredDisp = 1000;
+  levels.MeasuredVel = 1000;
+  CheckAbortLimits(ctx);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(AbortSupervisionTest, WideAbortLimitLeavesOnlyTheSystemChecks) {
+  ctx.Params(5) = 21;
+  ctx.Params(24) = 3;
+  ctx.Params(37) = 0;
+  levels.ControlRms = 100;
+  levels.MeasuredVel = 101;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
+  EXPECT_EQ(ctx.Params(24), 3.0f);  // not reached
+  EXPECT_EQ(ctx.Params(37), 0.0f);
+}
+
+TEST_F(AbortSupervisionTest, SettingsBelowTheirFloorAreReplaced) {
+  ctx.Params(24) = 3;
+  ctx.Params(37) = 0;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.Params(24), 60.0f);
+  EXPECT_EQ(ctx.Params(37), 20.0f);
+}
+
+TEST_F(AbortSupervisionTest, EnableMaskSelectsTheChecksAndAnAbortedTestIsLeftAlone) {
+  ctx.Params(23) = 8;  // channel 4 alone
+  levels.ControlRms = 100;
+  levels.ControlChannelRms(2) = 100;
+  levels.ControlChannelRms(4) = 100;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"CH#4 OVER-TEST"});
+
+  ctx.state.run.Running = 1;  // a Restart after the abort: the checks stay off
+  ctx.Params(38) = 80;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(AbortSupervisionTest, AbortWithMessageKeepsTheLastTextForACodeWithoutOne) {
+  ctx.state.run.AbortText = "earlier";
+  ctx.state.run.AbortCode = 10;
+  AbortWithMessage(ctx);
+  EXPECT_EQ(ctx.state.run.AbortText, "earlier");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"earlier"});
+  ctx.state.run.AbortCode = kAbortSpectralLimits;
+  AbortWithMessage(ctx);
+  EXPECT_EQ(ctx.state.run.AbortText, "SPECTRAL LIMITS EXCEEDED");
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,167 @@
+#include "random/engine/channel_spectra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "board/block_transfer.h"
+#include "common/checked.h"
+#include "common/fft.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kRangeSetting = 6;
+constexpr int kInterfaceSetting = 65;  // 1: the PCI card
+constexpr int kLastDemoLine = 511;
+
+// Response of channels 2 to 16 relative to channel 1 in demo mode (channel 9 is the second
+// card's first input and reads like channel 1).
+constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f,
+                                   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
+
+bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kInterfaceSetting) == 1.0f; }
+
+void ReadBlock(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  ReadScans(board);
+}
+
+// The second card's block lands in the same buffer; channels 1 to 8 have used the first.
+void ReadSecondCardBlock(RandomContext& ctx) {
+  BoardState& b = ctx.board;
+  b.BoardHandle = b.SlaveHandle;
+  ReadBlock(ctx);
+  b.BoardHandle = b.MasterHandle;
+}
+
+// Counts per g of channel k; a scale not yet computed counts as 1, the floor the gain
+// routine keeps, so a level is never divided by zero.
+double ScaleOf(const RandomContext& ctx, int k) {
+  return std::max(1.0, static_cast<double>(ctx.board.ChannelScale(k)));
+}
+
+// Time record of channel k into the transform arrays, windowed; returns the sum of the
+// absolute sample values.
+float LoadTimeRecord(RandomContext& ctx, int k) {
+  SpectraAndAverages& s = ctx.state.spectra;
+  VarArray<std::int16_t>& wave = s.ChannelWaveforms(k);
+  const int n2 = 2 * s.SpectrumLength;
+  const int position = (k - 1) % 8;
+  const bool fresh = ctx.Params(kRangeSetting) > 0;
+  float sum = 0;
+  for (int j = 0; j < n2; ++j) {
+    if (fresh) wave(j) = ctx.board.AdcBuffer(j * ctx.board.ChannelCount + position);
+    const float centred = static_cast<float>(wave(j) - s.AdcOffset);
+    s.FftRe(j + 1) = centred * s.WindowTable(j + 1) / 1024.0f;
+    s.FftIm(j + 1) = 0;
+    sum += static_cast<float>(std::abs(static_cast<int>(wave(j))));
+  }
+  return sum;
+}
+
+void AnalyzeChannel(RandomContext& ctx, int k) {
+  SpectraAndAverages& s = ctx.state.spectra;
+  LevelsAndServo& lv = ctx.state.levels;
+  const int n = s.SpectrumLength;
+  const double scale = ScaleOf(ctx, k);
+  const bool levelsWanted = k != 1 || OnPciCard(ctx);
+
+  const float sampleSum = LoadTimeRecord(ctx, k);
+  if (levelsWanted) s.BlockLevels(k) = static_cast<float>(512.0 * sampleSum / (n * scale));
+
+  ForwardFFT(SpanFromZero(s.FftRe), SpanFromZero(s.FftIm), 2 * n, SpanFromZero(s.FftWork));
+
+  VarArray<float>& sums = s.ChannelSpectrumSums(k);
+  sums(0) = 0.000001f;
+  float lineSum = 0;
+  for (int j = 1; j <= n - 1; ++j) {
+    const double re = s.FftRe(j + 1);
+    const double im = s.FftIm(j + 1);
+    const float m = static_cast<float>(std::sqrt(re * re + im * im) / scale);
+    sums(j) += m;
+    lineSum += m;
+  }
+  if (k == 1) {
+    s.LineSumTotal(1) += lineSum;
+    s.MeanLineSum(1) = s.LineSumTotal(1) / s.AverageCounts(1);
+  }
+  s.BlockLevelSums(k) += s.BlockLevels(k);
+  if (levelsWanted) {
+    lv.ChannelGrms(k) = static_cast<float>(s.BlockLevelSums(k) * 0.00125 *
+                                           ctx.state.profile.CalibrationFactors(16 + k) /
+                                           s.AverageCounts(k));
+    lv.ControlChannelRms(k) = static_cast<float>(s.BlockLevels(k) * 0.00125);
+  }
+}
+
+void MeasureChannels(RandomContext& ctx) {
+  const BoardState& b = ctx.board;
+  for (int k = 1; k <= 16; ++k) {
+    if (k >= 5 && k <= 8 && b.EightChannelFlag != 1) continue;
+    if (k >= 9 && b.SlaveBoardFlag != 1) continue;
+    if (k == 1 && OnPciCard(ctx)) ReadBlock(ctx);
+    if (k == 9) ReadSecondCardBlock(ctx);
+    AnalyzeChannel(ctx, k);
+  }
+}
+
+// Channel 1 from the reference, scaled by the drive level; the others follow it by their
+// demo factor. The lines stop at the end of the spectra (200 lines: N = 256).
+void SynthesizeDemoResponses(RandomContext& ctx) {
+  SpectraAndAverages& s = ctx.state.spectra;
+  LevelsAndServo& lv = ctx.state.levels;
+  const double drive = lv.DriveLevel;
+  const int lastLine = std::min(kLastDemoLine, static_cast<int>(s.SpectrumLength));
+  // Before the servo has raised the reference RMS to its floor it may still be 0.
+  const double referenceGrms = std::max(static_cast<double>(lv.ReferenceGrms), 0.01);
+  VarArray<float>& sums1 = s.ChannelSpectrumSums(1);
+  VarArray<std::int16_t>& wave1 = s.ChannelWaveforms(1);
+
+  float lineSum = 0;
+  for (int i = 2; i <= kLastDemoLine; ++i) {
+    if (i <= lastLine) {
+      const double r = ctx.random.Next();
+      const double v = (r + 1) * 0.5 * s.ReferenceSpectrum(i) * lv.TargetRms / referenceGrms;
+      sums1(i) = static_cast<float>(sums1(i) + v);
+      lineSum = static_cast<float>(lineSum + v);
+    }
+    wave1(i) = CInt((std::sin(0.3 * i) + std::sin(static_cast<double>(i))) * 8000);
+  }
+  s.LineSumTotal(1) += lineSum;
+  s.MeanLineSum(1) = s.LineSumTotal(1) / s.AverageCounts(1);
+  s.BlockLevelSums(1) = static_cast<float>(s.BlockLevelSums(1) + drive);
+  lv.ChannelGrms(1) =
+      static_cast<float>(lv.ReferenceGrms * 0.00375 * s.BlockLevelSums(1) / s.AverageCounts(1));
+  lv.ControlChannelRms(1) = static_cast<float>(drive * lv.ReferenceGrms * 0.00375);
+
+  for (int k = 2; k <= 16; ++k) {
+    const float f = kDemoFactor[k];
+    VarArray<float>& sums = s.ChannelSpectrumSums(k);
+    VarArray<std::int16_t>& wave = s.ChannelWaveforms(k);
+    sums(1) = 0.001f;
+    for (int i = 2; i <= kLastDemoLine; ++i) {
+      wave(i) = wave1(i);
+      if (i <= lastLine) sums(i) = f * sums1(i);
+    }
+    lv.ChannelGrms(k) = f * lv.ChannelGrms(1);
+    lv.ControlChannelRms(k) = f * lv.ControlChannelRms(1);
+  }
+}
+
+}  // namespace
+
+void AcquireAndAnalyzeInputs(RandomContext& ctx) {
+  SpectraAndAverages& s = ctx.state.spectra;
+  s.ChannelSpectrumSums(1)(1) = 0.001f;
+  for (int k = 1; k <= 16; ++k) s.AverageCounts(k) += 1;
+  const float demo = ctx.state.run.DemoMode;
+  if (demo == 0.0f) {
+    MeasureChannels(ctx);
+  } else if (demo == 1.0f) {
+    SynthesizeDemoResponses(ctx);
+  }
+}
+
+}  // namespace qor8

@@ -1,0 +1,73 @@
+#include "random/engine/default_profile.h"
+
+#include <gtest/gtest.h>
+
+#include "random/engine/random_settings.h"
+#include "random/engine/testing/random_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class QuietDefaults : public DefaultsPort {
+ public:
+  void SetBoardStartValues(const BoardStartValues&) override {}
+  std::int16_t PrinterOrientation() override { return 0; }
+  void SetEditionCaption(std::int16_t) override {}
+};
+
+class DefaultProfileTest : public testing::RandomEngineTest {
+ protected:
+  DefaultProfileTest() {
+    QuietDefaults port;
+    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+  }
+  ProfileAndFiles& profile = ctx.state.profile;
+};
+
+TEST_F(DefaultProfileTest, MissingFileShowsTheLoaderBoxAndKeepsTheDefaults) {
+  LoadDefaultProfile(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error Loading Default Profile (QorFileR.000)\r\n Error # 53 Occured");
+  EXPECT_EQ(dialogs.messages[0].text, "File not found");
+  EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
+  EXPECT_EQ(ctx.Params(kParamTestDuration), 600.0f);
+  EXPECT_EQ(forms.Caption("lblTestTitle"), "");
+}
+
+TEST_F(DefaultProfileTest, ShortFileLoadsWhatItHolds) {
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += std::to_string(i + 1000) + ",7,8,9,10,11,\"c" + std::to_string(i) + "\"\r\n";
+  WriteFile("QorFileR.000", text);
+  ctx.Params(0) = 3;
+  LoadDefaultProfile(ctx);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(ctx.Params(0), 3.0f);
+  EXPECT_EQ(ctx.Params(100), 1100.0f);
+  EXPECT_EQ(ctx.Params(120), 1.0f);  // row 101 on keeps its default
+  EXPECT_EQ(profile.BreakpointComment(100), "c100");
+  EXPECT_EQ(profile.BreakpointFreq(1), 7.0f);
+  EXPECT_EQ(ctx.state.tones.RorTable(kToneLowFrequency, 1), 100.0f);
+  EXPECT_EQ(profile.ProfileFileName, "     \\QorFileR.000");
+  EXPECT_EQ(forms.Caption("lblTestTitle"), profile.TestTitle);
+  EXPECT_NE(profile.TestTitle.find("RESPONSE PLOT"), std::string::npos);
+}
+
+TEST_F(DefaultProfileTest, SavedProfileLoadsEveryItem) {
+  ctx.Params(66) = 20;
+  profile.SubTitle2 = "second, sub";
+  ctx.state.tones.SorTable(kToneSweepRate, 10) = 0.75f;
+  ASSERT_TRUE(RunStep(dialogs, [&](Step& step) {
+    SeqWriter out(kDefaultProfileName);
+    WriteProfileRecord(out, RandomProfileRecord(ctx), step);
+    out.Commit();
+  }));
+  QuietDefaults port;
+  SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+  LoadDefaultProfile(ctx);
+  EXPECT_EQ(ctx.Params(66), 20.0f);
+  EXPECT_EQ(profile.SubTitle2, "second, sub");
+  EXPECT_EQ(ctx.state.tones.SorTable(kToneSweepRate, 10), 0.75f);
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,116 @@
+#include "random/engine/level_servo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "common/checked.h"
+#include "random/engine/run_control.h"
+
+namespace qor8 {
+namespace {
+
+constexpr std::string_view kManual = "mnuTestControlManual";
+constexpr float kReferenceFloor = 0.01f;
+constexpr double kStartCeiling = 100.0;
+constexpr double kPciLow = 2.0, kPciHigh = 1000.0;  // attenuator range on the PCI card
+constexpr double kLevelHigh = 32767.0;               // what an Integer level can hold
+
+void HoldReferenceFloor(LevelsAndServo& levels) {
+  if (levels.ReferenceGrms < kReferenceFloor) levels.ReferenceGrms = kReferenceFloor;
+}
+
+// Stores a level computed in double: rounded half to even and held within 0..32767; a
+// result that is not a number leaves the level as it was.
+void StoreLevel(LevelsAndServo& levels, double level) {
+  if (std::isnan(level)) return;
+  levels.DriveLevel = CInt(std::clamp(std::nearbyint(level), 0.0, kLevelHigh));
+}
+
+void SetCorrectionGain(LevelsAndServo& levels, float rate) {
+  if (rate == 1.0f) levels.CorrectionGain = 0.3f;
+  if (rate == 2.0f) levels.CorrectionGain = 0.6f;
+  if (rate == 3.0f) levels.CorrectionGain = 1.0f;
+}
+
+// The control RMS from the control channels' last blocks (mean or largest); 0 with no
+// control channel or in another mode. Also counts the control channels.
+void ComputeControlRms(RandomContext& ctx) {
+  auto& levels = ctx.state.levels;
+  levels.ControlRms = 0.0f;
+  std::int16_t count = 0;
+  double sum = 0.0;
+  float largest = 0.0f;
+  for (int k = 1; k <= 4; ++k) {
+    if (ctx.Params(42 + k) != 2.0f) continue;
+    ++count;
+    sum += levels.ControlChannelRms(k);
+    if (levels.ControlChannelRms(k) > largest) largest = levels.ControlChannelRms(k);
+  }
+  levels.ControlChannelCount = count;
+  if (ctx.Params(0) == 2.0f && count > 0) levels.ControlRms = static_cast<float>(sum / count);
+  if (ctx.Params(0) == 3.0f) levels.ControlRms = largest;
+}
+
+// Proportional correction towards the demanded RMS, then the automatic full-level switch.
+void CorrectAutomaticLevel(RandomContext& ctx) {
+  auto& levels = ctx.state.levels;
+  ComputeControlRms(ctx);
+  const float t = levels.LevelFactor * levels.TargetRms;
+  const float r = levels.ControlRms;
+  const double gain = levels.CorrectionGain;
+  if (t > r) StoreLevel(levels, ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel);
+  if (t < r) StoreLevel(levels, (1.0 - (r - static_cast<double>(t)) * gain / r) * levels.DriveLevel);
+
+  float& transition = ctx.Params(14);
+  if (transition > 12.0f) transition = 12.0f;
+  if (ctx.state.spectra.AverageCounts(1) > 12.0f && ctx.state.run.FullTestFlag == 0.0f && transition >= 1.0f &&
+      levels.ControlRms > static_cast<float>(levels.TargetRms / std::pow(10.0, transition / 20.0))) {
+    SelectFulltest(ctx);
+  }
+}
+
+}  // namespace
+
+void ControlDriveLevel(RandomContext& ctx) {
+  auto& levels = ctx.state.levels;
+  auto& run = ctx.state.run;
+  HoldReferenceFloor(levels);
+  SetCorrectionGain(levels, ctx.Params(13));
+  const auto base = static_cast<float>(16.0 * levels.CorrectionGain * levels.ReferenceGrms / 500.0);
+
+  if (run.DriveStarted == 0.0f) {
+    const double start = std::nearbyint(std::pow(10.0, -0.05 * ctx.Params(2)) * 50.0 * base);
+    StoreLevel(levels, std::min(start, kStartCeiling));
+  }
+  if (ctx.forms.Checked(kManual)) {
+    StoreLevel(levels, 20.0 * base * levels.ManualLevel);
+  } else {
+    CorrectAutomaticLevel(ctx);
+  }
+
+  if (ctx.Params(65) == 1.0f) {
+    StoreLevel(levels, std::clamp(static_cast<double>(levels.DriveLevel), kPciLow, kPciHigh));
+    if (run.Running == 0.0f) levels.DriveLevel = 0;
+  }
+  if (run.Running == 1.0f) run.DriveStarted = 1.0f;
+}
+
+void UpdateDerivedLevels(RandomContext& ctx) {
+  auto& levels = ctx.state.levels;
+  HoldReferenceFloor(levels);
+  const int channel = levels.DisplayChannel;
+  levels.MeasuredGrms = (channel >= 2 && channel <= 16) ? levels.ChannelGrms(channel) : levels.ChannelGrms(1);
+  if (levels.MeasuredGrms < 0.01f) levels.MeasuredGrms = 0.01f;
+  const double measured = levels.MeasuredGrms, reference = levels.ReferenceGrms;
+  levels.MeasuredVel = std::min(static_cast<float>(levels.ReferenceVel * measured / reference), 999.0f);
+  levels.MeasuredDisp = std::min(static_cast<float>(levels.ReferenceDisp * measured / reference), 9999.0f);
+  if (levels.DriveLevel > 0) {
+    const double db = std::fabs(std::log(levels.DriveLevel / 4095.0) * 8.688);
+    levels.GaugeDb = static_cast<float>(std::min(db, 70.0));
+  } else {
+    levels.GaugeDb = 70.0f;
+  }
+}
+
+}  // namespace qor8

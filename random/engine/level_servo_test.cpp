@@ -1,0 +1,162 @@
+// The drive-level servo's steps, limits and full-level switch, and the derived levels.
+
+#include "random/engine/level_servo.h"
+
+#include <gtest/gtest.h>
+
+#include "random/engine/spectral_lines.h"
+#include "random/engine/testing/random_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class LevelServoTest : public testing::RandomEngineTest {
+ protected:
+  void SetUp() override {
+    ctx.Params(68) = 1;
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+    ctx.Params(65) = 1;
+    ctx.Params(0) = 2;    // Average
+    ctx.Params(2) = 6;
+    ctx.Params(13) = 2;   // Normal: gain 0.6
+    ctx.Params(43) = 2;   // channel 1 controls
+    ctx.state.run.Running = 1;
+    ctx.state.run.DriveStarted = 1;
+    levels.ReferenceGrms = 1;
+    levels.TargetRms = 1;
+    levels.LevelFactor = 1;
+  }
+
+  // One automatic step from `level` with the control channel at `rms`.
+  int StepFrom(int level, float rms) {
+    levels.DriveLevel = static_cast<std::int16_t>(level);
+    levels.ControlChannelRms(1) = rms;
+    ControlDriveLevel(ctx);
+    return levels.DriveLevel;
+  }
+
+  LevelsAndServo& levels = ctx.state.levels;
+};
+
+TEST_F(LevelServoTest, StartingLevelComesFromThePretestLevelAndIsCappedAt100) {
+  ctx.state.run.DriveStarted = 0;
+  levels.TargetRms = 0;  // nothing to correct
+  struct Case {
+    float referenceGrms;
+    int level;
+  };
+  for (const Case c : {Case{10, 5}, Case{1000, 100}}) {
+    ctx.state.run.DriveStarted = 0;
+    levels.ReferenceGrms = c.referenceGrms;
+    ControlDriveLevel(ctx);
+    EXPECT_EQ(levels.DriveLevel, c.level) << "ReferenceGrms " << c.referenceGrms;
+    EXPECT_EQ(ctx.state.run.DriveStarted, 1.0f);
+  }
+}
+
+TEST_F(LevelServoTest, ProportionalStepsUpAndDown) {
+  struct Case {
+    float rate;
+    float p0;
+    float rms;
+    int from, to;
+  };
+  for (const Case c : {Case{2, 2, 0.5f, 100, 130},   // half the demand at gain 0.6: x1.3
+                       Case{3, 2, 2.0f, 100, 50},    // twice the demand at gain 1.0: halved
+                       Case{1, 2, 1.0f, 100, 100},   // on target
+                       Case{3, 3, 2.0f, 100, 50}}) {  // Extremal takes the largest
+    ctx.Params(13) = c.rate;
+    ctx.Params(0) = c.p0;
+    ctx.Params(44) = c.p0 == 3 ? 2.0f : 1.0f;
+    levels.ControlChannelRms(2) = 0.1f;
+    EXPECT_EQ(StepFrom(c.from, c.rms), c.to) << "rate " << c.rate << " mode " << c.p0;
+  }
+}
+
+TEST_F(LevelServoTest, NoControlChannelGivesZeroControlRms) {
+  ctx.Params(43) = 1;
+  for (const float mode : {2.0f, 3.0f}) {
+    ctx.Params(0) = mode;
+    levels.ControlChannelRms(1) = 5.0f;
+    ControlDriveLevel(ctx);
+    EXPECT_EQ(levels.ControlRms, 0.0f) << "mode " << mode;
+    EXPECT_EQ(levels.ControlChannelCount, 0);
+  }
+}
+
+TEST_F(LevelServoTest, LimitsOnThePciCardAndTheIntegerRangeElsewhere) {
+  EXPECT_EQ(StepFrom(900, 0.1f), 1000);  // 900 x 1.54 held at 1000
+  levels.TargetRms = 0.001f;
+  EXPECT_EQ(StepFrom(3, 100.0f), 2);     // held at 2
+  ctx.state.run.Running = 0;
+  EXPECT_EQ(StepFrom(500, 1.0f), 0);     // no test: no drive
+  EXPECT_EQ(ctx.state.run.DriveStarted, 1.0f);  // left as it was
+
+  ctx.Params(65) = 2;  // another interface: no attenuator limits, but no overflow either
+  ctx.state.run.Running = 1;
+  levels.TargetRms = 1;
+  ctx.Params(13) = 3;
+  EXPECT_EQ(StepFrom(30000, 0.1f), 32767);
+}
+
+TEST_F(LevelServoTest, ManualLevelFollowsTheManualFactor) {
+  ctx.forms.SetChecked("mnuTestControlManual", true);
+  levels.ReferenceGrms = 10;
+  levels.ManualLevel = 2;
+  ControlDriveLevel(ctx);
+  EXPECT_EQ(levels.DriveLevel, 8);  // 20 x 0.192 x 2 = 7.68
+}
+
+TEST_F(LevelServoTest, FullLevelSwitchNeedsMoreThanTwelveAveragesAndCapsTheTransition) {
+  ctx.Params(14) = 20;
+  levels.TargetRms = 0.5f;
+  for (int k = 1; k <= 16; ++k) ctx.state.spectra.AverageCounts(k) = 12;
+  StepFrom(100, 0.45f);
+  EXPECT_EQ(ctx.Params(14), 12.0f);
+  EXPECT_EQ(ctx.state.run.FullTestFlag, 0.0f);
+
+  for (int k = 1; k <= 16; ++k) ctx.state.spectra.AverageCounts(k) = 13;
+  StepFrom(100, 0.45f);
+  EXPECT_EQ(ctx.state.run.FullTestFlag, 1.0f);
+  EXPECT_FLOAT_EQ(levels.TargetRms, 1.0f);  // the full-level target
+
+  ctx.Params(14) = 0;  // never switches by itself
+  ctx.state.run.FullTestFlag = 0;
+  levels.TargetRms = 0.5f;
+  StepFrom(100, 0.5f);
+  EXPECT_EQ(ctx.state.run.FullTestFlag, 0.0f);
+}
+
+TEST_F(LevelServoTest, ReferenceFloorAndDerivedLevels) {
+  levels.ReferenceGrms = 0.005f;
+  levels.ReferenceVel = 10;
+  levels.ReferenceDisp = 100;
+  levels.DisplayChannel = 0;  // shows channel 1
+  levels.ChannelGrms(1) = 0.02f;
+  levels.DriveLevel = 1000;
+  UpdateDerivedLevels(ctx);
+  EXPECT_EQ(levels.ReferenceGrms, 0.01f);
+  EXPECT_EQ(levels.MeasuredGrms, 0.02f);
+  EXPECT_FLOAT_EQ(levels.MeasuredVel, 20.0f);
+  EXPECT_FLOAT_EQ(levels.MeasuredDisp, 200.0f);
+  EXPECT_NEAR(levels.GaugeDb, 12.25f, 0.01f);
+
+  levels.ChannelGrms(1) = 100.0f;  // capped velocity and displacement
+  levels.ReferenceVel = 1000;
+  UpdateDerivedLevels(ctx);
+  EXPECT_EQ(levels.MeasuredVel, 999.0f);
+  EXPECT_EQ(levels.MeasuredDisp, 9999.0f);
+
+  struct Case {
+    std::int16_t level;
+    float db;
+  };
+  for (const Case c : {Case{2, 66.2f}, Case{1, 70.0f}, Case{0, 70.0f}}) {
+    levels.DriveLevel = c.level;
+    UpdateDerivedLevels(ctx);
+    EXPECT_NEAR(levels.GaugeDb, c.db, 0.05f) << "DriveLevel " << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,134 @@
+#include "random/engine/profile_validation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "common/checked.h"
+#include "random/engine/abort_supervision.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kAbortLimitSetting = 5;      // dB
+constexpr int kAccelLimitSetting = 17;
+constexpr int kDispLimitSetting = 18;
+constexpr int kVelLimitSetting = 19;
+constexpr int kUnitsSetting = 22;          // 0 English, 1 Metric, 2 Hybrid
+constexpr int kSpectralCheckSetting = 35;  // bits: 1 control, 2 ch 2, 4 ch 3, 8 ch 4
+constexpr int kSpectralDelaySetting = 36;  // s
+constexpr int kCheckedBreakpoints = 32;
+constexpr int kFirstCheckedLine = 2;
+constexpr int kLastCheckedLine = 199;
+
+constexpr std::string_view kLblTestTitle = "lblTestTitle";
+constexpr const char* kSpectralWarning = " WARNING- SPECTRAL LIMITS EXCEEDED";
+
+void Warn(RandomContext& ctx, const char* text) { ctx.dialogs.MessageBox(text, {}, Buttons::Ok, Icon::None); }
+
+void CheckBreakpointFrequencies(RandomContext& ctx) {
+  const SpectraAndAverages& s = ctx.state.spectra;
+  const float firstLine = s.RangeMultiplier * s.LineSpacing;
+  const float top = static_cast<float>(s.RangeMultiplier * 500.0);
+  for (int n = 1; n <= kCheckedBreakpoints; ++n) {
+    const float f = ctx.state.profile.BreakpointFreq(n);
+    if (f > 0 && f < firstLine) Warn(ctx, "Illegal Frequency- Too Low");
+    if (f > 0 && f > top) Warn(ctx, "Illegal Frequency- Too High");
+  }
+}
+
+// The reference levels (English units) against the system limits, in the units shown.
+void CheckReferenceLevels(RandomContext& ctx) {
+  const LevelsAndServo& lv = ctx.state.levels;
+  const float units = ctx.Params(kUnitsSetting);
+  double dispFactor = 1, velFactor = 1, accelFactor = 1;
+  if (units == 1.0f) {
+    dispFactor = 0.0254;
+    velFactor = 2.54;
+    accelFactor = 9.807;
+  } else if (units != 0.0f) {
+    return;
+  }
+  if (static_cast<float>(lv.ReferenceDisp * dispFactor) > ctx.Params(kDispLimitSetting))
+    Warn(ctx, " Test Displacement Level > System D Limit ");
+  if (static_cast<float>(lv.ReferenceVel * velFactor) > ctx.Params(kVelLimitSetting))
+    Warn(ctx, " Test Velocity Level > System V Limit ");
+  if (static_cast<float>(lv.ReferenceGrms * accelFactor) > ctx.Params(kAccelLimitSetting))
+    Warn(ctx, " Test Acceleration Level > System A Limit ");
+}
+
+// The band of +/- the abort limit around the reference, as amplitude ratios.
+struct Band {
+  double hi;
+  double lo;
+  bool Outside(double v) const { return v > hi || v < lo; }
+};
+
+// Ratio of a measured value to the reference; lines at or below an amplitude of 1 pass.
+double RatioToReference(double measured, float reference) {
+  return reference > 1 && measured > 1 ? measured / reference : 1.0;
+}
+
+// Channel k's averaged value at line i, weighted over lines i - 1 to i + 1 (held inside the
+// spectrum).
+double ChannelValueAt(const SpectraAndAverages& s, int k, int i) {
+  const VarArray<float>& sums = s.ChannelSpectrumSums(k);
+  const int below = std::max(i - 1, sums.Lower());
+  const int above = std::min(i + 1, sums.Upper());
+  const double weighted = 0.8 * sums(i) + 0.1 * sums(below) + 0.1 * sums(above);
+  return weighted / s.AverageCounts(1);
+}
+
+// Warning after the delay, abort after twice the delay; true when the test was aborted.
+bool ApplyBandTest(RandomContext& ctx, const Band& band, double v) {
+  if (!band.Outside(v)) return false;
+  const float elapsed = ctx.state.testClock.ElapsedSeconds;
+  const float delay = ctx.Params(kSpectralDelaySetting);
+  if (elapsed > delay) ctx.forms.SetCaption(kLblTestTitle, kSpectralWarning);
+  if (elapsed > static_cast<float>(2.0 * delay)) {
+    ctx.state.run.AbortCode = kAbortSpectralLimits;
+    AbortWithMessage(ctx);
+    return true;
+  }
+  return false;
+}
+
+// The reference steps by more than a factor of 4 at line i (or is 0 there): the check ends.
+bool ReferenceEndsAt(const SpectraAndAverages& s, int i) {
+  const float here = s.ReferenceSpectrum(i);
+  if (here == 0) return true;
+  const float q = static_cast<float>(static_cast<double>(s.ReferenceSpectrum(i + 1)) / here);
+  return q > 4 || q < 0.25f;
+}
+
+}  // namespace
+
+void ValidateProfile(RandomContext& ctx) {
+  ctx.display().UpdateStatusPanel();
+  CheckBreakpointFrequencies(ctx);
+  CheckReferenceLevels(ctx);
+}
+
+void CheckSpectralLimits(RandomContext& ctx) {
+  ctx.forms.SetCaption(kLblTestTitle, ctx.state.profile.TestTitle);
+  if (ctx.state.levels.MeasuredGrms == 0) return;
+  if (ctx.Params(kSpectralDelaySetting) < 5) ctx.Params(kSpectralDelaySetting) = 60;
+  const double hi = std::exp(ctx.Params(kAbortLimitSetting) / 8.7);
+  const Band band{hi, 1 / hi};
+  const std::int32_t enabled = CLng(ctx.Params(kSpectralCheckSetting));
+  const SpectraAndAverages& s = ctx.state.spectra;
+  for (int i = kFirstCheckedLine; i <= kLastCheckedLine; ++i) {
+    if (ReferenceEndsAt(s, i)) return;
+    const float reference = s.ReferenceSpectrum(i);
+    if ((enabled & 1) != 0) {
+      if (ApplyBandTest(ctx, band, RatioToReference(s.ControlSpectrum(i), reference))) return;
+    }
+    for (int k = 2; k <= 4; ++k) {
+      if ((enabled & (1 << (k - 1))) == 0 || !(s.AverageCounts(1) > 0)) continue;
+      if (ApplyBandTest(ctx, band, RatioToReference(ChannelValueAt(s, k, i), reference))) return;
+    }
+  }
+}
+
+}  // namespace qor8

@@ -1,0 +1,20 @@
+#pragma once
+// Checks that guard a random test: the profile against the analysis range and the system
+// limits, and the response line by line against the abort band around the reference.
+
+#include "random/engine/random_context.h"
+
+namespace qor8 {
+
+// Refreshes the status panel, then warns (OK boxes) about breakpoints 1 to 32 below the first
+// line or above the analysis range and about reference levels above the system limits.
+// Changes no data.
+void ValidateProfile(RandomContext& ctx);
+
+// Restores the test title, then compares the control spectrum and the enabled channels 2 to
+// 4 with the band of +/- `Params`(5) dB around the reference: after `Params`(36) seconds a
+// line outside shows the warning in the test title, after twice that it aborts the test with
+// code 8.
+void CheckSpectralLimits(RandomContext& ctx);
+
+}  // namespace qor8

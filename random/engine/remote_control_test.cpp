@@ -1,0 +1,143 @@
+#include "random/engine/remote_control.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "board/open_boards.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
+#include "random/engine/spectral_lines.h"
+#include "random/engine/testing/random_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class QuietDefaults : public DefaultsPort {
+ public:
+  void SetBoardStartValues(const BoardStartValues&) override {}
+  std::int16_t PrinterOrientation() override { return 0; }
+  void SetEditionCaption(std::int16_t) override {}
+};
+
+class RemoteControlTest : public testing::RandomEngineTest {
+ protected:
+  RemoteControlTest() {
+    QuietDefaults port;
+    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+    mailbox = Folder() + "/QorControl.dat";
+    setenv("QOR8_MAILBOX", mailbox.c_str(), 1);
+  }
+  ~RemoteControlTest() override { unsetenv("QOR8_MAILBOX"); }
+
+  // On the simulated card with port C reading `portC`.
+  void OpenCard(int portC, const std::string& fail = {}) {
+    UseSim(testing::SimScenario{1, portC, fail, false});
+    BoardContext board = ctx.Board();
+    StartHardware(board);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    ctx.Params(kParamHardwareRemote) = 0;
+  }
+
+  std::string mailbox;
+  RunState& run = ctx.state.run;
+};
+
+TEST_F(RemoteControlTest, MailboxCommandTable) {
+  ctx.state.run.DemoMode = 1;
+  struct Case {
+    const char* content;
+    float running;    // after the poll, from idle
+    float fullLevel;  // FullTestFlag after the poll
+  };
+  const Case cases[] = {
+      {"1\r\n\"\"\r\n", 1, 0},    {"9\r\n\"\"\r\n", 1, 0},     {"17\r\n", 1, 0},
+      {"5\r\n\"\"\r\n", 0, 0},    {"0\r\n\"\"\r\n", 0, 0},     {"7\r\n\"\"\r\n", 0, 0},
+      {"3\r\n", 1, 0},            {"0\r\n\"s\"\r\n", 1, 0},    {"0\r\n\"Fx\"\r\n", 0, 1},
+      {"2.5\r\n\"\"\r\n", 0, 0},  {"3.5\r\n\"\"\r\n", 0, 0},   {"2\r\n\"S\"\r\n", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    run.Running = 0;
+    run.FullTestFlag = 0;
+    run.EqualizeFlag = 0;
+    ctx.state.levels.LevelFactor = 3;
+    WriteFile("QorControl.dat", c.content);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(run.Running, c.running);
+    EXPECT_EQ(run.FullTestFlag, c.fullLevel);
+    EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n");
+    EXPECT_EQ(ctx.state.remote.RemoteKey, "");
+  }
+  // Command 2 with key S: the abort ran first (level factor reset), then the start.
+  EXPECT_EQ(ctx.state.levels.LevelFactor, 1.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RemoteControlTest, MissingOrEmptyMailboxEndsThePollSilently) {
+  PollRemoteControlFile(ctx);
+  EXPECT_FALSE(std::filesystem::exists(mailbox));
+  WriteFile("QorControl.dat", "");
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(ReadFile("QorControl.dat"), "");
+  setenv("QOR8_MAILBOX", (Folder() + "/none/QorControl.dat").c_str(), 1);
+  PollRemoteControlFile(ctx);
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/none"));
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(run.Running, 0.0f);
+}
+
+TEST_F(RemoteControlTest, StaleKeyNeverRuns) {
+  ctx.state.run.DemoMode = 1;
+  ctx.state.remote.RemoteKey = "S";
+  WriteFile("QorControl.dat", "0\r\n");
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(run.Running, 0.0f);
+}
+
+TEST_F(RemoteControlTest, PortCInputsRunTheirCommandsOnEveryTick) {
+  OpenCard(0xFE);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 1.0f);
+  EXPECT_EQ(ctx.state.remote.RemoteInputs, 0xFE);
+  StopTest(ctx);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 1.0f);  // held low: starts again
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RemoteControlTest, AllFourInputsRunInOrderEndingPaused) {
+  OpenCard(0xF0);
+  ctx.state.levels.LevelFactor = 3;
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(ctx.state.levels.LevelFactor, 1.0f);  // the abort ran
+  EXPECT_EQ(run.Running, 0.0f);                   // the pause ran last
+  EXPECT_TRUE(forms.Checked("mnuRunStop"));
+}
+
+TEST_F(RemoteControlTest, InputsAreNotReadOffTheCardOrInDemoMode) {
+  OpenCard(0xF0);
+  for (const float interface : {0.0f, 2.0f}) {
+    ctx.Params(kParamInterface) = interface;
+    PollRemoteInputs(ctx);
+  }
+  ctx.Params(kParamInterface) = 1;
+  ctx.state.run.DemoMode = 1;
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 0.0f);
+  for (const std::string& line : SimLog()) EXPECT_EQ(line.find("daqIORead"), std::string::npos) << line;
+}
+
+TEST_F(RemoteControlTest, FailedPortReadCountsAsNoInput) {
+  OpenCard(0xF0, "daqIORead:5");
+  PollRemoteInputs(ctx);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 0.0f);
+  EXPECT_EQ(ctx.state.levels.LevelFactor, 1.0f);
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // shown once for the run of failures
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,242 @@
+#include "random/engine/run_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/acquisition.h"
+#include "board/board_error.h"
+#include "board/channel_gains.h"
+#include "board/daq_calls.h"
+#include "board/outboard_ports.h"
+#include "common/checked.h"
+#include "common/name_prompts.h"
+#include "common/step_runner.h"
+#include "random/engine/equalization.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/reference_spectrum.h"
+#include "random/engine/tone_overlays.h"
+
+namespace qor8 {
+namespace {
+
+constexpr Rgb kActive{255, 0, 0};
+constexpr Rgb kInactive{0, 0, 0};
+constexpr double kSecondsPerDay = 86400.0;
+
+// Checks `on` and clears `off`; colours their buttons the same way.
+void MarkPair(RandomContext& ctx, const char* menuOn, const char* menuOff, const char* buttonOn,
+              const char* buttonOff) {
+  ctx.forms.SetChecked(menuOn, true);
+  ctx.forms.SetChecked(menuOff, false);
+  ctx.forms.SetForeColor(buttonOn, kActive);
+  ctx.forms.SetForeColor(buttonOff, kInactive);
+}
+
+float TimeOfDay(const RandomContext& ctx) { return static_cast<float>(ctx.clock.SecondsSinceMidnight()); }
+
+// The test clock restarts now; the date goes with it so a later midnight counts only once.
+void RestartTestClock(RandomContext& ctx) {
+  ctx.state.testClock.StartTimer = TimeOfDay(ctx);
+  ctx.state.testClock.StartDate = ctx.clock.Today();
+}
+
+// Stops and disarms the input of the card BoardHandle and arms it again. A failure of the stop
+// or the disarm is shown in the board's error box; the re-arm reports its own.
+void RearmCard(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  BoardState& b = ctx.board;
+  RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
+  RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
+  RearmAcquisition(board);
+}
+
+void RearmCards(RandomContext& ctx) {
+  // Only a card that the start-up opened is touched.
+  if (ctx.state.run.DemoMode != 0.0f || ctx.Params(kParamInterface) != 1.0f) return;
+  RearmCard(ctx);
+  BoardState& b = ctx.board;
+  if (b.SlaveBoardFlag == 1) {
+    b.BoardHandle = b.SlaveHandle;
+    RearmCard(ctx);
+    b.BoardHandle = b.MasterHandle;
+  }
+}
+
+// The raised drive level: 32-bit arithmetic, and on the card while a test runs within the
+// attenuator's 2..1000, so the word never passes full drive.
+std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
+  const double factor = std::pow(10.0, 0.0125 * ctx.Params(kParamPretestDb));
+  double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
+  if (!std::isfinite(level)) level = level < 0 ? -32768.0 : 32767.0;
+  if (ctx.Params(kParamInterface) == 1.0f && ctx.state.run.Running == 1.0f) {
+    return static_cast<std::int16_t>(std::clamp(level, 2.0, 1000.0));
+  }
+  return static_cast<std::int16_t>(std::clamp(level, -32768.0, 32767.0));
+}
+
+// Runs one end-of-test step; a failure gets the standard Retry/Cancel box and the test's end
+// goes on with its next step.
+void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
+  RunStep(ctx.dialogs, [&](Step& step) { step(action); });
+}
+
+}  // namespace
+
+void StartTest(RandomContext& ctx) {
+  RandomEngineState& s = ctx.state;
+  if (ctx.forms.TimerEnabled("TimerStartup")) {
+    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
+                           Buttons::Ok);
+  }
+  ClearAverages(ctx);
+  SelectPretest(ctx);
+  s.run.Running = 1;
+  s.run.AbortCode = 0;
+  s.run.ReportPictureShown = 0;
+  for (int k = 1; k <= 8; ++k) s.levels.ChannelGrms(k) = 0;
+  s.levels.ControlRms = 0;
+  BoardContext board = ctx.Board();
+  SelectChannelGains(board);
+  ComputeChannelScales(board);
+  RearmCards(ctx);
+  if (ctx.forms.Checked("mnuTestAutoSave")) {
+    s.profile.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, 'R', s.profile.ReportFileName);
+  }
+  if (ctx.forms.Checked("mnuTestAutoExport")) {
+    s.profile.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, 'R', s.profile.ExportFileName);
+  }
+  s.run.TimingFlag = 1;
+  RestartTestClock(ctx);
+  s.testClock.ElapsedSeconds = 0;
+  MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
+  ctx.forms.SetVisible("imgSine", true);
+}
+
+void StopTest(RandomContext& ctx) {
+  RunState& run = ctx.state.run;
+  run.Running = 0;
+  run.TimingFlag = 0;
+  run.DriveStarted = 0;
+  MarkPair(ctx, "mnuRunStop", "mnuRunStart", "cmdStop", "cmdStart");
+  ctx.forms.SetVisible("imgSine", false);
+}
+
+void AbortTest(RandomContext& ctx) {
+  RandomEngineState& s = ctx.state;
+  SelectPretest(ctx);
+  StopTest(ctx);
+  ClearAverages(ctx);
+  BuildReferenceSpectrum(ctx);
+  s.levels.DriveLevel = 0;
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { SendDriveLevel(board, s.levels.DriveLevel, s.levels.SorDriveRatio); });
+  s.run.DriveStarted = 0;
+  s.levels.MeasuredGrms = 0;
+  s.levels.LevelFactor = 1;
+  s.levels.ManualLevel = 1;
+  s.testClock.PausedSeconds = 0;
+  s.testClock.DayCorrection = 0;
+  ResetSweepPositions(s.tones);
+}
+
+void PauseTest(RandomContext& ctx) {
+  TestClock& clock = ctx.state.testClock;
+  StopTest(ctx);
+  ctx.state.run.DriveStarted = 0;
+  const double midnights = (ctx.clock.Today() - clock.StartDate) * kSecondsPerDay;
+  clock.PausedSeconds = static_cast<float>(clock.PausedSeconds + (TimeOfDay(ctx) - clock.StartTimer) + midnights);
+}
+
+void RestartTest(RandomContext& ctx) {
+  RunState& run = ctx.state.run;
+  MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
+  ctx.forms.SetVisible("imgSine", true);
+  run.Running = 1;
+  run.TimingFlag = 1;
+  run.AbortCode = 0;  // the supervision runs again while the shaker is driven
+  RestartTestClock(ctx);
+}
+
+void SelectPretest(RandomContext& ctx) {
+  LevelsAndServo& levels = ctx.state.levels;
+  MarkPair(ctx, "mnuRunPretest", "mnuRunFulltest", "cmdPreTest", "cmdFullTest");
+  ctx.state.run.FullTestFlag = 0;
+  levels.TargetRms = CSng(std::pow(10.0, -0.05 * ctx.Params(kParamPretestDb)) * levels.ReferenceGrms *
+                          levels.LevelFactor);
+}
+
+void SelectFulltest(RandomContext& ctx) {
+  RandomEngineState& s = ctx.state;
+  MarkPair(ctx, "mnuRunFulltest", "mnuRunPretest", "cmdFullTest", "cmdPreTest");
+  if (s.run.EqualizeFlag == 1.0f) {
+    ComputeControlSpectrum(ctx);
+    if (s.run.EqualizeFlag == 1.0f) EqualizeDriveSpectrum(ctx);
+  }
+  if ((s.spectra.AverageCounts(1) < 2 || s.run.FullTestFlag == 0.0f) &&
+      !ctx.forms.Checked("mnuTestControlFDR")) {
+    s.run.FullTestFlag = 1;
+    s.levels.TargetRms = CSng(static_cast<double>(s.levels.ReferenceGrms) * s.levels.LevelFactor);
+    ClearAverages(ctx);
+    RestartTestClock(ctx);
+  }
+  s.testClock.RorSweepStart = TimeOfDay(ctx);
+  s.testClock.SorSweepStart = TimeOfDay(ctx);
+  s.levels.DriveLevel = RaisedDriveLevel(ctx);
+}
+
+void StartEqualizing(RandomContext& ctx) {
+  MarkPair(ctx, "mnuRunEqual", "mnuRunHold", "cmdEqual", "cmdHold");
+  ctx.state.run.EqualizeFlag = 1;
+}
+
+void HoldEqualization(RandomContext& ctx) {
+  MarkPair(ctx, "mnuRunHold", "mnuRunEqual", "cmdHold", "cmdEqual");
+  ctx.state.run.EqualizeFlag = 0;
+}
+
+void ClearAverages(RandomContext& ctx) {
+  SpectraAndAverages& sp = ctx.state.spectra;
+  for (int k = 1; k <= 16; ++k) {
+    VarArray<float>& sums = sp.ChannelSpectrumSums(k);
+    if (sums.Empty()) continue;
+    for (int i = 0; i < sp.SpectrumLength; ++i) sums(i) = 0;
+  }
+  if (!sp.ErrorSpectrum.Empty()) {
+    for (int i = 0; i < sp.LineCount; ++i) sp.ErrorSpectrum(i) = 0;
+  }
+  for (int k = 1; k <= 16; ++k) {
+    sp.AverageCounts(k) = 0;
+    sp.BlockLevelSums(k) = 0;
+    ctx.state.levels.ControlChannelRms(k) = 0;
+  }
+  sp.MeanLineSum(1) = 1;
+  sp.LineSumTotal(1) = 1;
+  ctx.state.levels.ControlRms = 0;
+}
+
+void FinishTest(RandomContext& ctx) {
+  ProfileAndFiles& files = ctx.state.profile;
+  PauseTest(ctx);
+  if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
+  std::string notSaved;
+  if (ctx.forms.Checked("mnuTestAutoSave")) {
+    if (files.ReportNameUsable) {
+      FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(files.ReportFileName); });
+    } else {
+      notSaved += "The report picture was not saved: no file name was chosen for it.";
+    }
+  }
+  if (ctx.forms.Checked("mnuTestAutoExport")) {
+    if (files.ExportNameUsable) {
+      FinishStep(ctx, [&] { ctx.report().ExportTestData(); });
+    } else {
+      if (!notSaved.empty()) notSaved += "\r\n";
+      notSaved += "The test data were not exported: no file name was chosen for them.";
+    }
+  }
+  if (!notSaved.empty()) ctx.dialogs.MessageBox(notSaved, {}, Buttons::Ok, Icon::Warning);
+  ctx.state.testClock.PausedSeconds = 0;
+}
+
+}  // namespace qor8

@@ -1,0 +1,119 @@
+#include "random/engine/startup.h"
+
+#include <exception>
+#include <functional>
+
+#include "board/board_error.h"
+#include "board/open_boards.h"
+#include "board/outboard_ports.h"
+#include "common/calibration_file.h"
+#include "common/step_runner.h"
+#include "random/engine/control_pass.h"
+#include "random/engine/default_profile.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/reference_spectrum.h"
+#include "random/engine/run_control.h"
+#include "random/engine/spectral_lines.h"
+
+namespace qor8 {
+namespace {
+
+// What the defaults need of the program outside the engine state.
+class StartupDefaultsPort : public DefaultsPort {
+ public:
+  explicit StartupDefaultsPort(RandomContext& ctx) : ctx_(ctx) {}
+  void SetBoardStartValues(const BoardStartValues& values) override {
+    ctx_.board.CurrentSourceByte = values.CurrentSourceByte;
+    ctx_.board.PortBValue = values.PortBValue;
+    ctx_.board.SlaveBoardFlag = static_cast<std::int16_t>(values.SlaveBoardFlag);
+  }
+  // The engine has no printer of its own: the orientation the window recorded stays.
+  std::int16_t PrinterOrientation() override { return ctx_.state.display.SavedPrinterOrientation; }
+  void SetEditionCaption(std::int16_t) override { ctx_.forms.SetEditionCaption(); }
+
+ private:
+  RandomContext& ctx_;
+};
+
+// Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
+void StartupStep(RandomContext& ctx, const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    ctx.dialogs.MessageBox(error.description(), ErrorBoxTitle(error.number()), Buttons::Ok, Icon::Warning);
+  } catch (const std::exception& error) {
+    ctx.dialogs.MessageBox(error.what(), ErrorBoxTitle(kErrInvalidCall), Buttons::Ok, Icon::Warning);
+  }
+}
+
+// Clears the start-up mark however the start-up ends.
+struct StartingUp {
+  explicit StartingUp(RunState& run) : run_(run) { run_.StartingUp = true; }
+  ~StartingUp() { run_.StartingUp = false; }
+  RunState& run_;
+};
+
+}  // namespace
+
+void StartProgram(RandomContext& ctx) {
+  const StartingUp mark(ctx.state.run);
+  RandomEngineState& s = ctx.state;
+  StartupStep(ctx, [&] {
+    StartupDefaultsPort port(ctx);
+    SetDefaultParameters(s, ctx.Params, ctx.clock, port);
+  });
+  StartupStep(ctx, [&] { ApplySpectralLines(s.spectra, ctx.Params); });
+  StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
+  if (ctx.Params(kParamDriveLimit) == 0.0f) ctx.Params(kParamDriveLimit) = 5;
+  StartupStep(ctx, [&] {
+    BoardContext board = ctx.Board();
+    StartHardware(board);
+  });
+  StartupStep(ctx, [&] {
+    if (s.run.DemoMode != 1.0f) s.run.DemoMode = 0;
+    ctx.forms.SyncDemoMenu();
+  });
+  StartupStep(ctx, [&] { BuildWindowTable(s.spectra, ctx.Params); });
+  StartupStep(ctx, [&] { LoadCalibrationFactors(s.profile.CalibrationFactors, ctx.dialogs); });
+  StartupStep(ctx, [&] { AbortTest(ctx); });
+  StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
+  StartupStep(ctx, [&] { ReinitializeControl(ctx); });
+  StartupStep(ctx, [&] {
+    ctx.display().DrawPlotGrid();
+    ctx.display().DrawPlotAnnotation();
+    ctx.display().DrawReferenceLines();
+  });
+  ctx.forms.SetTimerInterval("TimerStartup", 7000);
+  ctx.forms.SetTimerEnabled("TimerStartup", true);
+}
+
+void ReinitializeControl(RandomContext& ctx) {
+  RandomEngineState& s = ctx.state;
+  for (int k = 1; k <= 16; ++k) s.spectra.AverageCounts(k) = 0;
+  s.levels.MeasuredGrms = 0;
+  ClearAverages(ctx);
+  ctx.forms.ShowSettingsInMenus();
+  if (s.run.DemoMode == 1.0f) ctx.board.EightChannelFlag = 1;
+  ApplySpectralLines(s.spectra, ctx.Params);
+  BuildReferenceSpectrum(ctx);
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] {
+    SetCurrentSources(board);
+    SetFilterRange(board);
+  });
+  BuildWindowTable(s.spectra, ctx.Params);
+  ComputeReferenceLevels(ctx);
+  SelectPretest(ctx);
+  StopTest(ctx);
+  StartEqualizing(ctx);
+  ctx.display().RefreshPlot();
+  if (s.run.DemoMode != 1.0f) SumTimeRecord(s.spectra);
+  for (int k = 0; k <= 7; ++k) {
+    s.spectra.AverageCounts(1) = static_cast<float>(k);
+    RunControlPass(ctx);
+  }
+  s.spectra.AverageCounts(1) = 0;
+  ClearAverages(ctx);
+}
+
+}  // namespace qor8

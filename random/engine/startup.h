@@ -1,0 +1,18 @@
+#pragma once
+// Start-up of the random controller and the re-initialisation that follows every change of
+// the profile or of a setting the reference, the lines, the window or the drive depend on.
+
+#include "random/engine/random_context.h"
+
+namespace qor8 {
+
+// Defaults, default profile, hardware, calibration factors, main window, re-initialisation,
+// the empty plot, then the accelerometer-settling timer. A failure of one step is reported
+// and the start-up goes on with the next.
+void StartProgram(RandomContext& ctx);
+
+// Rebuilds everything derived from the settings, stops any running test (pretest, equalizing)
+// and synthesises a whole output buffer in eight control passes. The test clock is kept.
+void ReinitializeControl(RandomContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,110 @@
+#include "random/engine/update_tick.h"
+
+#include <cmath>
+#include <exception>
+#include <functional>
+
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+#include "common/step_runner.h"
+#include "random/engine/abort_supervision.h"
+#include "random/engine/control_pass.h"
+#include "random/engine/level_servo.h"
+#include "random/engine/profile_validation.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/remote_control.h"
+#include "random/engine/run_control.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kDesignIntervalMs = 800;
+
+int IntervalMs(const ParamsArray& params, double numerator) {
+  const float divisor = params(kParamUpdateDivisor) > 0.0f ? params(kParamUpdateDivisor) : 10.0f;
+  const double ms = std::nearbyint(numerator / (std::pow(2.0, params(kParamFrequencyRange)) * divisor));
+  if (std::isnan(ms)) return kDesignIntervalMs;
+  if (ms < 1.0) return 1;
+  if (ms > 65535.0) return 65535;
+  return static_cast<int>(ms);
+}
+
+// Runs one step of the tick. A failure that escapes it is shown unless a step of the
+// previous tick failed too, so a lasting fault gives one box, not one a tick.
+void TickStep(RandomContext& ctx, bool& failedNow, const std::function<void()>& action) {
+  auto report = [&](int number, const std::string& text) {
+    if (!ctx.state.run.TickFailing && !failedNow) {
+      ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
+    }
+    failedNow = true;
+  };
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    report(error.number(), error.description());
+  } catch (const std::exception& error) {
+    report(kErrInvalidCall, error.what());
+  }
+}
+
+// The attenuator words to the card; a failing send shows the board's box once a run.
+void SendDrive(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  bool& failing = ctx.state.run.DriveSendFailing;
+  try {
+    SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio);
+    failing = false;
+  } catch (const RunTimeError& error) {
+    if (!failing) ReportBoardError(board, error);
+    failing = true;
+  }
+}
+
+// Clears the tick's mark however the tick ends.
+struct TickMark {
+  explicit TickMark(RunState& run) : run_(run) { run_.TickRunning = true; }
+  ~TickMark() { run_.TickRunning = false; }
+  RunState& run_;
+};
+
+}  // namespace
+
+int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.0); }
+
+int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0); }
+
+void OnUpdateTimer(RandomContext& ctx) {
+  if (ctx.state.run.TickRunning || ctx.state.run.StartingUp) return;
+  if (ctx.Params(kParamUpdateDivisor) == 0.0f) ctx.Params(kParamUpdateDivisor) = 10;
+  ctx.forms.SetTimerInterval("tmrUpdate", TickIntervalMs(ctx.Params));
+  ControlTick(ctx);
+}
+
+void ControlTick(RandomContext& ctx) {
+  const TickMark mark(ctx.state.run);
+  RandomEngineState& s = ctx.state;
+  const RunState& run = s.run;
+  bool failed = false;
+  auto step = [&](const std::function<void()>& action) { TickStep(ctx, failed, action); };
+
+  if (run.Running == 1.0f) step([&] { RunControlPass(ctx); });
+  if (ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1) {
+    step([&] { ControlDriveLevel(ctx); });
+  }
+  if (run.DemoMode == 0.0f) step([&] { SendDrive(ctx); });
+  step([&] { UpdateDerivedLevels(ctx); });
+  if (run.Running == 1.0f) {
+    step([&] { ctx.display().DrawResponsePlot(); });
+    if (run.Running == 1.0f && s.spectra.AverageCounts(1) > 1) step([&] { CheckAbortLimits(ctx); });
+  }
+  if (ctx.Params(kParamHardwareRemote) == 0.0f) step([&] { PollRemoteInputs(ctx); });
+  if (ctx.Params(kParamSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });
+  step([&] { ctx.display().UpdateStatusPanel(); });
+  if (run.Running == 1.0f && s.testClock.ElapsedSeconds > ctx.Params(kParamTestDuration)) {
+    step([&] { FinishTest(ctx); });
+  }
+  if (run.Running == 1.0f && ctx.Params(kParamSpectralChecks) > 0.0f) step([&] { CheckSpectralLimits(ctx); });
+  s.run.TickFailing = failed;
+}
+
+}  // namespace qor8

@@ -1,0 +1,26 @@
+#pragma once
+// The update tick: the update timer's handler paces all of the random controller's work.
+
+#include "common/settings.h"
+#include "random/engine/random_context.h"
+
+namespace qor8 {
+
+// The update timer's interval: 24000 / (2^P(6) x P(66)) ms, rounded (halves to even). An
+// update divisor P(66) of 0 or below counts as 10; the result is kept within 1..65535 ms.
+int TickIntervalMs(const ParamsArray& params);
+
+// The one interval after the Update Rate command: 64000 / (2^P(6) x P(66)) ms, kept the same way.
+int UpdateRateIntervalMs(const ParamsArray& params);
+
+// The handler of `tmrUpdate`: stores 10 into P(66) when it is 0, sets the timer's next
+// interval, then runs `ControlTick`. A firing during the start-up or during a tick that is
+// still running (a box of its own is open) returns at once.
+void OnUpdateTimer(RandomContext& ctx);
+
+// One step of the closed loop while a test runs; the drive level, derived levels, remote
+// inputs, mailbox and status panel every time. A failure of one step is shown (once for a run
+// of failing ticks) and the tick goes on with the next step.
+void ControlTick(RandomContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,129 @@
+#include "random/engine/update_tick.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
+#include "random/engine/spectral_lines.h"
+#include "random/engine/testing/random_test_support.h"
+
+namespace qor8 {
+namespace {
+
+TEST(TickIntervalTest, RuleAndItsGuards) {
+  ParamsArray p{};
+  p(kParamUpdateDivisor) = 10;
+  const int expected[] = {2400, 1200, 600, 300, 150};
+  for (int range = 0; range <= 4; ++range) {
+    p(kParamFrequencyRange) = static_cast<float>(range);
+    EXPECT_EQ(TickIntervalMs(p), expected[range]);
+  }
+  p(kParamFrequencyRange) = 3;
+  EXPECT_EQ(UpdateRateIntervalMs(p), 800);  // 64000 / 80
+  p(kParamUpdateDivisor) = 0;
+  EXPECT_EQ(TickIntervalMs(p), 300);
+  p(kParamUpdateDivisor) = -4;
+  EXPECT_EQ(TickIntervalMs(p), 300);
+  p(kParamUpdateDivisor) = 0.0001f;
+  EXPECT_EQ(TickIntervalMs(p), 65535);
+  p(kParamUpdateDivisor) = 1e9f;
+  EXPECT_EQ(TickIntervalMs(p), 1);
+  p(kParamUpdateDivisor) = 16;  // 24000 / 128 = 187.5: halves to even
+  EXPECT_EQ(TickIntervalMs(p), 188);
+  p(kParamUpdateDivisor) = 48;  // 62.5
+  EXPECT_EQ(TickIntervalMs(p), 62);
+}
+
+class QuietDefaults : public DefaultsPort {
+ public:
+  void SetBoardStartValues(const BoardStartValues&) override {}
+  std::int16_t PrinterOrientation() override { return 0; }
+  void SetEditionCaption(std::int16_t) override {}
+};
+
+// A status panel that fails, to see the tick carry on.
+class FailingPanel : public testing::RecordingDisplayAndReport {
+ public:
+  void UpdateStatusPanel() override {
+    calls.push_back("UpdateStatusPanel");
+    if (fail) Raise(kErrDivisionByZero);
+  }
+  bool fail = true;
+};
+
+class UpdateTickTest : public testing::RandomEngineTest {
+ protected:
+  UpdateTickTest() {
+    QuietDefaults port;
+    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+    ctx.state.run.DemoMode = 1;
+  }
+  // Boxes of the division by zero the failing panel raises.
+  int TickErrorBoxes() const {
+    return static_cast<int>(std::count_if(dialogs.messages.begin(), dialogs.messages.end(), [](const auto& m) {
+      return m.title == "Error # 11 Occured";
+    }));
+  }
+};
+
+TEST_F(UpdateTickTest, HandlerCorrectsTheDivisorAndSetsTheNextInterval) {
+  ctx.Params(kParamUpdateDivisor) = 0;
+  OnUpdateTimer(ctx);
+  EXPECT_EQ(ctx.Params(kParamUpdateDivisor), 10.0f);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 300);
+  EXPECT_EQ(view.Count("UpdateStatusPanel"), 1);
+  ctx.Params(kParamFrequencyRange) = 4;
+  OnUpdateTimer(ctx);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 150);
+}
+
+TEST_F(UpdateTickTest, AFiringDuringATickOrTheStartUpReturnsAtOnce) {
+  ctx.state.run.TickRunning = true;
+  OnUpdateTimer(ctx);
+  ctx.state.run.TickRunning = false;
+  ctx.state.run.StartingUp = true;
+  OnUpdateTimer(ctx);
+  EXPECT_EQ(view.Count("UpdateStatusPanel"), 0);
+}
+
+TEST_F(UpdateTickTest, IdleTickPollsTheMailboxButRunsNoTestStep) {
+  const std::string mailbox = Folder() + "/QorControl.dat";
+  setenv("QOR8_MAILBOX", mailbox.c_str(), 1);
+  WriteFile("QorControl.dat", "4\r\n\"\"\r\n");
+  ctx.Params(kParamSoftwareRemote) = 1;
+  ctx.Params(kParamTestDuration) = -1;  // would end a running test at once
+  ControlTick(ctx);
+  unsetenv("QOR8_MAILBOX");
+  EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n");
+  EXPECT_EQ(view.Count("DrawResponsePlot"), 0);
+  EXPECT_EQ(view.Count("UpdateStatusPanel"), 1);
+  EXPECT_EQ(forms.savedPictures.size(), 0u);
+  EXPECT_FALSE(ctx.state.run.TickRunning);
+}
+
+TEST_F(UpdateTickTest, FailingStepIsShownOnceAndTheTickGoesOn) {
+  FailingPanel panel;
+  ctx.Attach(static_cast<RandomDisplay&>(panel));
+  ctx.state.run.Running = 1;
+  ctx.state.run.TimingFlag = 1;
+  ctx.state.testClock.ElapsedSeconds = 700;  // past the 600 s test time
+  ctx.state.run.EqualizeFlag = 0;
+  ControlTick(ctx);
+  EXPECT_EQ(ctx.state.run.Running, 0.0f);  // the end of the test still ran
+  ctx.state.run.Running = 1;
+  ControlTick(ctx);
+  EXPECT_EQ(TickErrorBoxes(), 1);
+  panel.fail = false;
+  ControlTick(ctx);
+  panel.fail = true;
+  ControlTick(ctx);
+  EXPECT_EQ(TickErrorBoxes(), 2);
+  EXPECT_FALSE(ctx.state.run.TickRunning);
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,124 @@
+#include "random/report/export_data.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/checked.h"
+#include "common/number_format.h"
+#include "common/seq_file.h"
+
+namespace qor8 {
+namespace {
+
+struct SpectraRow {
+  float frequency;
+  std::array<double, 8> channels;
+  double drive;
+};
+
+// A value that may go into the file; raises 6 for infinity or NaN.
+double Finite(double value) {
+  if (!std::isfinite(value)) Raise(kErrOverflow);
+  return value;
+}
+
+std::vector<SpectraRow> SpectraRows(const RandomContext& ctx) {
+  const SpectraAndAverages& s = ctx.state.spectra;
+  const double scale = ctx.state.display.SpectrumScale;
+  const float hzPerLine = s.RangeMultiplier * s.LineSpacing;
+  std::vector<SpectraRow> rows;
+  for (int i = 1; i <= s.LineCount - 1; ++i) {
+    SpectraRow row{};
+    row.frequency = static_cast<float>(hzPerLine * static_cast<float>(i));
+    for (int k = 1; k <= 8; ++k) {
+      const double perAverage =
+          CheckedDivide(scale * s.ChannelSpectrumSums(k)(i), s.AverageCounts(k));
+      row.channels[static_cast<std::size_t>(k - 1)] = Finite(perAverage * perAverage * 0.000055);
+    }
+    const double drive = s.DriveSpectrum(i) * 0.01;
+    row.drive = Finite(drive * drive);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void WriteSpectra(SeqWriter& out, const std::vector<SpectraRow>& rows, int lineCount) {
+  for (const SpectraRow& row : rows) {
+    out.Item(row.frequency);
+    for (double v : row.channels) out.Item(v);
+    out.Item(row.drive);
+    out.EndLine();
+  }
+  if (lineCount < 1) return;
+  out.Item(lineCount);
+  for (int n = 0; n < 9; ++n) out.Item(0);
+  out.EndLine();
+}
+
+void WriteProfileRows(SeqWriter& out, const RandomContext& ctx) {
+  const ProfileAndFiles& p = ctx.state.profile;
+  for (int n = 0; n <= 200; ++n) {
+    out.Item(ctx.Params(n));
+    out.Item(p.BreakpointFreq(n));
+    out.Item(p.BreakpointKind(n));
+    out.Item(p.BreakpointLevel(n));
+    out.Item(p.BreakpointAbortDb(n));
+    out.Item(p.BreakpointExtra(n));
+    out.Item(p.BreakpointComment(n));
+    out.EndLine();
+  }
+}
+
+void WriteReadings(SeqWriter& out, RandomContext& ctx) {
+  const ProfileAndFiles& p = ctx.state.profile;
+  const LevelsAndServo& l = ctx.state.levels;
+  out.WriteLine(p.ProfileFileName);
+  out.WriteLine(ctx.forms.Caption("lblTestTitle"));
+  out.WriteLine(p.AccelModel);
+  out.WriteLine(p.AccelSerial);
+  out.WriteLine(ExportDateText(ctx.clock.Today()));
+  out.WriteLine(FormatTime(ctx.clock.SecondsSinceMidnight() / 86400.0, "hh:mm:ss"));
+  out.WriteLine(SignText(ctx.state.testClock.ElapsedTimeValue));
+  for (float v : {ctx.state.spectra.AverageCounts(1), l.MeasuredGrms, l.MeasuredVel,
+                  l.MeasuredDisp, l.ReferenceGrms, l.ReferenceVel, l.ReferenceDisp,
+                  l.ControlRms}) {
+    out.WriteLine(v);
+  }
+  out.WriteLine(p.SubTitle1);
+  out.WriteLine(p.SubTitle2);
+  out.WriteLine(std::string(" "));
+}
+
+}  // namespace
+
+std::string ExportDateText(std::int32_t day) {
+  // Civil date from a day count (days since 1970-01-01 after the shift).
+  const std::int64_t z = static_cast<std::int64_t>(day) - 25569 + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                static_cast<long long>(m), static_cast<long long>(d));
+  return text;
+}
+
+void ExportTestData(RandomContext& ctx) {
+  const std::string& path = ctx.state.profile.ExportFileName;
+  CheckFileName(path);
+  const std::vector<SpectraRow> rows = SpectraRows(ctx);
+  SeqWriter out(path);
+  WriteSpectra(out, rows, ctx.state.spectra.LineCount);
+  WriteProfileRows(out, ctx);
+  WriteReadings(out, ctx);
+  out.Commit();
+}
+
+}  // namespace qor8

@@ -1,0 +1,113 @@
+#include "random/report/page_frame.h"
+
+#include <cmath>
+
+#include "common/checked.h"
+#include "random/report/report_page.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kFrameColor = 3;  // cyan
+constexpr int kGridColor = 2;   // green
+
+// A closed outline drawn as four lines, clockwise from the top left corner.
+void Outline(Surface& page, Rgb color, double left, double top, double right, double bottom,
+             Step& step) {
+  step([&] { page.Line(left, top, right, top, color); });
+  step([&] { page.LineTo(right, bottom, color); });
+  step([&] { page.LineTo(left, bottom, color); });
+  step([&] { page.LineTo(left, top, color); });
+}
+
+void Borders(Surface& page, const PageSize& p, Rgb color, Step& step) {
+  Outline(page, color, p.X(0.01), p.Y(0.01), p.X(0.99), p.Y(0.99), step);
+  Outline(page, color, p.X(0.025), p.Y(0.025), p.X(0.975), p.Y(0.975), step);
+  const double mitres[4][4] = {{0.01, 0.01, 0.025, 0.025},
+                               {0.99, 0.01, 0.975, 0.025},
+                               {0.99, 0.99, 0.975, 0.975},
+                               {0.01, 0.99, 0.025, 0.975}};
+  for (const auto& m : mitres) {
+    step([&] { page.Line(p.X(m[0]), p.Y(m[1]), p.X(m[2]), p.Y(m[3]), color); });
+  }
+}
+
+// Ten lines a decade; the line of n x 10^d at log10(n x 10^d) / decades of the box height.
+void AmplitudeGrid(Surface& page, const PageSize& p, double x0, int decades, float ky, Rgb color,
+                   Step& step) {
+  for (int d = 0; d <= decades - 1; ++d) {
+    for (int n = 1; n <= 10; ++n) {
+      step([&] {
+        double yy = static_cast<double>(ky) * p.H * std::log(n * std::pow(10.0, d));
+        if (yy > p.H) yy = p.H;
+        const double y = Sng(0.7 * p.H - 0.6 * yy);
+        page.Line(Sng(x0), y, p.X(0.9), y, color);
+      });
+    }
+  }
+}
+
+// Whole multiples of 1, 10, 100 and 1000 Hz within the X range; none at its top.
+void FrequencyGrid(Surface& page, const PageSize& p, double x0, double y0,
+                   const PlotGeometry& axes, Rgb color, Step& step) {
+  for (int e = 0; e <= 3; ++e) {
+    for (int n = 1; n <= 10; ++n) {
+      step([&] {
+        const float f = static_cast<float>(n * std::pow(10.0, e));
+        double xx = static_cast<double>(axes.PlotKx) * p.W * (std::log(f) - axes.PlotLnFmin);
+        if (xx > p.W) xx = p.W;
+        if (axes.PlotFmin <= f && f < axes.PlotFmax) {
+          const double x = Sng(x0 + 0.75 * xx);
+          page.Line(x, Sng(y0), x, p.Y(0.7), color);
+        }
+      });
+    }
+  }
+}
+
+void TextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step) {
+  for (int j = 0; j <= 3; ++j) {
+    for (int k = 0; k <= 3; ++k) {
+      step([&] {
+        const double left = 0.074 + 0.2217 * k;
+        const double top = 0.75 + 0.05 * j;
+        page.Box(p.X(left), p.Y(top), p.X(left + 0.2), p.Y(top + 0.04), color, false);
+      });
+    }
+  }
+}
+
+}  // namespace
+
+void PrintPlotFrame(RandomContext& ctx, const RandomDisplayState& view, Surface& page) {
+  RunStep(
+      ctx.dialogs,
+      [&](Step& step) {
+        PageSize p;
+        double x0 = 0, y0 = 0;
+        step([&] {
+          p = ReadPageSize(page);
+          x0 = CInt(0.15 * p.W);
+          y0 = CInt(0.1 * p.H);
+        });
+        const Rgb frame = PrintColor(ctx, kFrameColor);
+        step([&] { page.SetDrawWidth(3); });
+        Borders(page, p, frame, step);
+        Outline(page, frame, x0, y0, p.X(0.9), p.Y(0.7), step);
+
+        const Rgb grid = PrintColor(ctx, kGridColor);
+        step([&] { page.SetDrawWidth(1); });
+        step([&] { page.SetDrawStyle(PenStyle::Dot); });
+        AmplitudeGrid(page, p, x0, ctx.state.display.PlotDecades, view.geometry.PlotKy, grid,
+                      step);
+        FrequencyGrid(page, p, x0, y0, view.geometry, grid, step);
+        step([&] { page.SetDrawStyle(PenStyle::Solid); });
+
+        step([&] { page.SetDrawWidth(3); });
+        TextBoxes(page, p, frame, step);
+        step([&] { page.SetDrawWidth(1); });
+      },
+      ReportBoxTitle());
+}
+
+}  // namespace qor8

@@ -1,0 +1,93 @@
+#include "random/report/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include "random/engine/testing/random_test_support.h"
+#include "random/report/testing/report_test_state.h"
+#include "random/report/testing/golden.h"
+
+namespace qor8::testing {
+namespace {
+
+class ReportTextTest : public RandomEngineTest {
+ protected:
+  ReportTextTest() { MakeDemoReportState(ctx, view, forms); }
+
+  // The y fraction of the printed text, or -1 when it was not printed.
+  double YOf(const std::string& text) const {
+    for (const std::string& call : page.Calls()) {
+      double x, y;
+      const std::size_t colorAt = call.find('#');
+      if (std::sscanf(call.c_str(), "PRINT %lf %lf", &x, &y) == 2 && colorAt != std::string::npos &&
+          call.substr(colorAt + 8) == text) {
+        return y / 10000;
+      }
+    }
+    return -1;
+  }
+
+  RandomDisplayState view;
+  RecordingSurface page{10000, 10000};
+};
+
+TEST_F(ReportTextTest, DemoTextsMatchGolden) {
+  ctx.state.display.AxisLabelTable(16) = " Ave.-- ";
+  RecordingSurface letter(15840, 12240);
+  PrintReportText(ctx, letter);
+  ExpectGolden("report_text.txt", letter.CallsText());
+  EXPECT_EQ(letter.FontSize(), 10);
+  EXPECT_EQ(letter.ForeColor(), PaletteColor(2));
+  EXPECT_EQ(ReportFooter(9).size(), 79u);
+}
+
+// Four decades: labels at 0.69 down to 0.09; the key, title, unit and marker between.
+TEST_F(ReportTextTest, AxisTextPositionsForFourDecades) {
+  const std::string labels[] = {"Ch#1", "Ch#2", "Ch#3", "Ch#4", "ASD", " Ave.-- ", "G^2/Hz."};
+  for (int n = 11; n <= 14; ++n) ctx.state.display.AxisLabelTable(n) = labels[n - 11];
+  ctx.state.display.AxisLabelTable(16) = " Ave.-- ";
+  PrintReportText(ctx, page);
+  const struct {
+    const char* text;
+    double y;
+  } expected[] = {{"10-3", 0.69}, {"10-2", 0.54}, {"0.1", 0.39}, {"1.0", 0.24}, {"10", 0.09},
+                  {"Ch#1", 0.1395}, {"Ch#2", 0.1905}, {"Ch#3", 0.5895}, {"Ch#4", 0.6405},
+                  {"ASD", 0.2895}, {"G^2/Hz.", 0.3405}, {" Ave.-- ", 0.465}};
+  for (const auto& e : expected) EXPECT_NEAR(YOf(e.text), e.y, 1e-4) << e.text;
+}
+
+TEST_F(ReportTextTest, LegendRowsKeepTheirPlacesAndFollowTheGroup) {
+  forms.SetChecked("mnuViewResponse(0)", false);
+  forms.SetChecked("mnuViewResponse(9)", true);
+  ctx.Params(109) = 2;
+  PrintReportText(ctx, page);
+  EXPECT_EQ(YOf("Ch#2 ---"), -1);
+  EXPECT_NEAR(YOf("Ch#10 ---"), 0.39, 1e-6);
+  page.ForgetCalls();
+  ctx.Params(109) = 3;
+  PrintReportText(ctx, page);
+  EXPECT_EQ(YOf("Ch#10 ---"), -1);
+}
+
+TEST_F(ReportTextTest, MonochromeTextsAreBlackAndSmallRangesOmitTheKey) {
+  ctx.state.display.PrintColorMode = 1;
+  ctx.Params(52) = 3;  // one decade
+  ctx.state.display.PlotDecades = 1;
+  ctx.state.display.AxisLabelTable(11) = "Ch#1";
+  PrintReportText(ctx, page);
+  for (const std::string& call : page.Calls()) {
+    if (call.rfind("PRINT", 0) == 0) {
+      EXPECT_NE(call.find("#000000"), std::string::npos) << call;
+    }
+  }
+  EXPECT_EQ(YOf("Ch#1"), -1);
+  EXPECT_NEAR(YOf("     "), 0.99, 1e-6);  // the marker at the foot of the page
+}
+
+TEST_F(ReportTextTest, EmptyModelStillPrintsItsCaption) {
+  ctx.state.profile.AccelModel.clear();
+  PrintReportText(ctx, page);
+  EXPECT_NEAR(YOf(" ACC.MODEL# "), 0.755, 1e-6);
+}
+
+}  // namespace
+}  // namespace qor8::testing

@@ -1,0 +1,191 @@
+// The main window: its named controls, the run-state display through the buttons and menu,
+// the guarded update tick, key preview, and Exit / close against the simulated card.
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "board/board_test_support.h"
+#include "board/open_boards.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "random/engine/random_context.h"
+#include "random/ui/frm_tam.h"
+
+using namespace qor8;
+using qor8::testing::ReadLines;
+using qor8::testing::SimScenario;
+using qor8::testing::UseSimulatedCard;
+
+namespace {
+
+const Rgb kRed{255, 0, 0};
+const Rgb kBlack{0, 0, 0};
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+}  // namespace
+
+class FrmTamTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+  QString previous_;
+  std::unique_ptr<FrmTam> frm_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<FixedClock> clock_;
+  std::unique_ptr<ScriptedRandom> random_;
+  std::unique_ptr<RandomContext> ctx_;
+
+  void Trigger(const char* name) {
+    auto* action = frm_->findChild<QAction*>(name);
+    QVERIFY2(action, name);
+    action->trigger();
+  }
+  void Click(const char* name) {
+    auto* button = frm_->findChild<QPushButton*>(name);
+    QVERIFY2(button, name);
+    button->click();
+  }
+  void ExpectPair(const char* active, const char* inactive, const char* activeButton,
+                  const char* inactiveButton) {
+    QVERIFY2(frm_->Checked(active), active);
+    QVERIFY2(!frm_->Checked(inactive), inactive);
+    QVERIFY(frm_->ForeColor(activeButton) == kRed);
+    QVERIFY(frm_->ForeColor(inactiveButton) == kBlack);
+  }
+  std::string LogPath() const { return QDir(folder_.path()).filePath("sim.log").toStdString(); }
+
+ private slots:
+  void init() {
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(folder_.path());
+    frm_ = std::make_unique<FrmTam>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    clock_ = std::make_unique<FixedClock>();
+    random_ = std::make_unique<ScriptedRandom>(std::vector<float>{0.25f, 0.75f, 0.5f});
+    ctx_ = std::make_unique<RandomContext>(RandomPorts{*dialogs_, *frm_, *clock_, *random_});
+    frm_->Attach(*ctx_);
+  }
+  void cleanup() {
+    ctx_.reset();
+    frm_.reset();
+    QDir::setCurrent(previous_);
+  }
+
+  void controlsCarryTheirNames() {
+    for (const char* name : {"picPlot", "lblCursor", "lblTestTitle", "LblX10", "lblPreTest",
+                             "LblFreq", "Gauge1", "spnDirection", "imgSine", "Image3",
+                             "mnuFile", "mnuExit", "mnuViewResponse(15)", "mnuViewWave(16)",
+                             "mnuSystemCalGain(15)", "mnuViewYmin(4)", "mnuTestSpectral",
+                             "mnuHelpHelp", "tmrUpdate", "TimerStartup"}) {
+      QVERIFY2(frm_->Find(name), name);
+    }
+    QCOMPARE(frm_->Caption("mnuViewWave(6)"), std::string("Ch#7 Waveforms"));
+    QVERIFY(frm_->Checked("mnuRunStop"));
+    QVERIFY(!frm_->Enabled("mnuProfileFreq250"));
+    QCOMPARE(frm_->UpdateTimer().interval(), 800);
+  }
+
+  void runStateFollowsButtonsAndMenu() {
+    ctx_->state.run.DemoMode = 1;
+    Click("cmdStart");
+    ExpectPair("mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
+    ExpectPair("mnuRunPretest", "mnuRunFulltest", "cmdPreTest", "cmdFullTest");
+    Trigger("mnuRunPause");
+    ExpectPair("mnuRunStop", "mnuRunStart", "cmdStop", "cmdStart");
+    Trigger("mnuRunRestart");
+    ExpectPair("mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
+    Click("cmdHold");
+    ExpectPair("mnuRunHold", "mnuRunEqual", "cmdHold", "cmdEqual");
+    Trigger("mnuRunAbort");
+    ExpectPair("mnuRunStop", "mnuRunStart", "cmdStop", "cmdStart");
+    ExpectPair("mnuRunPretest", "mnuRunFulltest", "cmdPreTest", "cmdFullTest");
+  }
+
+  void menuMarksAreSetByTheHandlersOnly() {
+    ctx_->Params(3) = 1;
+    Trigger("mnuProfileFilterHamm");  // the item in force: checked, not toggled off
+    QVERIFY(frm_->Checked("mnuProfileFilterHamm"));
+    Trigger("mnuProfileFilterHamm");
+    QVERIFY(frm_->Checked("mnuProfileFilterHamm"));
+    Trigger("mnuTestAbortCh2");
+    QVERIFY(frm_->Checked("mnuTestAbortCh2"));
+    QCOMPARE(ctx_->Params(23), 2.0f);
+  }
+
+  void tickSetsItsIntervalAndNeverRunsDuringTheStartUp() {
+    ctx_->state.run.DemoMode = 1;
+    ctx_->Params(6) = 2;
+    ctx_->Params(66) = 0;
+    frm_->RunStartUp([this] {
+      frm_->UpdateTick();  // a firing inside the start-up returns at once
+      QCOMPARE(ctx_->Params(66), 0.0f);
+    });
+    frm_->UpdateTick();
+    QCOMPARE(ctx_->Params(66), 10.0f);
+    QCOMPARE(frm_->UpdateTimer().interval(), 600);
+    ctx_->Params(6) = 0;
+    ctx_->Params(66) = 0.2f;
+    frm_->UpdateTick();
+    QCOMPARE(frm_->UpdateTimer().interval(), 65535);
+  }
+
+  void keysOfTheWindowReachTheCommands() {
+    ctx_->state.run.DemoMode = 1;
+    frm_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
+    auto* stop = frm_->findChild<QPushButton*>("cmdStop");
+    stop->setFocus();
+    QTest::keyClick(stop, Qt::Key_S);
+    QVERIFY(frm_->Checked("mnuRunStart"));
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);  // a shortcut, not a command
+    QVERIFY(frm_->Checked("mnuRunStart"));
+    QTest::keyClick(stop, Qt::Key_A);
+    QVERIFY(frm_->Checked("mnuRunStop"));
+  }
+
+  void exitAsksThenSwitchesOffTheFirstAndSecondCard() {
+    UseSimulatedCard(SimScenario{}, LogPath());
+    ctx_->Params(65) = 1;
+    ctx_->Params(120) = 2;
+    BoardContext board = ctx_->Board();
+    StartHardware(board);
+    QCOMPARE(ctx_->state.run.DemoMode, 0.0f);
+    QCOMPARE(ctx_->board.SlaveBoardFlag, std::int16_t{1});
+    const auto before = ReadLines(LogPath()).size();
+
+    dialogs_->QueueAnswer(Answer::No);
+    Trigger("mnuExit");
+    QCOMPARE(dialogs_->messages.back().text, std::string("Exit Tam Program?"));
+    QCOMPARE(ReadLines(LogPath()).size(), before);
+
+    dialogs_->QueueAnswer(Answer::Yes);
+    Trigger("mnuExit");
+    const auto log = ReadLines(LogPath());
+    QCOMPARE(Count(log, "REG8 0 0"), 1 + Count(std::vector<std::string>(log.begin(), log.begin() + before), "REG8 0 0"));
+    QCOMPARE(Count(log, "daqIOWrite 0 1 1 0 1 11"), 1);
+    QCOMPARE(Count(log, "daqIOWrite 1 1 1 0 1 11"), 1);
+    QCOMPARE(ctx_->board.BoardHandle, ctx_->board.MasterHandle);
+    QVERIFY(!frm_->UpdateTimer().isActive());
+  }
+
+  void demoModeExitWritesNothing() {
+    UseSimulatedCard(SimScenario{}, LogPath());
+    ctx_->Params(65) = 1;
+    ctx_->state.run.DemoMode = 1;
+    dialogs_->QueueAnswer(Answer::Yes);
+    Trigger("mnuExit");
+    const auto log = ReadLines(LogPath());
+    QCOMPARE(Count(log, "daqIOWrite 0 1 1 0 1 11"), 0);
+  }
+};
+
+QTEST_MAIN(FrmTamTest)
+#include "frm_tam_test.moc"

@@ -1,0 +1,195 @@
+// One test per menu pattern: the settings prompt with its bounds, the toggle, the bit mask,
+// the check group; the unit round trip; the update-rate interval; leaving demo mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "random/engine/testing/random_test_support.h"
+#include "random/ui/inputs_menu.h"
+#include "random/ui/profile_setup_menu.h"
+#include "random/ui/system_menu.h"
+#include "random/ui/test_setup_menu.h"
+#include "random/ui/view_menu.h"
+#include "random/ui/window_commands.h"
+
+namespace qor8 {
+namespace {
+
+class SettingsMenusTest : public testing::RandomEngineTest {
+ protected:
+  SettingsMenusTest() { ctx.Attach(static_cast<RandomDisplay&>(view)); }
+};
+
+TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsLowerBound) {
+  ctx.Params(39) = 100;  // channel 3
+  dialogs.QueueInput("4.99");
+  InputsSensClick(ctx, 2);
+  EXPECT_EQ(ctx.Params(39), 100);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The Number must be 5.0 or greater.");
+  EXPECT_EQ(dialogs.messages[0].title, "Out Of Bounds");
+  EXPECT_EQ(dialogs.inputBoxes[0].prompt, "Enter Channel #3 Sensitivity in MV/G between 5.0 and 1000.");
+  EXPECT_EQ(dialogs.inputBoxes[0].defaultText, "100");
+
+  for (const auto& [answer, stored] : {std::pair{"5", 5.0f}, std::pair{"2500", 2500.0f}}) {
+    dialogs.QueueInput(answer);
+    InputsSensClick(ctx, 2);
+    EXPECT_EQ(ctx.Params(39), stored);
+  }
+  for (const std::optional<std::string>& nothing : {std::optional<std::string>(""),
+                                                    std::optional<std::string>("abc"),
+                                                    std::optional<std::string>()}) {
+    dialogs.QueueInput(nothing);
+    InputsSensClick(ctx, 2);
+    EXPECT_EQ(ctx.Params(39), 2500);
+  }
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
+  ctx.Params(37) = 0.5f;  // low gain trip: offered as 20, 1 refused, 1.5 stored
+  dialogs.QueueInput("1");
+  SystemLowGainClick(ctx);
+  EXPECT_EQ(dialogs.inputBoxes.back().defaultText, "20");
+  EXPECT_EQ(ctx.Params(37), 20);
+  dialogs.QueueInput("1.5");
+  SystemLowGainClick(ctx);
+  EXPECT_EQ(ctx.Params(37), 1.5f);
+  dialogs.QueueInput("100");  // open loop: 100 refused, 99.9 stored
+  SystemOpenLoopClick(ctx);
+  EXPECT_NE(ctx.Params(38), 100);
+  dialogs.QueueInput("99.9");
+  SystemOpenLoopClick(ctx);
+  EXPECT_EQ(ctx.Params(38), 99.9f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SettingsMenusTest, CurrentSourceClickRewritesAllSixteenAndArmsTheSettlingTimer) {
+  for (int k = 0; k < 16; ++k) forms.SetChecked("mnuInputsCurrent(" + std::to_string(k) + ")", true);
+  InputsCurrentClick(ctx, 2);
+  EXPECT_EQ(ctx.Params(41), 1);
+  EXPECT_EQ(ctx.Params(111), 2);
+  EXPECT_EQ(ctx.Params(118), 2);
+  EXPECT_TRUE(forms.TimerEnabled("TimerStartup"));
+  InputsCurrentClick(ctx, 2);
+  EXPECT_EQ(ctx.Params(41), 2);
+}
+
+TEST_F(SettingsMenusTest, RemoteTogglesAreInverse) {
+  InputsRemoteClick(ctx);
+  EXPECT_TRUE(forms.Checked("mnuInputsRemote"));
+  EXPECT_EQ(ctx.Params(20), 0);
+  InputsDllControlClick(ctx);
+  EXPECT_EQ(ctx.Params(30), 1);
+  InputsRemoteClick(ctx);
+  EXPECT_EQ(ctx.Params(20), 1);
+}
+
+TEST_F(SettingsMenusTest, AbortEnableBitsFollowTheirItems) {
+  ctx.Params(23) = 15;
+  for (auto item : {"mnuTestAbortControl", "mnuTestAbortCh2", "mnuTestAbortCh3", "mnuTestAbortCh4"}) {
+    forms.SetChecked(item, true);
+  }
+  TestAbortEnableClick(ctx, 2);
+  EXPECT_EQ(ctx.Params(23), 11);
+
+  ctx.Params(23) = 17;
+  forms.SetChecked("mnuTestAbortCh2", false);
+  forms.SetChecked("mnuTestAbortControl", true);
+  TestAbortEnableClick(ctx, 1);
+  EXPECT_EQ(ctx.Params(23), 19);
+  TestAbortEnableClick(ctx, 0);
+  EXPECT_EQ(ctx.Params(23), 2);
+}
+
+TEST_F(SettingsMenusTest, FilterGroupMovesTheMarkAndBuildsTheWindowOnlyOnAChange) {
+  ctx.Params(3) = 1;
+  forms.SetChecked("mnuProfileFilterHamm", false);
+  ProfileFilterClick(ctx, 1);
+  EXPECT_TRUE(forms.Checked("mnuProfileFilterHamm"));
+  EXPECT_EQ(ctx.Params(3), 1);
+  ProfileFilterClick(ctx, 4);
+  EXPECT_TRUE(forms.Checked("mnuProfileFilterBlack"));
+  EXPECT_FALSE(forms.Checked("mnuProfileFilterHamm"));
+  EXPECT_EQ(ctx.Params(3), 4);
+  EXPECT_TRUE(view.calls.empty());
+}
+
+TEST_F(SettingsMenusTest, UnitsRoundTripUsesTheTabledFactors) {
+  ctx.Params(22) = 0;
+  ctx.state.profile.BreakpointLevel(2) = 0.04f;
+  ctx.state.profile.BreakpointLevel(65) = 0.04f;
+  ctx.Params(17) = 50;
+  ctx.Params(18) = 1000;
+  SystemUnitsClick(ctx, 1);
+  EXPECT_FLOAT_EQ(ctx.state.profile.BreakpointLevel(2), 3.8464f);
+  EXPECT_FLOAT_EQ(ctx.Params(17), 50 * 9.807f);
+  EXPECT_FLOAT_EQ(ctx.Params(18), 25.4f);
+  EXPECT_EQ(ctx.Params(22), 1);
+  EXPECT_TRUE(forms.Checked("mnuSystemUnitsMetric"));
+  SystemUnitsClick(ctx, 0);
+  EXPECT_EQ(ctx.state.profile.BreakpointLevel(2), 0.04f * 96.16f * 0.0104f);
+  EXPECT_GT(ctx.state.profile.BreakpointLevel(2), 0.04f);
+  EXPECT_EQ(ctx.state.profile.BreakpointLevel(65), 0.04f);
+  const auto redraws = view.Count("RefreshPlot");
+  SystemUnitsClick(ctx, 0);  // the units in force: nothing converted or redrawn
+  EXPECT_EQ(view.Count("RefreshPlot"), redraws);
+}
+
+TEST_F(SettingsMenusTest, UpdateRateSetsOneIntervalEvenWhenRefused) {
+  ctx.Params(6) = 3;
+  ctx.Params(66) = 10;
+  dialogs.QueueInput("20");
+  SystemUpdateClick(ctx);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 400);
+  dialogs.QueueInput("0.1");
+  SystemUpdateClick(ctx);
+  EXPECT_EQ(ctx.Params(66), 20);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 400);
+  ctx.Params(6) = 0;
+  ctx.Params(66) = 0.11f;
+  dialogs.QueueInput("0.05");
+  SystemUpdateClick(ctx);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 65535);
+}
+
+TEST_F(SettingsMenusTest, LevelStepActsOnTheModesLevel) {
+  ctx.Params(29) = 0;
+  ctx.Params(0) = 2;
+  StepLevel(ctx, true);
+  EXPECT_FLOAT_EQ(ctx.Params(29), 0.1f);
+  EXPECT_FLOAT_EQ(ctx.state.levels.LevelFactor, 1.1f);
+  StepLevel(ctx, false);
+  EXPECT_NEAR(ctx.state.levels.LevelFactor, 1.0f, 1e-6);
+  ctx.Params(0) = 1;
+  StepLevel(ctx, true);
+  EXPECT_FLOAT_EQ(ctx.state.levels.ManualLevel, 1.1f);
+  EXPECT_NEAR(ctx.state.levels.LevelFactor, 1.0f, 1e-6);
+}
+
+TEST_F(SettingsMenusTest, LeavingDemoModeWithNoCardStartsTheHardware) {
+  UseSim();
+  ctx.Params(65) = 1;
+  ctx.state.run.DemoMode = 1;
+  forms.SetChecked("mnuTestDemo", true);
+  TestDemoClick(ctx);
+  const auto log = SimLog();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& line) { return line.rfind("daqOpen", 0) == 0; }));
+  EXPECT_EQ(ctx.state.run.DemoMode, 0);
+  EXPECT_NE(ctx.board.MasterHandle, -1);
+}
+
+TEST_F(SettingsMenusTest, TitleIsCutToSixtyFiveCharacters) {
+  forms.SetCaption("lblTestTitle", "old");
+  dialogs.QueueInput(std::string(80, 'x'));
+  TestTitleClick(ctx);
+  EXPECT_EQ(forms.Caption("lblTestTitle"), std::string(65, 'x'));
+  dialogs.QueueInput(std::nullopt);
+  TestTitleClick(ctx);
+  EXPECT_EQ(forms.Caption("lblTestTitle"), std::string(65, 'x'));
+}
+
+}  // namespace
+}  // namespace qor8

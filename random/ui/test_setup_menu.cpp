@@ -1,0 +1,198 @@
+#include "random/ui/test_setup_menu.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "board/open_boards.h"
+#include "common/checked.h"
+#include "common/ui/menu_patterns.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
+#include "random/engine/startup.h"
+
+namespace qor8 {
+namespace {
+
+constexpr std::size_t kTitleLength = 65;
+constexpr const char* kSetupTitle = "Test Setup Parameters";
+
+constexpr std::array<std::string_view, 6> kModeItems{
+    "mnuTestControlAverage", "mnuTestControlExtremal", "mnuTestControlManual",
+    "mnuTestControlSOR", "mnuTestControlROR", "mnuTestControlFDR"};
+
+constexpr std::array<std::string_view, 4> kAbortItems{"mnuTestAbortControl", "mnuTestAbortCh2",
+                                                      "mnuTestAbortCh3", "mnuTestAbortCh4"};
+constexpr std::array<std::string_view, 4> kSpectralItems{
+    "mnuTestSpectralControl", "mnuTestSpectralCh2", "mnuTestSpectralCh3", "mnuTestSpectralCh4"};
+
+void CheckMode(Forms& forms, std::string_view chosen, bool chosenMark) {
+  for (const auto item : kModeItems) forms.SetChecked(item, item == chosen && chosenMark);
+}
+
+const RefusalBox kFiveSeconds{" The Number must be 5.0 or greater.", " Out Of Bounds"};
+
+void AutoToggle(RandomContext& ctx, std::string_view item, int index) {
+  ctx.Params(index) = InvertMark(ctx.forms, item) ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+void TestControlModeClick(RandomContext& ctx, ControlModeItem item) {
+  Forms& f = ctx.forms;
+  const auto name = kModeItems[static_cast<std::size_t>(item)];
+  switch (item) {
+    case ControlModeItem::kAverage:
+    case ControlModeItem::kExtremal:
+    case ControlModeItem::kManual:
+      CheckMode(f, name, true);
+      ctx.Params(kParamControlMode) =
+          item == ControlModeItem::kAverage ? 2.0f : (item == ControlModeItem::kExtremal ? 3.0f : 1.0f);
+      if (item == ControlModeItem::kManual) ctx.state.levels.TargetRms = 0.1f;
+      return;
+    case ControlModeItem::kSineOnRandom:
+    case ControlModeItem::kRandomOnRandom:
+    case ControlModeItem::kFieldData: {
+      const bool now = !f.Checked(name);
+      CheckMode(f, name, now);
+      f.SetChecked("mnuTestControlAverage", true);
+      ReinitializeControl(ctx);
+      if (item == ControlModeItem::kFieldData && f.Checked(name)) HoldEqualization(ctx);
+      return;
+    }
+  }
+}
+
+void TestControlChClick(RandomContext& ctx, int channel) {
+  const std::string item = "mnuTestControlCh" + std::to_string(channel);
+  if (channel == 1) {
+    ctx.forms.SetChecked(item, true);
+    ctx.Params(ControlChannelParam(1)) = 2.0f;
+    return;
+  }
+  ctx.Params(ControlChannelParam(channel)) = InvertMark(ctx.forms, item) ? 2.0f : 1.0f;
+}
+
+void TestDurationClick(RandomContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the Test Duration in seconds", kSetupTitle, NumberBounds::Above(0.1), {}},
+                ctx.Params(kParamTestDuration));
+}
+
+void TestPretestClick(RandomContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the PreTest Level in Db. down from Full level; the default value is 6",
+                 kSetupTitle, NumberBounds::AtLeast(1), {}},
+                ctx.Params(kParamPretestDb));
+}
+
+void TestFullClick(RandomContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the FullTest transition point in Db. down from the PreTest level; the "
+                 "number should be between 1 and 12. The default value is 2 (80%). If 0 is "
+                 "entered, the test will remain at the PreTest level until FullTest is clicked.",
+                 kSetupTitle, NumberBounds::AtLeast(0), {}},
+                ctx.Params(kParamFullTestTransitionDb));
+}
+
+void TestAbortEnableClick(RandomContext& ctx, int bit) {
+  const bool now = InvertMark(ctx.forms, kAbortItems.at(static_cast<std::size_t>(bit)));
+  ctx.Params(kParamAbortChecks) = ToggleMaskBit(ctx.Params(kParamAbortChecks), bit, now);
+}
+
+void TestAbortLimitsClick(RandomContext& ctx) {
+  const auto value = AskNumber(ctx.dialogs,
+                               " Enter a uniform Abort Limit for the entire profile In Db. Use "
+                               "Modify Profile to enter individual abort segments.",
+                               " Test Abort Limits", ctx.Params(kParamAbortLimitDb));
+  if (!value) return;
+  const float limit = CSng(*value);
+  if (limit == ctx.Params(kParamAbortLimitDb)) return;
+  ctx.Params(kParamAbortLimitDb) = limit;
+  for (int i = 0; i <= 64; ++i) ctx.state.profile.BreakpointAbortDb(i) = limit;
+  ReinitializeControl(ctx);
+}
+
+void TestAbortDelayClick(RandomContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the abort time delay in seconds greater than 5.0", "Abort Time Delay",
+                 NumberBounds::AtLeast(5.0), kFiveSeconds},
+                ctx.Params(kParamAbortDelay));
+}
+
+void TestSpectralEnableClick(RandomContext& ctx, int bit) {
+  const bool now = InvertMark(ctx.forms, kSpectralItems.at(static_cast<std::size_t>(bit)));
+  if (!now) ctx.forms.SetCaption("lblTestTitle", ctx.state.profile.TestTitle);
+  ctx.Params(kParamSpectralChecks) = ToggleMaskBit(ctx.Params(kParamSpectralChecks), bit, now);
+}
+
+void TestSpectralDelayClick(RandomContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the spectral line warning delay in seconds greater than 5.0; the "
+                 "spectral line abort delay is twice the warning delay",
+                 "Spectral Checking Delay", NumberBounds::AtLeast(5.0), kFiveSeconds},
+                ctx.Params(kParamSpectralWarningDelay));
+}
+
+void TestRateClick(RandomContext& ctx, int rate) {
+  CheckOnly(ctx.forms, {"mnuTestRateSlow", "mnuTestRateNormal", "mnuTestRateFast"},
+            rate == 1 ? "mnuTestRateSlow" : (rate == 2 ? "mnuTestRateNormal" : "mnuTestRateFast"));
+  ctx.Params(kParamCorrectionRate) = static_cast<float>(rate);
+}
+
+void TestPrecompClick(RandomContext& ctx, bool shaker) {
+  CheckOnly(ctx.forms, {"mnuTestPrecompNormal", "mnuTestPrecompShaker"},
+            shaker ? "mnuTestPrecompShaker" : "mnuTestPrecompNormal");
+  ctx.Params(kParamDrivePrecompensation) = shaker ? 1.0f : 0.0f;
+  ReinitializeControl(ctx);
+}
+
+void TestDriveClick(RandomContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the maximum ASD Level for the drive spectrum between 0.1 and 30.0; the "
+                 "default value is 5",
+                 kSetupTitle, NumberBounds::AtLeast(0.1), {}},
+                ctx.Params(kParamDriveLimit));
+}
+
+void TestTitleClick(RandomContext& ctx) {
+  std::string title = ctx.forms.Caption("lblTestTitle");
+  if (PromptText(ctx.dialogs, "Enter a new Test title", "Test Title", title, kTitleLength)) {
+    ctx.forms.SetCaption("lblTestTitle", title);
+  }
+}
+
+void TestSubTitleClick(RandomContext& ctx, int which) {
+  if (which == 1) {
+    PromptText(ctx.dialogs, "Enter a new Test SubTitle #1, below the test title", "Test Title",
+               ctx.state.profile.SubTitle1, kTitleLength);
+  } else {
+    PromptText(ctx.dialogs, "Enter a new Test SubTitle #2, below SubTitle #1", "Test Title",
+               ctx.state.profile.SubTitle2, kTitleLength);
+  }
+}
+
+void TestAutoPrintClick(RandomContext& ctx) { AutoToggle(ctx, "mnuTestAutoPrint", kParamAutoPrint); }
+void TestAutoSaveClick(RandomContext& ctx) { AutoToggle(ctx, "mnuTestAutoSave", kParamAutoSave); }
+void TestAutoExportClick(RandomContext& ctx) {
+  AutoToggle(ctx, "mnuTestAutoExport", kParamAutoExport);
+}
+
+void TestDemoClick(RandomContext& ctx) {
+  if (InvertMark(ctx.forms, "mnuTestDemo")) {
+    ctx.state.run.DemoMode = 1.0f;
+    ReinitializeControl(ctx);
+    return;
+  }
+  ctx.state.run.DemoMode = 0.0f;
+  // No card was ever opened: start the hardware first, so that the cards are opened and set
+  // up (or a missing card is reported and demo mode comes back) before anything drives them.
+  if (ctx.board.MasterHandle == -1) {
+    BoardContext board = ctx.Board();
+    StartHardware(board);
+  }
+  ctx.forms.SyncDemoMenu();
+  ReinitializeControl(ctx);
+}
+
+}  // namespace qor8
