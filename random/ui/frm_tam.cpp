@@ -262,16 +262,22 @@ void FrmTam::SavePlotPicture(const std::string& path) {
   picPlot_->SavePicture(QString::fromStdString(path));
 }
 
+// The display places labels in twips of the window as it is now; the layout keeps design
+// twips, so a moved label stays in proportion through later resizes.
+double FrmTam::TwipsPerDesignTwip() const {
+  return layout_.ScaleX() * TwipsPerPixel(static_cast<double>(logicalDpiX()));
+}
+
 double FrmTam::Left(std::string_view control) const {
   auto* widget = qobject_cast<QWidget*>(Find(control));
-  if (widget && layout_.Holds(widget)) return layout_.DesignLeft(widget);
+  if (widget && layout_.Holds(widget)) return layout_.DesignLeft(widget) * TwipsPerDesignTwip();
   return QtForms::Left(control);
 }
 
 void FrmTam::SetLeft(std::string_view control, double twips) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (widget && layout_.Holds(widget)) {
-    layout_.SetDesignLeft(widget, twips);
+    layout_.SetDesignLeft(widget, twips / TwipsPerDesignTwip());
   } else {
     QtForms::SetLeft(control, twips);
   }

@@ -62,6 +62,7 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   // Positions of the window's controls are design twips, whatever the window's size.
   double Left(std::string_view control) const override;
   void SetLeft(std::string_view control, double twips) override;
+  double TwipsPerDesignTwip() const;
 
   PictureBox& PlotBox() { return *picPlot_; }
   // The update tick and the accelerometer-settling timer.
