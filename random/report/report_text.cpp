@@ -170,8 +170,8 @@ std::string ReportFooter(int editionCode) {
   if (editionCode != 9 && editionCode != 10) return {};
   static const std::string kFooter = [] {
     const std::string blanks(9, ' ');
-    return "QOR-8 TAM RANDOM VIBRATION CONTROLLER" + blanks + "QOR-8 PROJECT" + blanks +
-           "OPEN SOURCE";
+    return "QOR-8 TAM RANDOM VIBRATION CONTROLLER" + blanks + "QOR-8 SYSTEMS" + blanks +
+           "SPRINGFIELD";
   }();
   return kFooter;
 }
