@@ -30,6 +30,8 @@ void ResetSim(Sim& sim) {
   for (int i = 0; i < 2; ++i) {
     ResetCard(sim.cards[i], i);
     sim.cards[i].icpSensors = sim.config.icpSensors;
+    sim.cards[i].gainStepSeconds = sim.config.gainStepSeconds;
+    sim.cards[i].gainStepFactor = sim.config.gainStepFactor;
   }
   sim.lastError = 0;
 }
@@ -82,6 +84,8 @@ using std::int32_t;
 extern "C" {
 
 void daqxSimReset() { ResetSim(State()); }
+
+void daqxSimSetPortC(int value) { State().config.portC = value & 0xFF; }
 
 int32_t daqSetDefaultErrorHandler(void* handler) {
   Sim& sim = State();

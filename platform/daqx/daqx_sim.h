@@ -12,6 +12,7 @@ inline constexpr const char* kEnvPortC = "DAQX_SIM_PORTC";  // value read on por
 inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n],...": the n-th call (default every call) returns code
 inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
 inline constexpr const char* kEnvIcp = "DAQX_SIM_ICP";      // "1": accelerometers need their current source (default: self-powered)
+inline constexpr const char* kEnvGainStep = "DAQX_SIM_GAIN_STEP";  // "seconds:factor": the rig's gain is multiplied by factor once the input has run that long since its last arm (default: no step)
 
 // ---- Cards ---------------------------------------------------------------------------------
 inline constexpr const char* kCardNames[2] = {"DaqBoard1K0", "DaqBoard1K1"};  // card 0, card 1; handle = card number
@@ -75,7 +76,9 @@ inline constexpr double kNoiseCounts = 1.0;          // rms of the input noise, 
 inline constexpr std::uint64_t kNoiseSeed = 0x5eed0001;  // per card: seed + card number
 // With DAQX_SIM_ICP=1 an input whose current source is off (REG8 bit clear) reads noise only;
 // by default the accelerometers are self-powered and read signal either way. Samples saturate
-// at -32768 / 32767.
+// at -32768 / 32767. With DAQX_SIM_GAIN_STEP every accelerometer reads factor times its
+// acceleration from the scan at `seconds` of virtual time after the arm on (a test start
+// re-arms the input, so the step comes that long into the test).
 
 // ---- Disk streaming ------------------------------------------------------------------------
 // A finite acquisition with a disk file (daqAdcSetDiskFile, then daqAdcTransferStart and
@@ -86,3 +89,6 @@ inline constexpr std::uint64_t kNoiseSeed = 0x5eed0001;  // per card: seed + car
 
 // Test hook, not used by the board layer: re-reads the environment and clears all state.
 extern "C" void daqxSimReset();
+// Test hook, not used by the board layer: the value read on port C from now on (a remote
+// input pressed or released while a program runs); the cards keep their state.
+extern "C" void daqxSimSetPortC(int value);

@@ -81,12 +81,18 @@ double Noise(std::uint64_t& state) {
   return sum * std::sqrt(3.0) * kNoiseCounts;
 }
 
+// The rig's gain at the present scan: stepped once the input has run long enough since its arm.
+double RigGain(const Card& card) {
+  if (card.gainStepFactor == 1.0 || !(card.scanRate > 0.0f)) return 1.0;
+  return card.scansDone >= card.gainStepSeconds * card.scanRate ? card.gainStepFactor : 1.0;
+}
+
 std::int16_t Sample(Card& card, std::int32_t position) {
   const std::int32_t channel = card.scanChannels[position] & 7;
   const std::int32_t gain = std::clamp(card.scanGains[position], 0, 7);
   double counts = Noise(card.noiseState);
   if (!card.icpSensors || (card.reg.byte8 & (1 << channel))) {
-    counts += card.shaker.Acceleration(channel) * kAccelMvPerG * kCountsPerMv * (1 << gain);
+    counts += RigGain(card) * card.shaker.Acceleration(channel) * kAccelMvPerG * kCountsPerMv * (1 << gain);
   }
   return static_cast<std::int16_t>(std::clamp(std::nearbyint(counts), -32768.0, 32767.0));
 }
@@ -141,8 +147,8 @@ void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_
     card.shaker.Step(DriveVolts(source, card.dacPosition));
     card.dacPosition = std::fmod(card.dacPosition + step, static_cast<double>(frames));
     for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
+    ++card.scansDone;  // per scan, so a gain step falls on its own scan
   }
-  card.scansDone += scans;
 }
 
 bool StreamToDisk(Card& card, const Card& source) {

@@ -34,6 +34,8 @@ struct Card {
   int number = 0;
   bool open = false;
   bool icpSensors = false;  // inputs read signal only while their current source is on
+  double gainStepSeconds = 0.0;  // the rig's gain steps up by gainStepFactor this long after the arm
+  double gainStepFactor = 1.0;
 
   std::array<DacChannel, 2> dac;
   bool dacArmed = false;

@@ -1,5 +1,6 @@
 #include "platform/daqx/sim_config.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -40,6 +41,22 @@ std::vector<FailRule> ParseFailRules(const std::string& text) {
   return rules;
 }
 
+bool ParseGainStep(const std::string& text, double& seconds, double& factor) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  const std::string first = text.substr(0, colon), second = text.substr(colon + 1);
+  if (first.empty() || second.empty()) return false;
+  char* end = nullptr;
+  const double s = std::strtod(first.c_str(), &end);
+  if (*end != '\0') return false;
+  const double f = std::strtod(second.c_str(), &end);
+  if (*end != '\0') return false;
+  if (!std::isfinite(s) || !std::isfinite(f) || s < 0.0 || !(f > 0.0)) return false;
+  seconds = s;
+  factor = f;
+  return true;
+}
+
 SimConfig ReadConfig() {
   SimConfig config;
   long value = 0;
@@ -50,6 +67,7 @@ SimConfig ReadConfig() {
   if (ParseInt(Env(kEnvPortC), value) && value >= 0 && value <= 255) config.portC = static_cast<int>(value);
   config.fails = ParseFailRules(Env(kEnvFail));
   config.logPath = Env(kEnvLog);
+  ParseGainStep(Env(kEnvGainStep), config.gainStepSeconds, config.gainStepFactor);
   return config;
 }
 

@@ -22,9 +22,16 @@ struct SimConfig {
   std::vector<FailRule> fails;
   std::string logPath;
   bool icpSensors = false;
+  double gainStepSeconds = 0.0;  // DAQX_SIM_GAIN_STEP: when the rig's gain steps up
+  double gainStepFactor = 1.0;   // and by how much (1: no step)
 };
 
-// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL, DAQX_SIM_LOG and DAQX_SIM_ICP; malformed values
+// "seconds:factor" into the two values; false (and both left as they were) when malformed,
+// negative or not finite, or when the factor is not above 0.
+bool ParseGainStep(const std::string& text, double& seconds, double& factor);
+
+// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL, DAQX_SIM_LOG, DAQX_SIM_ICP and
+// DAQX_SIM_GAIN_STEP; malformed values
 // fall back to the defaults, malformed failure entries are skipped.
 SimConfig ReadConfig();
 

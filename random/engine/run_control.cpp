@@ -218,6 +218,11 @@ void ClearAverages(RandomContext& ctx) {
 void FinishTest(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
   PauseTest(ctx);
+  // The test is over: the shaker stops now. The next tick would take the drive off too, but no
+  // tick runs while a box of the report steps below is up, and printing takes its time.
+  ctx.state.levels.DriveLevel = 0;
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio); });
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
   std::string notSaved;
   if (ctx.forms.Checked("mnuTestAutoSave")) {

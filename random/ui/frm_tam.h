@@ -15,6 +15,7 @@
 #include "common/ui/qt_forms.h"
 #include "random/engine/random_ports.h"
 #include "random/ui/form_layout.h"
+#include "random/ui/frm_editors.h"
 
 class QMenu;
 class QAction;
@@ -24,6 +25,7 @@ class QPushButton;
 namespace qor8 {
 
 class FormCanvas;
+class FrmRecord;
 class PictureBox;
 class RandomContext;
 
@@ -74,6 +76,14 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   // the program goes on.
   void Guard(const std::function<void()>& handler);
 
+  // The secondary forms, not modal: shown, or brought forward when already open (then not
+  // filled again). Each is deleted when closed.
+  void ShowProfileEditor();
+  void ShowToneEditor(ToneForm form);
+  void ShowRecordForm();
+  // Runs a handler on the context through the guard (what the secondary forms use).
+  RandomRunner Runner();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -103,6 +113,9 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   void ExitCommand();
   void ShowHelpFile();
   void EndProgram();
+  void PrinterSetupCommand();
+  void CopyPlotCommand();
+  void CopyDataCommand();
 
   RandomContext* ctx_ = nullptr;
   FormCanvas* canvas_ = nullptr;
@@ -112,6 +125,10 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   QTimer timerStartup_;
   QPointer<HelpWindow> help_;
   std::function<void()> restorePrinter_;
+  QPointer<FrmProfile> frmProfile_;
+  QPointer<FrmToneTable> frmROR_;
+  QPointer<FrmToneTable> frmSOR_;
+  QPointer<FrmRecord> frmRecord_;
   bool startingUp_ = false;
   bool ticking_ = false;
   bool ending_ = false;

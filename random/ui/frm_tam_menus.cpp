@@ -1,12 +1,21 @@
 // frmTam's menu bar: every item named as its control, with its caption and its handler.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
+#include "common/report_commands.h"
+#include "common/ui/clipboard.h"
 #include "common/ui/menu_patterns.h"
+#include "common/ui/picture_box.h"
 #include "random/engine/equalization.h"
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
+#include "random/ui/clipboard_data.h"
+#include "random/ui/field_data_form.h"
+#include "random/ui/file_commands.h"
+#include "random/ui/frm_record.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/help_menu.h"
 #include "random/ui/inputs_menu.h"
@@ -20,8 +29,23 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Commands of the next issue: the item is there, its handler is a hook that does nothing yet.
-void FileMenuHook(RandomContext&) {}
+// The plot picture box as the report picture's file.
+class PictureBoxFile : public PlotPicture {
+ public:
+  explicit PictureBoxFile(PictureBox& box) : box_(box) {}
+  void SavePicture(const std::string& path) override { box_.SavePicture(Q(path)); }
+  void LoadPicture(const std::string& path) override { box_.LoadPicture(Q(path)); }
+
+ private:
+  PictureBox& box_;
+};
+
+// Brings an open form forward.
+void Raise(QWidget* form) {
+  form->showNormal();
+  form->raise();
+  form->activateWindow();
+}
 
 }  // namespace
 
@@ -79,23 +103,29 @@ void FrmTam::BuildMenus() {
 
 void FrmTam::BuildFileMenu() {
   QMenu* m = TopMenu("mnuFile", "&File");
-  Item(m, "mnuFileNew", "&New Profile", FileMenuHook);
-  Item(m, "mnuFileOpenProfile", "&Open Profile", FileMenuHook);
-  Item(m, "mnuFileOpenLegacyProfile", "Open Qor-4 Profile", FileMenuHook);
-  Item(m, "mnuFileSaveProfile", "&Save Profile", FileMenuHook);
+  Item(m, "mnuFileNew", "&New Profile", [this](RandomContext& c) { FileNewClick(c, [this] { ShowProfileEditor(); }); });
+  Item(m, "mnuFileOpenProfile", "&Open Profile", FileOpenProfileClick);
+  Item(m, "mnuFileOpenLegacyProfile", "Open Qor-4 Profile", FileOpenLegacyProfileClick);
+  Item(m, "mnuFileSaveProfile", "&Save Profile", FileSaveProfileClick);
   Separator(m, "mnuFileSpace1");
-  Item(m, "mnuFileOpenEqual", "Open Equalization Curve", FileMenuHook);
-  Item(m, "mnuFileSaveEqual", "Save Equalization Curve", FileMenuHook);
+  Item(m, "mnuFileOpenEqual", "Open Equalization Curve", FileOpenEqualClick);
+  Item(m, "mnuFileSaveEqual", "Save Equalization Curve", FileSaveEqualClick);
   Separator(m, "mnuFileSpace2");
-  Item(m, "mnuFileSaveReport", "Save Report", FileMenuHook);
-  Item(m, "mnuFileOpenReport", "Open &Report", FileMenuHook);
-  Item(m, "mnuFileExport", "Export Test Data", FileMenuHook);
+  Item(m, "mnuFileSaveReport", "Save Report", [this](RandomContext& c) {
+    PictureBoxFile picture(*picPlot_);
+    FileSaveReportClick(c, picture);
+  });
+  Item(m, "mnuFileOpenReport", "Open &Report", [this](RandomContext& c) {
+    PictureBoxFile picture(*picPlot_);
+    FileOpenReportClick(c, picture);
+  });
+  Item(m, "mnuFileExport", "Export Test Data", FileExportClick);
   Separator(m, "mnuFileSpace3");
-  Item(m, "mnuFilePrinterSetup", "Printer Setup", FileMenuHook);
+  Item(m, "mnuFilePrinterSetup", "Printer Setup", [this](RandomContext&) { PrinterSetupCommand(); });
   QMenu* colors = Menu(m, "mnuFileColors", "Print Color");
-  Item(colors, "mnuFileColorsColors", "Colors", FileMenuHook);
-  Item(colors, "mnuFileColorsMono", "Monochrome", FileMenuHook);
-  Item(m, "mnuFilePrint", "&Print Report", FileMenuHook);
+  Item(colors, "mnuFileColorsColors", "Colors", FilePrintColorClick);
+  Item(colors, "mnuFileColorsMono", "Monochrome", FilePrintColorClick);
+  Item(m, "mnuFilePrint", "&Print Report", FilePrintClick);
   Separator(m, "mnuFileSpace4");
   QAction* exit = m->addAction(QStringLiteral("E&xit"));
   exit->setObjectName(QStringLiteral("mnuExit"));
@@ -184,10 +214,12 @@ void FrmTam::BuildProfileMenu() {
     Item(lines, QStringLiteral("mnuProfileLines%1").arg(counts[i]),
          QStringLiteral("%1 Lines").arg(counts[i]), [i](RandomContext& c) { ProfileLinesClick(c, i); });
   }
-  Item(m, "mnuProfileModify", "Modify Profile", FileMenuHook);
-  Item(m, "mnuProfileSOR", "Sine-On-Random Setup", FileMenuHook);
-  Item(m, "mnuProfileROR", "Random-On-Random Setup", FileMenuHook);
-  Item(m, "mnuProfileRecordFD", "Import/Record Field Data", FileMenuHook);
+  Item(m, "mnuProfileModify", "Modify Profile", [this](RandomContext&) { ShowProfileEditor(); });
+  Item(m, "mnuProfileSOR", "Sine-On-Random Setup",
+       [this](RandomContext&) { ShowToneEditor(ToneForm::kSineOnRandom); });
+  Item(m, "mnuProfileROR", "Random-On-Random Setup",
+       [this](RandomContext&) { ShowToneEditor(ToneForm::kRandomOnRandom); });
+  Item(m, "mnuProfileRecordFD", "Import/Record Field Data", [this](RandomContext&) { ShowRecordForm(); });
   Item(m, "mnuProfileClip", "Clipping Ratio", ProfileClipClick);
   Separator(m, "mnuSweepSpace2");
   QMenu* filter = Menu(m, "mnuProfileFilter", "Filtering");
@@ -328,8 +360,8 @@ void FrmTam::BuildViewMenu() {
 
 void FrmTam::BuildToolsAndHelpMenus() {
   QMenu* tools = TopMenu("mnuTools", "Tools");
-  Item(tools, "mnuCut", "&Copy Plot to Clipboard", FileMenuHook);
-  Item(tools, "mnuToolsCopyClipboard", "Copy Data to Clipboard", FileMenuHook);
+  Item(tools, "mnuCut", "&Copy Plot to Clipboard", [this](RandomContext&) { CopyPlotCommand(); });
+  Item(tools, "mnuToolsCopyClipboard", "Copy Data to Clipboard", [this](RandomContext&) { CopyDataCommand(); });
   QMenu* help = TopMenu("mnuHelp", "&Help");
   Item(help, "mnuHelpAboutSoftware", "About &Software",
        [](RandomContext& c) { ShowAboutBox(c.dialogs, c.state.display.EditionCode); });
@@ -339,6 +371,53 @@ void FrmTam::BuildToolsAndHelpMenus() {
   file->setObjectName(QStringLiteral("mnuHelpHelp"));
   connect(file, &QAction::triggered, this, [this] { ShowHelpFile(); });
 }
+
+// ---- secondary forms and the commands that need widgets -----------------------------------
+
+RandomRunner FrmTam::Runner() {
+  return [this](const std::function<void(RandomContext&)>& handler) { Run(handler); };
+}
+
+void FrmTam::ShowProfileEditor() {
+  if (!ctx_) return;
+  if (frmProfile_) return Raise(frmProfile_);
+  frmProfile_ = new FrmProfile(*ctx_, Runner(), this);
+  frmProfile_->show();
+}
+
+void FrmTam::ShowToneEditor(ToneForm form) {
+  if (!ctx_) return;
+  QPointer<FrmToneTable>& editor = form == ToneForm::kRandomOnRandom ? frmROR_ : frmSOR_;
+  if (editor) return Raise(editor);
+  editor = new FrmToneTable(form, *ctx_, Runner(), this);
+  editor->show();
+}
+
+void FrmTam::ShowRecordForm() {
+  if (!ctx_) return;
+  if (frmRecord_) return Raise(frmRecord_);
+  frmRecord_ = new FrmRecord(Runner(), this);
+  Run(FieldDataFormLoad);
+  frmRecord_->show();
+}
+
+void FrmTam::PrinterSetupCommand() {
+  // The printer dialog gets its title once it is up (the Dialogs port shows it).
+  QTimer::singleShot(0, this, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog && dialog->inherits("QAbstractPrintDialog")) {
+      dialog->setWindowTitle(QStringLiteral("Qor-8 Printer Setup"));
+    }
+  });
+  FilePrinterSetupClick(*ctx_);
+}
+
+void FrmTam::CopyPlotCommand() {
+  ShowCopyPlotNotice(ctx_->dialogs);
+  CopyImageToClipboard(picPlot_->Image());
+}
+
+void FrmTam::CopyDataCommand() { CopyTextToClipboard(BuildClipboardText(*ctx_)); }
 
 void FrmTam::ShowHelpFile() {
   ShowHelpWindow(help_, QStringLiteral(":/help/Qor8Tam.html"),

@@ -1,0 +1,260 @@
+// Soak run of the random controller: 20,000 update ticks in virtual time at 16 channels,
+// 1600 lines and the 10-4000 Hz range on the two simulated cards, the test started as the
+// operator would and left running. Each tick is the whole closed loop (acquisition of both
+// cards, the control pass, the level servo, the drive word, the abort and remote checks).
+//
+// Checked and reported:
+// - allocations: operator-new calls of the process during the ticks after the warm-up
+//   (must be 0);
+// - heap bytes in use (malloc's own count, so C allocations of the driver count too) and
+//   resident memory at the end of the warm-up, after each window of 1000 ticks and at the end:
+//   no growth from the first window on (a path run for the first time, such as a driver
+//   routine bound at its first call, may take a little once).
+// - the control level, 20 log10(ControlRms / TargetRms) in dB, averaged over windows of 1000
+//   ticks: the first full-level window against the last (drift, must stay within 0.5 dB), and
+//   every window within 1 dB of the target.
+// Exit status 0 when all hold. QOR8_SOAK_TICKS=<n> shortens or lengthens the run.
+
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <new>
+#include <vector>
+
+#include "board/open_boards.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/recording_forms.h"
+#include "common/testing/recording_surface.h"
+#include "common/testing/scripted_dialogs.h"
+#include "random/engine/control_pass.h"
+#include "random/engine/random_context.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/reference_spectrum.h"
+#include "random/engine/run_control.h"
+#include "random/engine/spectral_lines.h"
+#include "random/engine/startup.h"
+#include "random/engine/update_tick.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Counts every allocation of the process (ours, the board layer's and the driver's).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace qor8;
+
+constexpr int kDefaultTicks = 20000;
+constexpr int kWarmUpTicks = 1000;
+constexpr int kWindow = 1000;
+constexpr std::uint32_t kTickMs = 150;  // 24000 / (2^4 x 10) ms
+constexpr double kMaxDriftDb = 0.5;
+constexpr double kMaxLevelErrorDb = 1.0;
+
+class SoakForms : public RandomForms, public RecordingForms {
+ public:
+  void ShowActiveChannelMenus() override {}
+  void SetEditionCaption() override {}
+  void SyncDemoMenu() override {}
+  void ShowSettingsInMenus() override {}
+  void StepDisplayChannel() override {}
+  void ShowMainWindow() override {}
+  Surface& Plot() override { return plot; }
+  Surface& FormSurface() override { return plot; }
+  void SavePlotPicture(const std::string&) override {}
+  RecordingSurface plot{9000, 5000};
+};
+
+// A fixed-seed generator, so every run synthesises the same drive.
+class SoakRandom : public RandomSource {
+ public:
+  float Next() override {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<float>((state_ >> 40) & 0xFFFFFF) / 16777216.0f;
+  }
+
+ private:
+  std::uint64_t state_ = 1;
+};
+
+struct Rig {
+  ScriptedDialogs dialogs;
+  SoakForms forms;
+  FixedClock clock;
+  SoakRandom random;
+  RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
+
+  Rig() {
+    setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
+    setenv("DAQX_SIM_CARDS", "2", 1);
+    unsetenv("DAQX_SIM_LOG");
+    unsetenv("DAQX_SIM_FAIL");
+    unsetenv("DAQX_SIM_PORTC");
+    // A mailbox of our own that does not exist: the soak never reads the operator's.
+    setenv("QOR8_MAILBOX", (std::filesystem::current_path() / "QorControl.dat").c_str(), 1);
+    StartProgram(ctx);
+    ctx.Params(kParamTestDuration) = 86400;
+    ctx.Params(6) = 4;    // 10-4000 Hz
+    ctx.Params(66) = 10;  // tick 24000 / (16 x 10) = 150 ms
+    ctx.Params(68) = 3;   // 1600 lines
+    ctx.Params(120) = 2;  // 16 channels: both cards
+    ctx.Params(65) = 1;
+    // The second card is opened by the hardware start-up only at 16 channels.
+    BoardContext board = ctx.Board();
+    StartHardware(board);
+    ReinitializeControl(ctx);
+    StartTest(ctx);
+  }
+
+  void Tick() {
+    clock.Advance(kTickMs);
+    ControlTick(ctx);
+  }
+};
+
+long HeapBytesInUse() { return static_cast<long>(mallinfo2().uordblks); }
+
+long ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double LevelDb(const RandomContext& ctx) {
+  const auto& lv = ctx.state.levels;
+  if (!(lv.ControlRms > 0.0f && lv.TargetRms > 0.0f)) return NAN;
+  return 20.0 * std::log10(static_cast<double>(lv.ControlRms) / lv.TargetRms);
+}
+
+int TicksToRun() {
+  const char* text = std::getenv("QOR8_SOAK_TICKS");
+  const int ticks = text != nullptr ? std::atoi(text) : kDefaultTicks;
+  return ticks > kWarmUpTicks ? ticks : kDefaultTicks;
+}
+
+int Soak() {
+  Rig rig;
+  RandomContext& ctx = rig.ctx;
+  if (ctx.state.run.DemoMode != 0.0f || ctx.board.SlaveBoardFlag != 1) {
+    std::fprintf(stderr, "the simulated cards did not open (demo mode %g, second card %d)\n",
+                 static_cast<double>(ctx.state.run.DemoMode), ctx.board.SlaveBoardFlag);
+    return 2;
+  }
+  const int ticks = TicksToRun();
+  long allocationsAfterWarmUp = 0;
+  long residentAtWarmUp = 0;
+  long heapAtWarmUp = 0;
+  int fullAt = -1;
+  std::vector<double> windowMeans;
+  std::vector<long> windowResident;
+  std::vector<long> windowHeap;
+  double windowSum = 0;
+  int windowCount = 0;
+  bool ok = true;
+
+  for (int tick = 1; tick <= ticks; ++tick) {
+    const long before = g_allocations.load();
+    rig.Tick();
+    if (tick > kWarmUpTicks) allocationsAfterWarmUp += g_allocations.load() - before;
+    if (tick == kWarmUpTicks) {
+      residentAtWarmUp = ResidentKilobytes();
+      heapAtWarmUp = HeapBytesInUse();
+    }
+    if (ctx.state.run.Running != 1.0f || ctx.state.run.AbortCode != 0.0f) {
+      std::fprintf(stderr, "the test stopped at tick %d (abort code %g: %s)\n", tick,
+                   static_cast<double>(ctx.state.run.AbortCode), ctx.state.run.AbortText.c_str());
+      return 1;
+    }
+    if (fullAt < 0 && ctx.state.run.FullTestFlag == 1.0f) fullAt = tick;
+    // Level windows start at the first full-level tick past the warm-up.
+    if (fullAt < 0 || tick <= kWarmUpTicks) continue;
+    const double db = LevelDb(ctx);
+    if (std::isfinite(db)) {
+      windowSum += db;
+      ++windowCount;
+    }
+    if (windowCount == kWindow) {
+      windowMeans.push_back(windowSum / windowCount);
+      windowResident.push_back(ResidentKilobytes());
+      windowHeap.push_back(HeapBytesInUse());
+      windowSum = 0;
+      windowCount = 0;
+    }
+  }
+  const long residentAtEnd = ResidentKilobytes();
+  const long heapAtEnd = HeapBytesInUse();
+
+  std::printf("ticks: %d at 16 channels, 1600 lines, 150 ms each (%.0f s of virtual time)\n", ticks,
+              ticks * kTickMs / 1000.0);
+  std::printf("full level at tick %d; drive level %g; control %g g rms of %g target\n", fullAt,
+              static_cast<double>(ctx.state.levels.DriveLevel), static_cast<double>(ctx.state.levels.ControlRms),
+              static_cast<double>(ctx.state.levels.TargetRms));
+  std::printf("allocations after the %d warm-up ticks: %ld\n", kWarmUpTicks, allocationsAfterWarmUp);
+  std::printf("resident memory: %ld kB after the warm-up, %ld kB at the end (%+ld kB)\n", residentAtWarmUp,
+              residentAtEnd, residentAtEnd - residentAtWarmUp);
+  std::printf("heap in use: %ld bytes after the warm-up, %ld bytes at the end (%+ld)\n", heapAtWarmUp, heapAtEnd,
+              heapAtEnd - heapAtWarmUp);
+  if (allocationsAfterWarmUp != 0) ok = false;
+  if (!windowResident.empty() && (residentAtEnd > windowResident.front() || heapAtEnd > windowHeap.front())) ok = false;
+
+  if (windowMeans.size() < 2) {
+    std::printf("level: fewer than two full-level windows of %d ticks\n", kWindow);
+    ok = false;
+  } else {
+    double lowest = windowMeans.front(), highest = windowMeans.front();
+    std::printf("level, dB against the target, per %d ticks:", kWindow);
+    for (double m : windowMeans) {
+      std::printf(" %+.3f", m);
+      lowest = std::fmin(lowest, m);
+      highest = std::fmax(highest, m);
+      if (std::fabs(m) > kMaxLevelErrorDb) ok = false;
+    }
+    std::printf("\nresident memory, kB, at the end of each window:");
+    for (long kb : windowResident) std::printf(" %ld", kb);
+    std::printf("\nheap in use, bytes, at the end of each window:");
+    for (long bytes : windowHeap) std::printf(" %ld", bytes);
+    const double drift = windowMeans.back() - windowMeans.front();
+    std::printf("\nlevel drift, last window against the first: %+.3f dB (range %.3f dB)\n", drift, highest - lowest);
+    if (std::fabs(drift) > kMaxDriftDb) ok = false;
+  }
+  std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main() {
+  // A fresh working folder: no default profile or calibration file is found there, so the
+  // program's own defaults hold.
+  std::string folder = (std::filesystem::temp_directory_path() / "qor8_soak_XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return 2;
+  std::filesystem::current_path(folder);
+  const int status = Soak();
+  std::filesystem::current_path("/");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return status;
+}

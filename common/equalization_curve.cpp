@@ -1,0 +1,41 @@
+#include "common/equalization_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/run_time_error.h"
+
+namespace qor8 {
+
+std::vector<float> ReadEqualizationValues(const std::string& path) {
+  SeqReader reader(path);
+  std::vector<float> values;
+  while (reader.HasData()) {
+    const float value = reader.ReadSingle();
+    if (!std::isfinite(value)) Raise(kErrOverflow);
+    if (value < 0) Raise(kErrInvalidCall);
+    values.push_back(value);
+  }
+  return values;
+}
+
+std::size_t LoadEqualizationCurve(const std::string& path, VarArray<float>& drive, int count,
+                                  float ceiling) {
+  const std::vector<float> values = ReadEqualizationValues(path);
+  const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
+  const std::size_t stored = std::min(values.size(), wanted);
+  for (std::size_t i = 0; i < stored; ++i) {
+    drive(static_cast<int>(i)) = std::min(values[i], ceiling);
+  }
+  if (stored < wanted) Raise(kErrPastEnd);
+  return values.size();
+}
+
+void WriteEqualizationCurve(SeqWriter& out, const VarArray<float>& drive, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(drive(i))) Raise(kErrOverflow);
+  }
+  for (int i = 0; i < count; ++i) out.WriteLine(drive(i));
+}
+
+}  // namespace qor8

@@ -1,0 +1,46 @@
+#include "common/file_command_dialogs.h"
+
+#include "common/name_prompts.h"
+
+namespace qor8 {
+
+void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& spec, std::string& target) {
+  step([&] {
+    const FileDialogResult result =
+        dialogs.FileDialog(FileDialogRequest{spec.kind, spec.title, spec.filter, spec.pattern});
+    target = result.fileName;
+  });
+}
+
+bool IsCancelledName(const std::string& name, const std::string& pattern) {
+  return name.empty() || name == pattern;
+}
+
+bool ConfirmExeExtension(Dialogs& dialogs, const std::string& name) {
+  if (!HasExeExtension(name)) return true;
+  return dialogs.MessageBox(
+             "You have chosen EXE as the file extension; do you want to continue to save this file?",
+             {}, Buttons::YesNo, Icon::Critical) == Answer::Yes;
+}
+
+std::string ProfilePattern(char programLetter) {
+  return std::string("QorFile") + programLetter + ".*";
+}
+
+std::string ProfileFilter(char programLetter) {
+  const std::string pattern = ProfilePattern(programLetter);
+  return "All Profiles (" + pattern + ")|" + pattern +
+         "|All Profiles (*.prf)|*.prf|All Files (*.*)|*.*";
+}
+
+std::string ReportPattern(char programLetter) {
+  return std::string("QorTest") + programLetter + ".*";
+}
+
+std::string OpenReportFilter(char programLetter) {
+  const std::string pattern = ReportPattern(programLetter);
+  return "All Reports (" + pattern + ")|" + pattern +
+         "|All Reports (*.rpt)|*.rpt|All Files (*.*)|*.*";
+}
+
+}  // namespace qor8

@@ -1,0 +1,65 @@
+#include "common/report_commands.h"
+
+#include "common/file_command_dialogs.h"
+#include "common/step_runner.h"
+
+namespace qor8 {
+
+bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
+                       std::string& ReportFileName) {
+  dialogs.MessageBox(
+      " For optimum quality of printed reports, print them out after the test rather than "
+      "recalling them later for printing.",
+      " Printing Suggestion", Buttons::Ok);
+  const std::string pattern = ReportPattern(programLetter);
+  const FileDialogSpec dialog{FileDialogKind::Save, " Qor-8 Save Test Report",
+                              "All Reports (" + pattern + ")|" + pattern +
+                                  "|ALL Reports (*.rpt)|*.rpt|All Files (*.*)|*.*",
+                              pattern};
+  bool saved = false;
+  RunStep(dialogs, [&](Step& step) {
+    ShowFileDialog(step, dialogs, dialog, ReportFileName);
+    if (!ConfirmExeExtension(dialogs, ReportFileName)) return;
+    if (IsCancelledName(ReportFileName, pattern)) return;
+    step([&] { picture.SavePicture(ReportFileName); });
+    saved = true;
+  });
+  return saved;
+}
+
+bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
+                       std::string& ProfileFileName, std::int16_t& ReportPictureShown) {
+  const std::string pattern = ReportPattern(programLetter);
+  const FileDialogSpec dialog{FileDialogKind::Open, " Qor-8 Open Test Report",
+                              OpenReportFilter(programLetter), pattern};
+  bool loaded = false;
+  RunStep(dialogs, [&](Step& step) {
+    ShowFileDialog(step, dialogs, dialog, ProfileFileName);
+    if (IsCancelledName(ProfileFileName, pattern)) return;
+    step([&] { picture.LoadPicture(ProfileFileName); });
+    ReportPictureShown = 1;
+    loaded = true;
+  });
+  return loaded;
+}
+
+void PrinterSetupCommand(Dialogs& dialogs) {
+  RunStep(dialogs, [&](Step& step) { step([&] { dialogs.PrinterSetup(); }); });
+}
+
+void PrintColorCommand(Forms& forms, std::string_view colorsItem, std::string_view monoItem,
+                       std::int16_t& PrintColorMode) {
+  forms.SetChecked(colorsItem, !forms.Checked(colorsItem));
+  forms.SetChecked(monoItem, !forms.Checked(monoItem));
+  PrintColorMode = forms.Checked(colorsItem) ? 2 : 1;
+}
+
+void ShowCopyPlotNotice(Dialogs& dialogs) {
+  dialogs.MessageBox(
+      " This menu command copies the plot to the system clipboard to be pasted in other "
+      "applications; press the PrintScreen key to copy the entire screen to the clipboard. The "
+      "plot background color will be that set in the VIEW|PLOTBACKGROUND menu.",
+      "Copy To Clipboard", Buttons::Ok);
+}
+
+}  // namespace qor8

@@ -1,0 +1,46 @@
+#pragma once
+// The report commands of the File and Tools menus that the three controllers share: saving
+// and opening the report picture of the plot, the printer set-up, the print colour choice and
+// the notice of the plot copy. The picture itself is the window's (a port).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/dialogs.h"
+#include "common/forms.h"
+
+namespace qor8 {
+
+// The plot picture box's kept image as a bitmap file. Both raise a RunTimeError on failure
+// (a load that fails keeps the picture as it was).
+class PlotPicture {
+ public:
+  virtual ~PlotPicture() = default;
+  virtual void SavePicture(const std::string& path) = 0;
+  virtual void LoadPicture(const std::string& path) = 0;
+};
+
+// Save Report: the printing suggestion, the save dialog " Qor-8 Save Test Report" (name to
+// `ReportFileName`), the EXE question, the cancel rule, then the picture saved (written whole
+// or not at all). Returns true when saved.
+bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
+                       std::string& ReportFileName);
+
+// Open Report: the open dialog " Qor-8 Open Test Report" (name to `ProfileFileName`), the
+// cancel rule, the picture loaded into the plot, then `ReportPictureShown` := 1.
+bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
+                       std::string& ProfileFileName, std::int16_t& ReportPictureShown);
+
+// Printer Setup: the printer dialog; a failure shows the Retry/Cancel box.
+void PrinterSetupCommand(Dialogs& dialogs);
+
+// Print Color: flips the marks of both items, then `PrintColorMode` := 2 when `colorsItem`
+// now carries the mark, else 1.
+void PrintColorCommand(Forms& forms, std::string_view colorsItem, std::string_view monoItem,
+                       std::int16_t& PrintColorMode);
+
+// The notice shown before the plot is copied to the clipboard.
+void ShowCopyPlotNotice(Dialogs& dialogs);
+
+}  // namespace qor8

@@ -1,0 +1,65 @@
+#include "fuzz/fuzz_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace qor8::fuzz {
+
+namespace {
+
+// The scratch folder, removed again when the process ends normally.
+struct Scratch {
+  Scratch();
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+Scratch::Scratch() {
+  path = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qor8_fuzz_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    // No driver library is ever found: the context takes the no-hardware path.
+    ::setenv("QOR8_DAQX_LIBRARY", (pattern + "/no-such-driver.so").c_str(), 1);
+    return pattern;
+  }();
+}
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static const Scratch scratch;
+  return scratch.path;
+}
+
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = ScratchFolder() + "/" + name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+std::uint8_t TakeChoiceByte(const std::uint8_t*& data, std::size_t& size) {
+  if (size == 0) return 0;
+  const std::uint8_t choice = data[0];
+  ++data;
+  --size;
+  return choice;
+}
+
+InScratchFolder::InScratchFolder() : previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(ScratchFolder());
+}
+
+InScratchFolder::~InScratchFolder() { std::filesystem::current_path(previous_); }
+
+FuzzRig::FuzzRig() { (void)ScratchFolder(); }
+
+}  // namespace qor8::fuzz

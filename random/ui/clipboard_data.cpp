@@ -1,0 +1,103 @@
+#include "random/ui/clipboard_data.h"
+
+#include <cmath>
+
+#include "common/number_format.h"
+#include "random/display/status_panel.h"
+
+namespace qor8 {
+namespace {
+
+constexpr char kLineEnd = '\r';
+constexpr int kClipboardChannels = 8;
+constexpr double kSpectrumFactor = 0.000055;
+
+std::string Single(double value) {
+  return SignText(std::isfinite(value) ? static_cast<float>(value) : 0.0f, 7);
+}
+
+std::string Double(double value) { return SignText(std::isfinite(value) ? value : 0.0, 15); }
+
+class TextTable {
+ public:
+  void Item(const std::string& item) {
+    if (lineOpen_) text_ += ',';
+    text_ += item;
+    lineOpen_ = true;
+  }
+  void EndLine() {
+    text_ += kLineEnd;
+    lineOpen_ = false;
+  }
+  void Line(const std::string& item) {
+    Item(item);
+    EndLine();
+  }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+  bool lineOpen_ = false;
+};
+
+void SpectrumLines(RandomContext& ctx, TextTable& out) {
+  const SpectraAndAverages& s = ctx.state.spectra;
+  const double scale = ctx.state.display.SpectrumScale;
+  for (int i = 1; i <= s.LineCount - 1; ++i) {
+    out.Item(Single(static_cast<float>(s.RangeMultiplier * s.LineSpacing * static_cast<float>(i))));
+    for (int k = 1; k <= kClipboardChannels; ++k) {
+      const double count = s.AverageCounts(k);
+      const double a = count == 0 ? 0.0 : scale * s.ChannelSpectrumSums(k)(i) / count;
+      out.Item(Double(a * a * kSpectrumFactor));
+    }
+    const double d = s.DriveSpectrum(i) * 0.01;
+    out.Item(Double(d * d));
+    out.EndLine();
+  }
+  out.Item(Single(s.LineCount));
+  for (int k = 0; k < 9; ++k) out.Item(Single(0));
+  out.EndLine();
+}
+
+void ProfileLines(RandomContext& ctx, TextTable& out) {
+  const ProfileAndFiles& p = ctx.state.profile;
+  for (int n = 0; n <= 200; ++n) {
+    for (float value : {ctx.Params(n), p.BreakpointFreq(n), p.BreakpointKind(n), p.BreakpointLevel(n),
+                        p.BreakpointAbortDb(n), p.BreakpointExtra(n)}) {
+      out.Item(Single(value));
+    }
+    out.Item(p.BreakpointComment(n));
+    out.EndLine();
+  }
+}
+
+void ReadingLines(RandomContext& ctx, TextTable& out) {
+  const ProfileAndFiles& p = ctx.state.profile;
+  const LevelsAndServo& lv = ctx.state.levels;
+  out.Line(p.ProfileFileName);
+  out.Line(ctx.forms.Caption("lblTestTitle"));
+  out.Line(p.AccelModel);
+  out.Line(p.AccelSerial);
+  out.Line(DateText(ctx.clock.Today()));
+  out.Line(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
+  for (float value : {ctx.state.testClock.ElapsedTimeValue, ctx.state.spectra.AverageCounts(1),
+                      lv.MeasuredGrms, lv.MeasuredVel, lv.MeasuredDisp, lv.ReferenceGrms,
+                      lv.ReferenceVel, lv.ReferenceDisp}) {
+    out.Line(Single(value));
+  }
+  out.Line(Single(lv.ControlRms) + " ");
+  out.Line(p.SubTitle1);
+  out.Line(p.SubTitle2);
+}
+
+}  // namespace
+
+std::string BuildClipboardText(RandomContext& ctx) {
+  TextTable out;
+  SpectrumLines(ctx, out);
+  ProfileLines(ctx, out);
+  ReadingLines(ctx, out);
+  return out.Take();
+}
+
+}  // namespace qor8

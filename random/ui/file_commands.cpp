@@ -1,0 +1,166 @@
+#include "random/ui/file_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "board/open_boards.h"
+#include "common/equalization_curve.h"
+#include "common/file_command_dialogs.h"
+#include "common/profile_commands.h"
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "random/engine/default_profile.h"
+#include "random/engine/startup.h"
+
+namespace qor8 {
+namespace {
+
+constexpr const char* kTitleLabel = "lblTestTitle";
+constexpr float kDriveCeiling = 900.0f;
+constexpr int kNewProfileLastRow = 32;
+
+const FileDialogSpec& SaveEqualDialog() {
+  static const FileDialogSpec spec{FileDialogKind::Save, "Qor-8 Save Equalization Curve",
+                                   kEqualizationFilter, kEqualizationPattern};
+  return spec;
+}
+
+const FileDialogSpec& OpenEqualDialog() {
+  static const FileDialogSpec spec{FileDialogKind::Open, "Qor-8 Open Equalization Curve",
+                                   kEqualizationFilter, kEqualizationPattern};
+  return spec;
+}
+
+void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
+  ProfileAndFiles& p = ctx.state.profile;
+  const ProfileOpenSpec spec{kRandomFileLetter, layout, "Qor-8 Open Profile"};
+  if (!OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), spec, PresentTestTitle(ctx),
+                          p.ProfileFileName)) {
+    return;
+  }
+  ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
+  if (ctx.Params(31) == 0) ctx.Params(31) = 5;
+  BoardContext board = ctx.Board();
+  StartHardware(board);
+  ReinitializeControl(ctx);
+  ctx.display().RefreshPlot();
+}
+
+}  // namespace
+
+std::string PresentTestTitle(RandomContext& ctx) {
+  const std::string shown = ctx.forms.Caption(kTitleLabel);
+  return shown == kSpectralWarningTitle ? ctx.state.profile.TestTitle : shown;
+}
+
+void FileNewClick(RandomContext& ctx, const std::function<void()>& showProfileEditor) {
+  ProfileAndFiles& p = ctx.state.profile;
+  const float multiplier = ctx.state.spectra.RangeMultiplier;
+  p.BreakpointFreq(1) = 2.5f * multiplier;
+  p.BreakpointLevel(1) = 0.001f;
+  p.BreakpointFreq(2) = 500.0f * multiplier;
+  p.BreakpointLevel(2) = 0.001f;
+  for (int row = 3; row <= kNewProfileLastRow; ++row) {
+    p.BreakpointFreq(row) = 0;
+    p.BreakpointLevel(row) = 0;
+  }
+  ctx.display().RefreshPlot();
+  if (showProfileEditor) showProfileEditor();
+}
+
+void FileOpenProfileClick(RandomContext& ctx) { OpenProfile(ctx, ProfileLayout::kProfile); }
+
+void FileOpenLegacyProfileClick(RandomContext& ctx) { OpenProfile(ctx, ProfileLayout::kLegacy); }
+
+void FileSaveProfileClick(RandomContext& ctx) {
+  SaveProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), kRandomFileLetter,
+                     PresentTestTitle(ctx), ctx.state.profile.ProfileFileName);
+}
+
+float EqualizationCeiling(const ParamsArray& params) {
+  const float setting = params(31) >= 0.1f ? params(31) : 5.0f;
+  return std::min(static_cast<float>(50.0 * std::sqrt(static_cast<double>(setting))), kDriveCeiling);
+}
+
+bool LoadEqualizationFile(RandomContext& ctx, const std::string& path) {
+  SpectraAndAverages& s = ctx.state.spectra;
+  std::size_t values = 0;
+  const bool loaded = RunStep(ctx.dialogs, [&](Step& step) {
+    step([&] {
+      values = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
+    });
+  });
+  if (loaded && values > static_cast<std::size_t>(s.SpectrumLength)) {
+    ctx.dialogs.MessageBox("The equalization curve holds " + std::to_string(values) +
+                               " values; the first " + std::to_string(s.SpectrumLength) +
+                               " were loaded for the present lines of resolution.",
+                           {}, Buttons::Ok, Icon::Warning);
+  }
+  return loaded;
+}
+
+void FileSaveEqualClick(RandomContext& ctx) {
+  ProfileAndFiles& p = ctx.state.profile;
+  const SpectraAndAverages& s = ctx.state.spectra;
+  RunStep(ctx.dialogs, [&](Step& step) {
+    ShowFileDialog(step, ctx.dialogs, SaveEqualDialog(), p.ProfileFileName);
+    if (IsCancelledName(p.ProfileFileName, kEqualizationPattern)) return;
+    std::unique_ptr<SeqWriter> out;
+    step([&] { out = std::make_unique<SeqWriter>(p.ProfileFileName); });
+    step([&] { WriteEqualizationCurve(*out, s.DriveSpectrum, s.SpectrumLength); });
+    step([&] { out->Commit(); });
+  });
+}
+
+void FileOpenEqualClick(RandomContext& ctx) {
+  ProfileAndFiles& p = ctx.state.profile;
+  bool chosen = false;
+  RunStep(ctx.dialogs, [&](Step& step) {
+    ShowFileDialog(step, ctx.dialogs, OpenEqualDialog(), p.ProfileFileName);
+    chosen = !IsCancelledName(p.ProfileFileName, kEqualizationPattern);
+  });
+  if (chosen) LoadEqualizationFile(ctx, p.ProfileFileName);
+}
+
+void FileSaveReportClick(RandomContext& ctx, PlotPicture& picture) {
+  SaveReportCommand(ctx.dialogs, picture, kRandomFileLetter, ctx.state.profile.ReportFileName);
+}
+
+void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture) {
+  OpenReportCommand(ctx.dialogs, picture, kRandomFileLetter, ctx.state.profile.ProfileFileName,
+                    ctx.state.run.ReportPictureShown);
+}
+
+void FileExportClick(RandomContext& ctx) {
+  ProfileAndFiles& p = ctx.state.profile;
+  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
+                              "All Test Data(QorDataR.*)| QorDataR.*| All Files (*.*)| *.* ",
+                              "QorDataR.*"};
+  RunStep(ctx.dialogs, [&](Step& step) {
+    ShowFileDialog(step, ctx.dialogs, dialog, p.ExportFileName);
+    if (IsCancelledName(p.ExportFileName, dialog.pattern)) return;
+    p.TestTitle = PresentTestTitle(ctx);
+    // The export writes the title label: while the spectral-limit warning stands there, the
+    // file gets the test title, and the label shows the warning again afterwards.
+    const std::string shown = ctx.forms.Caption(kTitleLabel);
+    ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
+    struct Restore {
+      RandomContext& ctx;
+      const std::string& shown;
+      ~Restore() { ctx.forms.SetCaption(kTitleLabel, shown); }
+    } restore{ctx, shown};
+    step([&] { ctx.report().ExportTestData(); });
+  });
+}
+
+void FilePrintClick(RandomContext& ctx) { ctx.report().PrintReport(); }
+
+void FilePrinterSetupClick(RandomContext& ctx) { PrinterSetupCommand(ctx.dialogs); }
+
+void FilePrintColorClick(RandomContext& ctx) {
+  PrintColorCommand(ctx.forms, "mnuFileColorsColors", "mnuFileColorsMono",
+                    ctx.state.display.PrintColorMode);
+}
+
+}  // namespace qor8

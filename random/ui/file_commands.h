@@ -1,0 +1,53 @@
+#pragma once
+// The random controller's File menu: profiles, equalization curves, the report picture,
+// export, printing and the print colour. Plain C++ over the ports; the window supplies the
+// plot picture and the profile editor.
+
+#include <functional>
+#include <string>
+
+#include "common/report_commands.h"
+#include "random/engine/random_context.h"
+
+namespace qor8 {
+
+inline constexpr char kRandomFileLetter = 'R';
+inline constexpr const char* kSpectralWarningTitle = " WARNING- SPECTRAL LIMITS EXCEEDED";
+
+// The test title as it stands: the caption of `lblTestTitle`, or `TestTitle` while the
+// spectral-limit warning takes its place.
+std::string PresentTestTitle(RandomContext& ctx);
+
+// "&New Profile": two points at 0.001 from 2.5 to 500 Hz (times the range multiplier), rows 3
+// to 32 cleared, the plot redrawn, then `showProfileEditor`.
+void FileNewClick(RandomContext& ctx, const std::function<void()>& showProfileEditor);
+// "&Open Profile" and "Open Qor-4 Profile": read into a staging copy, committed whole; then
+// the title label, P(31) 0 taken as 5, the hardware start-up, the re-initialisation, the plot.
+void FileOpenProfileClick(RandomContext& ctx);
+void FileOpenLegacyProfileClick(RandomContext& ctx);
+// "&Save Profile".
+void FileSaveProfileClick(RandomContext& ctx);
+
+// The ceiling of a drive line: min(50 x sqrt(P(31)), 900), a P(31) below 0.1 taken as 5.
+float EqualizationCeiling(const ParamsArray& params);
+// Loads the curve file into `DriveSpectrum` (see LoadEqualizationCurve) as a guarded step with
+// the Retry/Cancel box; a file with more values than the lines setting takes the first
+// `SpectrumLength` with a warning. Returns true when a whole curve was loaded.
+bool LoadEqualizationFile(RandomContext& ctx, const std::string& path);
+// "Save Equalization Curve" and "Open Equalization Curve".
+void FileSaveEqualClick(RandomContext& ctx);
+void FileOpenEqualClick(RandomContext& ctx);
+
+// "Save Report" and "Open &Report" on the plot picture.
+void FileSaveReportClick(RandomContext& ctx, PlotPicture& picture);
+void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture);
+// "Export Test Data": the name, the test title, then `ExportTestData` (Retry repeats it).
+void FileExportClick(RandomContext& ctx);
+// "&Print Report".
+void FilePrintClick(RandomContext& ctx);
+// "Printer Setup".
+void FilePrinterSetupClick(RandomContext& ctx);
+// "Colors" and "Monochrome" of "Print Color" alike: both marks flip.
+void FilePrintColorClick(RandomContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,421 @@
+// The random File menu's profile, curve and report commands, the clipboard text and the
+// editors' and field-data form's handlers, over the scripted boxes and the recording window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/grid_cells.h"
+#include "common/report_commands.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/spectral_lines.h"
+#include "random/engine/testing/random_test_support.h"
+#include "random/ui/clipboard_data.h"
+#include "random/ui/field_data_form.h"
+#include "random/ui/file_commands.h"
+#include "random/ui/profile_editor.h"
+#include "random/ui/tone_editor.h"
+
+namespace qor8 {
+namespace {
+
+class QuietDefaults : public DefaultsPort {
+ public:
+  void SetBoardStartValues(const BoardStartValues&) override {}
+  std::int16_t PrinterOrientation() override { return 0; }
+  void SetEditionCaption(std::int16_t) override {}
+};
+
+// A small parser of the profile layout written independently of the program's reader: splits
+// each CR LF line at commas outside quotes.
+std::vector<std::vector<std::string>> ParseLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+    const std::string line = text.substr(start, end - start);
+    std::vector<std::string> items(1);
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        items.emplace_back();
+      } else {
+        items.back() += c;
+      }
+    }
+    lines.push_back(items);
+    start = end + 2;
+  }
+  return lines;
+}
+
+class FileCommandsTest : public testing::RandomEngineTest {
+ protected:
+  FileCommandsTest() {
+    QuietDefaults port;
+    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+  }
+  ProfileAndFiles& profile = ctx.state.profile;
+
+  int Messages(const std::string& titlePart) const {
+    int n = 0;
+    for (const auto& m : dialogs.messages) n += m.title.find(titlePart) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(FileCommandsTest, ProfileRoundTripRestoresRowsTextsAndTonesButNotRowZero) {
+  for (int i = 1; i <= 200; ++i) {
+    ctx.Params(i) = static_cast<float>(i) * 0.5f;
+    profile.BreakpointFreq(i) = 10.0f * i;
+    profile.BreakpointKind(i) = 1;
+    profile.BreakpointLevel(i) = 0.001f * i;
+    profile.BreakpointAbortDb(i) = 3;
+    profile.BreakpointExtra(i) = -1.25f;
+    profile.BreakpointComment(i) = "c" + std::to_string(i);
+  }
+  ctx.Params(0) = 2;
+  forms.captions["lblTestTitle"] = "Title, with \"quotes\", commas";
+  profile.AccelModel = "M,1";
+  profile.AccelSerial = "S 2";
+  profile.SubTitle1 = "sub, one";
+  profile.SubTitle2 = "sub two";
+  ctx.state.tones.RorTable(16, 10) = 7.5f;
+  ctx.state.tones.SorTable(0, 1) = -3;
+
+  dialogs.QueueFileName("saved.prf");
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(profile.ProfileFileName, "saved.prf");
+
+  const auto lines = ParseLines(ReadFile("saved.prf"));
+  ASSERT_EQ(lines.size(), 545u);
+  EXPECT_EQ(lines[0].size(), 7u);
+  EXPECT_FLOAT_EQ(std::stof(lines[199][0]), 100.0f);
+  EXPECT_EQ(lines[199][6], "c200");
+  EXPECT_EQ(lines[200][0], "Title, with 'quotes', commas");  // the quote cannot break the file
+  EXPECT_EQ(lines[203][0], "sub, one");
+  EXPECT_FLOAT_EQ(std::stof(lines[205 + 9 * 17 + 16][0]), 7.5f);  // tone 10, field 16
+  EXPECT_FLOAT_EQ(std::stof(lines[375][0]), -3.0f);                               // SOR tone 1, field 0
+
+  for (int i = 1; i <= 200; ++i) ctx.Params(i) = 0, profile.BreakpointComment(i).clear();
+  ctx.Params(0) = 3;
+  profile.SubTitle1 = "changed";
+  ctx.state.tones.RorTable(16, 10) = 0;
+  forms.captions["lblTestTitle"] = "other";
+  dialogs.QueueFileName("saved.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(0), 3);
+  EXPECT_EQ(ctx.Params(200), 100.0f);
+  EXPECT_EQ(profile.BreakpointComment(37), "c37");
+  EXPECT_EQ(profile.SubTitle1, "sub, one");
+  EXPECT_EQ(profile.AccelModel, "M,1");
+  EXPECT_EQ(ctx.state.tones.RorTable(16, 10), 7.5f);
+  EXPECT_EQ(forms.captions["lblTestTitle"], "Title, with 'quotes', commas");
+}
+
+TEST_F(FileCommandsTest, RowsOnlyFileKeepsTextsAndTablesAndZeroDriveLimitBecomesFive) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += (i == 31 ? "0" : "1") + std::string(",2,3,4,5,6,\"x\"\r\n");
+  WriteFile("rows.prf", text);
+  forms.captions["lblTestTitle"] = "kept title";
+  profile.SubTitle2 = "kept";
+  ctx.state.tones.SorTable(3, 2) = 9;
+  dialogs.QueueFileName("rows.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(31), 5.0f);
+  EXPECT_EQ(ctx.Params(30), 1.0f);
+  EXPECT_EQ(profile.BreakpointComment(200), "x");
+  EXPECT_EQ(profile.TestTitle, "kept title");
+  EXPECT_EQ(forms.captions["lblTestTitle"], "kept title");
+  EXPECT_EQ(profile.SubTitle2, "kept");
+  EXPECT_EQ(ctx.state.tones.SorTable(3, 2), 9);
+}
+
+TEST_F(FileCommandsTest, LegacyLayoutAndAShortLegacyFileChangesNothing) {
+  std::string text;
+  for (int i = 1; i <= 64; ++i) text += "7,1,2,3,4,5,\"L\"\r\n";
+  WriteFile("old.prf", text + "\"old title\"\r\n\"model\"\r\n");
+  ctx.Params(65) = 42;
+  profile.SubTitle1 = "stays";
+  dialogs.QueueFileName("old.prf");
+  FileOpenLegacyProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(64), 7.0f);
+  EXPECT_EQ(ctx.Params(65), 42.0f);
+  EXPECT_EQ(profile.BreakpointComment(64), "L");
+  EXPECT_EQ(profile.TestTitle, "old title");
+  EXPECT_EQ(profile.AccelModel, "model");
+  EXPECT_EQ(profile.SubTitle1, "stays");
+
+  // 63 rows: the read fails past the end; Cancel leaves every value as it was.
+  WriteFile("short.prf", text.substr(0, text.size() - 17));
+  ctx.Params(1) = 99;
+  const auto before = dialogs.messages.size();
+  dialogs.QueueFileName("short.prf");
+  FileOpenLegacyProfileClick(ctx);
+  ASSERT_EQ(dialogs.messages.size(), before + 1);
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
+  EXPECT_EQ(ctx.Params(1), 99.0f);
+}
+
+TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
+  FileOpenProfileClick(ctx);  // cancelled: the pattern comes back
+  EXPECT_EQ(profile.ProfileFileName, "QorFileR.*");
+  EXPECT_EQ(dialogs.fileDialogs[0].title, "Qor-8 Open Profile");
+  EXPECT_EQ(dialogs.fileDialogs[0].filter,
+            "All Profiles (QorFileR.*)|QorFileR.*|All Profiles (*.prf)|*.prf|All Files (*.*)|*.*");
+  for (const char* name : {"TEST.exe", "profile.Exe"}) {
+    dialogs.QueueFileName(name);
+    dialogs.QueueAnswer(Answer::No);
+    FileSaveProfileClick(ctx);
+    EXPECT_EQ(dialogs.messages.back().text,
+              "You have chosen EXE as the file extension; do you want to continue to save this file?");
+  }
+  dialogs.QueueFileName("bad*.prf");  // a pattern typed: refused before anything is created
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+  for (const char* name : {"TEST.exe", "profile.Exe", "bad*.prf"}) {
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + name)) << name;
+  }
+}
+
+TEST_F(FileCommandsTest, SpectralWarningIsNeverStoredAsTheTitle) {
+  profile.TestTitle = "real title";
+  forms.captions["lblTestTitle"] = kSpectralWarningTitle;
+  dialogs.QueueFileName("w.prf");
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(ParseLines(ReadFile("w.prf"))[200][0], "real title");
+  dialogs.QueueFileName("data.dat");
+  FileExportClick(ctx);
+  EXPECT_EQ(profile.TestTitle, "real title");
+  EXPECT_EQ(view.Count("ExportTestData"), 1);
+  EXPECT_EQ(forms.captions["lblTestTitle"], kSpectralWarningTitle);
+}
+
+TEST_F(FileCommandsTest, NewProfileAtTheTwoKilohertzRange) {
+  ctx.state.spectra.RangeMultiplier = 4;
+  profile.BreakpointFreq(20) = 300;
+  profile.BreakpointFreq(33) = 77;
+  int shown = 0;
+  FileNewClick(ctx, [&] { ++shown; });
+  EXPECT_EQ(profile.BreakpointFreq(1), 10.0f);
+  EXPECT_EQ(profile.BreakpointFreq(2), 2000.0f);
+  EXPECT_EQ(profile.BreakpointLevel(2), 0.001f);
+  EXPECT_EQ(profile.BreakpointFreq(20), 0.0f);
+  EXPECT_EQ(profile.BreakpointFreq(33), 77.0f);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(view.Count("RefreshPlot"), 1);
+}
+
+TEST_F(FileCommandsTest, EqualizationCurveRoundTripShortLongAndRefusedFiles) {
+  ctx.Params(68) = 1;  // 400 lines: 512 values
+  ApplySpectralLines(ctx.state.spectra, ctx.Params);
+  auto& drive = ctx.state.spectra.DriveSpectrum;
+  for (int i = 0; i < 512; ++i) drive(i) = 0.1f * i + 0.013f;
+  dialogs.QueueFileName("Qor8Equal.400");
+  FileSaveEqualClick(ctx);
+  std::istringstream in(ReadFile("Qor8Equal.400"));
+  std::vector<float> values;
+  for (std::string line; std::getline(in, line);) values.push_back(std::stof(line));
+  ASSERT_EQ(values.size(), 512u);
+  for (int i = 0; i < 512; ++i) drive(i) = 0;
+  dialogs.QueueFileName("Qor8Equal.400");
+  FileOpenEqualClick(ctx);
+  EXPECT_EQ(drive(511), 0.1f * 511 + 0.013f);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  // Short: the values read stay, then the past-end box.
+  WriteFile("short.eq", "1\r\n2\r\n");
+  dialogs.QueueFileName("short.eq");
+  FileOpenEqualClick(ctx);
+  EXPECT_EQ(drive(1), 2.0f);
+  EXPECT_EQ(drive(2), 0.1f * 2 + 0.013f);
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
+
+  // Longer: the first 512, capped at the ceiling, and a warning.
+  std::string text = "5000\r\n";
+  for (int i = 1; i < 600; ++i) text += "3\r\n";
+  WriteFile("long.eq", text);
+  dialogs.QueueFileName("long.eq");
+  FileOpenEqualClick(ctx);
+  EXPECT_EQ(drive(0), EqualizationCeiling(ctx.Params));
+  EXPECT_EQ(drive(511), 3.0f);
+  EXPECT_NE(dialogs.messages.back().text.find("600"), std::string::npos);
+
+  // A negative or non-finite value refuses the whole file.
+  for (const char* bad : {"1\r\n-2\r\n", "1\r\n1E+39\r\n"}) {
+    WriteFile("bad.eq", bad);
+    dialogs.QueueFileName("bad.eq");
+    FileOpenEqualClick(ctx);
+    EXPECT_EQ(drive(0), EqualizationCeiling(ctx.Params));
+  }
+}
+
+TEST_F(FileCommandsTest, ClipboardTextLinesAndNumbers) {
+  ctx.Params(68) = 1;
+  ApplySpectralLines(ctx.state.spectra, ctx.Params);
+  ctx.state.spectra.RangeMultiplier = 1;
+  ctx.state.levels.ControlRms = -0.5f;
+  profile.BreakpointComment(5) = "a,b";
+  const std::string text = BuildClipboardText(ctx);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size());
+  ASSERT_EQ(lines.size(), 400u + 218u);
+  EXPECT_EQ(lines[0].rfind(" 1.25,", 0), 0u);
+  EXPECT_EQ(lines[398].rfind(" 498.75,", 0), 0u);
+  EXPECT_EQ(lines[399], " 400, 0, 0, 0, 0, 0, 0, 0, 0, 0");
+  EXPECT_EQ(std::count(lines[405].begin(), lines[405].end(), ','), 7);  // the comment's comma
+  EXPECT_EQ(lines[400 + 201 + 14], "-.5 ");
+  EXPECT_EQ(BuildClipboardText(ctx), text);
+}
+
+TEST_F(FileCommandsTest, ReportPictureCommandsAndPrintColour) {
+  struct Picture : PlotPicture {
+    std::vector<std::string> saved, loaded;
+    void SavePicture(const std::string& p) override { saved.push_back(p); }
+    void LoadPicture(const std::string& p) override {
+      if (p == "none.bmp") Raise(kErrFileNotFound);
+      loaded.push_back(p);
+    }
+  } picture;
+  FileSaveReportClick(ctx, picture);  // cancelled: nothing saved, no error
+  EXPECT_TRUE(picture.saved.empty());
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // the printing suggestion only
+  dialogs.QueueFileName("plot.EXE");
+  dialogs.QueueAnswer(Answer::Ok);  // the printing suggestion
+  dialogs.QueueAnswer(Answer::Yes);
+  FileSaveReportClick(ctx, picture);
+  EXPECT_EQ(picture.saved, std::vector<std::string>{"plot.EXE"});
+  dialogs.QueueFileName("none.bmp");
+  FileOpenReportClick(ctx, picture);
+  EXPECT_EQ(ctx.state.run.ReportPictureShown, 0);
+  dialogs.QueueFileName("plot.EXE");
+  FileOpenReportClick(ctx, picture);
+  EXPECT_EQ(ctx.state.run.ReportPictureShown, 1);
+
+  forms.checks["mnuFileColorsMono"] = true;
+  EXPECT_EQ(ctx.state.display.PrintColorMode, 0);
+  FilePrintColorClick(ctx);
+  EXPECT_EQ(ctx.state.display.PrintColorMode, 2);
+  EXPECT_TRUE(forms.checks["mnuFileColorsColors"]);
+  FilePrintColorClick(ctx);
+  EXPECT_EQ(ctx.state.display.PrintColorMode, 1);
+  EXPECT_TRUE(forms.checks["mnuFileColorsMono"]);
+}
+
+TEST_F(FileCommandsTest, ProfileEditorGridCommaRuleWarningAndRefusal) {
+  ctx.Params(22) = 2;  // Hybrid: the metric units texts
+  profile.BreakpointFreq(1) = 20;
+  profile.BreakpointLevel(1) = 0.01f;
+  profile.BreakpointFreq(2) = 80;
+  profile.BreakpointLevel(2) = 0.04f;
+  profile.BreakpointComment(3) = "note";
+  CellGrid grid = LoadProfileGrid(ctx);
+  ASSERT_EQ(grid.Rows(), 51);
+  ASSERT_EQ(grid.Columns(), 5);
+  EXPECT_EQ(grid(1, 4), " Metric Units ) ");
+  EXPECT_EQ(grid(2, 4), "( M^2/S^3 )");
+  EXPECT_EQ(grid(3, 4), "  note");
+  EXPECT_EQ(grid(50, 0), "  50");
+
+  grid(2, 2) = AcceptedCellText("0,02");  // exactly twice the first level: no warning
+  grid(3, 4) = AcceptedCellText(StripCellPrefix(grid(3, 4)));  // accepted unchanged
+  grid(4, 3) = AcceptedCellText("1234567890,5");  // the 11th character stays a comma
+  ASSERT_TRUE(UpdateProfileFromGrid(ctx, grid));
+  EXPECT_EQ(profile.BreakpointLevel(2), 0.02f);
+  EXPECT_EQ(profile.BreakpointComment(3), "note");
+  EXPECT_EQ(profile.BreakpointComment(1), " Metric Units ) ");
+  EXPECT_EQ(profile.BreakpointAbortDb(4), 1234567890.0f);
+  EXPECT_EQ(Messages("Profile Setup Parameters"), 0);
+
+  grid(1, 2) = CellText("0.0100001");
+  ASSERT_TRUE(UpdateProfileFromGrid(ctx, grid));
+  EXPECT_EQ(Messages("Profile Setup Parameters"), 1);
+
+  grid(40, 1) = CellText("100");  // a frequency with no level
+  grid(1, 1) = CellText("25");
+  EXPECT_FALSE(UpdateProfileFromGrid(ctx, grid));
+  EXPECT_EQ(profile.BreakpointFreq(1), 20.0f);
+  EXPECT_EQ(dialogs.messages.back().text.rfind("Point #40", 0), 0u);
+}
+
+TEST_F(FileCommandsTest, ToneEditorUpdateKeepsValuesAndRefusesBadRowsAndDof) {
+  ctx.Params(22) = 1;
+  for (ToneForm form : {ToneForm::kRandomOnRandom, ToneForm::kSineOnRandom}) {
+    ToneTable& t = FormTable(ctx, form);
+    CellGrid grid = LoadToneGrid(ctx, form);
+    const bool ror = form == ToneForm::kRandomOnRandom;
+    ASSERT_EQ(grid.Rows(), 12);
+    ASSERT_EQ(grid.Columns(), ror ? 14 : 13);
+    EXPECT_EQ(grid(11, ror ? 4 : 3), " M^2/S^3");
+    EXPECT_EQ(grid(1, ror ? 7 : 6), "  UP");
+    EXPECT_EQ(grid(1, ror ? 8 : 7), "  LOG  ");
+    const float level2 = t(3, 2);
+    t(13, 1) = 250;
+    const int dir = ror ? 7 : 6;
+    const int type = ror ? 8 : 7;
+    grid(1, dir) = AcceptedCellText(grid(1, dir));  // four blanks: still up
+    grid(2, type) = AcceptedCellText("log");          // lower case: linear
+    ASSERT_TRUE(UpdateToneTable(ctx, form, grid, "8"));
+    EXPECT_EQ(t(6, 1), 1.0f);
+    EXPECT_EQ(t(7, 1), 1.0f);
+    EXPECT_EQ(t(7, 2), 0.0f);
+    EXPECT_EQ(t(3, 2), level2);
+    EXPECT_EQ(t(13, 1), t(1, 1));
+    EXPECT_EQ(t(1, 5), 0.0f);  // an all-zero row stays all zero
+    EXPECT_EQ(FormDof(ctx, form), 8.0f);
+
+    for (const char* dof : {"0", "2.5", "40000", "x"}) {
+      EXPECT_FALSE(UpdateToneTable(ctx, form, grid, dof));
+      EXPECT_EQ(FormDof(ctx, form), 8.0f);
+    }
+    grid(4, 1) = CellText("-5");  // a tone with a non-positive frequency
+    grid(4, 2) = CellText("500");
+    grid(4, ror ? 4 : 3) = CellText("1");
+    EXPECT_FALSE(UpdateToneTable(ctx, form, grid, "8"));
+    EXPECT_EQ(t(1, 4), 0.0f);
+  }
+}
+
+TEST_F(FileCommandsTest, FieldDataFormDefaultsBrowseAndEqualImport) {
+  ctx.board.SampleRate = 5120;
+  FieldDataFormLoad(ctx);
+  EXPECT_EQ(forms.texts["TxtRate"], "5120");
+  EXPECT_EQ(forms.texts["TxtChannels"], "1");
+  EXPECT_EQ(forms.texts["TxtDuration"], "4");
+  EXPECT_EQ(forms.values["ListFormat"], 0);
+
+  forms.captions["LblSourceFile"] = "  SOURCE  FILE NAME";
+  BrowseSourceClick(ctx);  // cancelled
+  EXPECT_EQ(ctx.state.profile.FieldDataSourceName, "Qor8****.Bin");
+  EXPECT_EQ(forms.captions["LblSourceFile"], "  SOURCE  FILE NAME");
+  dialogs.QueueFileName("/a/rather/long/folder/name/Qor80001.Bin");
+  BrowseSourceClick(ctx);
+  EXPECT_EQ(forms.captions["LblSourceFile"], "folder/name/Qor80001.Bin");
+
+  BrowseEqualClick(ctx);  // cancelled: the import refuses the pattern
+  ImportEqualClick(ctx);
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+  std::string text;
+  for (int i = 0; i < 256; ++i) text += "2\r\n";
+  WriteFile("Qor8Equal.1", text);
+  dialogs.QueueFileName("Qor8Equal.1");
+  BrowseEqualClick(ctx);
+  ImportEqualClick(ctx);
+  EXPECT_EQ(ctx.state.spectra.DriveSpectrum(255), 2.0f);
+}
+
+}  // namespace
+}  // namespace qor8

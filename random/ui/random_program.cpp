@@ -1,0 +1,79 @@
+#include "random/ui/random_program.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "common/ui/printer.h"
+#include "common/ui/qt_clock.h"
+#include "common/ui/qt_dialogs.h"
+#include "common/ui/startup_form.h"
+#include "random/display/random_screen.h"
+#include "random/engine/random_context.h"
+#include "random/engine/startup.h"
+#include "random/report/qt/qt_report_printer.h"
+#include "random/report/random_test_report.h"
+#include "random/ui/frm_tam.h"
+
+namespace qor8 {
+namespace {
+constexpr const char* kProgramName = "Qor8Tam";
+}  // namespace
+
+RandomProgram::RandomProgram()
+    : printer_(std::make_unique<Printer>(kProgramName)), frmTam_(std::make_unique<FrmTam>()) {
+  qtDialogs_ = std::make_unique<QtDialogs>(frmTam_.get(), std::string{}, printer_.get());
+  qtClock_ = std::make_unique<QtClock>();
+  stdRandom_ = std::make_unique<StdRandom>();
+  Assemble(*qtDialogs_, *qtClock_, *stdRandom_);
+}
+
+RandomProgram::RandomProgram(Dialogs& dialogs, Clock& clock, RandomSource* random)
+    : printer_(std::make_unique<Printer>(kProgramName)), frmTam_(std::make_unique<FrmTam>()) {
+  if (!random) {
+    stdRandom_ = std::make_unique<StdRandom>();
+    random = stdRandom_.get();
+  }
+  Assemble(dialogs, clock, *random);
+}
+
+// The window goes last: its handlers must not outlive the context they act on.
+RandomProgram::~RandomProgram() {
+  startup_.reset();
+  frmTam_->hide();
+  report_.reset();
+  reportPrinter_.reset();
+  screen_.reset();
+  frmTam_.reset();
+  ctx_.reset();
+}
+
+void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random) {
+  ctx_ = std::make_unique<RandomContext>(RandomPorts{dialogs, *frmTam_, clock, random});
+  screen_ = std::make_unique<RandomScreen>(*ctx_);
+  ctx_->Attach(*screen_);
+  reportPrinter_ = std::make_unique<QtReportPrinter>(*printer_, *frmTam_, kProgramName);
+  report_ = std::make_unique<RandomTestReport>(*ctx_, screen_->State(), *reportPrinter_);
+  ctx_->Attach(*report_);
+  frmTam_->Attach(*ctx_);
+
+  // The printer's orientation as the program found it (1 portrait, 2 landscape).
+  ctx_->state.display.SavedPrinterOrientation =
+      printer_->Device().pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  // At the end the printer gets back the orientation it had at start-up.
+  frmTam_->SetPrinterRestore([this] {
+    printer_->Device().setPageOrientation(ctx_->state.display.SavedPrinterOrientation == 2
+                                              ? QPageLayout::Landscape
+                                              : QPageLayout::Portrait);
+  });
+}
+
+void RandomProgram::Start() {
+  startup_ = std::make_unique<StartupForm>(StartupDesign::Random(), [this] { RunStartUp(); });
+  startup_->Start();
+}
+
+void RandomProgram::RunStartUp() {
+  frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
+}
+
+}  // namespace qor8

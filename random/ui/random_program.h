@@ -1,0 +1,61 @@
+#pragma once
+// The Qor8Tam program as one object: its printer, main window, dialogs, clock, chance, context,
+// screen display and report, wired together as the program runs them. main() builds one with
+// the Qt dialogs and the system clock; tests build the very same program with dialogs and a
+// clock of their own and run its start-up and its ticks in-process.
+
+#include <memory>
+
+#include "common/clock.h"
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+class FrmTam;
+class Printer;
+class QtDialogs;
+class QtClock;
+class RandomContext;
+class RandomScreen;
+class RandomTestReport;
+class QtReportPrinter;
+class StartupForm;
+class StdRandom;
+
+class RandomProgram {
+ public:
+  // The program with the Qt boxes, the system clock and a time-seeded chance.
+  RandomProgram();
+  // The program with the given boxes and clock (both must outlive it); chance stays the
+  // program's own unless `random` is given.
+  RandomProgram(Dialogs& dialogs, Clock& clock, RandomSource* random = nullptr);
+  ~RandomProgram();
+  RandomProgram(const RandomProgram&) = delete;
+  RandomProgram& operator=(const RandomProgram&) = delete;
+
+  // Shows the start-up form; once it closes, it runs the start-up sequence (`StartProgram`).
+  void Start();
+  // Runs the start-up sequence at once, as the start-up form would.
+  void RunStartUp();
+
+  FrmTam& Window() { return *frmTam_; }
+  RandomContext& Context() { return *ctx_; }
+  RandomScreen& Screen() { return *screen_; }
+  Printer& ProgramPrinter() { return *printer_; }
+
+ private:
+  void Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random);
+
+  std::unique_ptr<Printer> printer_;
+  std::unique_ptr<FrmTam> frmTam_;
+  std::unique_ptr<QtDialogs> qtDialogs_;
+  std::unique_ptr<QtClock> qtClock_;
+  std::unique_ptr<StdRandom> stdRandom_;
+  std::unique_ptr<RandomContext> ctx_;
+  std::unique_ptr<RandomScreen> screen_;
+  std::unique_ptr<QtReportPrinter> reportPrinter_;
+  std::unique_ptr<RandomTestReport> report_;
+  std::unique_ptr<StartupForm> startup_;
+};
+
+}  // namespace qor8

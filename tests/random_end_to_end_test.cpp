@@ -1,0 +1,517 @@
+// Qor8Tam end to end: the whole program, assembled as main() assembles it, runs tests as an
+// operator runs them. Each case works in a fresh folder with its own default profile and
+// mailbox, starts the test through the mailbox, drives the update tick on a fixed clock moved
+// on by the tick's own interval (so a test takes no real time) and answers the name dialogs.
+// On the simulated card the card's log shows what the program did to the drive.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board_test_support.h"
+#include "common/profile_record.h"
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "common/ui/qt_clock.h"
+#include "random/engine/default_profile.h"
+#include "random/engine/random_context.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
+#include "random/engine/testing/random_test_support.h"
+#include "random/ui/frm_tam.h"
+#include "random/ui/random_program.h"
+
+namespace qor8 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Fields;
+using testing::ReadLines;
+using testing::SimScenario;
+
+constexpr float kTestSeconds = 12;
+constexpr const char* kReportName = "QorTestR.001";
+constexpr const char* kExportName = "QorDataR.001";
+constexpr const char* kOverTestText = " CONTROL CHANNEL(S)OVER-TEST ";
+
+// Scripted boxes that also call back as each message box appears, so a test can look at the
+// card at the very moment the operator sees the box.
+class WatchingDialogs : public ScriptedDialogs {
+ public:
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
+    if (onMessage) onMessage(text, title);
+    return ScriptedDialogs::MessageBox(text, title, buttons, icon);
+  }
+  std::function<void(const std::string&, const std::string&)> onMessage;
+};
+
+// What the default profile holds besides the defaults.
+struct ProfileChoices {
+  float testSeconds = kTestSeconds;
+  bool hardwareRemote = false;  // P(20) = 0: the remote inputs on port C are read
+};
+
+// The defaults need nothing of a program to write a profile.
+class NoDefaultsPort : public DefaultsPort {
+ public:
+  void SetBoardStartValues(const BoardStartValues&) override {}
+  std::int16_t PrinterOrientation() override { return 1; }
+  void SetEditionCaption(std::int16_t) override {}
+};
+
+// One card, no remote input active, no failure.
+SimScenario OneCard() { return SimScenario{.cards = 1, .portC = 255, .fail = {}, .icp = false}; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Export records: split at CR LF, items at commas outside quotes, quotes dropped.
+std::vector<std::vector<std::string>> Records(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::vector<std::string> items(1);
+    bool quoted = false;
+    for (char c : text.substr(start, end - start)) {
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        items.emplace_back();
+      } else {
+        items.back() += c;
+      }
+    }
+    records.push_back(items);
+  }
+  return records;
+}
+
+std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+class RandomEndToEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "random_end_to_end_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives as long as the test program
+    }
+  }
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    folder_ = (fs::path(::testing::TempDir()) / ("qor8_e2e_" + name)).string();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    previous_ = fs::current_path().string();
+    fs::current_path(folder_);
+    mailbox_ = folder_ + "/QorControl.dat";
+    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
+    unsetenv("DAQX_SIM_GAIN_STEP");
+    dialogs.onMessage = [this](const std::string& text, const std::string&) {
+      driveWhenShown.push_back({text, LastDriveWord()});
+    };
+  }
+
+  void TearDown() override {
+    program_.reset();
+    unsetenv("DAQX_SIM_GAIN_STEP");
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // ---- set-up ----------------------------------------------------------------------------
+
+  void UseSim(const SimScenario& scenario = OneCard(), const std::string& gainStep = {}) {
+    if (!gainStep.empty()) setenv("DAQX_SIM_GAIN_STEP", gainStep.c_str(), 1);
+    testing::UseSimulatedCard(scenario, LogPath());
+  }
+  void UseNoDriver() { setenv("QOR8_DAQX_LIBRARY", (folder_ + "/no-such-driver.so").c_str(), 1); }
+
+  // "QorFileR.000": the defaults with a short test, Auto Save Report, Auto Export Data and
+  // the mailbox switched on, written with the profile writer. Keeps the written view's values.
+  void WriteDefaultProfile(const ProfileChoices& choices = {}) {
+    ScriptedDialogs boxes;
+    testing::RecordingRandomForms forms;
+    FixedClock fixed;
+    ScriptedRandom chance;
+    profile_ = std::make_unique<RandomContext>(RandomPorts{boxes, forms, fixed, chance});
+    NoDefaultsPort port;
+    SetDefaultParameters(profile_->state, profile_->Params, fixed, port);
+    ParamsArray& p = profile_->Params;
+    p(kParamTestDuration) = choices.testSeconds;
+    p(kParamAutoSave) = 1;
+    p(kParamAutoExport) = 1;
+    p(kParamSoftwareRemote) = 1;
+    p(kParamHardwareRemote) = choices.hardwareRemote ? 0.0f : 1.0f;
+    p(kParamActiveChannels) = 1;  // 8 channels: one card
+    profile_->state.profile.TestTitle = "END TO END";
+    SeqWriter out(kDefaultProfileName);
+    const bool written = RunStep(boxes, [&](Step& step) { WriteProfileRecord(out, RandomProfileRecord(*profile_), step); });
+    ASSERT_TRUE(written);
+    out.Commit();
+    ASSERT_TRUE(boxes.messages.empty());
+  }
+
+  // The program as main() builds it, on our boxes, clock and a seeded chance; start-up run.
+  void Launch() {
+    program_ = std::make_unique<RandomProgram>(dialogs, clock, &random_);
+    program_->RunStartUp();
+    // The ticks are driven by hand, on the fixed clock; the real timers stay out of it.
+    Window().UpdateTimer().stop();
+    // The operator waits for the accelerometers to settle before starting.
+    Window().StartupTimer().stop();
+  }
+
+  FrmTam& Window() { return program_->Window(); }
+  RandomContext& Ctx() { return program_->Context(); }
+
+  // ---- operating ---------------------------------------------------------------------------
+
+  // The mailbox as another program writes it: a command (1 start, 2 abort...) and an empty key.
+  void PostCommand(int command) {
+    std::ofstream(mailbox_, std::ios::binary) << command << "\r\n\"\"\r\n";
+  }
+  // One firing of the update timer, the clock moved on by the interval it was set to.
+  void Tick() {
+    clock.Advance(static_cast<std::uint32_t>(Window().UpdateTimer().interval()));
+    Window().UpdateTick();
+  }
+  // Ticks until `done` or `limit` ticks; the ticks taken.
+  int TickUntil(const std::function<bool()>& done, int limit) {
+    int ticks = 0;
+    while (!done() && ticks < limit) {
+      Tick();
+      ++ticks;
+    }
+    return ticks;
+  }
+  // Start through the mailbox; the name dialogs answered with the two files' names.
+  void StartThroughMailbox() {
+    dialogs.QueueFileName(kReportName);
+    dialogs.QueueFileName(kExportName);
+    PostCommand(1);
+    Tick();
+    ASSERT_EQ(Ctx().state.run.Running, 1.0f) << "the mailbox start was not taken";
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Auto-Save Report");
+    EXPECT_EQ(dialogs.fileDialogs[1].title, " Qor-8 Auto-Export Data");
+    EXPECT_EQ(ReadAll(mailbox_), "0\r\n\"\"\r\n") << "the mailbox was not cleared";
+  }
+
+  // ---- looking -----------------------------------------------------------------------------
+
+  std::string LogPath() const { return folder_ + "/daqx.log"; }
+  std::vector<std::string> Log() const { return ReadLines(LogPath()); }
+  // The drive attenuator words latched on card 0, in order.
+  std::vector<int> DriveWords() const {
+    std::vector<int> words;
+    for (const std::string& line : Log()) {
+      const auto f = Fields(line);
+      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[2]));
+    }
+    return words;
+  }
+  int LastDriveWord() const {
+    const auto words = DriveWords();
+    return words.empty() ? -1 : words.back();
+  }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : dialogs.messages) texts.push_back(m.text);
+    return texts;
+  }
+
+  // The report picture: a BMP whose header agrees with its size and whose image is not empty.
+  void ExpectReportPicture() {
+    const std::string bmp = ReadAll(folder_ + "/" + kReportName);
+    ASSERT_GT(bmp.size(), 54u) << "no report picture";
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(LittleEndian32(bmp, 2), bmp.size());
+    const auto width = static_cast<std::int32_t>(LittleEndian32(bmp, 18));
+    const auto height = static_cast<std::int32_t>(LittleEndian32(bmp, 22));
+    EXPECT_GT(width, 100);
+    EXPECT_NE(height, 0);
+    EXPECT_LT(width, 20000);
+  }
+
+  // The export: one spectra row a line of the analysis up to the range's top, the end line,
+  // the 201 parameter and profile rows as the profile file holds them, then the readings.
+  void ExpectExport() {
+    const auto records = Records(ReadAll(folder_ + "/" + kExportName));
+    const int lineCount = Ctx().state.spectra.LineCount;
+    const int lines[] = {200, 400, 800, 1600};
+    ASSERT_EQ(lineCount, lines[static_cast<int>(profile_->Params(kParamLines))]);
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(lineCount - 1 + 1 + 201 + 18));
+    const double top[] = {250, 500, 1000, 2000, 4000};
+    const double lastHz = std::stod(records[static_cast<std::size_t>(lineCount - 2)][0]);
+    EXPECT_NEAR(lastHz, top[static_cast<int>(profile_->Params(kParamFrequencyRange))], 10.0);
+    EXPECT_EQ(records[static_cast<std::size_t>(lineCount - 1)][0], std::to_string(lineCount));
+    const ProfileAndFiles& p = profile_->state.profile;
+    for (int n = 1; n <= 200; ++n) {
+      const auto& row = records[static_cast<std::size_t>(lineCount + n)];
+      ASSERT_EQ(row.size(), 7u) << "row " << n;
+      const float written[] = {p.BreakpointFreq(n), p.BreakpointKind(n), p.BreakpointLevel(n),
+                               p.BreakpointAbortDb(n), p.BreakpointExtra(n)};
+      for (int c = 0; c < 5; ++c) {
+        EXPECT_FLOAT_EQ(std::stof(row[static_cast<std::size_t>(c + 1)]), written[c]) << "row " << n << " column " << c + 1;
+      }
+      EXPECT_EQ(row[6], p.BreakpointComment(n)) << "row " << n;
+    }
+    EXPECT_FLOAT_EQ(std::stof(records[static_cast<std::size_t>(lineCount + 1)][0]), kTestSeconds);
+    EXPECT_EQ(records[static_cast<std::size_t>(lineCount + 201)][0], "     \\QorFileR.000");
+    EXPECT_EQ(records[static_cast<std::size_t>(lineCount + 202)][0], "END TO END");
+  }
+
+  // The operator presses a remote input (port C, active low) or lets it go.
+  static void SetPortC(int value) {
+    void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "the simulated card is not loaded";
+    auto* set = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimSetPortC"));
+    ASSERT_NE(set, nullptr);
+    set(value);
+    dlclose(library);
+  }
+  // The operator clicks the abort picture.
+  void Abort() {
+    QObject* picture = Window().findChild<QObject*>("Image3");
+    ASSERT_NE(picture, nullptr);
+    QMetaObject::invokeMethod(picture, "Clicked", Qt::DirectConnection);
+  }
+  // After an abort the program goes on: a tick runs without a box and keeps the drive off,
+  // and a new start through the mailbox starts a test again.
+  void ExpectProgramGoesOn() {
+    const std::size_t boxes = dialogs.messages.size();
+    Tick();
+    EXPECT_EQ(dialogs.messages.size(), boxes) << MessageTexts().back();
+    EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+    EXPECT_EQ(LastDriveWord(), 0) << "the drive came back after the abort";
+    const std::size_t dialogsBefore = dialogs.fileDialogs.size();
+    dialogs.QueueFileName(kReportName);
+    dialogs.QueueFileName(kExportName);
+    PostCommand(1);
+    Tick();
+    EXPECT_EQ(Ctx().state.run.Running, 1.0f) << "no new test after the abort";
+    EXPECT_EQ(dialogs.fileDialogs.size(), dialogsBefore + 2);
+  }
+
+  // Runs a started test to its end and one tick more.
+  void RunToTheEnd() {
+    const int limit = static_cast<int>(kTestSeconds * 1000 / Window().UpdateTimer().interval()) + 40;
+    TickUntil([&] { return Ctx().state.run.Running != 1.0f; }, limit);
+    ASSERT_EQ(Ctx().state.run.Running, 0.0f) << "the test did not end";
+    EXPECT_GE(Ctx().state.testClock.ElapsedSeconds, kTestSeconds);
+    Tick();
+  }
+
+  WatchingDialogs dialogs;
+  FixedClock clock;
+  // Each message box with the drive word on card 0 at the moment it was shown.
+  struct Shown {
+    std::string text;
+    int driveWord;
+  };
+  std::vector<Shown> driveWhenShown;
+
+ private:
+  std::string folder_, previous_, mailbox_;
+  StdRandom random_{5};
+  std::unique_ptr<RandomContext> profile_;
+  std::unique_ptr<RandomProgram> program_;
+};
+
+// ---- whole tests ------------------------------------------------------------------------------
+
+TEST_F(RandomEndToEndTest, WholeTestOnTheSimulatedCard) {
+  UseSim();
+  WriteDefaultProfile();
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f) << "the simulated card did not open";
+  EXPECT_TRUE(Window().Checked("mnuTestAutoSave"));
+  EXPECT_TRUE(Window().Checked("mnuTestAutoExport"));
+  const std::size_t boxesAtStart = dialogs.messages.size();
+  StartThroughMailbox();
+  RunToTheEnd();
+  EXPECT_EQ(dialogs.messages.size(), boxesAtStart) << "unexpected box: " << MessageTexts().back();
+
+  ExpectReportPicture();
+  ExpectExport();
+  const auto words = DriveWords();
+  ASSERT_FALSE(words.empty());
+  EXPECT_GT(*std::max_element(words.begin(), words.end()), 0) << "the shaker was never driven";
+  EXPECT_EQ(words.back(), 0) << "the drive stayed on after the end";
+  Tick();
+  EXPECT_EQ(LastDriveWord(), 0);
+}
+
+// Demo mode: chosen from the menu with the card present, or forced by a missing driver. The
+// test runs and writes its files the same way; the card is never driven.
+struct DemoCase {
+  const char* name;
+  bool viaMenu;
+};
+
+void PrintTo(const DemoCase& demo, std::ostream* out) { *out << demo.name; }
+
+class RandomEndToEndDemoTest : public RandomEndToEndTest, public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P(RandomEndToEndDemoTest, WholeTestInDemoMode) {
+  if (GetParam().viaMenu) {
+    UseSim();
+  } else {
+    UseNoDriver();
+  }
+  WriteDefaultProfile();
+  Launch();
+  if (GetParam().viaMenu) {
+    ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+    Window().findChild<QAction*>("mnuTestDemo")->trigger();
+  }
+  ASSERT_EQ(Ctx().state.run.DemoMode, 1.0f);
+  const auto wordsBefore = DriveWords();
+  StartThroughMailbox();
+  RunToTheEnd();
+  ExpectReportPicture();
+  ExpectExport();
+  EXPECT_EQ(DriveWords(), wordsBefore) << "demo mode drove the card";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, RandomEndToEndDemoTest,
+                         ::testing::Values(DemoCase{"ChosenFromTheMenu", true}, DemoCase{"NoDriver", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- abort paths -------------------------------------------------------------------------------
+
+// A pause through the mailbox, at the first tick of a test or well into it: from the next
+// tick on the card's drive is off and stays off while the test is paused.
+class RandomEndToEndPauseTest : public RandomEndToEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomEndToEndPauseTest, PauseTakesTheDriveOff) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  StartThroughMailbox();
+  for (int i = 0; i < GetParam(); ++i) Tick();
+  PostCommand(4);
+  Tick();
+  ASSERT_EQ(Ctx().state.run.Running, 0.0f) << "the pause was not taken";
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    EXPECT_EQ(LastDriveWord(), 0) << "the shaker is still driven " << i + 1 << " ticks into the pause";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RandomEndToEndPauseTest, ::testing::Values(0, 1, 30));
+
+// The end of a test with a box of its own (here: no export name was given): while the box is
+// up the update tick cannot run, so the drive must already be off when it appears.
+TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
+  UseSim();
+  WriteDefaultProfile();
+  Launch();
+  dialogs.QueueFileName(kReportName);
+  dialogs.QueueFileCancel();
+  PostCommand(1);
+  Tick();
+  ASSERT_EQ(Ctx().state.run.Running, 1.0f);
+  RunToTheEnd();
+  ASSERT_FALSE(driveWhenShown.empty());
+  EXPECT_EQ(driveWhenShown.back().text, "The test data were not exported: no file name was chosen for them.");
+  EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the shaker was still driven while the box was up";
+  ExpectReportPicture();
+}
+
+TEST_F(RandomEndToEndTest, RemoteAbortInputStopsTheDriveAtOnce) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600, .hardwareRemote = true});
+  Launch();
+  StartThroughMailbox();
+  TickUntil([&] { return LastDriveWord() > 0; }, 40);
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  const std::size_t boxes = dialogs.messages.size();
+
+  SetPortC(255 & ~2);  // the abort input pressed
+  Tick();
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(LastDriveWord(), 0) << "the drive stayed on after the remote abort";
+  // A remote abort has no box of its own: the operator at the remote station pressed it.
+  EXPECT_EQ(dialogs.messages.size(), boxes);
+  SetPortC(255);  // released
+  ExpectProgramGoesOn();
+}
+
+TEST_F(RandomEndToEndTest, OverTestAbortsWithItsBoxAndTheDriveAlreadyOff) {
+  // The rig's gain goes up tenfold 20 s into the test: the control level passes the abort limit.
+  UseSim(OneCard(), "20:10");
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  StartThroughMailbox();
+  TickUntil([&] { return Ctx().state.run.Running != 1.0f; }, 200);
+  ASSERT_EQ(Ctx().state.run.Running, 0.0f) << "no abort";
+  EXPECT_EQ(Ctx().state.run.AbortCode, 5.0f) << Ctx().state.run.AbortText;
+  ASSERT_FALSE(driveWhenShown.empty());
+  EXPECT_EQ(driveWhenShown.back().text, kOverTestText);
+  EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the drive was still on when the box appeared";
+  const auto words = DriveWords();
+  EXPECT_GT(*std::max_element(words.begin(), words.end()), 0);
+  ExpectProgramGoesOn();
+}
+
+TEST_F(RandomEndToEndTest, DriverFailureIsShownAndTheProgramGoesOn) {
+  // The 15th block read of the card fails, once.
+  UseSim({.cards = 1, .portC = 255, .fail = "daqAdcTransferBufData:7:15", .icp = false});
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  const std::size_t boxes = dialogs.messages.size();
+  StartThroughMailbox();
+  TickUntil([&] { return dialogs.messages.size() > boxes; }, 40);
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no box for the failed read";
+  EXPECT_EQ(dialogs.messages.back().title, "Error!");
+  EXPECT_EQ(dialogs.messages.back().text.rfind("DaqX Error : 7", 0), 0u) << dialogs.messages.back().text;
+  EXPECT_EQ(Ctx().state.run.Running, 1.0f) << "a failed read ended the test";
+  // The next ticks read again and the test goes on.
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(Ctx().state.run.Running, 1.0f);
+  EXPECT_GT(LastDriveWord(), 0);
+
+  // The operator aborts with the abort picture: the drive goes to 0 at once.
+  const std::size_t lines = Log().size();
+  Abort();
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_GT(Log().size(), lines);
+  EXPECT_EQ(LastDriveWord(), 0);
+  ExpectProgramGoesOn();
+}
+
+}  // namespace
+}  // namespace qor8
