@@ -4,10 +4,10 @@
 
 namespace qor8 {
 
-void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& spec, std::string& target) {
+void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target) {
   step([&] {
     const FileDialogResult result =
-        dialogs.FileDialog(FileDialogRequest{spec.kind, spec.title, spec.filter, spec.pattern});
+        dialogs.FileDialog(FileDialogRequest{setup.kind, setup.title, setup.filter, setup.pattern});
     target = result.fileName;
   });
 }

@@ -19,7 +19,7 @@ struct FileDialogSpec {
 
 // Shows the dialog as a guarded statement of `step` and stores the chosen name in `target` at
 // once (a cancelled dialog hands back the pattern).
-void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& spec, std::string& target);
+void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target);
 
 // The cancel rule: an empty name or the unchanged pattern means the dialog was cancelled.
 bool IsCancelledName(const std::string& name, const std::string& pattern);

@@ -45,10 +45,10 @@ void ProfileStaging::CommitTo(const ProfileRecordView& live) const {
   if (live.SorTable != nullptr && sor_) *live.SorTable = *sor_;
 }
 
-bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& spec,
+bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
                         const std::string& presentTitle, std::string& ProfileFileName) {
-  const FileDialogSpec dialog{FileDialogKind::Open, spec.dialogTitle,
-                              ProfileFilter(spec.programLetter), ProfilePattern(spec.programLetter)};
+  const FileDialogSpec dialog{FileDialogKind::Open, setup.dialogTitle,
+                              ProfileFilter(setup.programLetter), ProfilePattern(setup.programLetter)};
   bool read = false;
   RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs, dialog, ProfileFileName);
@@ -59,7 +59,7 @@ bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const P
     // Row 0 is not part of a profile: it is never read and keeps its value.
     SeqReader reader;
     step([&] { reader.Open(ProfileFileName); });
-    if (spec.layout == ProfileLayout::kLegacy) {
+    if (setup.layout == ProfileLayout::kLegacy) {
       ReadLegacyProfileRecord(reader, view, step);
     } else {
       ReadProfileRecord(reader, view, step);

@@ -46,7 +46,7 @@ struct ProfileOpenSpec {
 // "Error # n Occured" on failure). `presentTitle` is what the staging copy starts from as the
 // test title. The chosen name is stored in `ProfileFileName` at once. Returns true when the
 // file was read whole and committed.
-bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& spec,
+bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
                         const std::string& presentTitle, std::string& ProfileFileName);
 
 // Save dialog, EXE question, cancel rule, then the file written with `title` as its test title.

@@ -21,21 +21,21 @@ constexpr float kDriveCeiling = 900.0f;
 constexpr int kNewProfileLastRow = 32;
 
 const FileDialogSpec& SaveEqualDialog() {
-  static const FileDialogSpec spec{FileDialogKind::Save, "Qor-8 Save Equalization Curve",
+  static const FileDialogSpec setup{FileDialogKind::Save, "Qor-8 Save Equalization Curve",
                                    kEqualizationFilter, kEqualizationPattern};
-  return spec;
+  return setup;
 }
 
 const FileDialogSpec& OpenEqualDialog() {
-  static const FileDialogSpec spec{FileDialogKind::Open, "Qor-8 Open Equalization Curve",
+  static const FileDialogSpec setup{FileDialogKind::Open, "Qor-8 Open Equalization Curve",
                                    kEqualizationFilter, kEqualizationPattern};
-  return spec;
+  return setup;
 }
 
 void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
   ProfileAndFiles& p = ctx.state.profile;
-  const ProfileOpenSpec spec{kRandomFileLetter, layout, "Qor-8 Open Profile"};
-  if (!OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), spec, PresentTestTitle(ctx),
+  const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
+  if (!OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx),
                           p.ProfileFileName)) {
     return;
   }
