@@ -15,6 +15,7 @@
 //   every window within 1 dB of the target.
 // Exit status 0 when all hold. QOR8_SOAK_TICKS=<n> shortens or lengthens the run.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <new>
 #include <vector>
@@ -136,10 +136,15 @@ struct Rig {
 
 long HeapBytesInUse() { return static_cast<long>(mallinfo2().uordblks); }
 
+// Read with plain system calls, so the measurement itself allocates nothing.
 long ResidentKilobytes() {
-  std::ifstream statm("/proc/self/statm");
+  char text[128] = {};
+  const int fd = ::open("/proc/self/statm", O_RDONLY);
+  if (fd < 0) return -1;
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
   long size = 0, resident = 0;
-  statm >> size >> resident;
+  if (n <= 0 || std::sscanf(text, "%ld %ld", &size, &resident) != 2) return -1;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 

@@ -23,7 +23,6 @@ constexpr int kFirstCheckedLine = 2;
 constexpr int kLastCheckedLine = 199;
 
 constexpr std::string_view kLblTestTitle = "lblTestTitle";
-constexpr const char* kSpectralWarning = " WARNING- SPECTRAL LIMITS EXCEEDED";
 
 void Warn(RandomContext& ctx, const char* text) { ctx.dialogs.MessageBox(text, {}, Buttons::Ok, Icon::None); }
 
@@ -85,7 +84,7 @@ bool ApplyBandTest(RandomContext& ctx, const Band& band, double v) {
   if (!band.Outside(v)) return false;
   const float elapsed = ctx.state.testClock.ElapsedSeconds;
   const float delay = ctx.Params(kSpectralDelaySetting);
-  if (elapsed > delay) ctx.forms.SetCaption(kLblTestTitle, kSpectralWarning);
+  if (elapsed > delay) ctx.forms.SetCaption(kLblTestTitle, kSpectralWarningTitle);
   if (elapsed > static_cast<float>(2.0 * delay)) {
     ctx.state.run.AbortCode = kAbortSpectralLimits;
     AbortWithMessage(ctx);
@@ -108,6 +107,11 @@ void ValidateProfile(RandomContext& ctx) {
   ctx.display().UpdateStatusPanel();
   CheckBreakpointFrequencies(ctx);
   CheckReferenceLevels(ctx);
+}
+
+std::string PresentTestTitle(RandomContext& ctx) {
+  const std::string shown = ctx.forms.Caption(kLblTestTitle);
+  return shown == kSpectralWarningTitle ? ctx.state.profile.TestTitle : shown;
 }
 
 void CheckSpectralLimits(RandomContext& ctx) {

@@ -2,6 +2,8 @@
 // Checks that guard a random test: the profile against the analysis range and the system
 // limits, and the response line by line against the abort band around the reference.
 
+#include <string>
+
 #include "random/engine/random_context.h"
 
 namespace qor8 {
@@ -16,5 +18,12 @@ void ValidateProfile(RandomContext& ctx);
 // line outside shows the warning in the test title, after twice that it aborts the test with
 // code 8.
 void CheckSpectralLimits(RandomContext& ctx);
+
+// The warning the spectral-limit check shows in place of the test title.
+inline constexpr const char* kSpectralWarningTitle = " WARNING- SPECTRAL LIMITS EXCEEDED";
+
+// The test title as the operator set it: the caption of `lblTestTitle`, or `TestTitle` while
+// the spectral-limit warning stands there (files never store the warning as the title).
+std::string PresentTestTitle(RandomContext& ctx);
 
 }  // namespace qor8

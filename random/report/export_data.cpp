@@ -8,6 +8,7 @@
 #include "common/checked.h"
 #include "common/number_format.h"
 #include "common/seq_file.h"
+#include "random/engine/profile_validation.h"
 
 namespace qor8 {
 namespace {
@@ -75,7 +76,7 @@ void WriteReadings(SeqWriter& out, RandomContext& ctx) {
   const ProfileAndFiles& p = ctx.state.profile;
   const LevelsAndServo& l = ctx.state.levels;
   out.WriteLine(p.ProfileFileName);
-  out.WriteLine(ctx.forms.Caption("lblTestTitle"));
+  out.WriteLine(PresentTestTitle(ctx));
   out.WriteLine(p.AccelModel);
   out.WriteLine(p.AccelSerial);
   out.WriteLine(ExportDateText(ctx.clock.Today()));

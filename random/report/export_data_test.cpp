@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "random/engine/profile_validation.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/report/testing/report_test_state.h"
 #include "random/report/testing/golden.h"
@@ -73,6 +74,16 @@ TEST_F(ExportDataTest, KnownStateMatchesGolden) {
   EXPECT_EQ(records[4].size(), 7u);
   EXPECT_EQ(records[4 + 201 + 1][0], "Test 'A' second line");
   EXPECT_EQ(records.back()[0], " ");
+}
+
+TEST_F(ExportDataTest, SpectralWarningIsNeverExportedAsTheTitle) {
+  ctx.state.spectra.LineCount = 4;
+  ctx.state.profile.TestTitle = "Bracket qualification";
+  ctx.forms.SetCaption("lblTestTitle", kSpectralWarningTitle);
+  ExportTestData(ctx);
+  const auto records = ParseExport(Exported());
+  EXPECT_EQ(records[4 + 201 + 1][0], "Bracket qualification");
+  EXPECT_EQ(ctx.forms.Caption("lblTestTitle"), kSpectralWarningTitle);  // the warning stays shown
 }
 
 TEST_F(ExportDataTest, LineCountFollowsTheLinesSetting) {

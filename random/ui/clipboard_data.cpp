@@ -1,3 +1,4 @@
+#include "random/engine/profile_validation.h"
 #include "random/ui/clipboard_data.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void ReadingLines(RandomContext& ctx, TextTable& out) {
   const ProfileAndFiles& p = ctx.state.profile;
   const LevelsAndServo& lv = ctx.state.levels;
   out.Line(p.ProfileFileName);
-  out.Line(ctx.forms.Caption("lblTestTitle"));
+  out.Line(PresentTestTitle(ctx));
   out.Line(p.AccelModel);
   out.Line(p.AccelSerial);
   out.Line(DateText(ctx.clock.Today()));

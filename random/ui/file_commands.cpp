@@ -49,11 +49,6 @@ void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
 
 }  // namespace
 
-std::string PresentTestTitle(RandomContext& ctx) {
-  const std::string shown = ctx.forms.Caption(kTitleLabel);
-  return shown == kSpectralWarningTitle ? ctx.state.profile.TestTitle : shown;
-}
-
 void FileNewClick(RandomContext& ctx, const std::function<void()>& showProfileEditor) {
   ProfileAndFiles& p = ctx.state.profile;
   const float multiplier = ctx.state.spectra.RangeMultiplier;
@@ -141,15 +136,6 @@ void FileExportClick(RandomContext& ctx) {
     ShowFileDialog(step, ctx.dialogs, dialog, p.ExportFileName);
     if (IsCancelledName(p.ExportFileName, dialog.pattern)) return;
     p.TestTitle = PresentTestTitle(ctx);
-    // The export writes the title label: while the spectral-limit warning stands there, the
-    // file gets the test title, and the label shows the warning again afterwards.
-    const std::string shown = ctx.forms.Caption(kTitleLabel);
-    ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
-    struct Restore {
-      RandomContext& ctx;
-      const std::string& shown;
-      ~Restore() { ctx.forms.SetCaption(kTitleLabel, shown); }
-    } restore{ctx, shown};
     step([&] { ctx.report().ExportTestData(); });
   });
 }

@@ -7,16 +7,12 @@
 #include <string>
 
 #include "common/report_commands.h"
+#include "random/engine/profile_validation.h"
 #include "random/engine/random_context.h"
 
 namespace qor8 {
 
 inline constexpr char kRandomFileLetter = 'R';
-inline constexpr const char* kSpectralWarningTitle = " WARNING- SPECTRAL LIMITS EXCEEDED";
-
-// The test title as it stands: the caption of `lblTestTitle`, or `TestTitle` while the
-// spectral-limit warning takes its place.
-std::string PresentTestTitle(RandomContext& ctx);
 
 // "&New Profile": two points at 0.001 from 2.5 to 500 Hz (times the range multiplier), rows 3
 // to 32 cleared, the plot redrawn, then `showProfileEditor`.
