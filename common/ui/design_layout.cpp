@@ -43,20 +43,41 @@ void DesignLayout::Apply(QSize client, double dpi) {
   sy_ = client.height() / design_.height();
   const double designPixelsPerTwip = (dpi > 0 ? dpi : 96.0) / kTwipsPerInch;
   scale_ = std::min(sx_, sy_) / designPixelsPerTwip;
+  for (const Item& item : items_) Place(item);
+}
+
+const DesignLayout::Item* DesignLayout::Find(const QWidget* widget) const {
   for (const Item& item : items_) {
-    if (!item.widget) continue;
-    const QRect place = Map(item.twips).toAlignedRect();
-    item.widget->setGeometry(place);
-    if (item.points <= 0) continue;
-    QFont font = item.widget->font();
-    font.setPointSizeF(item.points * scale_);
-    const QString text = TextOf(item.widget);
-    if (!text.isEmpty()) {
-      const bool button = qobject_cast<QAbstractButton*>(item.widget.data()) != nullptr;
-      font = FittedFont(font, text, place.size(), button);
-    }
-    item.widget->setFont(font);
+    if (item.widget == widget) return &item;
   }
+  return nullptr;
+}
+
+double DesignLayout::DesignLeft(const QWidget* widget) const {
+  const Item* item = Find(widget);
+  return item ? item->twips.left() : 0.0;
+}
+
+void DesignLayout::SetDesignLeft(const QWidget* widget, double twips) {
+  auto* item = const_cast<Item*>(Find(widget));
+  if (!item) return;
+  item->twips.moveLeft(twips);
+  Place(*item);
+}
+
+void DesignLayout::Place(const Item& item) const {
+  if (!item.widget) return;
+  const QRect place = Map(item.twips).toAlignedRect();
+  item.widget->setGeometry(place);
+  if (item.points <= 0) return;
+  QFont font = item.widget->font();
+  font.setPointSizeF(item.points * scale_);
+  const QString text = TextOf(item.widget);
+  if (!text.isEmpty()) {
+    const bool button = qobject_cast<QAbstractButton*>(item.widget.data()) != nullptr;
+    font = FittedFont(font, text, place.size(), button);
+  }
+  item.widget->setFont(font);
 }
 
 void DrawFormFrame(QPainter& painter, const DesignLayout& layout) {

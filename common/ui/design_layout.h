@@ -1,7 +1,9 @@
 #pragma once
 // Forms designed in twips on a fixed client area, kept in proportion when the window changes
 // size: every control's place, size and font scale with the client area, and a text that
-// would not fit its control (fonts differ between systems) is set a little smaller.
+// would not fit its control (fonts differ between systems) is set a little smaller. A
+// control's design left can be moved later (the random display moves its axis labels); the
+// new place is then kept through every resize.
 
 #include <QPointer>
 #include <QRectF>
@@ -24,6 +26,14 @@ class DesignLayout {
   // given logical resolution.
   void Apply(QSize client, double dpi);
 
+  bool Holds(const QWidget* widget) const { return Find(widget) != nullptr; }
+  double DesignLeft(const QWidget* widget) const;
+  void SetDesignLeft(const QWidget* widget, double twips);
+
+  // Pixels per design twip.
+  double ScaleX() const { return sx_; }
+  double ScaleY() const { return sy_; }
+
   QPointF Map(QPointF twips) const { return {twips.x() * sx_, twips.y() * sy_}; }
   QRectF Map(const QRectF& twips) const { return {Map(twips.topLeft()), Map(twips.bottomRight())}; }
   // How much larger than designed the form is drawn (for pen widths and fonts).
@@ -35,6 +45,8 @@ class DesignLayout {
     QRectF twips;
     double points;
   };
+  const Item* Find(const QWidget* widget) const;
+  void Place(const Item& item) const;
 
   QSizeF design_;
   std::vector<Item> items_;

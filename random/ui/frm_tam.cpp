@@ -315,7 +315,7 @@ void FrmTam::UpdateTick() {
 }
 
 bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size());
+  if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
   if (event->type() != QEvent::KeyPress || !ctx_ || ending_) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
@@ -357,7 +357,7 @@ void FrmTam::EndProgram() {
 
 void FrmTam::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (canvas_) layout_.Apply(canvas_->size());
+  if (canvas_) layout_.Apply(canvas_->size(), logicalDpiX());
 }
 
 }  // namespace qor8

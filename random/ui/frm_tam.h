@@ -14,7 +14,7 @@
 #include "common/ui/help_window.h"
 #include "common/ui/qt_forms.h"
 #include "random/engine/random_ports.h"
-#include "random/ui/form_layout.h"
+#include "common/ui/design_layout.h"
 #include "random/ui/frm_editors.h"
 
 class QMenu;
@@ -120,7 +120,7 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   RandomContext* ctx_ = nullptr;
   FormCanvas* canvas_ = nullptr;
   PictureBox* picPlot_ = nullptr;
-  FormLayout layout_;
+  DesignLayout layout_;
   QTimer tmrUpdate_;
   QTimer timerStartup_;
   QPointer<HelpWindow> help_;
