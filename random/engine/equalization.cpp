@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/checked.h"
+#include "random/engine/drive_limit.h"
 
 namespace qor8 {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr std::string_view kSor = "mnuTestControlSOR";
 constexpr double kErrorLimit = 2.5;
 constexpr float kDriveFloor = 0.01f;
-constexpr float kDriveCeiling = 900.0f;
 constexpr double kToneTotalLimit = 30000.0;
 
 bool IsControlChannel(const ParamsArray& params, int channel) { return params(42 + channel) == 2.0f; }
@@ -21,12 +21,6 @@ bool IsControlChannel(const ParamsArray& params, int channel) { return params(42
 // The averaged spectrum of channel k at line i.
 double AveragedLine(const SpectraAndAverages& spectra, int channel, int line) {
   return CheckedDivide(spectra.ChannelSpectrumSums(channel)(line), spectra.AverageCounts(channel));
-}
-
-// Upper limit of a drive line: 50 x sqrt(P(31)), with a P(31) below 0.1 taken as 5.
-float DriveLimit(const ParamsArray& params) {
-  const float setting = params(31) >= 0.1f ? params(31) : 5.0f;
-  return static_cast<float>(50.0 * std::sqrt(static_cast<double>(setting)));
 }
 
 // Three-line moving mean in place, above the first breakpoint; the factor 0.33 also lowers
@@ -108,7 +102,7 @@ void EqualizeDriveSpectrum(RandomContext& ctx) {
   const auto controlScale = static_cast<float>(controlSum > 0.0 ? sumRef / static_cast<float>(controlSum) : 1.0);
   const auto driveScale = static_cast<float>(driveSum > 0.0 ? sumRef / static_cast<float>(driveSum) : 1.0);
   const double gain = ctx.state.levels.CorrectionGain;
-  const float limit = std::min(DriveLimit(ctx.Params), kDriveCeiling);
+  const float limit = EqualizationCeiling(ctx.Params);
   const double boostLines = 0.01 * lines;
 
   for (int i = 1; i <= lines - 1; ++i) {

@@ -7,6 +7,7 @@
 #include "common/checked.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
+#include "random/engine/drive_limit.h"
 #include "random/engine/tone_overlays.h"
 
 namespace qor8 {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kRangeSetting = 6;
 constexpr int kUnitsSetting = 22;       // 1: Metric
-constexpr int kDriveLimitSetting = 31;  // ASD level
 constexpr int kPrecompSetting = 32;     // 0 Normal, 1 Shaker
 constexpr int kInterfaceSetting = 65;   // 1: the PCI card
 constexpr int kMaxSegments = 50;
@@ -71,13 +71,6 @@ void BuildProfileLines(RandomContext& ctx, float df) {
     s.BaseTolerance(i) = s.AbortTolerance(i);
     s.ReferenceSum += s.ReferenceSpectrum(i);
   }
-}
-
-// The upper limit of the drive spectrum; a setting below 0.1 counts as the default 5.
-float DriveLimit(const ParamsArray& params) {
-  float level = params(kDriveLimitSetting);
-  if (!(level >= 0.1f)) level = 5;
-  return static_cast<float>(50 * std::sqrt(static_cast<double>(level)));
 }
 
 // Tilts the drive spectrum up towards the high lines (Normal, Shaker) and, for the shaker,

@@ -17,7 +17,6 @@ namespace qor8 {
 namespace {
 
 constexpr const char* kTitleLabel = "lblTestTitle";
-constexpr float kDriveCeiling = 900.0f;
 constexpr int kNewProfileLastRow = 32;
 
 const FileDialogSpec& SaveEqualDialog() {
@@ -71,11 +70,6 @@ void FileOpenLegacyProfileClick(RandomContext& ctx) { OpenProfile(ctx, ProfileLa
 void FileSaveProfileClick(RandomContext& ctx) {
   SaveProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), kRandomFileLetter,
                      PresentTestTitle(ctx), ctx.state.profile.ProfileFileName);
-}
-
-float EqualizationCeiling(const ParamsArray& params) {
-  const float setting = params(31) >= 0.1f ? params(31) : 5.0f;
-  return std::min(static_cast<float>(50.0 * std::sqrt(static_cast<double>(setting))), kDriveCeiling);
 }
 
 bool LoadEqualizationFile(RandomContext& ctx, const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/report_commands.h"
+#include "random/engine/drive_limit.h"
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_context.h"
 
@@ -24,8 +25,6 @@ void FileOpenLegacyProfileClick(RandomContext& ctx);
 // "&Save Profile".
 void FileSaveProfileClick(RandomContext& ctx);
 
-// The ceiling of a drive line: min(50 x sqrt(P(31)), 900), a P(31) below 0.1 taken as 5.
-float EqualizationCeiling(const ParamsArray& params);
 // Loads the curve file into `DriveSpectrum` (see LoadEqualizationCurve) as a guarded step with
 // the Retry/Cancel box; a file with more values than the lines setting takes the first
 // `SpectrumLength` with a warning. Returns true when a whole curve was loaded.
