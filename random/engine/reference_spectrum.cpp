@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/checked.h"
+#include "common/equalization_curve.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "random/engine/drive_limit.h"
@@ -124,18 +125,14 @@ void RunProfilePart(RandomContext& ctx) {
   FindFirstProfileLine(ctx, df);
 }
 
-// The stored equalization curve replaces the drive spectrum, N values from line 0. A file that
-// cannot be read leaves the lines not read as they are and is named in one box.
-void LoadEqualizationCurve(RandomContext& ctx) {
+// The stored equalization curve replaces the drive spectrum, N values from line 0, each held
+// under the equalization ceiling. A file that cannot be read leaves the lines not read as
+// they are (a refused file: all of them) and is named in one box; no retry inside the tick.
+void ReplaceDriveWithEqualizationCurve(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
   const std::string& name = ctx.state.profile.EqualFileName;
   try {
-    SeqReader reader(name);
-    for (int i = 0; i <= s.SpectrumLength - 1; ++i) {
-      const float value = reader.ReadSingle();
-      if (!std::isfinite(value)) Raise(kErrOverflow);
-      s.DriveSpectrum(i) = value;
-    }
+    LoadEqualizationCurve(name, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
   } catch (const RunTimeError& error) {
     ctx.dialogs.MessageBox(name + "\r\n" + error.description(), ErrorBoxTitle(error.number()));
   }
@@ -148,7 +145,7 @@ void BuildReferenceSpectrum(RandomContext& ctx) {
   if (!(run.FullTestFlag != 0 && run.Running != 0)) RunProfilePart(ctx);
   if (ctx.forms.Checked(kMnuTestControlROR)) ApplyRandomOnRandom(ctx);
   if (ctx.forms.Checked(kMnuTestControlSOR)) ApplySineOnRandom(ctx);
-  if (ctx.forms.Checked(kMnuTestControlFDR)) LoadEqualizationCurve(ctx);
+  if (ctx.forms.Checked(kMnuTestControlFDR)) ReplaceDriveWithEqualizationCurve(ctx);
 }
 
 void ComputeReferenceLevels(RandomContext& ctx) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "random/engine/drive_limit.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -188,7 +190,9 @@ TEST_F(ReferenceSpectrumTest, EqualizationCurveReplacesTheDriveUnderFieldData) {
   ctx.state.profile.EqualFileName = "Qor8Equal.001";
   forms.SetChecked("mnuTestControlFDR", true);
   BuildReferenceSpectrum(ctx);
-  for (int i : {0, 1, 200, 400, 450, 511}) EXPECT_EQ(s().DriveSpectrum(i), i * 0.5f) << i;
+  // Values above the equalization ceiling (111.8 at the default drive limit) are held there.
+  const float ceiling = EqualizationCeiling(ctx.Params);
+  for (int i : {0, 1, 200, 400, 450, 511}) EXPECT_EQ(s().DriveSpectrum(i), std::min(i * 0.5f, ceiling)) << i;
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
