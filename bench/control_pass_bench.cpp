@@ -63,21 +63,6 @@ class BenchForms : public RandomForms, public RecordingForms {
   RecordingSurface plot{9000, 5000};
 };
 
-class BenchDefaults : public DefaultsPort {
- public:
-  explicit BenchDefaults(BoardState& board) : board_(board) {}
-  void SetBoardStartValues(const BoardStartValues& v) override {
-    board_.CurrentSourceByte = v.CurrentSourceByte;
-    board_.PortBValue = v.PortBValue;
-    board_.SlaveBoardFlag = static_cast<std::int16_t>(v.SlaveBoardFlag);
-  }
-  std::int16_t PrinterOrientation() override { return 2; }
-  void SetEditionCaption(std::int16_t) override {}
-
- private:
-  BoardState& board_;
-};
-
 // A fixed-seed generator, so every run synthesises the same drive.
 class BenchRandom : public RandomSource {
  public:
@@ -102,8 +87,7 @@ struct Rig {
     setenv("DAQX_SIM_CARDS", "2", 1);
     unsetenv("DAQX_SIM_LOG");
     unsetenv("DAQX_SIM_FAIL");
-    BenchDefaults defaults(ctx.board);
-    SetDefaultParameters(ctx.state, ctx.Params, clock, defaults);
+    SetDefaultParameters(ctx);
     ctx.Params(6) = 4;    // 10-4000 Hz
     ctx.Params(66) = 10;  // tick 24000 / (16 x 10) = 150 ms
     ctx.Params(68) = 3;   // 1600 lines

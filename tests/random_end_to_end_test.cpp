@@ -67,13 +67,6 @@ struct ProfileChoices {
 };
 
 // The defaults need nothing of a program to write a profile.
-class NoDefaultsPort : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 1; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 // One card, no remote input active, no failure.
 SimScenario OneCard() { return SimScenario{.cards = 1, .portC = 255, .fail = {}, .icp = false}; }
 
@@ -165,8 +158,7 @@ class RandomEndToEndTest : public ::testing::Test {
     FixedClock fixed;
     ScriptedRandom chance;
     profile_ = std::make_unique<RandomContext>(RandomPorts{boxes, forms, fixed, chance});
-    NoDefaultsPort port;
-    SetDefaultParameters(profile_->state, profile_->Params, fixed, port);
+    SetDefaultParameters(*profile_);
     ParamsArray& p = profile_->Params;
     p(kParamTestDuration) = choices.testSeconds;
     p(kParamAutoSave) = 1;

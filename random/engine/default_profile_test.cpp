@@ -8,18 +8,10 @@
 namespace qor8 {
 namespace {
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 class DefaultProfileTest : public testing::RandomEngineTest {
  protected:
   DefaultProfileTest() {
-    QuietDefaults port;
-    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    SetDefaultParameters(ctx);
   }
   ProfileAndFiles& profile = ctx.state.profile;
 };
@@ -61,8 +53,7 @@ TEST_F(DefaultProfileTest, SavedProfileLoadsEveryItem) {
     WriteProfileRecord(out, RandomProfileRecord(ctx), step);
     out.Commit();
   }));
-  QuietDefaults port;
-  SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+  SetDefaultParameters(ctx);
   LoadDefaultProfile(ctx);
   EXPECT_EQ(ctx.Params(66), 20.0f);
   EXPECT_EQ(profile.SubTitle2, "second, sub");

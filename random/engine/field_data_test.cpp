@@ -131,16 +131,8 @@ TEST_F(FieldDataTest, UnreadableFileOrUnservedRatioLeavesTheBuffer) {
   EXPECT_EQ(At(50), 50.0f);
 }
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 TEST_F(FieldDataTest, RecordingThroughTheCard) {
-  QuietDefaults port;
-  SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+  SetDefaultParameters(ctx);
   UseSim(testing::SimScenario{1, 255, {}, false});
   BoardContext board = ctx.Board();
   StartHardware(board);

@@ -18,18 +18,10 @@ class AxisKeys : public testing::RecordingDisplayAndReport {
   void StepYminDown() override { calls.push_back("StepYminDown"); }
 };
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 class KeyCommandsTest : public testing::RandomEngineTest {
  protected:
   KeyCommandsTest() {
-    QuietDefaults port;
-    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    SetDefaultParameters(ctx);
     ApplySpectralLines(ctx.state.spectra, ctx.Params);
     ctx.state.run.DemoMode = 1;
     ctx.Attach(static_cast<RandomDisplay&>(axis));

@@ -224,4 +224,29 @@ void SetDefaultParameters(RandomEngineState& s, ParamsArray& params, const Clock
   port.SetEditionCaption(s.display.EditionCode);
 }
 
+namespace {
+
+class ContextDefaultsPort : public DefaultsPort {
+ public:
+  explicit ContextDefaultsPort(RandomContext& ctx) : ctx_(ctx) {}
+  void SetBoardStartValues(const BoardStartValues& values) override {
+    ctx_.board.CurrentSourceByte = values.CurrentSourceByte;
+    ctx_.board.PortBValue = values.PortBValue;
+    ctx_.board.SlaveBoardFlag = static_cast<std::int16_t>(values.SlaveBoardFlag);
+  }
+  // The engine has no printer of its own: the orientation the window recorded stays.
+  std::int16_t PrinterOrientation() override { return ctx_.state.display.SavedPrinterOrientation; }
+  void SetEditionCaption(std::int16_t) override { ctx_.forms.SetEditionCaption(); }
+
+ private:
+  RandomContext& ctx_;
+};
+
+}  // namespace
+
+void SetDefaultParameters(RandomContext& ctx) {
+  ContextDefaultsPort port(ctx);
+  SetDefaultParameters(ctx.state, ctx.Params, ctx.clock, port);
+}
+
 }  // namespace qor8

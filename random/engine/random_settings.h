@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/settings.h"
+#include "random/engine/random_context.h"
 #include "random/engine/random_state.h"
 
 namespace qor8 {
@@ -118,5 +119,9 @@ class DefaultsPort {
 // axis labels and the texts; then `SetEditionCaption`.
 void SetDefaultParameters(RandomEngineState& state, ParamsArray& params, const Clock& clock,
                           DefaultsPort& port);
+
+// The same for the program's context: the board start values go to its board state, the
+// printer orientation stays as the window recorded it, the caption goes to its window.
+void SetDefaultParameters(RandomContext& ctx);
 
 }  // namespace qor8

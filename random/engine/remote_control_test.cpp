@@ -14,18 +14,10 @@
 namespace qor8 {
 namespace {
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 class RemoteControlTest : public testing::RandomEngineTest {
  protected:
   RemoteControlTest() {
-    QuietDefaults port;
-    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    SetDefaultParameters(ctx);
     ApplySpectralLines(ctx.state.spectra, ctx.Params);
     mailbox = Folder() + "/QorControl.dat";
     setenv("QOR8_MAILBOX", mailbox.c_str(), 1);

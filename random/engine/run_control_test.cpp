@@ -11,19 +11,11 @@ namespace {
 
 using testing::RandomEngineTest;
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 // Defaults and spectral arrays, in demo mode, no card.
 class RunControlTest : public RandomEngineTest {
  protected:
   RunControlTest() {
-    QuietDefaults port;
-    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    SetDefaultParameters(ctx);
     ApplySpectralLines(ctx.state.spectra, ctx.Params);
     ctx.state.run.DemoMode = 1;
     ctx.state.levels.ReferenceGrms = 2;

@@ -18,23 +18,6 @@
 namespace qor8 {
 namespace {
 
-// What the defaults need of the program outside the engine state.
-class StartupDefaultsPort : public DefaultsPort {
- public:
-  explicit StartupDefaultsPort(RandomContext& ctx) : ctx_(ctx) {}
-  void SetBoardStartValues(const BoardStartValues& values) override {
-    ctx_.board.CurrentSourceByte = values.CurrentSourceByte;
-    ctx_.board.PortBValue = values.PortBValue;
-    ctx_.board.SlaveBoardFlag = static_cast<std::int16_t>(values.SlaveBoardFlag);
-  }
-  // The engine has no printer of its own: the orientation the window recorded stays.
-  std::int16_t PrinterOrientation() override { return ctx_.state.display.SavedPrinterOrientation; }
-  void SetEditionCaption(std::int16_t) override { ctx_.forms.SetEditionCaption(); }
-
- private:
-  RandomContext& ctx_;
-};
-
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
 void StartupStep(RandomContext& ctx, const std::function<void()>& action) {
   try {
@@ -59,8 +42,7 @@ void StartProgram(RandomContext& ctx) {
   const StartingUp mark(ctx.state.run);
   RandomEngineState& s = ctx.state;
   StartupStep(ctx, [&] {
-    StartupDefaultsPort port(ctx);
-    SetDefaultParameters(s, ctx.Params, ctx.clock, port);
+    SetDefaultParameters(ctx);
   });
   StartupStep(ctx, [&] { ApplySpectralLines(s.spectra, ctx.Params); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });

@@ -37,13 +37,6 @@ TEST(TickIntervalTest, RuleAndItsGuards) {
   EXPECT_EQ(TickIntervalMs(p), 62);
 }
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 // A status panel that fails, to see the tick carry on.
 class FailingPanel : public testing::RecordingDisplayAndReport {
  public:
@@ -57,8 +50,7 @@ class FailingPanel : public testing::RecordingDisplayAndReport {
 class UpdateTickTest : public testing::RandomEngineTest {
  protected:
   UpdateTickTest() {
-    QuietDefaults port;
-    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    SetDefaultParameters(ctx);
     ApplySpectralLines(ctx.state.spectra, ctx.Params);
     ctx.state.run.DemoMode = 1;
   }

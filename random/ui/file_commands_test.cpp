@@ -23,13 +23,6 @@
 namespace qor8 {
 namespace {
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 // A small parser of the profile layout written independently of the program's reader: splits
 // each CR LF line at commas outside quotes.
 std::vector<std::vector<std::string>> ParseLines(const std::string& text) {
@@ -59,8 +52,7 @@ std::vector<std::vector<std::string>> ParseLines(const std::string& text) {
 class FileCommandsTest : public testing::RandomEngineTest {
  protected:
   FileCommandsTest() {
-    QuietDefaults port;
-    SetDefaultParameters(ctx.state, ctx.Params, clock, port);
+    SetDefaultParameters(ctx);
     ApplySpectralLines(ctx.state.spectra, ctx.Params);
   }
   ProfileAndFiles& profile = ctx.state.profile;

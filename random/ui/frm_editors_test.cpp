@@ -26,13 +26,6 @@ using namespace qor8;
 
 namespace {
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 0; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 QColor TextColor(QPushButton* button) { return button->palette().color(QPalette::ButtonText); }
 
 }  // namespace
@@ -77,8 +70,7 @@ class FrmEditorsTest : public QObject {
     random_ = std::make_unique<ScriptedRandom>(std::vector<float>{0.25f, 0.75f, 0.5f});
     ctx_ = std::make_unique<RandomContext>(RandomPorts{*dialogs_, *frm_, *clock_, *random_});
     frm_->Attach(*ctx_);
-    QuietDefaults port;
-    SetDefaultParameters(ctx_->state, ctx_->Params, *clock_, port);
+    SetDefaultParameters(*ctx_);
     ctx_->state.run.DemoMode = 1;
     ReinitializeControl(*ctx_);
   }

@@ -12,13 +12,6 @@ namespace qor8::testing {
 
 namespace {
 
-class QuietDefaults : public DefaultsPort {
- public:
-  void SetBoardStartValues(const BoardStartValues&) override {}
-  std::int16_t PrinterOrientation() override { return 2; }
-  void SetEditionCaption(std::int16_t) override {}
-};
-
 // Density of the default-like profile at f by log-log interpolation between its breakpoints.
 double ProfileDensity(const ProfileAndFiles& p, double f) {
   for (int b = 1; b <= 3; ++b) {
@@ -85,8 +78,7 @@ void FillChannels(RandomContext& ctx, float averages) {
 }  // namespace
 
 void FillDemoState(RandomContext& ctx, const DemoPicture& picture) {
-  QuietDefaults defaults;
-  SetDefaultParameters(ctx.state, ctx.Params, ctx.clock, defaults);
+  SetDefaultParameters(ctx);
   ctx.Params(kParamLines) = static_cast<float>(picture.linesSetting);
   ApplySpectralLines(ctx.state.spectra, ctx.Params);
   auto& s = ctx.state.spectra;
