@@ -7,9 +7,11 @@
 // - allocations: operator-new calls of the process during the ticks after the warm-up
 //   (must be 0);
 // - heap bytes in use (malloc's own count, so C allocations of the driver count too) and
-//   resident memory at the end of the warm-up, after each window of 1000 ticks and at the end:
-//   no growth from the first window on (a path run for the first time, such as a driver
-//   routine bound at its first call, may take a little once).
+//   anonymous resident memory (heap, stacks, data) at the end of the warm-up and at the end:
+//   no growth;
+// - all resident memory after each window of 1000 ticks and at the end: no growth from the
+//   first window on (pages of the program and libraries come in once, as code runs for the
+//   first time).
 // - the control level, 20 log10(ControlRms / TargetRms) in dB, averaged over windows of 1000
 //   ticks: the first full-level window against the last (drift, must stay within 0.5 dB), and
 //   every window within 1 dB of the target.
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <new>
@@ -136,17 +139,25 @@ struct Rig {
 
 long HeapBytesInUse() { return static_cast<long>(mallinfo2().uordblks); }
 
-// Read with plain system calls, so the measurement itself allocates nothing.
-long ResidentKilobytes() {
-  char text[128] = {};
-  const int fd = ::open("/proc/self/statm", O_RDONLY);
+// One "<name>: <n> kB" line of /proc/self/status, read with plain system calls so the
+// measurement itself allocates nothing; -1 when it cannot be read.
+long StatusKilobytes(const char* name) {
+  char text[4096] = {};
+  const int fd = ::open("/proc/self/status", O_RDONLY);
   if (fd < 0) return -1;
   const ssize_t n = ::read(fd, text, sizeof text - 1);
   ::close(fd);
-  long size = 0, resident = 0;
-  if (n <= 0 || std::sscanf(text, "%ld %ld", &size, &resident) != 2) return -1;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  if (n <= 0) return -1;
+  const char* line = std::strstr(text, name);
+  long kb = -1;
+  if (line == nullptr || std::sscanf(line + std::strlen(name), ": %ld", &kb) != 1) return -1;
+  return kb;
 }
+
+// Resident memory: all of it, and the anonymous part (heap, stacks, data; not the mapped
+// program and libraries, whose pages come in as code runs for the first time).
+long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
+long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 
 double LevelDb(const RandomContext& ctx) {
   const auto& lv = ctx.state.levels;
@@ -171,11 +182,17 @@ int Soak() {
   const int ticks = TicksToRun();
   long allocationsAfterWarmUp = 0;
   long residentAtWarmUp = 0;
+  long anonymousAtWarmUp = 0;
   long heapAtWarmUp = 0;
   int fullAt = -1;
   std::vector<double> windowMeans;
   std::vector<long> windowResident;
   std::vector<long> windowHeap;
+  // Reserved now, so the figures kept during the run allocate nothing.
+  const std::size_t windows = static_cast<std::size_t>(ticks / kWindow) + 1;
+  windowMeans.reserve(windows);
+  windowResident.reserve(windows);
+  windowHeap.reserve(windows);
   double windowSum = 0;
   int windowCount = 0;
   bool ok = true;
@@ -186,6 +203,7 @@ int Soak() {
     if (tick > kWarmUpTicks) allocationsAfterWarmUp += g_allocations.load() - before;
     if (tick == kWarmUpTicks) {
       residentAtWarmUp = ResidentKilobytes();
+      anonymousAtWarmUp = AnonymousKilobytes();
       heapAtWarmUp = HeapBytesInUse();
     }
     if (ctx.state.run.Running != 1.0f || ctx.state.run.AbortCode != 0.0f) {
@@ -210,6 +228,7 @@ int Soak() {
     }
   }
   const long residentAtEnd = ResidentKilobytes();
+  const long anonymousAtEnd = AnonymousKilobytes();
   const long heapAtEnd = HeapBytesInUse();
 
   std::printf("ticks: %d at 16 channels, 1600 lines, 150 ms each (%.0f s of virtual time)\n", ticks,
@@ -220,10 +239,13 @@ int Soak() {
   std::printf("allocations after the %d warm-up ticks: %ld\n", kWarmUpTicks, allocationsAfterWarmUp);
   std::printf("resident memory: %ld kB after the warm-up, %ld kB at the end (%+ld kB)\n", residentAtWarmUp,
               residentAtEnd, residentAtEnd - residentAtWarmUp);
+  std::printf("anonymous resident memory: %ld kB after the warm-up, %ld kB at the end (%+ld kB)\n",
+              anonymousAtWarmUp, anonymousAtEnd, anonymousAtEnd - anonymousAtWarmUp);
   std::printf("heap in use: %ld bytes after the warm-up, %ld bytes at the end (%+ld)\n", heapAtWarmUp, heapAtEnd,
               heapAtEnd - heapAtWarmUp);
   if (allocationsAfterWarmUp != 0) ok = false;
-  if (!windowResident.empty() && (residentAtEnd > windowResident.front() || heapAtEnd > windowHeap.front())) ok = false;
+  if (heapAtEnd > heapAtWarmUp || anonymousAtEnd > anonymousAtWarmUp) ok = false;
+  if (!windowResident.empty() && residentAtEnd > windowResident.front()) ok = false;
 
   if (windowMeans.size() < 2) {
     std::printf("level: fewer than two full-level windows of %d ticks\n", kWindow);

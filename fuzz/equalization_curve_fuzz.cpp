@@ -1,7 +1,7 @@
 // Fuzz target: the stored equalization curve that field-data replication lays over the drive
 // spectrum (read by BuildReferenceSpectrum from `EqualFileName`). The first byte chooses the
-// lines setting; the rest is the file. Whatever the file holds, the drive spectrum must stay
-// finite: it goes to the card.
+// lines setting; the rest is the file. Whatever the file holds, the drive spectrum and the
+// drive filter's taps built from it must stay finite: they make the signal sent to the card.
 
 #include <cmath>
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
+#include "random/engine/control_pass.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/spectral_lines.h"
 
@@ -28,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& drive = ctx.state.spectra.DriveSpectrum;
   for (int i = drive.Lower(); i <= drive.Upper(); ++i) {
     if (!std::isfinite(drive(i))) std::abort();
+  }
+  BuildDriveImpulseResponse(ctx);
+  const auto& taps = ctx.state.drive.DriveImpulseResponse;
+  for (int k = 0; k < ctx.state.spectra.SpectrumLength; ++k) {
+    if (!std::isfinite(taps(k))) std::abort();
   }
   return 0;
 }

@@ -1,9 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>

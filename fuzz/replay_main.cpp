@@ -1,6 +1,7 @@
 // The regression runner of a fuzz target, built without libFuzzer: replays every file named on
 // the command line (a folder: every file in it) through the target once. A crash, a sanitizer
-// report or an uncaught exception fails the run.
+// report, a broken check of the target (abort) or an uncaught exception fails the run, and so
+// does a missing or empty corpus.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) {
     const fs::path arg = argv[i];
+    if (!fs::exists(arg)) {
+      std::cerr << arg << ": no such file or folder\n";
+      return 1;
+    }
     if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg)) {
         if (entry.is_regular_file()) files.push_back(entry.path());
