@@ -35,6 +35,11 @@ QFont FittedFont(QFont font, const QString& text, QSizeF box, bool button) {
 }  // namespace
 
 void DesignLayout::Add(QWidget* widget, QRectF twips, double fontPoints) {
+  // Adding a control again gives it its new place and font size.
+  if (auto* item = const_cast<Item*>(Find(widget))) {
+    *item = {widget, twips, fontPoints};
+    return;
+  }
   items_.push_back({widget, twips, fontPoints});
 }
 

@@ -19,7 +19,8 @@ class DesignLayout {
  public:
   explicit DesignLayout(QSizeF designTwips) : design_(designTwips) {}
 
-  // fontPoints 0 leaves the widget's font size alone.
+  // fontPoints 0 leaves the widget's font size alone. Adding a control again replaces its
+  // place and font size.
   void Add(QWidget* widget, QRectF twips, double fontPoints = 0);
 
   // Places every control for a client area of the given size (pixels) on a screen of the
@@ -29,6 +30,10 @@ class DesignLayout {
   bool Holds(const QWidget* widget) const { return Find(widget) != nullptr; }
   double DesignLeft(const QWidget* widget) const;
   void SetDesignLeft(const QWidget* widget, double twips);
+  // Places one control again, its font fitted to the text it holds now.
+  void Refit(const QWidget* widget) {
+    if (const Item* item = Find(widget)) Place(*item);
+  }
 
   // Pixels per design twip.
   double ScaleX() const { return sx_; }

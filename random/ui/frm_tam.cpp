@@ -268,6 +268,13 @@ double FrmTam::TwipsPerDesignTwip() const {
   return layout_.ScaleX() * TwipsPerPixel(static_cast<double>(logicalDpiX()));
 }
 
+void FrmTam::SetCaption(std::string_view control, const std::string& caption) {
+  const std::string before = QtForms::Caption(control);
+  QtForms::SetCaption(control, caption);
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (widget && caption != before && layout_.Holds(widget)) layout_.Refit(widget);
+}
+
 double FrmTam::Left(std::string_view control) const {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (widget && layout_.Holds(widget)) return layout_.DesignLeft(widget) * TwipsPerDesignTwip();

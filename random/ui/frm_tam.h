@@ -64,6 +64,8 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   // Positions of the window's controls are design twips, whatever the window's size.
   double Left(std::string_view control) const override;
   void SetLeft(std::string_view control, double twips) override;
+  // A new caption gets its font fitted to the label, so a longer reading is never cut off.
+  void SetCaption(std::string_view control, const std::string& caption) override;
   double TwipsPerDesignTwip() const;
 
   PictureBox& PlotBox() { return *picPlot_; }
