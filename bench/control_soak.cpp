@@ -35,11 +35,10 @@
 
 #include "board/open_boards.h"
 #include "common/testing/fixed_clock.h"
-#include "common/testing/recording_forms.h"
-#include "common/testing/recording_surface.h"
 #include "common/testing/scripted_dialogs.h"
 #include "random/engine/control_pass.h"
 #include "random/engine/random_context.h"
+#include "random/engine/testing/random_doubles.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
@@ -76,37 +75,11 @@ constexpr std::uint32_t kTickMs = 150;  // 24000 / (2^4 x 10) ms
 constexpr double kMaxDriftDb = 0.5;
 constexpr double kMaxLevelErrorDb = 1.0;
 
-class SoakForms : public RandomForms, public RecordingForms {
- public:
-  void ShowActiveChannelMenus() override {}
-  void SetEditionCaption() override {}
-  void SyncDemoMenu() override {}
-  void ShowSettingsInMenus() override {}
-  void StepDisplayChannel() override {}
-  void ShowMainWindow() override {}
-  Surface& Plot() override { return plot; }
-  Surface& FormSurface() override { return plot; }
-  void SavePlotPicture(const std::string&) override {}
-  RecordingSurface plot{9000, 5000};
-};
-
-// A fixed-seed generator, so every run synthesises the same drive.
-class SoakRandom : public RandomSource {
- public:
-  float Next() override {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<float>((state_ >> 40) & 0xFFFFFF) / 16777216.0f;
-  }
-
- private:
-  std::uint64_t state_ = 1;
-};
-
 struct Rig {
   ScriptedDialogs dialogs;
-  SoakForms forms;
+  testing::RecordingRandomForms forms;
   FixedClock clock;
-  SoakRandom random;
+  testing::SeededRandom random;
   RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
 
   Rig() {

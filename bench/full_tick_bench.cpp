@@ -17,6 +17,7 @@
 #include "random/engine/run_control.h"
 #include "random/engine/startup.h"
 #include "random/engine/update_tick.h"
+#include "random/engine/testing/random_doubles.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
 
@@ -25,18 +26,6 @@ namespace {
 using namespace qor8;
 
 constexpr double kTickMs = 150.0;
-
-// A fixed-seed generator, so every run synthesises the same drive.
-class SeededRandom : public RandomSource {
- public:
-  float Next() override {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<float>((state_ >> 40) & 0xFFFFFF) / 16777216.0f;
-  }
-
- private:
-  std::uint64_t state_ = 1;
-};
 
 void BM_FullTick16x1600(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "qor8_full_tick_bench";
@@ -48,7 +37,7 @@ void BM_FullTick16x1600(benchmark::State& state) {
 
   ScriptedDialogs dialogs;
   FixedClock clock;
-  SeededRandom random;
+  testing::SeededRandom random;
   RandomProgram program(dialogs, clock, &random);
   program.Window().resize(1600, 1000);
   program.Window().show();

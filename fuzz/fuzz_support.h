@@ -7,10 +7,9 @@
 #include <string>
 
 #include "common/testing/fixed_clock.h"
-#include "common/testing/recording_forms.h"
-#include "common/testing/recording_surface.h"
 #include "common/testing/scripted_dialogs.h"
 #include "random/engine/random_context.h"
+#include "random/engine/testing/random_doubles.h"
 
 namespace qor8::fuzz {
 
@@ -36,27 +35,13 @@ std::string WriteInput(const std::string& name, const std::uint8_t* data, std::s
 // Takes the first byte of the input as the target's choices; 0 when the input is empty.
 std::uint8_t TakeChoiceByte(const std::uint8_t*& data, std::size_t& size);
 
-class FuzzForms : public RandomForms, public RecordingForms {
- public:
-  void ShowActiveChannelMenus() override {}
-  void SetEditionCaption() override {}
-  void SyncDemoMenu() override {}
-  void ShowSettingsInMenus() override {}
-  void StepDisplayChannel() override {}
-  void ShowMainWindow() override {}
-  Surface& Plot() override { return plot; }
-  Surface& FormSurface() override { return plot; }
-  void SavePlotPicture(const std::string&) override {}
-  RecordingSurface plot{9000, 5000};
-};
-
 // A whole random context on the no-hardware path, its boxes answered as the operator who
 // backs out (see ScriptedDialogs).
 struct FuzzRig {
   FuzzRig();
 
   ScriptedDialogs dialogs;
-  FuzzForms forms;
+  testing::RecordingRandomForms forms;
   FixedClock clock;
   ScriptedRandom random{{0.25f, 0.75f, 0.5f}};
   RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};

@@ -12,12 +12,6 @@
 
 namespace qor8::testing {
 
-void RecordingRandomForms::SavePlotPicture(const std::string& path) {
-  if (failSave) Raise(kErrPathFileAccess);
-  std::ofstream(path, std::ios::binary) << "BM";
-  savedPictures.push_back(path);
-}
-
 void RecordingDisplayAndReport::ExportTestData() {
   calls.push_back("ExportTestData");
   if (failExport) Raise(kErrPathFileAccess);
