@@ -1,5 +1,6 @@
 #include "board/outboard_ports.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -109,7 +110,9 @@ void WriteSerial16(BoardContext& ctx, float& word) {
 void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio) {
   if (ctx.DemoMode == 1.0f || ctx.Params(65) != 1.0f) return;
   BoardState& b = ctx.Board;
-  b.DacWordA = CInt(DriveLevel * 4.0);
+  // The attenuator half is 12 bits wide: four times the level saturates at 4095 (a negative
+  // level at 0) instead of overflowing, so a send never fails and leaves the old word latched.
+  b.DacWordA = static_cast<std::int16_t>(std::clamp(DriveLevel * 4, 0, 4095));
   b.DacWordB = 0;
   if (ctx.window.Checked(kMnuTestControlSOR)) {
     // The register half is 12 bits wide: the share saturates at 4095 instead of

@@ -67,6 +67,20 @@ TEST_F(OutboardPortsTest, SineOnRandomShareIsClampedToTheRegister) {
   }
 }
 
+TEST_F(OutboardPortsTest, DriveWordSaturatesInsteadOfFailing) {
+  OpenCards();
+  const struct {
+    std::int16_t level;
+    std::int16_t wordA;
+  } cases[] = {{1000, 4000}, {1023, 4092}, {1024, 4095}, {32767, 4095}, {-5, 0}};
+  for (const auto& c : cases) {
+    SendDriveLevel(ctx, c.level, 1.0f);
+    EXPECT_EQ(Board.DacWordA, c.wordA) << c.level;
+    EXPECT_EQ(Registers().back(), "REG24 0 " + std::to_string(c.wordA) + " 0") << c.level;
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(OutboardPortsTest, EightBitRegisterWritesAndLatches) {
   OpenCards();
   WriteSerial8(ctx, 0);

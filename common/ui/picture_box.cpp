@@ -24,6 +24,13 @@ constexpr int kErrInvalidPicture = 481;
   Raise(kErrPathFileAccess);
 }
 
+// An empty name or one holding a wildcard is never created or opened.
+void CheckPictureName(const QString& path) {
+  if (path.isEmpty() || path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) {
+    Raise(kErrBadFileName);
+  }
+}
+
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton: return 1;
@@ -168,6 +175,7 @@ double PictureBox::TextHeight(const std::string& text) const {
 }
 
 void PictureBox::LoadPicture(const QString& path) {
+  CheckPictureName(path);
   FitImage();
   if (!QFileInfo(path).isFile()) Raise(kErrFileNotFound);
   QImage picture;
@@ -179,9 +187,7 @@ void PictureBox::LoadPicture(const QString& path) {
 }
 
 void PictureBox::SavePicture(const QString& path) const {
-  if (path.isEmpty() || path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) {
-    Raise(kErrBadFileName);
-  }
+  CheckPictureName(path);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) RaiseSaveError(path);
   if (!Image().save(&file, "BMP")) {

@@ -210,6 +210,11 @@ class PictureBoxTest : public QObject {
     QCOMPARE(ErrorOf([&] { box_->SavePicture(dir.filePath("QorTestR.*")); }), 52);
     QCOMPARE(ErrorOf([&] { box_->SavePicture(dir.filePath("missing/QorTestR.001")); }), 76);
     QCOMPARE(ErrorOf([&] { box_->LoadPicture(dir.filePath("absent.rpt")); }), 53);
+    // A wildcard name is refused even when a file of that very name exists.
+    box_->SavePicture(dir.filePath("real.rpt"));
+    QVERIFY(QFile::copy(dir.filePath("real.rpt"), dir.filePath("QorTestR.?")));
+    QCOMPARE(ErrorOf([&] { box_->LoadPicture(dir.filePath("QorTestR.?")); }), 52);
+    QCOMPARE(ErrorOf([&] { box_->LoadPicture(""); }), 52);
     QCOMPARE(ErrorOf([&] { box_->LoadPicture(text.fileName()); }), 481);
     QVERIFY(!QFile::exists(dir.filePath("QorTestR.*")));
   }

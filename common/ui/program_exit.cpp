@@ -22,8 +22,9 @@ bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit) {
 }
 
 void SwitchOffCard(BoardContext& board, std::int16_t portB) {
-  WriteSerial8(board, 0);
-  WritePort(board, kPortB, portB);
+  // Two guarded writes: a failure of the current-source register still lets port B be written.
+  RunBoardStep(board, [&] { WriteSerial8(board, 0); });
+  RunBoardStep(board, [&] { WritePort(board, kPortB, portB); });
 }
 
 void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& exit) {
@@ -31,10 +32,10 @@ void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& e
   Guarded(dialogs, exit.restorePrinter);
   if (board.DemoMode == 1.0f || board.Params(65) != kPciInterface) return;
   BoardState& b = board.Board;
-  RunBoardStep(board, [&] { SwitchOffCard(board, exit.masterPortB); });
+  SwitchOffCard(board, exit.masterPortB);
   if (b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
-    RunBoardStep(board, [&] { SwitchOffCard(board, exit.slavePortB); });
+    SwitchOffCard(board, exit.slavePortB);
     b.BoardHandle = b.MasterHandle;
   }
 }

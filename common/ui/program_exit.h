@@ -33,7 +33,9 @@ bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit);
 // ends the program afterwards.
 void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& exit);
 
-// The current sources off and the port-B code on the card BoardHandle names.
+// The current sources off and the port-B code on the card BoardHandle names; each write is
+// guarded on its own (a failure shows the board error box), so one failing write never
+// skips the other.
 void SwitchOffCard(BoardContext& board, std::int16_t portB);
 
 }  // namespace qor8

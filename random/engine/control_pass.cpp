@@ -80,8 +80,12 @@ void FilterSegment(RandomContext& ctx, int first, int last) {
 void ScaleSegment(RandomContext& ctx, int first, int last) {
   float* signal = ctx.state.drive.DriveSignal.data();
   float peak = 0.0f;
-  for (int i = first; i <= last; ++i) peak = std::max(peak, std::fabs(signal[i]));
-  if (!(peak > 0.0f) || !std::isfinite(peak)) {
+  bool finite = true;  // std::max passes over a NaN, so each sample is tested on its own
+  for (int i = first; i <= last; ++i) {
+    finite = finite && std::isfinite(signal[i]);
+    peak = std::max(peak, std::fabs(signal[i]));
+  }
+  if (!finite || !(peak > 0.0f)) {
     // No signal (an all-zero field-data stretch), or one that is not a number: silence.
     std::fill(signal + first, signal + last + 1, 0.0f);
     return;

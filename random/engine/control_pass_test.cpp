@@ -132,6 +132,16 @@ TEST_F(ControlPassTest, AllZeroSourceWritesSilence) {
   for (int g = 8192; g <= 12286; ++g) ASSERT_EQ(Code(ctx.board.OutputBuffer(g)), 32768) << "word " << g;
 }
 
+TEST_F(ControlPassTest, ASourceSampleThatIsNotANumberWritesSilenceNotGarbage) {
+  BuildDriveImpulseResponse(ctx);
+  ctx.state.drive.SourceBuffer.Fill(100.0f);
+  ctx.state.drive.SourceBuffer(5000 + 2048) = std::numeric_limits<float>::quiet_NaN();  // frame 5000
+  SynthesizeDriveSegment(ctx, 2);
+  // The word of a NaN sample is undefined (it happens to read 32768 on x86): test the samples too.
+  for (int n = 4096; n <= 6143; ++n) ASSERT_EQ(ctx.state.drive.DriveSignal(n), 0.0f) << "sample " << n;
+  for (int g = 8192; g <= 12286; ++g) ASSERT_EQ(Code(ctx.board.OutputBuffer(g)), 32768) << "word " << g;
+}
+
 TEST_F(ControlPassTest, ToneWordsCarryTheToneSumHeldWithinFullScale) {
   ctx.forms.SetChecked("mnuTestControlSOR", true);
   auto& table = ctx.state.tones.SorTable;

@@ -47,8 +47,12 @@ void TickStep(RandomContext& ctx, bool& failedNow, const std::function<void()>& 
   }
 }
 
-// The attenuator words to the card; a failing send shows the board's box once a run.
+// The attenuator words to the card; a failing send shows the board's box once a run. With no
+// test running the card gets level 0: the servo takes the level off only once it has run with
+// two averages, and a Stop or Pause soon after a switch to full level (which clears them) would
+// otherwise leave the last level on the shaker.
 void SendDrive(RandomContext& ctx) {
+  if (ctx.state.run.Running != 1.0f && ctx.Params(kParamInterface) == 1.0f) ctx.state.levels.DriveLevel = 0;
   BoardContext board = ctx.Board();
   bool& failing = ctx.state.run.DriveSendFailing;
   try {

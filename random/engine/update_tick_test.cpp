@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "board/open_boards.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
@@ -115,6 +116,28 @@ TEST_F(UpdateTickTest, FailingStepIsShownOnceAndTheTickGoesOn) {
   ControlTick(ctx);
   EXPECT_EQ(TickErrorBoxes(), 2);
   EXPECT_FALSE(ctx.state.run.TickRunning);
+}
+
+TEST_F(UpdateTickTest, StopSoonAfterTheFullLevelSwitchTakesTheDriveOffTheCard) {
+  UseSim(testing::SimScenario{1, 255, {}, false});
+  ctx.state.run.DemoMode = 0;
+  BoardContext board = ctx.Board();
+  StartHardware(board);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  ctx.Params(kParamControlMode) = 2;  // automatic: the servo waits for two averages
+  ctx.state.run.Running = 1;
+  ctx.state.run.EqualizeFlag = 0;
+  ctx.state.levels.DriveLevel = 500;
+  SelectFulltest(ctx);  // clears the averages and raises the level
+  StopTest(ctx);
+  ASSERT_LE(ctx.state.spectra.AverageCounts(1), 1.0f);
+  ControlTick(ctx);
+  EXPECT_EQ(ctx.state.levels.DriveLevel, 0);
+  std::string lastRegister;
+  for (const std::string& line : SimLog()) {
+    if (line.rfind("REG24", 0) == 0) lastRegister = line;
+  }
+  EXPECT_EQ(lastRegister, "REG24 0 0 0");
 }
 
 }  // namespace

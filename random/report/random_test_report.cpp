@@ -23,6 +23,15 @@ void TellPdfFile(Dialogs& dialogs, const std::string& file) {
 
 void PrintReport(RandomContext& ctx, RandomDisplayState& view, ReportPrinter& printer) {
   std::string pdfFile;
+  // A failure that is no run-time error (out of memory) still discards the page begun, so the
+  // next report never draws on what is left of this one.
+  struct AbandonUnlessDone {
+    ReportPrinter& printer;
+    bool done = false;
+    ~AbandonUnlessDone() {
+      if (!done) printer.AbandonDoc();
+    }
+  } guard{printer};
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
@@ -38,6 +47,7 @@ void PrintReport(RandomContext& ctx, RandomDisplayState& view, ReportPrinter& pr
         step([&] { pdfFile = printer.EndDoc(); });
       },
       ReportBoxTitle(), [&] { printer.AbandonDoc(); });
+  guard.done = true;
   TellPdfFile(ctx.dialogs, pdfFile);
 }
 

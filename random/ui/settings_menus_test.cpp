@@ -1,10 +1,12 @@
 // One test per menu pattern: the settings prompt with its bounds, the toggle, the bit mask,
-// the check group; the unit round trip; the update-rate interval; leaving demo mode.
+// the check group; the unit round trip; the update-rate interval; leaving demo mode; closing
+// the window on two cards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "board/open_boards.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/inputs_menu.h"
 #include "random/ui/profile_setup_menu.h"
@@ -179,6 +181,48 @@ TEST_F(SettingsMenusTest, LeavingDemoModeWithNoCardStartsTheHardware) {
                           [](const std::string& line) { return line.rfind("daqOpen", 0) == 0; }));
   EXPECT_EQ(ctx.state.run.DemoMode, 0);
   EXPECT_NE(ctx.board.MasterHandle, -1);
+}
+
+// Closing the window on two cards: a failing write of the current-source register must not
+// skip the port-B code of that card nor the second card.
+TEST_F(SettingsMenusTest, CloseWritesPortBOnBothCardsEvenWhenTheSourceRegisterFails) {
+  auto openBothCards = [&](const std::string& fail) {
+    UseSim(testing::SimScenario{2, 255, fail, false});
+    ctx.state.run.DemoMode = 0;
+    ctx.Params(65) = 1;
+    ctx.Params(120) = 2;
+    BoardContext board = ctx.Board();
+    StartHardware(board);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    ASSERT_EQ(ctx.board.SlaveBoardFlag, 1);
+  };
+  auto isWrite = [](const std::string& line) { return line.rfind("daqIOWrite ", 0) == 0; };
+  const std::string masterPortB = "daqIOWrite 0 1 1 0 1 11";
+  const std::string slavePortB = "daqIOWrite 1 1 1 0 1 11";
+
+  openBothCards("");
+  TamCloseWindow(ctx, {});
+  // The driver call number of the first card's port-B write; the one before it is the last
+  // port-A write of the current-source register.
+  int portBCall = 0;
+  for (const std::string& line : SimLog()) {
+    if (!isWrite(line)) continue;
+    ++portBCall;
+    if (line == masterPortB) break;
+  }
+  ASSERT_GT(portBCall, 1);
+
+  openBothCards("daqIOWrite:1:" + std::to_string(portBCall - 1));
+  const auto boxes = dialogs.messages.size();
+  TamCloseWindow(ctx, {});
+  const auto log = SimLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), masterPortB), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), slavePortB), 1);
+  const auto first = dialogs.messages.begin() + static_cast<std::ptrdiff_t>(boxes);
+  const auto boardBoxes = std::count_if(first, dialogs.messages.end(),
+                                        [](const auto& box) { return box.title == "Error!"; });
+  EXPECT_EQ(boardBoxes, 1) << "the failed write is reported once";
+  EXPECT_EQ(ctx.board.BoardHandle, ctx.board.MasterHandle);
 }
 
 TEST_F(SettingsMenusTest, TitleIsCutToSixtyFiveCharacters) {
