@@ -8,13 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
+#include "bench/allocation_counter.h"
 #include "board/open_boards.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
@@ -25,24 +24,6 @@
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process (ours, the board layer's and the driver's).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -114,11 +95,11 @@ void BM_ControlPass16x1600(benchmark::State& state) {
       ClearAverages(rig.ctx);
       state.ResumeTiming();
     }
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     const auto start = Steady::now();
     RunControlPass(rig.ctx);
     seconds += std::chrono::duration<double>(Steady::now() - start).count();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     benchmark::DoNotOptimize(rig.ctx.board.OutputBuffer.data());
     ++passes;
   }
@@ -136,11 +117,11 @@ void BM_EqualizationAndSynthesis1600(benchmark::State& state) {
   for (auto _ : state) {
     rig.ctx.state.spectra.AverageCounts(1) = static_cast<float>(count);
     count = count == 15 ? 8 : count + 1;
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     const auto start = Steady::now();
     RunControlPass(rig.ctx);
     seconds += std::chrono::duration<double>(Steady::now() - start).count();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     benchmark::DoNotOptimize(rig.ctx.board.OutputBuffer.data());
     ++passes;
   }

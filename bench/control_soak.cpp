@@ -22,7 +22,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,9 +29,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "board/open_boards.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
@@ -45,24 +44,6 @@
 #include "random/engine/spectral_lines.h"
 #include "random/engine/startup.h"
 #include "random/engine/update_tick.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process (ours, the board layer's and the driver's).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -171,9 +152,9 @@ int Soak() {
   bool ok = true;
 
   for (int tick = 1; tick <= ticks; ++tick) {
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     rig.Tick();
-    if (tick > kWarmUpTicks) allocationsAfterWarmUp += g_allocations.load() - before;
+    if (tick > kWarmUpTicks) allocationsAfterWarmUp += bench::AllocationCount() - before;
     if (tick == kWarmUpTicks) {
       residentAtWarmUp = ResidentKilobytes();
       anonymousAtWarmUp = AnonymousKilobytes();
