@@ -14,12 +14,10 @@
 #include <cstdlib>
 
 #include "bench/allocation_counter.h"
+#include "bench/sim_rig.h"
 #include "board/open_boards.h"
-#include "common/testing/fixed_clock.h"
-#include "common/testing/scripted_dialogs.h"
 #include "random/engine/control_pass.h"
 #include "random/engine/random_context.h"
-#include "random/engine/testing/random_doubles.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
@@ -29,24 +27,10 @@ namespace {
 
 using namespace qor8;
 
-struct Rig {
-  ScriptedDialogs dialogs;
-  testing::RecordingRandomForms forms;
-  FixedClock clock;
-  testing::SeededRandom random;
-  RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
-
+struct Rig : bench::SimRig {
   Rig() {
-    setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
-    setenv("DAQX_SIM_CARDS", "2", 1);
-    unsetenv("DAQX_SIM_LOG");
-    unsetenv("DAQX_SIM_FAIL");
     SetDefaultParameters(ctx);
-    ctx.Params(6) = 4;    // 10-4000 Hz
-    ctx.Params(66) = 10;  // tick 24000 / (16 x 10) = 150 ms
-    ctx.Params(68) = 3;   // 1600 lines
-    ctx.Params(120) = 2;  // 16 channels
-    ctx.Params(65) = 1;
+    SetHeaviestLoad();
     if (ctx.Params(31) == 0) ctx.Params(31) = 5;
     ctx.board.EightChannelFlag = 1;
     ctx.board.SlaveBoardFlag = 1;
@@ -71,11 +55,27 @@ struct Rig {
 using Steady = std::chrono::steady_clock;
 constexpr double kTickSeconds = 0.150;  // 24000 / (2^4 x 10) ms
 
-void Report(benchmark::State& state, long allocations, long passes, double seconds) {
-  state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
-  state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
-  state.counters["share_of_tick_pct"] = passes > 0 ? seconds / passes / kTickSeconds * 100.0 : 0.0;
-}
+// Times one control pass and counts what it allocates.
+struct PassMeter {
+  long allocations = 0, passes = 0;
+  double seconds = 0.0;
+
+  void Run(RandomContext& ctx) {
+    const long before = bench::AllocationCount();
+    const auto start = Steady::now();
+    RunControlPass(ctx);
+    seconds += std::chrono::duration<double>(Steady::now() - start).count();
+    allocations += bench::AllocationCount() - before;
+    benchmark::DoNotOptimize(ctx.board.OutputBuffer.data());
+    ++passes;
+  }
+
+  void Report(benchmark::State& state) const {
+    state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
+    state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
+    state.counters["share_of_tick_pct"] = passes > 0 ? seconds / passes / kTickSeconds * 100.0 : 0.0;
+  }
+};
 
 // The whole pass while a test runs: both cards read, 16 channels analysed, the equalization
 // at every eighth pass, one eighth of the drive synthesised.
@@ -86,8 +86,7 @@ void BM_ControlPass16x1600(benchmark::State& state) {
     return;
   }
   rig.ctx.state.levels.DriveLevel = 200;
-  long allocations = 0, passes = 0;
-  double seconds = 0.0;
+  PassMeter meter;
   for (auto _ : state) {
     // Restart the averages now and then, as a sweep step or the operator would.
     if (rig.ctx.state.spectra.AverageCounts(1) >= 4096.0f) {
@@ -95,15 +94,9 @@ void BM_ControlPass16x1600(benchmark::State& state) {
       ClearAverages(rig.ctx);
       state.ResumeTiming();
     }
-    const long before = bench::AllocationCount();
-    const auto start = Steady::now();
-    RunControlPass(rig.ctx);
-    seconds += std::chrono::duration<double>(Steady::now() - start).count();
-    allocations += bench::AllocationCount() - before;
-    benchmark::DoNotOptimize(rig.ctx.board.OutputBuffer.data());
-    ++passes;
+    meter.Run(rig.ctx);
   }
-  Report(state, allocations, passes, seconds);
+  meter.Report(state);
 }
 BENCHMARK(BM_ControlPass16x1600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -112,20 +105,14 @@ BENCHMARK(BM_ControlPass16x1600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_EqualizationAndSynthesis1600(benchmark::State& state) {
   Rig rig;
   StopTest(rig.ctx);
-  long allocations = 0, passes = 0, count = 8;
-  double seconds = 0.0;
+  PassMeter meter;
+  long count = 8;
   for (auto _ : state) {
     rig.ctx.state.spectra.AverageCounts(1) = static_cast<float>(count);
     count = count == 15 ? 8 : count + 1;
-    const long before = bench::AllocationCount();
-    const auto start = Steady::now();
-    RunControlPass(rig.ctx);
-    seconds += std::chrono::duration<double>(Steady::now() - start).count();
-    allocations += bench::AllocationCount() - before;
-    benchmark::DoNotOptimize(rig.ctx.board.OutputBuffer.data());
-    ++passes;
+    meter.Run(rig.ctx);
   }
-  Report(state, allocations, passes, seconds);
+  meter.Report(state);
 }
 BENCHMARK(BM_EqualizationAndSynthesis1600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

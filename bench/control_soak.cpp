@@ -32,12 +32,10 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/sim_rig.h"
 #include "board/open_boards.h"
-#include "common/testing/fixed_clock.h"
-#include "common/testing/scripted_dialogs.h"
 #include "random/engine/control_pass.h"
 #include "random/engine/random_context.h"
-#include "random/engine/testing/random_doubles.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
@@ -56,28 +54,13 @@ constexpr std::uint32_t kTickMs = 150;  // 24000 / (2^4 x 10) ms
 constexpr double kMaxDriftDb = 0.5;
 constexpr double kMaxLevelErrorDb = 1.0;
 
-struct Rig {
-  ScriptedDialogs dialogs;
-  testing::RecordingRandomForms forms;
-  FixedClock clock;
-  testing::SeededRandom random;
-  RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
-
+struct Rig : bench::SimRig {
   Rig() {
-    setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
-    setenv("DAQX_SIM_CARDS", "2", 1);
-    unsetenv("DAQX_SIM_LOG");
-    unsetenv("DAQX_SIM_FAIL");
-    unsetenv("DAQX_SIM_PORTC");
     // A mailbox of our own that does not exist: the soak never reads the operator's.
     setenv("QOR8_MAILBOX", (std::filesystem::current_path() / "QorControl.dat").c_str(), 1);
     StartProgram(ctx);
     ctx.Params(kParamTestDuration) = 86400;
-    ctx.Params(6) = 4;    // 10-4000 Hz
-    ctx.Params(66) = 10;  // tick 24000 / (16 x 10) = 150 ms
-    ctx.Params(68) = 3;   // 1600 lines
-    ctx.Params(120) = 2;  // 16 channels: both cards
-    ctx.Params(65) = 1;
+    SetHeaviestLoad();
     // The second card is opened by the hardware start-up only at 16 channels.
     BoardContext board = ctx.Board();
     StartHardware(board);

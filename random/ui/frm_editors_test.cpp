@@ -21,6 +21,7 @@
 #include "random/engine/startup.h"
 #include "random/ui/frm_record.h"
 #include "random/ui/frm_tam.h"
+#include "random/ui/testing/frm_tam_fixture.h"
 
 using namespace qor8;
 
@@ -30,23 +31,10 @@ QColor TextColor(QPushButton* button) { return button->palette().color(QPalette:
 
 }  // namespace
 
-class FrmEditorsTest : public QObject {
+class FrmEditorsTest : public qor8::testing::FrmTamFixture {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder_;
-  QString previous_;
-  std::unique_ptr<FrmTam> frm_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<FixedClock> clock_;
-  std::unique_ptr<ScriptedRandom> random_;
-  std::unique_ptr<RandomContext> ctx_;
-
-  void Trigger(const char* name) {
-    auto* action = frm_->findChild<QAction*>(name);
-    QVERIFY2(action, name);
-    action->trigger();
-  }
   template <class T>
   T* Form(const char* name) {
     return frm_->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
@@ -62,22 +50,13 @@ class FrmEditorsTest : public QObject {
 
  private slots:
   void init() {
-    previous_ = QDir::currentPath();
-    QDir::setCurrent(folder_.path());
-    frm_ = std::make_unique<FrmTam>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    clock_ = std::make_unique<FixedClock>();
-    random_ = std::make_unique<ScriptedRandom>(std::vector<float>{0.25f, 0.75f, 0.5f});
-    ctx_ = std::make_unique<RandomContext>(RandomPorts{*dialogs_, *frm_, *clock_, *random_});
-    frm_->Attach(*ctx_);
+    OpenWindow();
     SetDefaultParameters(*ctx_);
     ctx_->state.run.DemoMode = 1;
     ReinitializeControl(*ctx_);
   }
   void cleanup() {
-    ctx_.reset();
-    frm_.reset();
-    QDir::setCurrent(previous_);
+    CloseWindow();
   }
 
   void profileEditorEditsOneCellAndUpdates() {

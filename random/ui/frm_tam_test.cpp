@@ -14,6 +14,7 @@
 #include "common/testing/scripted_dialogs.h"
 #include "random/engine/random_context.h"
 #include "random/ui/frm_tam.h"
+#include "random/ui/testing/frm_tam_fixture.h"
 
 using namespace qor8;
 using qor8::testing::ReadLines;
@@ -31,23 +32,10 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 }  // namespace
 
-class FrmTamTest : public QObject {
+class FrmTamTest : public qor8::testing::FrmTamFixture {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder_;
-  QString previous_;
-  std::unique_ptr<FrmTam> frm_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<FixedClock> clock_;
-  std::unique_ptr<ScriptedRandom> random_;
-  std::unique_ptr<RandomContext> ctx_;
-
-  void Trigger(const char* name) {
-    auto* action = frm_->findChild<QAction*>(name);
-    QVERIFY2(action, name);
-    action->trigger();
-  }
   void Click(const char* name) {
     auto* button = frm_->findChild<QPushButton*>(name);
     QVERIFY2(button, name);
@@ -64,19 +52,10 @@ class FrmTamTest : public QObject {
 
  private slots:
   void init() {
-    previous_ = QDir::currentPath();
-    QDir::setCurrent(folder_.path());
-    frm_ = std::make_unique<FrmTam>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    clock_ = std::make_unique<FixedClock>();
-    random_ = std::make_unique<ScriptedRandom>(std::vector<float>{0.25f, 0.75f, 0.5f});
-    ctx_ = std::make_unique<RandomContext>(RandomPorts{*dialogs_, *frm_, *clock_, *random_});
-    frm_->Attach(*ctx_);
+    OpenWindow();
   }
   void cleanup() {
-    ctx_.reset();
-    frm_.reset();
-    QDir::setCurrent(previous_);
+    CloseWindow();
   }
 
   void controlsCarryTheirNames() {
