@@ -7,19 +7,11 @@
 
 #include "common/bounded_array.h"
 #include "common/run_time_error.h"
+#include "common/testing/error_number.h"
 
 namespace qor8 {
 namespace {
 
-template <class F>
-int ErrorNumberOf(F&& f) {
-  try {
-    f();
-  } catch (const RunTimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(CheckedTest, ConversionsRoundHalfToEven) {
   const struct {

@@ -14,21 +14,13 @@
 #include <sstream>
 
 #include "common/run_time_error.h"
+#include "common/testing/error_number.h"
 
 namespace qor8 {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class F>
-int ErrorNumberOf(F&& f) {
-  try {
-    f();
-  } catch (const RunTimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 class SeqFileTest : public ::testing::Test {
  protected:

@@ -8,40 +8,20 @@
 #include "random/engine/profile_validation.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/report/testing/report_test_state.h"
+#include "common/testing/record_parser.h"
 #include "random/report/testing/golden.h"
 
 namespace qor8::testing {
 namespace {
 
-// An independent reader of the export: records split at CR LF, items at commas outside
-// quotes; quoted items lose their quotes.
+// An independent reader of the export; the layout holds: every line ended by CR LF, no bare
+// line feed, quotes paired.
 std::vector<std::vector<std::string>> ParseExport(const std::string& text) {
-  std::vector<std::vector<std::string>> records;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      EXPECT_EQ(start, text.size()) << "last line not ended by CR LF";
-      break;
-    }
-    const std::string line = text.substr(start, end - start);
-    EXPECT_EQ(line.find('\n'), std::string::npos);
-    std::vector<std::string> items(1);
-    bool quoted = false;
-    for (char c : line) {
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        items.emplace_back();
-      } else {
-        items.back() += c;
-      }
-    }
-    EXPECT_FALSE(quoted) << line;
-    records.push_back(items);
-    start = end + 2;
-  }
-  return records;
+  const ParsedRecords parsed = ParseRecords(text);
+  EXPECT_FALSE(parsed.lastLineUnended) << "last line not ended by CR LF";
+  EXPECT_FALSE(parsed.bareLineFeed);
+  EXPECT_FALSE(parsed.unbalancedQuote);
+  return parsed.records;
 }
 
 class ExportDataTest : public RandomEngineTest {

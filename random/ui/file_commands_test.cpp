@@ -11,6 +11,7 @@
 
 #include "common/grid_cells.h"
 #include "common/report_commands.h"
+#include "common/testing/record_parser.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
@@ -23,30 +24,11 @@
 namespace qor8 {
 namespace {
 
-// A small parser of the profile layout written independently of the program's reader: splits
-// each CR LF line at commas outside quotes.
+// A small parser of the profile layout written independently of the program's reader.
 std::vector<std::vector<std::string>> ParseLines(const std::string& text) {
-  std::vector<std::vector<std::string>> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
-    const std::string line = text.substr(start, end - start);
-    std::vector<std::string> items(1);
-    bool quoted = false;
-    for (char c : line) {
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        items.emplace_back();
-      } else {
-        items.back() += c;
-      }
-    }
-    lines.push_back(items);
-    start = end + 2;
-  }
-  return lines;
+  const ParsedRecords parsed = ParseRecords(text);
+  EXPECT_FALSE(parsed.lastLineUnended) << "every line ends in CR LF";
+  return parsed.records;
 }
 
 class FileCommandsTest : public testing::RandomEngineTest {
