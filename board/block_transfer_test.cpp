@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/scratch_path.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,8 +27,7 @@ class BlockTransferTest : public BoardTest {
     StartHardware(ctx);
     SetCurrentSources(ctx);
     ASSERT_TRUE(dialogs.messages.empty());
-    fileName_ = ::testing::TempDir() + "field_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    fileName_ = ScratchPath("field_", ".bin");
     std::remove(fileName_.c_str());
   }
   void TearDown() override { std::remove(fileName_.c_str()); }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/testing/scratch_path.h"
 #include "board/channel_gains.h"
 
 namespace qor8::testing {
@@ -33,12 +34,7 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 BoardTest::BoardTest() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  logPath_ = ::testing::TempDir() + "daqx_" + name + ".log";
+  logPath_ = ScratchPath("daqx_", ".log");
   Params(65) = 1.0f;   // Daq1000 PCI card
   Params(120) = 1.0f;  // 8 channels
   Params(6) = 3.0f;

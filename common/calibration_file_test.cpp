@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/scratch_path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,8 +19,7 @@ namespace fs = std::filesystem;
 class CalibrationFileTest : public ::testing::Test {
  protected:
   CalibrationFileTest() {
-    folder_ = fs::path(::testing::TempDir()) /
-              ("qor8_cal_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ = ScratchPath("qor8_cal_");
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     previous_ = fs::current_path();

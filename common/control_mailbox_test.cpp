@@ -1,6 +1,8 @@
 #include "common/control_mailbox.h"
 
 #include <gtest/gtest.h>
+
+#include "common/testing/scratch_path.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -17,8 +19,7 @@ namespace fs = std::filesystem;
 class ControlMailboxTest : public ::testing::Test {
  protected:
   ControlMailboxTest() {
-    folder = fs::path(::testing::TempDir()) /
-             ("qor8_mailbox_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder = ScratchPath("qor8_mailbox_");
     fs::remove_all(folder);
     fs::create_directories(folder);
     path = (folder / "QorControl.dat").string();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/scratch_path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,7 +49,7 @@ struct Profile {
 class ProfileRecordTest : public ::testing::Test {
  protected:
   ProfileRecordTest() {
-    path = (fs::path(::testing::TempDir()) / "qor8_profile_record.prf").string();
+    path = ScratchPath("qor8_", ".prf");
     fs::remove(path);
   }
   ~ProfileRecordTest() override { fs::remove(path); }

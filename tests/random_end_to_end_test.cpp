@@ -24,6 +24,7 @@
 #include "board/board_test_support.h"
 #include "common/profile_record.h"
 #include "common/seq_file.h"
+#include "common/testing/scratch_path.h"
 #include "common/step_runner.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
@@ -116,12 +117,7 @@ class RandomEndToEndTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    folder_ = (fs::path(::testing::TempDir()) / ("qor8_e2e_" + name)).string();
+    folder_ = ScratchPath("qor8_e2e_");
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     previous_ = fs::current_path().string();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/testing/scratch_path.h"
 #include "common/run_time_error.h"
 
 namespace qor8::testing {
@@ -22,11 +23,8 @@ int RecordingDisplayAndReport::Count(const std::string& call) const {
 }
 
 RandomEngineTest::RandomEngineTest() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
   namespace fs = std::filesystem;
-  folder_ = (fs::path(::testing::TempDir()) / ("qor8_" + name)).string();
+  folder_ = ScratchPath("qor8_");
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   previousFolder_ = fs::current_path().string();
