@@ -112,11 +112,6 @@ void PictureBox::SetBackColor(Rgb color) {
   Clear();
 }
 
-void PictureBox::MoveTo(double x, double y) {
-  pen_.currentX = x;
-  pen_.currentY = y;
-}
-
 void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
   QPainter& painter = ImagePainter();
   painter.setPen(MakePen(pen_, color));

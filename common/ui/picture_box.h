@@ -15,7 +15,7 @@
 
 namespace qor8 {
 
-class PictureBox : public QFrame, public Surface {
+class PictureBox : public QFrame, public PenSurface {
   Q_OBJECT
 
  public:
@@ -30,13 +30,6 @@ class PictureBox : public QFrame, public Surface {
   // A new back colour erases the picture, as a picture box does.
   void SetBackColor(Rgb color) override;
   Rgb BackColor() const { return pen_.backColor; }
-  void SetForeColor(Rgb color) override { pen_.foreColor = color; }
-  Rgb ForeColor() const override { return pen_.foreColor; }
-  void SetDrawWidth(int width) override { pen_.drawWidth = width; }
-  void SetDrawStyle(PenStyle style) override { pen_.drawStyle = style; }
-  void SetFontName(const std::string& name) override { pen_.fontName = name; }
-  void SetFontSize(double points) override { pen_.fontSize = points; }
-  void SetFontBold(bool bold) override { pen_.fontBold = bold; }
 
   void Line(double x1, double y1, double x2, double y2, Rgb color) override;
   void Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) override;
@@ -44,9 +37,6 @@ class PictureBox : public QFrame, public Surface {
   // After the text the position goes to the left edge (x = 0) one text height lower.
   void Print(const std::string& text) override;
 
-  double CurrentX() const override { return pen_.currentX; }
-  double CurrentY() const override { return pen_.currentY; }
-  void MoveTo(double x, double y) override;
 
   double TextWidth(const std::string& text) const override;
   double TextHeight(const std::string& text) const override;
@@ -92,7 +82,6 @@ class PictureBox : public QFrame, public Surface {
   void EndPainting() const;
   void ForgetResolution();
 
-  SurfacePen pen_;
   mutable QImage image_;
   mutable std::unique_ptr<QPainter> painter_;
   mutable double twipsPerPixelX_ = 0;

@@ -28,7 +28,7 @@ class Printer;
 // printable area. Clear() cannot erase paper: it only puts the position back to 0,0. The back
 // colour has no effect on paper. One unit of draw width is 1/96 inch whatever the printer's
 // resolution, so that lines look alike on paper, in a PDF and on the screen.
-class PrinterSurface : public Surface {
+class PrinterSurface : public PenSurface {
  public:
   explicit PrinterSurface(Printer& printer) : printer_(printer) {}
 
@@ -39,13 +39,6 @@ class PrinterSurface : public Surface {
 
   void Clear() override { MoveTo(0, 0); }
   void SetBackColor(Rgb color) override { pen_.backColor = color; }
-  void SetForeColor(Rgb color) override { pen_.foreColor = color; }
-  Rgb ForeColor() const override { return pen_.foreColor; }
-  void SetDrawWidth(int width) override { pen_.drawWidth = width; }
-  void SetDrawStyle(PenStyle style) override { pen_.drawStyle = style; }
-  void SetFontName(const std::string& name) override { pen_.fontName = name; }
-  void SetFontSize(double points) override { pen_.fontSize = points; }
-  void SetFontBold(bool bold) override { pen_.fontBold = bold; }
 
   void Line(double x1, double y1, double x2, double y2, Rgb color) override;
   void Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) override;
@@ -53,12 +46,6 @@ class PrinterSurface : public Surface {
   // After the text the position goes to the left edge (x = 0) one text height lower.
   void Print(const std::string& text) override;
 
-  double CurrentX() const override { return pen_.currentX; }
-  double CurrentY() const override { return pen_.currentY; }
-  void MoveTo(double x, double y) override {
-    pen_.currentX = x;
-    pen_.currentY = y;
-  }
 
   double TextWidth(const std::string& text) const override;
   double TextHeight(const std::string& text) const override;
@@ -68,7 +55,6 @@ class PrinterSurface : public Surface {
   double TwipsPerDevicePixel() const;
 
   Printer& printer_;
-  SurfacePen pen_;
 };
 
 class Printer {

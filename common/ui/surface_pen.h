@@ -26,6 +26,28 @@ struct SurfacePen {
   double currentY = 0;
 };
 
+// A Surface that keeps its drawing state in a SurfacePen: the setters and getters that only
+// store or read that state, shared by the picture box and the printer page.
+class PenSurface : public Surface {
+ public:
+  void SetForeColor(Rgb color) override { pen_.foreColor = color; }
+  Rgb ForeColor() const override { return pen_.foreColor; }
+  void SetDrawWidth(int width) override { pen_.drawWidth = width; }
+  void SetDrawStyle(PenStyle style) override { pen_.drawStyle = style; }
+  void SetFontName(const std::string& name) override { pen_.fontName = name; }
+  void SetFontSize(double points) override { pen_.fontSize = points; }
+  void SetFontBold(bool bold) override { pen_.fontBold = bold; }
+  double CurrentX() const override { return pen_.currentX; }
+  double CurrentY() const override { return pen_.currentY; }
+  void MoveTo(double x, double y) override {
+    pen_.currentX = x;
+    pen_.currentY = y;
+  }
+
+ protected:
+  SurfacePen pen_;
+};
+
 // A pen in the given colour with the state's width and style; widthScale converts one unit
 // of draw width to device pixels. Widths below 1 count as 1.
 QPen MakePen(const SurfacePen& state, Rgb color, double widthScale = 1.0);
