@@ -142,8 +142,12 @@ void AbortTest(RandomContext& ctx) {
 
 void PauseTest(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
+  // Only a running test clock has time to carry: a second Pause (a key pressed twice, a remote
+  // pause input held over several ticks) must not add the time spent paused.
+  const bool clockRunning = ctx.state.run.TimingFlag == 1.0f;
   StopTest(ctx);
   ctx.state.run.DriveStarted = 0;
+  if (!clockRunning) return;
   const double midnights = (ctx.clock.Today() - clock.StartDate) * kSecondsPerDay;
   clock.PausedSeconds = static_cast<float>(clock.PausedSeconds + (TimeOfDay(ctx) - clock.StartTimer) + midnights);
 }

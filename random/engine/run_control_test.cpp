@@ -100,6 +100,19 @@ TEST_F(RunControlTest, PauseAndRestartCarryTheTestTime) {
   EXPECT_EQ(testClock.PausedSeconds, 0.0f);
 }
 
+TEST_F(RunControlTest, PauseWhilePausedAddsNoTime) {
+  StartTest(ctx);
+  clock.SetSecondsSinceMidnight(1300);
+  PauseTest(ctx);
+  // Pause again later, as a remote pause input held over several ticks does.
+  clock.SetSecondsSinceMidnight(1900);
+  PauseTest(ctx);
+  clock.SetSecondsSinceMidnight(1900.3);
+  PauseTest(ctx);
+  EXPECT_EQ(testClock.PausedSeconds, 300.0f);
+  EXPECT_EQ(run.Running, 0.0f);
+}
+
 TEST_F(RunControlTest, MidnightIsCountedOnceWhateverSetTheClock) {
   clock.SetSecondsSinceMidnight(86400 - 100);
   StartTest(ctx);
