@@ -1,4 +1,3 @@
-#include "random/engine/profile_validation.h"
 #include "random/ui/clipboard_data.h"
 
 #include <cmath>
@@ -76,7 +75,9 @@ void ReadingLines(RandomContext& ctx, TextTable& out) {
   const ProfileAndFiles& p = ctx.state.profile;
   const LevelsAndServo& lv = ctx.state.levels;
   out.Line(p.ProfileFileName);
-  out.Line(PresentTestTitle(ctx));
+  // The title as the label shows it (a spectral-limit warning included): a snapshot of the
+  // screen, not the stored title.
+  out.Line(ctx.forms.Caption("lblTestTitle"));
   out.Line(p.AccelModel);
   out.Line(p.AccelSerial);
   out.Line(DateText(ctx.clock.Today()));

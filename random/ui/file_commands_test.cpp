@@ -12,6 +12,7 @@
 #include "common/grid_cells.h"
 #include "common/report_commands.h"
 #include "common/testing/record_parser.h"
+#include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
@@ -255,6 +256,15 @@ TEST_F(FileCommandsTest, ClipboardTextLinesAndNumbers) {
   EXPECT_EQ(BuildClipboardText(ctx), text);
 }
 
+TEST_F(FileCommandsTest, ClipboardTitleIsTheLabelAsShown) {
+  profile.TestTitle = "STORED TITLE";
+  forms.captions["lblTestTitle"] = kSpectralWarningTitle;
+  const std::string text = BuildClipboardText(ctx);
+  const std::string line = std::string("\r") + kSpectralWarningTitle + "\r";
+  EXPECT_NE(text.find(line), std::string::npos);
+  EXPECT_EQ(text.find("STORED TITLE"), std::string::npos);
+}
+
 TEST_F(FileCommandsTest, ReportPictureCommandsAndPrintColour) {
   struct Picture : PlotPicture {
     std::vector<std::string> saved, loaded;
@@ -342,10 +352,14 @@ TEST_F(FileCommandsTest, ToneEditorUpdateKeepsValuesAndRefusesBadRowsAndDof) {
     const int type = ror ? 8 : 7;
     grid(1, dir) = AcceptedCellText(grid(1, dir));  // four blanks: still up
     grid(2, type) = AcceptedCellText("log");          // lower case: linear
+    grid(3, dir) = AcceptedCellText("UP ");           // not exactly the word: down
+    grid(3, type) = AcceptedCellText("LOG ");         // trailing blanks of a type: still log
     ASSERT_TRUE(UpdateToneTable(ctx, form, grid, "8"));
     EXPECT_EQ(t(6, 1), 1.0f);
     EXPECT_EQ(t(7, 1), 1.0f);
     EXPECT_EQ(t(7, 2), 0.0f);
+    EXPECT_EQ(t(6, 3), 0.0f);
+    EXPECT_EQ(t(7, 3), 1.0f);
     EXPECT_EQ(t(3, 2), level2);
     EXPECT_EQ(t(13, 1), t(1, 1));
     EXPECT_EQ(t(1, 5), 0.0f);  // an all-zero row stays all zero

@@ -49,10 +49,11 @@ std::string FieldText(const ToneTable& table, int field, int tone) {
   return CellText(GeneralText(value));
 }
 
-// A direction or type cell: 1 when it holds the word (case-sensitive), whatever blanks stand
-// before it (and after it), so an entry accepted unchanged keeps its meaning.
-float WordValue(const std::string& cell, const char* word) {
-  return TrimBlanks(cell, true) == word ? 1.0f : 0.0f;
+// A direction or type cell: 1 when it holds the word exactly (case-sensitive), whatever blanks
+// stand before it, so an entry accepted unchanged keeps its meaning. Only the type cell
+// ("LOG  ") also ignores trailing blanks.
+float WordValue(const std::string& cell, const char* word, bool trailing) {
+  return TrimBlanks(cell, trailing) == word ? 1.0f : 0.0f;
 }
 
 using ToneRow = std::array<float, ToneTable::kFields>;
@@ -124,9 +125,9 @@ bool UpdateToneTable(RandomContext& ctx, ToneForm form, const CellGrid& grid, co
       const std::string& cell = grid(tone, c);
       float& target = r[static_cast<std::size_t>(column.field)];
       if (column.field == kDirectionField) {
-        target = WordValue(cell, "UP");
+        target = WordValue(cell, "UP", false);
       } else if (column.field == kTypeField) {
-        target = WordValue(cell, "LOG");
+        target = WordValue(cell, "LOG", true);
       } else {
         target = CSng(CellNumber(cell));
       }
