@@ -55,6 +55,8 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   b.SampleRate = settings.SampleRate;
   b.BoardOption0 = settings.BoardOption0;
   b.BoardOption1 = settings.BoardOption1;
+  b.DacWordA = 0;  // the next card set-up latches no drive
+  b.DacWordB = 0;
   ctx.Params(16) = 5.0f;
   b.AdcBuffer.Fill(0);
   b.GainCodes.Fill(0);

@@ -143,6 +143,8 @@ TEST_F(AcquisitionTest, ConfigureRefillsTheBuffersInPlace) {
   Board.OutputBuffer(100) = 5;
   Board.AdcBuffer(7) = 9;
   Board.GainCodes(12) = 3;
+  Board.DacWordA = 4000;
+  Board.DacWordB = 1000;
   ConfigureAcquisition(ctx);
   EXPECT_EQ(&Board.OutputBuffer(0), output);
   EXPECT_EQ(&Board.AdcBuffer(0), input);
@@ -150,6 +152,8 @@ TEST_F(AcquisitionTest, ConfigureRefillsTheBuffersInPlace) {
   EXPECT_EQ(Board.OutputBuffer(32768), 32767);
   EXPECT_EQ(Board.AdcBuffer(7), 0);
   EXPECT_EQ(Board.GainCodes(12), 0);
+  EXPECT_EQ(Board.DacWordA, 0);
+  EXPECT_EQ(Board.DacWordB, 0);
   EXPECT_EQ(Board.ChannelList(8), 8);
   EXPECT_EQ(Board.ScanFlags(8), 6);
   EXPECT_EQ(Board.ChannelScale(0), 1000.0f);

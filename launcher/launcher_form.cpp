@@ -28,8 +28,7 @@ Qor32Zavo::Qor32Zavo(Dialogs& dialogs, ProgramStarter& starter, QString programF
       programFolder_(std::move(programFolder)),
       layout_(QSizeF(9630, 6495)) {
   setObjectName(QStringLiteral("Qor32Zavo"));
-  // The designed caption ("lt") says nothing; the window carries the program's name.
-  setWindowTitle(QStringLiteral("Qor8"));
+  setWindowTitle(QStringLiteral("lt"));
   setWindowIcon(LogoIcon());
   setAutoFillBackground(true);
   QPalette white = palette();

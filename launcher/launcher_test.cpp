@@ -81,6 +81,7 @@ class LauncherTest : public QObject {
     QVERIFY(dialogs.boxes.empty());
     QVERIFY(form.isVisible());
     QVERIFY(form.findChild<QPushButton*>("cmdVex")->text().isEmpty());
+    QCOMPARE(form.windowTitle(), QStringLiteral("lt"));
   }
 
   void startsAStubInTheWorkingDirectoryAndReportsAMissingOne() {
