@@ -93,6 +93,40 @@ TEST_F(ExportDataTest, ValueFormulasReadBack) {
   EXPECT_DOUBLE_EQ(std::stod(line5[9]), 0.3 * 0.3);
 }
 
+// Significant digits of a number's text: no sign, exponent, point or leading zeros.
+std::size_t SignificantDigits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find_first_of("Ee"));
+  std::string digits;
+  for (char c : mantissa) {
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  while (!digits.empty() && digits.back() == '0' && mantissa.find('.') != std::string::npos) {
+    digits.pop_back();
+  }
+  return digits.size();
+}
+
+TEST_F(ExportDataTest, SinglesCarrySevenDigitsAndDoublesFifteen) {
+  ctx.state.display.SpectrumScale = 1.0f / 3.0f;
+  ctx.state.levels.MeasuredGrms = 1.0f / 3.0f;
+  ctx.state.profile.BreakpointLevel(2) = 0.0123456789f;
+  ctx.state.spectra.LineSpacing = 1.0f / 3.0f;
+  ExportTestData(ctx);
+  const auto records = ParseExport(Exported());
+  const auto lines = static_cast<std::size_t>(ctx.state.spectra.LineCount);
+  for (std::size_t r = 0; r + 1 < lines; ++r) {
+    EXPECT_LE(SignificantDigits(records[r][0]), 7u) << records[r][0];
+    for (std::size_t c = 1; c < 10; ++c) {
+      EXPECT_LE(SignificantDigits(records[r][c]), 15u) << records[r][c];
+    }
+  }
+  for (std::size_t r = lines; r < lines + 201; ++r) {
+    for (std::size_t c = 0; c < 6; ++c) EXPECT_LE(SignificantDigits(records[r][c]), 7u);
+  }
+  EXPECT_EQ(records[lines + 201 + 8][0], "0.3333333");   // MeasuredGrms
+  EXPECT_EQ(records[lines + 2][3], "0.01234568");         // BreakpointLevel(2)
+}
+
 TEST_F(ExportDataTest, ZeroCountFailsBeforeTheFileIsTouched) {
   WriteFile("QorDataR.001", "old export\r\n");
   ctx.state.spectra.AverageCounts(8) = 0;
