@@ -1,12 +1,10 @@
 #include "board/block_transfer.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "board/acquisition.h"
 #include "board/board_error.h"
 #include "board/daq_calls.h"
 #include "common/checked.h"
+#include "common/number_format.h"
 
 namespace qor8 {
 namespace {
@@ -24,14 +22,8 @@ void CheckBlockFits(const BoardState& b) {
 }  // namespace
 
 double NumberFromText(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  const auto last = text.find_last_not_of(" \t");
-  if (first == std::string::npos) Raise(kErrTypeMismatch);
-  const std::string trimmed = text.substr(first, last - first + 1);
-  char* end = nullptr;
-  const double value = std::strtod(trimmed.c_str(), &end);
-  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value)) Raise(kErrTypeMismatch);
-  return value;
+  if (!IsNumericText(text)) Raise(kErrTypeMismatch);
+  return LeadingNumber(text);
 }
 
 void ReadScans(BoardContext& ctx) {

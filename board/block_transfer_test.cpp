@@ -135,6 +135,8 @@ TEST_F(BlockTransferTest, BadTextsAndNamesShowTheErrorBoxAndRecordNothing) {
       {"5120", "1", "", "Program Error : 52\nBad file name or number"},
       {"5120", "1", ::testing::TempDir() + "Field*.bin", "Program Error : 52\nBad file name or number"},
       {"5120", "1", ::testing::TempDir() + "Field?.bin", "Program Error : 52\nBad file name or number"},
+      {"0x1400", "1", fileName_, "Program Error : 13\nType mismatch"},
+      {"inf", "1", fileName_, "Program Error : 13\nType mismatch"},
       {"1e10", "1", fileName_, "Program Error : 6\nOverflow"},
   };
   for (const Case& c : cases) {
