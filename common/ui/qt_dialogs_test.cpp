@@ -157,6 +157,47 @@ class QtDialogsTest : public QObject {
     QVERIFY(!chosen.cancelled);
     QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("QorTestR.001"));
   }
+
+  void saveOverAnExistingFileAsksNothing() {
+    QTemporaryDir dir;
+    QFile existing(QDir(dir.path()).filePath("QorFileR.001"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const qor8::FileDialogRequest request{qor8::FileDialogKind::Save, "Save Profile",
+                                          "Profiles (QorFileR.*)|QorFileR.*", "QorFileR.*"};
+
+    QString preset;
+    bool asked = false, accepted = false;
+    // An overwrite question would open inside accept(): watch for it, note it, close it.
+    std::function<void()> watch;
+    QObject watching;  // ends the watch with the test
+    watch = [&] {
+      if (auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = true;
+        box->reject();
+      } else if (!accepted) {
+        QTimer::singleShot(10, &watching, watch);
+      }
+    };
+    OnModal([&](QWidget* widget) {
+      auto dialog = qobject_cast<QFileDialog*>(widget);
+      if (auto edit = dialog->findChild<QLineEdit*>("fileNameEdit")) preset = edit->text();
+      dialog->selectFile("QorFileR.001");
+      QTimer::singleShot(0, &watching, watch);
+      QMetaObject::invokeMethod(dialog, "accept");
+      accepted = true;
+      if (dialog->isVisible()) dialog->reject();  // the question kept it open
+    });
+    const auto chosen = dialogs.FileDialog(request);
+    QDir::setCurrent(previous);
+    QCOMPARE(preset, QString("QorFileR.*"));
+    QVERIFY(!asked);
+    QVERIFY(!chosen.cancelled);
+    QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("QorFileR.001"));
+  }
 };
 
 QTEST_MAIN(QtDialogsTest)
