@@ -154,12 +154,16 @@ void PauseTest(RandomContext& ctx) {
 
 void RestartTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
+  // A running test clock keeps counting: a Restart while the test runs (a key pressed by
+  // mistake, a remote restart input held over several ticks) must not drop the time reached
+  // since the last start, which would lengthen the test.
+  const bool clockRunning = run.TimingFlag == 1.0f;
   MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
   ctx.forms.SetVisible("imgSine", true);
   run.Running = 1;
   run.TimingFlag = 1;
   run.AbortCode = 0;  // the supervision runs again while the shaker is driven
-  RestartTestClock(ctx);
+  if (!clockRunning) RestartTestClock(ctx);
 }
 
 void SelectPretest(RandomContext& ctx) {

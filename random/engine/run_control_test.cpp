@@ -113,6 +113,17 @@ TEST_F(RunControlTest, PauseWhilePausedAddsNoTime) {
   EXPECT_EQ(run.Running, 0.0f);
 }
 
+TEST_F(RunControlTest, RestartWhileRunningKeepsTheTimeReached) {
+  StartTest(ctx);
+  clock.SetSecondsSinceMidnight(1100);
+  RestartTest(ctx);  // pressed by mistake while the test runs
+  clock.SetSecondsSinceMidnight(1100.3);
+  RestartTest(ctx);  // a remote restart input still held on the next tick
+  clock.SetSecondsSinceMidnight(1150);
+  PauseTest(ctx);
+  EXPECT_EQ(testClock.PausedSeconds, 150.0f);
+}
+
 TEST_F(RunControlTest, MidnightIsCountedOnceWhateverSetTheClock) {
   clock.SetSecondsSinceMidnight(86400 - 100);
   StartTest(ctx);
