@@ -183,10 +183,14 @@ void SelectFulltest(RandomContext& ctx) {
   }
   if ((s.spectra.AverageCounts(1) < 2 || s.run.FullTestFlag == 0.0f) &&
       !ctx.forms.Checked("mnuTestControlFDR")) {
+    // The test time counts from the switch to the full level. Already at the full level (few
+    // averages, as in manual mode or after a sweep step) the clock runs on: restarting it would
+    // drop the time reached and lengthen the test.
+    const bool switching = s.run.FullTestFlag == 0.0f;
     s.run.FullTestFlag = 1;
     s.levels.TargetRms = CSng(static_cast<double>(s.levels.ReferenceGrms) * s.levels.LevelFactor);
     ClearAverages(ctx);
-    RestartTestClock(ctx);
+    if (switching) RestartTestClock(ctx);
   }
   s.testClock.RorSweepStart = TimeOfDay(ctx);
   s.testClock.SorSweepStart = TimeOfDay(ctx);

@@ -124,6 +124,17 @@ TEST_F(RunControlTest, RestartWhileRunningKeepsTheTimeReached) {
   EXPECT_EQ(testClock.PausedSeconds, 150.0f);
 }
 
+TEST_F(RunControlTest, FulltestAgainAtTheFullLevelKeepsTheTimeReached) {
+  StartTest(ctx);
+  SelectFulltest(ctx);  // the test time counts from here, 1000 s
+  clock.SetSecondsSinceMidnight(1200);
+  ctx.state.spectra.AverageCounts(1) = 0;  // as in manual mode, where every pass clears them
+  SelectFulltest(ctx);
+  clock.SetSecondsSinceMidnight(1250);
+  PauseTest(ctx);
+  EXPECT_EQ(testClock.PausedSeconds, 250.0f);
+}
+
 TEST_F(RunControlTest, MidnightIsCountedOnceWhateverSetTheClock) {
   clock.SetSecondsSinceMidnight(86400 - 100);
   StartTest(ctx);
