@@ -17,32 +17,41 @@ void ProgramOutputChannel(BoardState& b, int32_t h, int32_t channel, int32_t mas
   DaqDacWaveSetUserWaveChecked(b, h, 0, channel);
 }
 
+// First element of the gain codes the card BoardHandle scans with: channels 9-16 on the
+// slave card, channels 1-8 otherwise.
+int ScanGainOffset(const BoardState& b) {
+  const bool onSlave = b.SlaveHandle != -1 && b.BoardHandle == b.SlaveHandle && b.SlaveHandle != b.MasterHandle;
+  return onSlave ? 8 : 0;
+}
+
 // Continuous acquisition of ScanCount-scan blocks at SampleRate into AdcBuffer.
 void ProgramInput(BoardState& b, int32_t h) {
-  const int g = ScanGainOffset(b);
-  DaqAdcSetAcqChecked(b, h, 2, 0, b.ScanCount);
-  DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), b.ChannelCount);
-  DaqAdcSetClockSourceChecked(b, h, 0);
-  DaqAdcTransferSetBufferChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 27);
-  DaqSetTriggerEventChecked(b, h, 0, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
-  DaqSetTriggerEventChecked(b, h, 10, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 1);
+  ProgramScan(b, h, 2, b.ScanCount, b.ChannelCount);
   DaqAdcSetFreqChecked(b, h, b.SampleRate);
   DaqAdcTransferStartChecked(b, h);
   DaqAdcArmChecked(b, h);
 }
 
 void CheckFitsBuffers(const AcquisitionSettings& s) {
-  const bool fits = s.ChannelCount >= 1 && s.ChannelCount <= kMaxScanChannels && s.OutputLength >= 2 &&
-                    s.OutputLength <= kOutputBufferUpper && s.ScanCount >= 1 &&
-                    static_cast<long>(s.ScanCount) * s.ChannelCount <= kAdcBufferUpper + 1;
+  const bool fits = s.ChannelCount <= kMaxScanChannels && s.OutputLength >= 2 &&
+                    s.OutputLength <= kOutputBufferUpper && BlockFitsAdcBuffer(s.ScanCount, s.ChannelCount);
   if (!fits) Raise(kErrSubscript);
 }
 
 }  // namespace
 
-int ScanGainOffset(const BoardState& b) {
-  const bool onSlave = b.SlaveHandle != -1 && b.BoardHandle == b.SlaveHandle && b.SlaveHandle != b.MasterHandle;
-  return onSlave ? 8 : 0;
+bool BlockFitsAdcBuffer(int32_t scans, int32_t channels) {
+  return scans >= 1 && channels >= 1 && static_cast<long>(scans) * channels <= kAdcBufferUpper + 1;
+}
+
+void ProgramScan(BoardState& b, int32_t h, int32_t mode, int32_t scans, int32_t channels) {
+  const int g = ScanGainOffset(b);
+  DaqAdcSetAcqChecked(b, h, mode, 0, scans);
+  DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), channels);
+  DaqAdcSetClockSourceChecked(b, h, 0);
+  DaqAdcTransferSetBufferChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 27);
+  DaqSetTriggerEventChecked(b, h, 0, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
+  DaqSetTriggerEventChecked(b, h, 10, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 1);
 }
 
 void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings) {

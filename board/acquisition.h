@@ -2,6 +2,8 @@
 // Acquisition settings and card set-up: the constants and buffers, the full programming of
 // a card (outputs, ports, outboard registers, continuous input) and the re-arm of its input.
 
+#include <cstdint>
+
 #include "board/board_context.h"
 
 namespace qor8 {
@@ -25,8 +27,13 @@ void InitBoard(BoardContext& ctx);
 // disarms it first). Nothing in demo mode.
 void RearmAcquisition(BoardContext& ctx);
 
-// First element of the gain codes the card BoardHandle scans with: channels 9-16 on the
-// slave card, channels 1-8 otherwise.
-int ScanGainOffset(const BoardState& b);
+// The input set-up that every acquisition of the card `h` (BoardHandle) shares: acquisition
+// `mode` of `scans` scans, the scan list of `channels` channels with the gains of that card,
+// the internal clock, the transfer buffer AdcBuffer and the start and stop triggers. The
+// caller then sets the scan rate and starts the transfer.
+void ProgramScan(BoardState& b, std::int32_t h, std::int32_t mode, std::int32_t scans, std::int32_t channels);
+
+// True when blocks of `scans` scans of `channels` samples fit AdcBuffer.
+bool BlockFitsAdcBuffer(std::int32_t scans, std::int32_t channels);
 
 }  // namespace qor8

@@ -5,18 +5,14 @@
 #include "board/daq_calls.h"
 #include "common/checked.h"
 #include "common/number_format.h"
+#include "common/seq_file.h"
 
 namespace qor8 {
 namespace {
 
-bool StreamableName(const std::string& name) {
-  return !name.empty() && name.find_first_of("*?") == std::string::npos;
-}
-
 // The driver writes ScanCount scans of ChannelCount samples into AdcBuffer.
 void CheckBlockFits(const BoardState& b) {
-  const long samples = static_cast<long>(b.ScanCount) * b.ChannelCount;
-  if (b.ScanCount < 1 || b.ChannelCount < 1 || samples > kAdcBufferUpper + 1) Raise(kErrSubscript);
+  if (!BlockFitsAdcBuffer(b.ScanCount, b.ChannelCount)) Raise(kErrSubscript);
 }
 
 }  // namespace
@@ -47,15 +43,9 @@ void RecordToDiskFile(BoardContext& ctx, const std::string& fileName) {
       ctx.dialogs.MessageBox("The Number must be between 1 and 8.", "Out Of Bounds", Buttons::Ok, Icon::None);
       return;
     }
-    if (!StreamableName(fileName)) Raise(kErrBadFileName);
+    CheckFileName(fileName);
     const int32_t h = b.BoardHandle;
-    const int g = ScanGainOffset(b);
-    DaqAdcSetAcqChecked(b, h, 0, 0, scans);
-    DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), channels);
-    DaqAdcSetClockSourceChecked(b, h, 0);
-    DaqAdcTransferSetBufferChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 27);
-    DaqSetTriggerEventChecked(b, h, 0, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
-    DaqSetTriggerEventChecked(b, h, 10, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 1);
+    ProgramScan(b, h, 0, scans, channels);
     DaqAdcSetFreqChecked(b, h, CSng(rate));
     DaqAdcSetDiskFileChecked(b, h, fileName, 1, 0);
     DaqAdcTransferStartChecked(b, h);

@@ -2,6 +2,7 @@
 // The one "Error!" box of the board routines, and guards for board steps that have no error
 // handler of their own (port writes, the remote-input read, stop and disarm).
 
+#include <exception>
 #include <new>
 
 #include "board/board_context.h"
@@ -20,19 +21,27 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 // Reports a failure of a guarded board step; out of memory counts as error 7.
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure);
 
+// Runs `step` and gives back the run-time error or out-of-memory failure that escaped it
+// (null when it succeeded); any other exception passes.
+template <class Step>
+std::exception_ptr BoardStepFailure(Step&& step) {
+  try {
+    step();
+  } catch (const RunTimeError&) {
+    return std::current_exception();
+  } catch (const std::bad_alloc&) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
 // Runs `step`; a run-time error is shown in the board error box and the program goes on.
 // Returns false when the step failed. A template, so the per-tick reads allocate nothing.
 template <class Step>
 bool RunBoardStep(BoardContext& ctx, Step&& step) {
-  try {
-    step();
-    return true;
-  } catch (const RunTimeError&) {
-    ReportBoardFailure(ctx, std::current_exception());
-  } catch (const std::bad_alloc&) {
-    ReportBoardFailure(ctx, std::current_exception());
-  }
-  return false;
+  const std::exception_ptr failure = BoardStepFailure(step);
+  if (failure) ReportBoardFailure(ctx, failure);
+  return !failure;
 }
 
 // For a step made on every tick: only the first failure of a run of failing ticks is shown;
@@ -41,24 +50,14 @@ class BoardErrorStreak {
  public:
   template <class Step>
   bool Run(BoardContext& ctx, Step&& step) {
-    try {
-      step();
-      failing_ = false;
-      return true;
-    } catch (const RunTimeError&) {
-      Fail(ctx, std::current_exception());
-    } catch (const std::bad_alloc&) {
-      Fail(ctx, std::current_exception());
-    }
-    return false;
+    const std::exception_ptr failure = BoardStepFailure(step);
+    if (failure && !failing_) ReportBoardFailure(ctx, failure);
+    failing_ = static_cast<bool>(failure);
+    return !failure;
   }
   bool Failing() const { return failing_; }
 
  private:
-  void Fail(BoardContext& ctx, const std::exception_ptr& failure) {
-    if (!failing_) ReportBoardFailure(ctx, failure);
-    failing_ = true;
-  }
   bool failing_ = false;
 };
 

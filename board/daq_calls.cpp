@@ -9,6 +9,9 @@
 namespace qor8 {
 namespace {
 
+// The driver routine of that name, bound with the type it has in daqx_api.h.
+#define QOR8_DAQ_ROUTINE(b, routine) (b).Driver.Routine<decltype(routine)>(#routine)
+
 // Calls the routine `name` of type Fn and applies the error mode to its result.
 template <class Fn, class... Args>
 int32_t Checked(BoardState& b, const char* name, Args... args) {
@@ -38,15 +41,15 @@ std::string TextUpToZero(const char* bytes, std::size_t size) {
 
 int32_t FormatDaqError(BoardState& b, int32_t code, std::string& text) {
   std::array<char, 256> buffer{};
-  const int32_t result = b.Driver.Routine<decltype(daqFormatError)>("daqFormatError")(code, buffer.data());
+  const int32_t result = QOR8_DAQ_ROUTINE(b, daqFormatError)(code, buffer.data());
   text = TextUpToZero(buffer.data(), buffer.size());
   return result;
 }
 
 int32_t DaqOpenChecked(BoardState& b, const std::string& deviceName) {
-  b.Driver.Routine<decltype(daqSetDefaultErrorHandler)>("daqSetDefaultErrorHandler")(nullptr);
-  const int32_t handle = b.Driver.Routine<decltype(daqOpen)>("daqOpen")(deviceName.c_str());
-  b.Driver.Routine<decltype(daqGetLastError)>("daqGetLastError")(handle, &b.DaqErrno);
+  QOR8_DAQ_ROUTINE(b, daqSetDefaultErrorHandler)(nullptr);
+  const int32_t handle = QOR8_DAQ_ROUTINE(b, daqOpen)(deviceName.c_str());
+  QOR8_DAQ_ROUTINE(b, daqGetLastError)(handle, &b.DaqErrno);
   if (b.DaqErrno != 0 && b.DaqErrorRaise != 0) Raise(b.DaqErrorRaise);
   return handle;
 }

@@ -12,12 +12,14 @@ namespace {
 
 constexpr std::int16_t kClock = 1, kData = 2, kClock8 = 8, kIdle = 16, kStrobe16 = 32;
 
-// Bits of `value` in a register of `width` bits, decided from the highest weight down:
-// a value at or above full scale sends all ones, a negative one all zeros.
-std::uint32_t RegisterBits(double& value, int width) {
+// Bits of `value` in a register of `width` bits, decided from the highest weight down; each
+// sent bit's weight is taken off `value`, which keeps the remainder. A value at or above full
+// scale sends all ones, a negative one all zeros.
+template <class Real>
+std::uint32_t RegisterBits(Real& value, int width) {
   std::uint32_t bits = 0;
   for (int i = width - 1; i >= 0; --i) {
-    const double weight = std::ldexp(1.0, i);
+    const Real weight = std::ldexp(Real{1}, i);
     if (weight <= value) {
       bits |= 1u << i;
       value -= weight;
@@ -89,14 +91,7 @@ void WriteSerial8(BoardContext& ctx, std::int16_t value) {
 }
 
 void WriteSerial16(BoardContext& ctx, float& word) {
-  std::uint32_t bits = 0;
-  for (int i = 15; i >= 0; --i) {  // decided from the top, the word keeps the remainder
-    const float weight = std::ldexp(1.0f, i);
-    if (weight <= word) {
-      bits |= 1u << i;
-      word -= weight;
-    }
-  }
+  const std::uint32_t bits = RegisterBits(word, 16);
   for (int i = 0; i <= 15; ++i) {
     const std::int16_t d = DataBit(bits, i);
     WritePort(ctx, kPortA, kIdle + d);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "common/testing/scripted_dialogs.h"
 
@@ -34,12 +34,7 @@ class CalibrationFileTest : public ::testing::Test {
     std::ofstream out(kCalibrationFileName, std::ios::binary);
     for (int i = 1; i <= count; ++i) out << (i == zeroEntry ? 0.0f : value + 0.001f * i) << "\r\n";
   }
-  static std::string ReadText() {
-    std::ifstream in(kCalibrationFileName, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string ReadText() { return FileContents(kCalibrationFileName); }
 
   ScriptedDialogs dialogs;
   CalibrationArray factors{};

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "common/run_time_error.h"
 
@@ -27,12 +27,7 @@ class ControlMailboxTest : public ::testing::Test {
   ~ControlMailboxTest() override { fs::remove_all(folder); }
 
   void Write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
-  std::string Read() const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read() const { return FileContents(path); }
 
   fs::path folder;
   std::string path;

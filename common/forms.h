@@ -11,6 +11,9 @@
 
 namespace qor8 {
 
+// A timer interval kept within 1..65535 ms (Qt fires an interval of 0 continuously).
+inline int ClampTimerInterval(int ms) { return ms < 1 ? 1 : (ms > 65535 ? 65535 : ms); }
+
 class Forms {
  public:
   virtual ~Forms() = default;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/testing/scripted_dialogs.h"
 
@@ -71,12 +70,7 @@ class ProfileRecordTest : public ::testing::Test {
       }
     });
   }
-  std::string FileText() const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string FileText() const { return FileContents(path); }
   static int Lines(const std::string& text) {
     int n = 0;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;

@@ -101,8 +101,12 @@ float SingleFromText(const std::string& item) {
 
 }  // namespace
 
+bool IsBadFileName(const std::string& path) {
+  return path.empty() || path.find_first_of("*?") != std::string::npos;
+}
+
 void CheckFileName(const std::string& path) {
-  if (path.empty() || path.find_first_of("*?") != std::string::npos) Raise(kErrBadFileName);
+  if (IsBadFileName(path)) Raise(kErrBadFileName);
 }
 
 // ---------------------------------------------------------------------------------------------

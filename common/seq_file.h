@@ -9,8 +9,10 @@
 
 namespace qor8 {
 
-// Raises 52 "Bad file name or number" for a name that must never be opened or created: empty,
-// or holding "*" or "?" (a dialog pattern such as "QorFileR.*" still in the name box).
+// A name that must never be opened or created: empty, or holding "*" or "?" (a dialog pattern
+// such as "QorFileR.*" still in the name box).
+bool IsBadFileName(const std::string& path);
+// Raises 52 "Bad file name or number" for such a name.
 void CheckFileName(const std::string& path);
 
 // Reads a sequential text file item by item.
@@ -98,8 +100,6 @@ class SeqWriter {
   // Removes the temporary file; the target stays as it was.
   void Abandon();
   bool IsOpen() const { return fd_ >= 0; }
-
-  const std::string& TargetPath() const { return path_; }
 
  private:
   void RequireOpen() const;

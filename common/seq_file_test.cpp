@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "common/run_time_error.h"
 #include "common/testing/error_number.h"
+#include "common/testing/file_contents.h"
 
 namespace qor8 {
 namespace {
@@ -34,12 +34,7 @@ class SeqFileTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Slurp(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Slurp(const std::string& name) const { return FileContents(PathOf(name)); }
   void Put(const std::string& name, const std::string& content) const {
     std::ofstream(PathOf(name), std::ios::binary) << content;
   }

@@ -6,22 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "common/calibration_file.h"
 #include "common/testing/scripted_dialogs.h"
 #include "fuzz/fuzz_support.h"
 
-namespace {
-
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qor8;
+  using fuzz::Require;
   static constexpr int kBlocks[] = {kSineCalibrationBlock, kRandomCalibrationBlock, kShockCalibrationBlock};
   constexpr float kSaved = 2.5f;
   const std::uint8_t choice = fuzz::TakeChoiceByte(data, size);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
 #include "random/engine/control_pass.h"
@@ -28,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BuildReferenceSpectrum(ctx);
   const auto& drive = ctx.state.spectra.DriveSpectrum;
   for (int i = drive.Lower(); i <= drive.Upper(); ++i) {
-    if (!std::isfinite(drive(i))) std::abort();
+    fuzz::Require(std::isfinite(drive(i)));
   }
   BuildDriveImpulseResponse(ctx);
   const auto& taps = ctx.state.drive.DriveImpulseResponse;
   for (int k = 0; k < ctx.state.spectra.SpectrumLength; ++k) {
-    if (!std::isfinite(taps(k))) std::abort();
+    fuzz::Require(std::isfinite(taps(k)));
   }
   return 0;
 }

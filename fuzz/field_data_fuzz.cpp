@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 #include "fuzz/fuzz_support.h"
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& buffer = ctx.state.drive.SourceBuffer;
   for (int i = buffer.Lower(); i <= buffer.Upper(); ++i) {
     const float v = buffer(i);
-    if (!(v >= -32768.0f && v <= 32767.0f)) std::abort();
+    fuzz::Require(v >= -32768.0f && v <= 32767.0f);
   }
   return 0;
 }

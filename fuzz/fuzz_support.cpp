@@ -20,14 +20,10 @@ struct Scratch {
   std::string path;
 };
 
-Scratch::Scratch() {
-  path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qor8_fuzz_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    // No driver library is ever found: the context takes the no-hardware path.
-    ::setenv("QOR8_DAQX_LIBRARY", (pattern + "/no-such-driver.so").c_str(), 1);
-    return pattern;
-  }();
+Scratch::Scratch() : path((std::filesystem::temp_directory_path() / "qor8_fuzz_XXXXXX").string()) {
+  if (::mkdtemp(path.data()) == nullptr) throw std::runtime_error("no scratch folder");
+  // No driver library is ever found: the context takes the no-hardware path.
+  ::setenv("QOR8_DAQX_LIBRARY", (path + "/no-such-driver.so").c_str(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "common/testing/fixed_clock.h"
@@ -34,6 +35,11 @@ std::string WriteInput(const std::string& name, const std::uint8_t* data, std::s
 
 // Takes the first byte of the input as the target's choices; 0 when the input is empty.
 std::uint8_t TakeChoiceByte(const std::uint8_t*& data, std::size_t& size);
+
+// A property the target checks: a run where it does not hold ends as a crash (abort).
+inline void Require(bool holds) {
+  if (!holds) std::abort();
+}
 
 // A whole random context on the no-hardware path, its boxes answered as the operator who
 // backs out (see ScriptedDialogs).

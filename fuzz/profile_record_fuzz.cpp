@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "common/profile_record.h"
@@ -20,6 +19,7 @@
 namespace {
 
 using namespace qor8;
+using fuzz::Require;
 
 struct ProfileStore {
   ParamsArray Params{};
@@ -49,10 +49,6 @@ std::string AsWritten(const std::string& text) {
     }
   }
   return out;
-}
-
-void Require(bool holds) {
-  if (!holds) std::abort();
 }
 
 template <class Array>

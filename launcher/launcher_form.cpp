@@ -1,6 +1,7 @@
 #include "launcher/launcher_form.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 
 #include "common/ui/logo.h"

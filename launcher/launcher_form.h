@@ -2,7 +2,6 @@
 // The launcher's start form: one button per controller program, help and exit, inside the
 // double grey frame, laid out in proportion to the window.
 
-#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>

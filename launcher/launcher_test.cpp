@@ -10,32 +10,9 @@
 #include "launcher/launcher_form.h"
 #include "launcher/program_starter.h"
 
+#include "common/testing/scripted_dialogs.h"
+
 namespace {
-
-struct Box {
-  std::string text, title;
-  qor8::Buttons buttons;
-  qor8::Icon icon;
-};
-
-// Records every message box and answers OK.
-class RecordingDialogs : public qor8::Dialogs {
- public:
-  std::vector<Box> boxes;
-  qor8::Answer MessageBox(const std::string& text, const std::string& title,
-                          qor8::Buttons buttons, qor8::Icon icon) override {
-    boxes.push_back({text, title, buttons, icon});
-    return qor8::Answer::Ok;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  qor8::FileDialogResult FileDialog(const qor8::FileDialogRequest& request) override {
-    return {request.fileName, true};
-  }
-  bool PrinterSetup() override { return false; }
-};
 
 class RecordingStarter : public qor8::ProgramStarter {
  public:
@@ -65,7 +42,7 @@ class LauncherTest : public QObject {
 
  private slots:
   void buttonsStartTheControllersBesideTheLauncher() {
-    RecordingDialogs dialogs;
+    qor8::ScriptedDialogs dialogs;
     RecordingStarter starter;
     qor8::Qor32Zavo form(dialogs, starter, "/opt/qor8/bin");
     form.show();
@@ -78,7 +55,7 @@ class LauncherTest : public QObject {
                                                         "/opt/qor8/bin/Qor8Tam",
                                                         "/opt/qor8/bin/Qor8Jov",
                                                         "/opt/qor8/bin/Qor8Mok"}));
-    QVERIFY(dialogs.boxes.empty());
+    QVERIFY(dialogs.messages.empty());
     QVERIFY(form.isVisible());
     QVERIFY(form.findChild<QPushButton*>("cmdVex")->text().isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("lt"));
@@ -97,7 +74,7 @@ class LauncherTest : public QObject {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(work.path());
 
-    RecordingDialogs dialogs;
+    qor8::ScriptedDialogs dialogs;
     qor8::ProcessStarter starter;
     qor8::Qor32Zavo form(dialogs, starter, programs.path());
     form.show();
@@ -111,8 +88,8 @@ class LauncherTest : public QObject {
     const QString expected = QFileInfo(work.path()).canonicalFilePath() + " 0";
     QCOMPARE(Lines(started), (QStringList{expected, expected}));
 
-    QCOMPARE(dialogs.boxes.size(), size_t{1});
-    const Box& box = dialogs.boxes.front();
+    QCOMPARE(dialogs.messages.size(), size_t{1});
+    const qor8::ShownMessageBox& box = dialogs.messages.front();
     QVERIFY2(box.text.starts_with("Cannot start Qor8Mok: "), box.text.c_str());
     QCOMPARE(box.icon, qor8::Icon::Warning);
     QCOMPARE(box.buttons, qor8::Buttons::Ok);
@@ -120,21 +97,21 @@ class LauncherTest : public QObject {
   }
 
   void helpAndExit() {
-    RecordingDialogs dialogs;
+    qor8::ScriptedDialogs dialogs;
     RecordingStarter starter;
     qor8::Qor32Zavo form(dialogs, starter, "/opt/qor8/bin");
     form.show();
     Click(form, "cmdHELP");
-    QCOMPARE(dialogs.boxes.size(), size_t{1});
-    QCOMPARE(dialogs.boxes[0].text,
+    QCOMPARE(dialogs.messages.size(), size_t{1});
+    QCOMPARE(dialogs.messages[0].text,
              std::string("Qor-8 VIBRATION CONTROLLER 32 bit VERSION 2.401  8/01/2009\r\n"
                          "SELECT THE PROGRAM TO BE RUN\r\n\r\n"
                          "Make sure that all files are located In the same Qor8 directory. See "
                          "the individual Help files for each function for detailed "
                          "instructions."));
-    QCOMPARE(dialogs.boxes[0].title, std::string());
-    QCOMPARE(dialogs.boxes[0].icon, qor8::Icon::None);
-    QCOMPARE(dialogs.boxes[0].buttons, qor8::Buttons::Ok);
+    QCOMPARE(dialogs.messages[0].title, std::string());
+    QCOMPARE(dialogs.messages[0].icon, qor8::Icon::None);
+    QCOMPARE(dialogs.messages[0].buttons, qor8::Buttons::Ok);
     Click(form, "cmdEXIT");
     QVERIFY(!form.isVisible());
     QVERIFY(starter.started.empty());

@@ -27,6 +27,7 @@
 #include "common/testing/scratch_path.h"
 #include "common/step_runner.h"
 #include "common/testing/fixed_clock.h"
+#include "common/testing/record_parser.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/qt_clock.h"
 #include "random/engine/default_profile.h"
@@ -76,27 +77,6 @@ std::string ReadAll(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Export records: split at CR LF, items at commas outside quotes, quotes dropped.
-std::vector<std::vector<std::string>> Records(const std::string& text) {
-  std::vector<std::vector<std::string>> records;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    std::vector<std::string> items(1);
-    bool quoted = false;
-    for (char c : text.substr(start, end - start)) {
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        items.emplace_back();
-      } else {
-        items.back() += c;
-      }
-    }
-    records.push_back(items);
-  }
-  return records;
 }
 
 std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {
@@ -255,7 +235,7 @@ class RandomEndToEndTest : public ::testing::Test {
   // The export: one spectra row a line of the analysis up to the range's top, the end line,
   // the 201 parameter and profile rows as the profile file holds them, then the readings.
   void ExpectExport() {
-    const auto records = Records(ReadAll(folder_ + "/" + kExportName));
+    const auto records = ParseRecords(ReadAll(folder_ + "/" + kExportName)).records;
     const int lineCount = Ctx().state.spectra.LineCount;
     const int lines[] = {200, 400, 800, 1600};
     ASSERT_EQ(lineCount, lines[static_cast<int>(profile_->Params(kParamLines))]);

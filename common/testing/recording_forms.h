@@ -32,7 +32,7 @@ class RecordingForms : public virtual Forms {
   void SetValue(std::string_view c, int v) override { values[std::string(c)] = v; }
   int TimerInterval(std::string_view t) const override { return Get(intervals, t); }
   void SetTimerInterval(std::string_view t, int ms) override {
-    intervals[std::string(t)] = ms < 1 ? 1 : (ms > 65535 ? 65535 : ms);
+    intervals[std::string(t)] = ClampTimerInterval(ms);
   }
   bool TimerEnabled(std::string_view t) const override { return Get(timersOn, t); }
   void SetTimerEnabled(std::string_view t, bool v) override { timersOn[std::string(t)] = v; }

@@ -49,9 +49,6 @@ class ScriptedDialogs : public Dialogs {
   std::vector<FileDialogRequest> fileDialogs;
   int printerSetups = 0;
 
-  // Answers still queued (a test may check that all were used).
-  std::size_t PendingAnswers() const { return answers_.size(); }
-
   // Same defaults as the port, so calls on the double read like calls on the port.
   Answer MessageBox(const std::string& text, const std::string& title = {},
                     Buttons buttons = Buttons::Ok, Icon icon = Icon::None) override;

@@ -6,7 +6,6 @@
 // into the edit box; Accept or a double-click on the edit box writes it back with the comma
 // rule and the prefix. The window is not modal and is deleted when closed.
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -33,7 +32,6 @@ class GridEditor : public QWidget {
   // The grid's texts.
   CellGrid Cells() const;
   QTableWidget& Grid() { return *grid_; }
-  QLineEdit& EditBox() { return *text_; }
   QPushButton& UpdateButton() { return *update_; }
   // Accept: the edit box into the current cell.
   void AcceptValue();

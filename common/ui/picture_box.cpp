@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/run_time_error.h"
+#include "common/seq_file.h"
 #include "common/ui/qt_text.h"
 
 namespace qor8 {
@@ -22,13 +23,6 @@ constexpr int kErrInvalidPicture = 481;
   if (!folder.exists() || !folder.isDir()) Raise(kErrPathNotFound);
   if (!folder.isWritable() || (info.exists() && !info.isWritable())) Raise(kErrPermissionDenied);
   Raise(kErrPathFileAccess);
-}
-
-// An empty name or one holding a wildcard is never created or opened.
-void CheckPictureName(const QString& path) {
-  if (path.isEmpty() || path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) {
-    Raise(kErrBadFileName);
-  }
 }
 
 int ButtonCode(Qt::MouseButton button) {
@@ -165,12 +159,11 @@ double PictureBox::TextWidth(const std::string& text) const {
 
 double PictureBox::TextHeight(const std::string& text) const {
   const QFontMetricsF metrics(MakeFont(pen_), &image_);
-  const auto lines = std::max<qsizetype>(1, ToQString(text).count(QLatin1Char('\n')) + 1);
-  return metrics.height() * static_cast<double>(lines) * TwipsPerPixelY();
+  return metrics.height() * TextLineCount(text) * TwipsPerPixelY();
 }
 
 void PictureBox::LoadPicture(const QString& path) {
-  CheckPictureName(path);
+  CheckFileName(ToStdString(path));
   FitImage();
   if (!QFileInfo(path).isFile()) Raise(kErrFileNotFound);
   QImage picture;
@@ -182,7 +175,7 @@ void PictureBox::LoadPicture(const QString& path) {
 }
 
 void PictureBox::SavePicture(const QString& path) const {
-  CheckPictureName(path);
+  CheckFileName(ToStdString(path));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) RaiseSaveError(path);
   if (!Image().save(&file, "BMP")) {

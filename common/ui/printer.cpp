@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <algorithm>
 
 #include "common/run_time_error.h"
 #include "common/ui/qt_text.h"
@@ -35,6 +34,11 @@ double PrinterSurface::TwipsPerDevicePixel() const {
   return TwipsPerPixel(printer_.printer_->resolution());
 }
 
+// Device pixels per unit of draw width.
+double PrinterSurface::DrawWidthScale() const {
+  return printer_.printer_->resolution() / kDrawWidthDpi;
+}
+
 QPointF PrinterSurface::ToDevice(double x, double y) const {
   const double twips = TwipsPerDevicePixel();
   return {x / twips, y / twips};
@@ -42,7 +46,7 @@ QPointF PrinterSurface::ToDevice(double x, double y) const {
 
 void PrinterSurface::Line(double x1, double y1, double x2, double y2, Rgb color) {
   QPainter& painter = printer_.Page();
-  painter.setPen(MakePen(pen_, color, printer_.printer_->resolution() / kDrawWidthDpi));
+  painter.setPen(MakePen(pen_, color, DrawWidthScale()));
   painter.setBrush(Qt::NoBrush);
   painter.drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
   MoveTo(x2, y2);
@@ -54,7 +58,7 @@ void PrinterSurface::Box(double x1, double y1, double x2, double y2, Rgb color, 
   if (filled) {
     painter.fillRect(rect, ToQColor(color));
   } else {
-    painter.setPen(MakePen(pen_, color, printer_.printer_->resolution() / kDrawWidthDpi));
+    painter.setPen(MakePen(pen_, color, DrawWidthScale()));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect);
   }
@@ -65,7 +69,7 @@ void PrinterSurface::Point(double x, double y, Rgb color) {
   QPainter& painter = printer_.Page();
   SurfacePen solid = pen_;
   solid.drawStyle = PenStyle::Solid;
-  QPen pen = MakePen(solid, color, printer_.printer_->resolution() / kDrawWidthDpi);
+  QPen pen = MakePen(solid, color, DrawWidthScale());
   pen.setCapStyle(Qt::RoundCap);
   painter.setPen(pen);
   painter.drawPoint(ToDevice(x, y));
@@ -90,8 +94,7 @@ double PrinterSurface::TextWidth(const std::string& text) const {
 
 double PrinterSurface::TextHeight(const std::string& text) const {
   const QFontMetricsF metrics(MakeFont(pen_), printer_.printer_.get());
-  const auto lines = std::max<qsizetype>(1, ToQString(text).count(QLatin1Char('\n')) + 1);
-  return metrics.height() * static_cast<double>(lines) * TwipsPerDevicePixel();
+  return metrics.height() * TextLineCount(text) * TwipsPerDevicePixel();
 }
 
 // --- Printer ---

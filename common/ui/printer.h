@@ -53,6 +53,7 @@ class PrinterSurface : public PenSurface {
  private:
   QPointF ToDevice(double x, double y) const;
   double TwipsPerDevicePixel() const;
+  double DrawWidthScale() const;
 
   Printer& printer_;
 };

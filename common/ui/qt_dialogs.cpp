@@ -86,9 +86,7 @@ Answer AnswerOf(QMessageBox::StandardButton button, Buttons shown) {
 }  // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
-  const QStringList fields =
-      QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
-          .split(QLatin1Char('|'));
+  const QStringList fields = ToQString(filter).split(QLatin1Char('|'));
   QStringList result;
   for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
     const QString description = fields[i].trimmed();

@@ -16,16 +16,14 @@
 
 #include <algorithm>
 
+#include "common/ui/qt_text.h"
+#include "common/ui/surface_pen.h"
+
 namespace qor8 {
 namespace {
 
 // The fore colour set last, kept on the control so it reads back exactly.
 constexpr const char* kForeColorProperty = "qor8ForeColor";
-
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string FromQ(const QString& text) { return text.toStdString(); }
-
-double TwipsPerPixel(const QWidget* widget) { return 1440.0 / std::max(1, widget->logicalDpiX()); }
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void QtForms::AddRoot(QObject* root) {
 }
 
 QObject* QtForms::Find(std::string_view control) const {
-  const QString name = ToQ(control);
+  const QString name = ToQString(control);
   auto cached = cache_.constFind(name);
   if (cached != cache_.constEnd() && !cached.value().isNull()) return cached.value().data();
   for (const auto& root : roots_) {
@@ -51,17 +49,17 @@ QObject* QtForms::Find(std::string_view control) const {
 
 std::string QtForms::Caption(std::string_view control) const {
   QObject* o = Find(control);
-  if (auto* label = qobject_cast<QLabel*>(o)) return FromQ(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(o)) return FromQ(button->text());
-  if (auto* action = qobject_cast<QAction*>(o)) return FromQ(action->text());
-  if (auto* group = qobject_cast<QGroupBox*>(o)) return FromQ(group->title());
-  if (auto* widget = qobject_cast<QWidget*>(o)) return FromQ(widget->windowTitle());
+  if (auto* label = qobject_cast<QLabel*>(o)) return ToStdString(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return ToStdString(button->text());
+  if (auto* action = qobject_cast<QAction*>(o)) return ToStdString(action->text());
+  if (auto* group = qobject_cast<QGroupBox*>(o)) return ToStdString(group->title());
+  if (auto* widget = qobject_cast<QWidget*>(o)) return ToStdString(widget->windowTitle());
   return {};
 }
 
 void QtForms::SetCaption(std::string_view control, const std::string& caption) {
   QObject* o = Find(control);
-  const QString text = QString::fromStdString(caption);
+  const QString text = ToQString(caption);
   if (auto* label = qobject_cast<QLabel*>(o)) {
     label->setText(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
@@ -77,16 +75,16 @@ void QtForms::SetCaption(std::string_view control, const std::string& caption) {
 
 std::string QtForms::Text(std::string_view control) const {
   QObject* o = Find(control);
-  if (auto* edit = qobject_cast<QLineEdit*>(o)) return FromQ(edit->text());
-  if (auto* combo = qobject_cast<QComboBox*>(o)) return FromQ(combo->currentText());
-  if (auto* list = qobject_cast<QListWidget*>(o)) return list->currentItem() ? FromQ(list->currentItem()->text()) : "";
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) return FromQ(plain->toPlainText());
+  if (auto* edit = qobject_cast<QLineEdit*>(o)) return ToStdString(edit->text());
+  if (auto* combo = qobject_cast<QComboBox*>(o)) return ToStdString(combo->currentText());
+  if (auto* list = qobject_cast<QListWidget*>(o)) return list->currentItem() ? ToStdString(list->currentItem()->text()) : "";
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) return ToStdString(plain->toPlainText());
   return Caption(control);
 }
 
 void QtForms::SetText(std::string_view control, const std::string& text) {
   QObject* o = Find(control);
-  const QString value = QString::fromStdString(text);
+  const QString value = ToQString(text);
   if (auto* edit = qobject_cast<QLineEdit*>(o)) {
     edit->setText(value);
   } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
@@ -154,7 +152,7 @@ void QtForms::SetVisible(std::string_view control, bool visible) {
 void QtForms::SetForeColor(std::string_view control, Rgb color) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (!widget) return;
-  const QColor c(color.r, color.g, color.b);
+  const QColor c = ToQColor(color);
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, c);
   palette.setColor(QPalette::ButtonText, c);
@@ -175,7 +173,7 @@ Rgb QtForms::ForeColor(std::string_view control) const {
 void QtForms::SetBackColor(std::string_view control, Rgb color) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (!widget) return;
-  const QColor c(color.r, color.g, color.b);
+  const QColor c = ToQColor(color);
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, c);
   palette.setColor(QPalette::Button, c);
@@ -186,13 +184,13 @@ void QtForms::SetBackColor(std::string_view control, Rgb color) {
 
 double QtForms::Left(std::string_view control) const {
   auto* widget = qobject_cast<QWidget*>(Find(control));
-  return widget ? widget->x() * TwipsPerPixel(widget) : 0.0;
+  return widget ? widget->x() * TwipsPerPixel(widget->logicalDpiX()) : 0.0;
 }
 
 void QtForms::SetLeft(std::string_view control, double twips) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (!widget) return;
-  widget->move(static_cast<int>(twips / TwipsPerPixel(widget) + 0.5), widget->y());
+  widget->move(static_cast<int>(twips / TwipsPerPixel(widget->logicalDpiX()) + 0.5), widget->y());
 }
 
 int QtForms::Value(std::string_view control) const {
@@ -230,8 +228,7 @@ int QtForms::TimerInterval(std::string_view timer) const {
 }
 
 void QtForms::SetTimerInterval(std::string_view timer, int ms) {
-  // Qt fires an interval of 0 continuously; the programs' timers run 1 to 65535 ms.
-  if (auto* t = qobject_cast<QTimer*>(Find(timer))) t->setInterval(std::clamp(ms, 1, 65535));
+  if (auto* t = qobject_cast<QTimer*>(Find(timer))) t->setInterval(ClampTimerInterval(ms));
 }
 
 bool QtForms::TimerEnabled(std::string_view timer) const {

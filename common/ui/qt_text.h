@@ -3,10 +3,13 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace qor8 {
 
-inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+inline QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline std::string ToStdString(const QString& text) { return text.toStdString(); }
 
 // Message texts join lines with CR LF; Qt boxes on Linux show a stray mark for the CR,

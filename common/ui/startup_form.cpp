@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "common/forms.h"
 #include "common/ui/logo.h"
 #include "common/ui/show_maximized.h"
 
@@ -78,8 +79,8 @@ StartupForm::StartupForm(const StartupDesign& design, std::function<void()> star
   layout_.Add(title_, design.titlePlace, 27.75);
 
   timer_.setObjectName(QStringLiteral("Timer1"));
-  timer_.setInterval(std::clamp(intervalMs > 0 ? intervalMs : IntervalFromEnvironment(), 1,
-                                65535));
+  timer_.setInterval(
+      ClampTimerInterval(intervalMs > 0 ? intervalMs : IntervalFromEnvironment()));
   connect(&timer_, &QTimer::timeout, this, &StartupForm::TimerFired);
 
   quitOnLastWindow_ = QApplication::quitOnLastWindowClosed();

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <algorithm>
 #include <string>
 
 #include "common/surface.h"
@@ -54,6 +55,11 @@ QPen MakePen(const SurfacePen& state, Rgb color, double widthScale = 1.0);
 
 // The state's font (point size as given; the device's resolution turns it into pixels).
 QFont MakeFont(const SurfacePen& state);
+
+// The lines of a text (one more than its line feeds), for its height.
+inline double TextLineCount(const std::string& text) {
+  return 1.0 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Twips (1/1440 inch) per device pixel at the given dots per inch.
 inline double TwipsPerPixel(double dpi) { return dpi > 0 ? 1440.0 / dpi : 15.0; }

@@ -90,8 +90,7 @@ void daqxSimSetPortC(int value) { State().config.portC = value & 0xFF; }
 int32_t daqSetDefaultErrorHandler(void* handler) {
   Sim& sim = State();
   sim.log.Call("daqSetDefaultErrorHandler", "-", static_cast<int32_t>(handler != nullptr));
-  if (const int32_t code = sim.fails.Next("daqSetDefaultErrorHandler")) return Done(code);
-  return Done(0);
+  return Done(sim.fails.Next("daqSetDefaultErrorHandler"));
 }
 
 int32_t daqOpen(const char* deviceName) {

@@ -60,10 +60,8 @@ bool ParseGainStep(const std::string& text, double& seconds, double& factor) {
 SimConfig ReadConfig() {
   SimConfig config;
   long value = 0;
-  config.cards = kDefaultCards;
   if (ParseInt(Env(kEnvCards), value) && value >= 0 && value <= 2) config.cards = static_cast<int>(value);
   config.icpSensors = Env(kEnvIcp) == std::string("1");
-  config.portC = kDefaultPortC;
   if (ParseInt(Env(kEnvPortC), value) && value >= 0 && value <= 255) config.portC = static_cast<int>(value);
   config.fails = ParseFailRules(Env(kEnvFail));
   config.logPath = Env(kEnvLog);

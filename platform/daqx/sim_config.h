@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/daqx/daqx_sim.h"
+
 namespace qor8::daqx_sim {
 
 // One entry of DAQX_SIM_FAIL: the call number `nth` (0 = every call) of `routine` returns `code`.
@@ -17,8 +19,8 @@ struct FailRule {
 };
 
 struct SimConfig {
-  int cards = 2;
-  int portC = 255;
+  int cards = kDefaultCards;
+  int portC = kDefaultPortC;
   std::vector<FailRule> fails;
   std::string logPath;
   bool icpSensors = false;

@@ -53,9 +53,7 @@ std::optional<float> TransferSource(const RandomContext& ctx, float selector, in
 }
 
 int WaveformColor(int item) {
-  if (item == kStreamItem) return kStreamColor;
-  static constexpr int kColors[4] = {12, 13, 4, 9};
-  return kColors[item % 4];
+  return item == kStreamItem ? kStreamColor : ChannelStyleFor(item + 1).color;
 }
 
 bool DrawAverageCurve(LivePass& pass) {
@@ -123,8 +121,7 @@ bool DrawDriveCurve(LivePass& pass) {
 }
 
 bool DrawWaveform(LivePass& pass, int item) {
-  const bool secondHalf = (item >= 4 && item <= 7) || (item >= 12 && item <= 15);
-  if (secondHalf && pass.ctx.board.EightChannelFlag == 0) return false;
+  if (OnSecondHalfOfCard(item + 1) && pass.ctx.board.EightChannelFlag == 0) return false;
   const auto& s = pass.ctx.state.spectra;
   const double w = pass.map.width, h = pass.map.height;
   const double spacing = s.LineSpacing;

@@ -17,8 +17,6 @@ bool ResponseChecked(const RandomContext& ctx, int channel) {
   return ctx.forms.Checked("mnuViewResponse(" + std::to_string(channel - 1) + ")");
 }
 
-bool OnSecondHalfOfCard(int channel) { return (channel >= 5 && channel <= 8) || channel >= 13; }
-
 // Channels first to last, each only when its response item is checked.
 bool DrawChannels(LivePass& pass, int first, int last) {
   for (int k = first; k <= last; ++k) {
@@ -86,6 +84,10 @@ float LivePass::FirstBreakpointLine() const {
 }
 
 bool DisplayAveragingOn(float setting) { return setting == 1; }
+
+bool OnSecondHalfOfCard(int channel) {
+  return (channel >= 5 && channel <= 8) || (channel >= 13 && channel <= 16);
+}
 
 ChannelStyle ChannelStyleFor(int channel) {
   if (channel < 1 || channel > 16) Raise(kErrSubscript);

@@ -35,6 +35,9 @@ struct LivePass {
 // them unsmoothed, as 0 does.
 bool DisplayAveragingOn(float setting);
 
+// Channels 5-8 and 13-16: the second half of a card, drawn only with eight channels per card.
+bool OnSecondHalfOfCard(int channel);
+
 // Curve colour and pen of channel 1 to 16.
 struct ChannelStyle {
   int color;       // palette index

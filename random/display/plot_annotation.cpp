@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "random/display/live_curves.h"
 #include "random/engine/random_settings.h"
 
 namespace qor8 {
@@ -24,13 +25,6 @@ constexpr LegendEntry kLegend[16] = {
 
 std::string ResponseItem(int channel) {
   return "mnuViewResponse(" + std::to_string(channel - 1) + ")";
-}
-
-bool AnyAverageItemChecked(const RandomForms& forms) {
-  for (int k = 0; k <= 7; ++k) {
-    if (forms.Checked("mnuViewAveResponse(" + std::to_string(k) + ")")) return true;
-  }
-  return false;
 }
 
 // Legend rows of channels first to last: the position and colour are set for every channel,
@@ -103,7 +97,7 @@ void DrawPlotAnnotation(RandomContext& ctx, RandomDisplayState&) {
 
   auto& table = ctx.state.display.AxisLabelTable;
   for (int i = 11; i <= 14; ++i) table(i) = "     ";
-  table(16) = AnyAverageItemChecked(ctx.forms) ? " Ave.-- " : "     ";
+  table(16) = AverageMask(ctx.forms) != 0 ? " Ave.-- " : "     ";
   const int d = ctx.state.display.PlotDecades;
   const double m = std::floor(d / 2.0);
   form.SetForeColor(PaletteColor(kTextBlack));

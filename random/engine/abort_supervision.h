@@ -2,8 +2,6 @@
 // Abort supervision: the drive and measured levels against the system limits and the abort
 // tolerances while a test runs.
 
-#include <string>
-
 #include "random/engine/random_context.h"
 
 namespace qor8 {

@@ -8,12 +8,11 @@
 #include "board/block_transfer.h"
 #include "common/checked.h"
 #include "common/fft.h"
+#include "random/engine/random_settings.h"
 
 namespace qor8 {
 namespace {
 
-constexpr int kRangeSetting = 6;
-constexpr int kInterfaceSetting = 65;  // 1: the PCI card
 constexpr int kLastDemoLine = 511;
 
 // Response of channels 2 to 16 relative to channel 1 in demo mode (channel 9 is the second
@@ -21,7 +20,7 @@ constexpr int kLastDemoLine = 511;
 constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f,
                                    1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
 
-bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kInterfaceSetting) == 1.0f; }
+bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
 
 void ReadBlock(RandomContext& ctx) {
   BoardContext board = ctx.Board();
@@ -49,7 +48,7 @@ float LoadTimeRecord(RandomContext& ctx, int k) {
   VarArray<std::int16_t>& wave = s.ChannelWaveforms(k);
   const int n2 = 2 * s.SpectrumLength;
   const int position = (k - 1) % 8;
-  const bool fresh = ctx.Params(kRangeSetting) > 0;
+  const bool fresh = ctx.Params(kParamFrequencyRange) > 0;
   float sum = 0;
   for (int j = 0; j < n2; ++j) {
     if (fresh) wave(j) = ctx.board.AdcBuffer(j * ctx.board.ChannelCount + position);

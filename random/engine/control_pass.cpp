@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 #include "common/checked.h"
 #include "common/fft.h"
@@ -16,10 +15,6 @@
 
 namespace qor8 {
 namespace {
-
-constexpr std::string_view kManual = "mnuTestControlManual";
-constexpr std::string_view kSor = "mnuTestControlSOR";
-constexpr std::string_view kFdr = "mnuTestControlFDR";
 
 constexpr int kSegments = 8;
 constexpr int kFilterOffset = 2048;        // source sample of drive sample 0
@@ -121,7 +116,7 @@ double ToneSum(const RandomContext& ctx, int g) {
 void WriteSegment(RandomContext& ctx, int segment) {
   const float* signal = ctx.state.drive.DriveSignal.data();
   auto& buffer = ctx.board.OutputBuffer;
-  const bool tones = ctx.forms.Checked(kSor);
+  const bool tones = ctx.forms.Checked(kMnuTestControlSOR);
   const std::int32_t first = CLng(segment * kDriveOutputLength / 8.0);
   const std::int32_t last = CLng((segment + 1) * (kDriveOutputLength - 2) / 8.0);
   if (first < buffer.Lower() || last + 1 > buffer.Upper() || last / 2 > ctx.state.drive.DriveSignal.Upper()) {
@@ -160,7 +155,7 @@ void BuildDriveImpulseResponse(RandomContext& ctx) {
 }
 
 void RefillDriveSource(RandomContext& ctx) {
-  if (ctx.forms.Checked(kFdr)) {
+  if (ctx.forms.Checked(kMnuTestControlFDR)) {
     ImportFieldDataSource(ctx);
     return;
   }
@@ -179,7 +174,7 @@ void SynthesizeDriveSegment(RandomContext& ctx, int segment) {
 
 void RunControlPass(RandomContext& ctx) {
   auto& run = ctx.state.run;
-  if (ctx.forms.Checked(kManual)) ClearAverages(ctx);
+  if (ctx.forms.Checked(kMnuTestControlManual)) ClearAverages(ctx);
   if (run.Running == 1.0f) AcquireAndAnalyzeInputs(ctx);
   if (run.EqualizeFlag == 0.0f && run.Running == 1.0f) return;  // equalization on hold
 

@@ -7,8 +7,8 @@
 
 namespace qor8 {
 
-// Output words per buffer (L) and the source margin on each side of a segment.
-inline constexpr int kDriveOutputLength = 32768;
+// Output words per buffer (L): the output length the acquisition gives the card.
+inline constexpr int kDriveOutputLength = kRandomAcquisition.OutputLength;
 
 // One control pass (update tick while a test runs; eight in a row at re-initialisation).
 void RunControlPass(RandomContext& ctx);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 #include "common/checked.h"
 #include "random/engine/drive_limit.h"
@@ -11,7 +10,6 @@
 namespace qor8 {
 namespace {
 
-constexpr std::string_view kSor = "mnuTestControlSOR";
 constexpr double kErrorLimit = 2.5;
 constexpr float kDriveFloor = 0.01f;
 constexpr double kToneTotalLimit = 30000.0;
@@ -123,7 +121,7 @@ void EqualizeDriveSpectrum(RandomContext& ctx) {
   const std::int32_t pass = CLng(count);
   if ((pass & 31) == 31) SmoothDriveSpectrum(ctx);
   if (ctx.Params(67) == 1.0f && (pass & 7) == 7) SmoothDriveSpectrum(ctx);
-  if (ctx.forms.Checked(kSor)) CorrectTones(ctx);
+  if (ctx.forms.Checked(kMnuTestControlSOR)) CorrectTones(ctx);
 }
 
 void ResetDriveSpectrum(RandomContext& ctx) {

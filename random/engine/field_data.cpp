@@ -17,15 +17,15 @@
 namespace qor8 {
 namespace {
 
+using SourceBuffer = decltype(DriveSynthesis::SourceBuffer);
+
 // The last element a fill writes: half the output length plus 4096.
 constexpr int kSourceEnd = kRandomAcquisition.OutputLength / 2 + 4096;
-static_assert(kSourceEnd == DriveSynthesis{}.SourceBuffer.Upper());
+static_assert(kSourceEnd == SourceBuffer::Upper());
 
 constexpr double kSecondsPerDay = 86400.0;
 // How long past its duration a recording may take before the wait gives up, s.
 constexpr double kRecordingGrace = 5.0;
-
-using SourceBuffer = BoundedArray<float, 0, 20480>;
 
 // Signed 16-bit samples, low byte first, read as the field-data files are read: at the end of
 // the file the last bytes are kept (the last sample repeats), or with the loop the reading
@@ -192,7 +192,8 @@ void ImportFieldDataSource(RandomContext& ctx) {
   std::ifstream file(name, std::ios::binary);
   if (name.empty() || !file || file.peek() == std::char_traits<char>::eof()) return;
   SourceSampleReader in(*file.rdbuf(), LoopChecked(ctx));
-  SourceBuffer buffer = ctx.state.drive.SourceBuffer;
+  // Filled in place: the elements a fill leaves keep their values.
+  SourceBuffer& buffer = ctx.state.drive.SourceBuffer;
   if (r == 1.0f) {
     FillAtSameRate(buffer, in);
   } else if (r > 1.0f) {
@@ -200,7 +201,6 @@ void ImportFieldDataSource(RandomContext& ctx) {
   } else {
     FillByRepeating(buffer, in, r);
   }
-  ctx.state.drive.SourceBuffer = buffer;
 }
 
 void RecordFieldData(RandomContext& ctx) {

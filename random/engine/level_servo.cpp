@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "common/checked.h"
 #include "random/engine/run_control.h"
@@ -10,7 +9,6 @@
 namespace qor8 {
 namespace {
 
-constexpr std::string_view kManual = "mnuTestControlManual";
 constexpr float kReferenceFloor = 0.01f;
 constexpr double kStartCeiling = 100.0;
 constexpr double kPciLow = 2.0, kPciHigh = 1000.0;  // attenuator range on the PCI card
@@ -83,7 +81,7 @@ void ControlDriveLevel(RandomContext& ctx) {
     const double start = std::nearbyint(std::pow(10.0, -0.05 * ctx.Params(2)) * 50.0 * base);
     StoreLevel(levels, std::min(start, kStartCeiling));
   }
-  if (ctx.forms.Checked(kManual)) {
+  if (ctx.forms.Checked(kMnuTestControlManual)) {
     StoreLevel(levels, 20.0 * base * levels.ManualLevel);
   } else {
     CorrectAutomaticLevel(ctx);

@@ -7,17 +7,11 @@
 
 #include "common/checked.h"
 #include "random/engine/abort_supervision.h"
+#include "random/engine/random_settings.h"
 
 namespace qor8 {
 namespace {
 
-constexpr int kAbortLimitSetting = 5;      // dB
-constexpr int kAccelLimitSetting = 17;
-constexpr int kDispLimitSetting = 18;
-constexpr int kVelLimitSetting = 19;
-constexpr int kUnitsSetting = 22;          // 0 English, 1 Metric, 2 Hybrid
-constexpr int kSpectralCheckSetting = 35;  // bits: 1 control, 2 ch 2, 4 ch 3, 8 ch 4
-constexpr int kSpectralDelaySetting = 36;  // s
 constexpr int kCheckedBreakpoints = 32;
 constexpr int kFirstCheckedLine = 2;
 constexpr int kLastCheckedLine = 199;
@@ -40,7 +34,7 @@ void CheckBreakpointFrequencies(RandomContext& ctx) {
 // The reference levels (English units) against the system limits, in the units shown.
 void CheckReferenceLevels(RandomContext& ctx) {
   const LevelsAndServo& lv = ctx.state.levels;
-  const float units = ctx.Params(kUnitsSetting);
+  const float units = ctx.Params(kParamUnits);
   double dispFactor = 1, velFactor = 1, accelFactor = 1;
   if (units == 1.0f) {
     dispFactor = 0.0254;
@@ -49,11 +43,11 @@ void CheckReferenceLevels(RandomContext& ctx) {
   } else if (units != 0.0f) {
     return;
   }
-  if (static_cast<float>(lv.ReferenceDisp * dispFactor) > ctx.Params(kDispLimitSetting))
+  if (static_cast<float>(lv.ReferenceDisp * dispFactor) > ctx.Params(kParamMaxDisplacement))
     Warn(ctx, " Test Displacement Level > System D Limit ");
-  if (static_cast<float>(lv.ReferenceVel * velFactor) > ctx.Params(kVelLimitSetting))
+  if (static_cast<float>(lv.ReferenceVel * velFactor) > ctx.Params(kParamMaxVelocity))
     Warn(ctx, " Test Velocity Level > System V Limit ");
-  if (static_cast<float>(lv.ReferenceGrms * accelFactor) > ctx.Params(kAccelLimitSetting))
+  if (static_cast<float>(lv.ReferenceGrms * accelFactor) > ctx.Params(kParamMaxAcceleration))
     Warn(ctx, " Test Acceleration Level > System A Limit ");
 }
 
@@ -83,7 +77,7 @@ double ChannelValueAt(const SpectraAndAverages& s, int k, int i) {
 bool ApplyBandTest(RandomContext& ctx, const Band& band, double v) {
   if (!band.Outside(v)) return false;
   const float elapsed = ctx.state.testClock.ElapsedSeconds;
-  const float delay = ctx.Params(kSpectralDelaySetting);
+  const float delay = ctx.Params(kParamSpectralWarningDelay);
   if (elapsed > delay) ctx.forms.SetCaption(kLblTestTitle, kSpectralWarningTitle);
   if (elapsed > static_cast<float>(2.0 * delay)) {
     ctx.state.run.AbortCode = kAbortSpectralLimits;
@@ -117,10 +111,10 @@ std::string PresentTestTitle(RandomContext& ctx) {
 void CheckSpectralLimits(RandomContext& ctx) {
   ctx.forms.SetCaption(kLblTestTitle, ctx.state.profile.TestTitle);
   if (ctx.state.levels.MeasuredGrms == 0) return;
-  if (ctx.Params(kSpectralDelaySetting) < 5) ctx.Params(kSpectralDelaySetting) = 60;
-  const double hi = std::exp(ctx.Params(kAbortLimitSetting) / 8.7);
+  if (ctx.Params(kParamSpectralWarningDelay) < 5) ctx.Params(kParamSpectralWarningDelay) = 60;
+  const double hi = std::exp(ctx.Params(kParamAbortLimitDb) / 8.7);
   const Band band{hi, 1 / hi};
-  const std::int32_t enabled = CLng(ctx.Params(kSpectralCheckSetting));
+  const std::int32_t enabled = CLng(ctx.Params(kParamSpectralChecks));  // 1 control, 2 ch 2, 4 ch 3, 8 ch 4
   const SpectraAndAverages& s = ctx.state.spectra;
   for (int i = kFirstCheckedLine; i <= kLastCheckedLine; ++i) {
     if (ReferenceEndsAt(s, i)) return;

@@ -5,11 +5,17 @@
 // rename or remove one.
 
 #include <string>
+#include <string_view>
 
 #include "board/board_context.h"
 #include "common/surface.h"
 
 namespace qor8 {
+
+// Control Mode items the engine reads (kMnuTestControlSOR comes with the board's names).
+inline constexpr std::string_view kMnuTestControlManual = "mnuTestControlManual";  // "Manual"
+inline constexpr std::string_view kMnuTestControlROR = "mnuTestControlROR";        // "Random-On-Random"
+inline constexpr std::string_view kMnuTestControlFDR = "mnuTestControlFDR";        // "Field Data Replication"
 
 // The random controller's windows: named controls (Forms, through BoardWindow) and the window
 // procedures the engine calls.

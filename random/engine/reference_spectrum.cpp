@@ -2,27 +2,19 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "common/checked.h"
 #include "common/equalization_curve.h"
-#include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "random/engine/drive_limit.h"
+#include "random/engine/random_settings.h"
 #include "random/engine/tone_overlays.h"
 
 namespace qor8 {
 namespace {
 
-constexpr int kRangeSetting = 6;
-constexpr int kUnitsSetting = 22;       // 1: Metric
-constexpr int kPrecompSetting = 32;     // 0 Normal, 1 Shaker
-constexpr int kInterfaceSetting = 65;   // 1: the PCI card
 constexpr int kMaxSegments = 50;
 constexpr float kFloor = 0.000001f;
-
-constexpr std::string_view kMnuTestControlROR = "mnuTestControlROR";
-constexpr std::string_view kMnuTestControlFDR = "mnuTestControlFDR";
 
 // A computed value stored as a Single: a value that is not finite or does not fit raises
 // error 6, so it never reaches a spectrum.
@@ -63,7 +55,7 @@ void InterpolateLine(RandomContext& ctx, int i, float df) {
 void BuildProfileLines(RandomContext& ctx, float df) {
   SpectraAndAverages& s = ctx.state.spectra;
   const int n = s.SpectrumLength;
-  const bool metric = ctx.Params(kUnitsSetting) == 1.0f;
+  const bool metric = ctx.Params(kParamUnits) == 1.0f;
   for (int i = 1; i <= n - 1; ++i) {
     InterpolateLine(ctx, i, df);
     if (i > s.LineCount) s.ReferenceSpectrum(i) = kFloor;
@@ -78,10 +70,10 @@ void BuildProfileLines(RandomContext& ctx, float df) {
 // raises the lines below 100 Hz; then holds it under the drive limit.
 void PrecompensateDrive(RandomContext& ctx, float df) {
   SpectraAndAverages& s = ctx.state.spectra;
-  const float mode = ctx.Params(kPrecompSetting);
+  const float mode = ctx.Params(kParamDrivePrecompensation);
   if (mode != 0.0f && mode != 1.0f) return;
   const bool normal = mode == 0.0f;
-  const bool onPci = ctx.Params(kInterfaceSetting) == 1.0f;
+  const bool onPci = ctx.Params(kParamInterface) == 1.0f;
   const double l = s.LineCount;
   const float limit = DriveLimit(ctx.Params);
   for (int i = 1; i <= s.LineCount; ++i) {
@@ -114,11 +106,11 @@ void FindFirstProfileLine(RandomContext& ctx, float df) {
 
 void RunProfilePart(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
-  s.RangeMultiplier = static_cast<float>(std::pow(2.0, ctx.Params(kRangeSetting) - 1.0));
+  s.RangeMultiplier = static_cast<float>(std::pow(2.0, ctx.Params(kParamFrequencyRange) - 1.0));
   s.ReferenceSum = 0;
   s.ReferenceSpectrum(0) = kFloor;
   const float df = s.LineSpacing * s.RangeMultiplier;
-  if (ctx.Params(kInterfaceSetting) == 1.0f) BuildProfileLines(ctx, df);
+  if (ctx.Params(kParamInterface) == 1.0f) BuildProfileLines(ctx, df);
   s.DriveSpectrum(0) = 0;
   for (int i = 1; i <= s.LineCount; ++i) s.DriveSpectrum(i) = s.ReferenceSpectrum(i);
   PrecompensateDrive(ctx, df);

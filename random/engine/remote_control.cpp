@@ -1,5 +1,7 @@
 #include "random/engine/remote_control.h"
 
+#include <vector>
+
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
 #include "common/control_mailbox.h"
@@ -35,10 +37,12 @@ std::int16_t ReadRemoteInputs(RandomContext& ctx) {
 void ReadAndClearRandomMailbox(RandomContext& ctx) {
   RemoteControl& remote = ctx.state.remote;
   remote.RemoteKey.clear();
+  // Built once: the poll runs on every tick.
+  static const std::vector<MailboxItem> kCleared{MailboxItem{false, 0, {}}, MailboxItem{true, 0, ""}};
   MailboxRecord record;
   record.Command = remote.RemoteCommandValue;
   try {
-    ReadAndClearMailbox(ControlMailboxPath(), record, 2, {MailboxItem{false, 0, {}}, MailboxItem{true, 0, ""}});
+    ReadAndClearMailbox(ControlMailboxPath(), record, 2, kCleared);
   } catch (const RunTimeError&) {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;

@@ -182,7 +182,7 @@ void SelectFulltest(RandomContext& ctx) {
     if (s.run.EqualizeFlag == 1.0f) EqualizeDriveSpectrum(ctx);
   }
   if ((s.spectra.AverageCounts(1) < 2 || s.run.FullTestFlag == 0.0f) &&
-      !ctx.forms.Checked("mnuTestControlFDR")) {
+      !ctx.forms.Checked(kMnuTestControlFDR)) {
     // The test time counts from the switch to the full level. Already at the full level (few
     // averages, as in manual mode or after a sweep step) the clock runs on: restarting it would
     // drop the time reached and lengthen the test.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "random/engine/random_settings.h"
+
 namespace qor8 {
 
 namespace {
@@ -33,14 +35,12 @@ constexpr WindowRow kWindowRows[] = {
     {4, 0.42, 0.5, 0.08},   // Blackman
 };
 
-constexpr int kLinesSetting = 68;
-constexpr int kWindowSetting = 3;
 
 }  // namespace
 
 void ApplySpectralLines(SpectraAndAverages& s, const ParamsArray& params) {
   for (const LinesRow& row : kLinesRows) {
-    if (params(kLinesSetting) == row.setting) {
+    if (params(kParamLines) == row.setting) {
       s.LineCount = row.lineCount;
       s.SpectrumLength = row.spectrumLength;
       s.LineSpacing = row.lineSpacing;
@@ -65,7 +65,7 @@ void ApplySpectralLines(SpectraAndAverages& s, const ParamsArray& params) {
 void BuildWindowTable(SpectraAndAverages& s, const ParamsArray& params) {
   double a0 = 0, a1 = 0, a2 = 0;
   for (const WindowRow& row : kWindowRows) {
-    if (params(kWindowSetting) == row.setting) {
+    if (params(kParamWindow) == row.setting) {
       a0 = row.a0;
       a1 = row.a1;
       a2 = row.a2;

@@ -2,18 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 #include "common/checked.h"
+#include "random/engine/random_settings.h"
 
 namespace qor8 {
 namespace {
 
-constexpr int kUnitsSetting = 22;  // 1: Metric
 constexpr int kMaxTones = 10;
 constexpr float kMinutesPerDay = 1440;
-
-constexpr std::string_view kMnuTestControlROR = "mnuTestControlROR";
 
 // A computed value stored as a Single: a value that is not finite or does not fit raises
 // error 6, so it never reaches a spectrum.
@@ -92,7 +89,7 @@ void PlaceBand(RandomContext& ctx, int k) {
   const double width = t(kToneWidth, k);
   const LineRange r = RangeOf(f13 * (1 - 0.005 * width) / df, f13 * (1 + 0.005 * width) / df);
   double amplitude = 100 * std::sqrt(t(kToneLevel, k) * SlopeFactor(t, k));
-  if (ctx.Params(kUnitsSetting) == 1.0f) amplitude *= 0.102;
+  if (ctx.Params(kParamUnits) == 1.0f) amplitude *= 0.102;
   t(kToneAmplitude, k) = ToSingle(amplitude);
   for (int i = 1; i <= s.LineCount; ++i) {
     if (!r.Holds(i)) continue;
@@ -143,7 +140,7 @@ void PlaceTone(RandomContext& ctx, int k) {
   SpectraAndAverages& s = ctx.state.spectra;
   ToneTable& t = ctx.state.tones.SorTable;
   const LineRange r = ToneLines(s, t, k);
-  const double units = ctx.Params(kUnitsSetting) == 1.0f ? 10.2 : 100;
+  const double units = ctx.Params(kParamUnits) == 1.0f ? 10.2 : 100;
   const float amplitude = ToSingle(0.33 * units * t(kToneLevel, k) * SlopeFactor(t, k));
   t(kToneAmplitude, k) = amplitude;
   for (int i = 1; i <= s.LineCount; ++i) {

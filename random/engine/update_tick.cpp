@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <exception>
-#include <functional>
+#include <string>
 
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
@@ -30,8 +30,10 @@ int IntervalMs(const ParamsArray& params, double numerator) {
 }
 
 // Runs one step of the tick. A failure that escapes it is shown unless a step of the
-// previous tick failed too, so a lasting fault gives one box, not one a tick.
-void TickStep(RandomContext& ctx, bool& failedNow, const std::function<void()>& action) {
+// previous tick failed too, so a lasting fault gives one box, not one a tick. A template, so
+// the tick wraps no step in a type-erased function.
+template <class Action>
+void TickStep(RandomContext& ctx, bool& failedNow, const Action& action) {
   auto report = [&](int number, const std::string& text) {
     if (!ctx.state.run.TickFailing && !failedNow) {
       ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
@@ -89,7 +91,7 @@ void ControlTick(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
   const RunState& run = s.run;
   bool failed = false;
-  auto step = [&](const std::function<void()>& action) { TickStep(ctx, failed, action); };
+  auto step = [&](const auto& action) { TickStep(ctx, failed, action); };
 
   if (run.Running == 1.0f) step([&] { RunControlPass(ctx); });
   if (ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1) {

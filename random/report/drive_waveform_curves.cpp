@@ -1,6 +1,6 @@
 #include "random/report/drive_waveform_curves.h"
 
-#include "random/report/response_curves.h"
+#include "random/display/live_plot.h"
 
 namespace qor8 {
 namespace {
@@ -42,9 +42,8 @@ void PrintDriveCurve(PrintPass& pass) {
 }
 
 bool PrintWaveformCurve(PrintPass& pass, int k) {
-  const bool guarded = (k >= 5 && k <= 8) || (k >= 13 && k <= 16);
-  if (guarded && pass.ctx.board.EightChannelFlag == 0) return false;
-  const Rgb color = PrintColor(pass.ctx, ChannelColor(k));
+  if (OnSecondHalfOfCard(k) && pass.ctx.board.EightChannelFlag == 0) return false;
+  const Rgb color = PrintColor(pass.ctx, ChannelStyleFor(k).color);
   const PageSize& p = pass.map.page;
   pass.step([&] { pass.page.Point(p.X(0.15), p.Y(0.4), pass.page.ForeColor()); });
   const SpectraAndAverages& s = pass.ctx.state.spectra;

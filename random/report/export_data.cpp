@@ -3,12 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "common/checked.h"
 #include "common/number_format.h"
 #include "common/seq_file.h"
+#include "random/display/status_panel.h"
 #include "random/engine/profile_validation.h"
 
 namespace qor8 {
@@ -95,8 +95,8 @@ void WriteReadings(SeqWriter& out, RandomContext& ctx) {
   out.WriteLine(PresentTestTitle(ctx));
   out.WriteLine(p.AccelModel);
   out.WriteLine(p.AccelSerial);
-  out.WriteLine(ExportDateText(ctx.clock.Today()));
-  out.WriteLine(FormatTime(ctx.clock.SecondsSinceMidnight() / 86400.0, "hh:mm:ss"));
+  out.WriteLine(DateText(ctx.clock.Today()));
+  out.WriteLine(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
   out.WriteLine(SignText(ctx.state.testClock.ElapsedTimeValue));
   for (float v : {ctx.state.spectra.AverageCounts(1), l.MeasuredGrms, l.MeasuredVel,
                   l.MeasuredDisp, l.ReferenceGrms, l.ReferenceVel, l.ReferenceDisp,
@@ -109,23 +109,6 @@ void WriteReadings(SeqWriter& out, RandomContext& ctx) {
 }
 
 }  // namespace
-
-std::string ExportDateText(std::int32_t day) {
-  // Civil date from a day count (days since 1970-01-01 after the shift).
-  const std::int64_t z = static_cast<std::int64_t>(day) - 25569 + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
-                static_cast<long long>(m), static_cast<long long>(d));
-  return text;
-}
 
 void ExportTestData(RandomContext& ctx) {
   const std::string& path = ctx.state.profile.ExportFileName;

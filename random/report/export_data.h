@@ -13,7 +13,4 @@ namespace qor8 {
 // over it when complete. Raises the RunTimeError to the caller.
 void ExportTestData(RandomContext& ctx);
 
-// The date of a whole-day number (days since 30 December 1899) as "yyyy-mm-dd".
-std::string ExportDateText(std::int32_t day);
-
 }  // namespace qor8

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/checked.h"
+#include "random/display/plot_annotation.h"
 #include "random/report/report_page.h"
 
 namespace qor8 {
@@ -27,11 +28,6 @@ constexpr StatusCell kStatusCells[] = {
     {0.74, 0.755, "lblDisp"},       {0.74, 0.805, "lblVel"},
     {0.74, 0.855, "lblAccBottom"},  {0.74, 0.905, "lblComp"},
 };
-
-constexpr const char* kLegend[16] = {
-    "Ch#1 ---",  "Ch#2 ---",  "Ch#3 ---",  "Ch#4 ---",  "Ch#5 - -",  "Ch#6 - -",
-    "Ch#7 - -",  "Ch#8 - -",  "Ch#9 ---",  "Ch#10 ---", "Ch#11 ---", "Ch#12 ---",
-    "Ch#13 - -", "Ch#14 - -", "Ch#15 - -", "Ch#16 - -"};
 
 constexpr PlacedText kFrequencyLabels4[] = {
     {0.14, 0.71, "10"}, {0.421, 0.71, "100"}, {0.712, 0.71, "1000"}, {0.88, 0.71, "4KHZ."}};
@@ -144,7 +140,7 @@ void Legend(RandomContext& ctx, TextWriter& out) {
   auto rows = [&](int first, int last) {
     for (int k = first; k <= last; ++k) {
       if (!ctx.forms.Checked("mnuViewResponse(" + std::to_string(k - 1) + ")")) continue;
-      out.Text(0.155, 0.12 + 0.03 * (k - 1), [&] { return std::string(kLegend[k - 1]); });
+      out.Text(0.155, 0.12 + 0.03 * (k - 1), [&] { return std::string(LegendFor(k).text); });
     }
   };
   if (group == 0.0f || group == 1.0f) rows(1, 8);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "random/display/live_plot.h"
 #include "random/report/average_transfer_curves.h"
 #include "random/report/drive_waveform_curves.h"
 
@@ -9,8 +10,6 @@ namespace qor8 {
 namespace {
 
 constexpr const char* kDemoText = "DEMO MODE PRINTOUT";
-
-bool GuardedChannel(int k) { return (k >= 5 && k <= 8) || (k >= 13 && k <= 16); }
 
 std::string Item(const char* array, int index) {
   return std::string(array) + "(" + std::to_string(index) + ")";
@@ -79,14 +78,9 @@ void DerivedCurves(PrintPass& pass) {
 
 }  // namespace
 
-int ChannelColor(int k) {
-  static constexpr int kColors[4] = {12, 13, 4, 9};
-  return kColors[(k - 1) % 4];
-}
-
 bool PrintResponseCurve(PrintPass& pass, int k) {
-  if (GuardedChannel(k) && pass.ctx.board.EightChannelFlag == 0) return false;
-  const Rgb color = PrintColor(pass.ctx, ChannelColor(k));
+  if (OnSecondHalfOfCard(k) && pass.ctx.board.EightChannelFlag == 0) return false;
+  const Rgb color = PrintColor(pass.ctx, ChannelStyleFor(k).color);
   Surface& page = pass.page;
   if (k == 1) {
     pass.step([&] { page.Point(pass.map.page.X(0.6), pass.map.page.Y(0.5), page.ForeColor()); });

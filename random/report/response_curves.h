@@ -18,7 +18,5 @@ void PrintResponsePlot(RandomContext& ctx, RandomDisplayState& view, Surface& pa
 // Channel k's averaged spectrum, smoothed over three lines; false ends the curves.
 bool PrintResponseCurve(PrintPass& pass, int k);
 
-// Palette colour of channel k's curves: 12, 13, 4, 9 in every group of four.
-int ChannelColor(int k);
 
 }  // namespace qor8

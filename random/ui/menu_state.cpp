@@ -6,6 +6,7 @@
 
 #include "common/ui/menu_patterns.h"
 #include "random/engine/random_settings.h"
+#include "random/ui/profile_setup_menu.h"
 
 namespace qor8 {
 namespace {
@@ -28,8 +29,6 @@ void ExactlyWhen(Forms& forms, std::string_view item, bool condition) {
 }
 
 bool Bit(float mask, int bit) { return ((MaskValue(mask) >> bit) & 1L) != 0; }
-
-constexpr std::array<float, 5> kRangeRates{1280, 1280, 2560, 5120, 10240};
 
 // Per-channel item arrays enabled with the active channel count.
 constexpr std::array<std::string_view, 8> kChannelItems5to8{
@@ -60,15 +59,9 @@ void ShowSettingsInMenus(RandomContext& ctx) {
 
   OneOf<3>(f, P(0), {"mnuTestControlManual", "mnuTestControlAverage", "mnuTestControlExtremal"},
            {1, 2, 3});
-  OneOf<4>(f, P(3),
-           {"mnuProfileFilterHamm", "mnuProfileFilterHann", "mnuProfileFilterRect",
-            "mnuProfileFilterBlack"},
-           {1, 2, 3, 4});
-  const int range = OneOf<5>(f, P(6),
-                             {"mnuProfileFreq250", "mnuProfileFreq500", "mnuProfileFreq1000",
-                              "mnuProfileFreq2000", "mnuProfileFreq4000"},
-                             {0, 1, 2, 3, 4});
-  if (range >= 0) ctx.board.SampleRate = kRangeRates[static_cast<std::size_t>(range)];
+  OneOf<4>(f, P(3), kFilterItems, {1, 2, 3, 4});
+  const int range = OneOf<5>(f, P(6), kRangeItems, {0, 1, 2, 3, 4});
+  if (range >= 0) ctx.board.SampleRate = kRangeScanRates[static_cast<std::size_t>(range)];
   ExactlyWhen(f, ItemName("mnuInputsCurrent", 0), P(11) == 2);
   ExactlyWhen(f, ItemName("mnuInputsCurrent", 1), P(12) == 2);
   OneOf<3>(f, P(13), {"mnuTestRateSlow", "mnuTestRateNormal", "mnuTestRateFast"}, {1, 2, 3});
@@ -104,10 +97,7 @@ void ShowSettingsInMenus(RandomContext& ctx) {
            {0, 1, 2});
   ExactlyWhen(f, "mnuViewDisplayAveOff", P(67) == 0);
   ExactlyWhen(f, "mnuViewDisplayAveOn", P(67) == 1);
-  OneOf<4>(f, P(68),
-           {"mnuProfileLines200", "mnuProfileLines400", "mnuProfileLines800",
-            "mnuProfileLines1600"},
-           {0, 1, 2, 3});
+  OneOf<4>(f, P(68), kLinesItems, {0, 1, 2, 3});
   for (int k = 4; k < 8; ++k) {
     ExactlyWhen(f, ItemName("mnuInputsCurrent", k), P(75 + k - 4) == 2);
     ExactlyWhen(f, ItemName("mnuViewResponse", k), P(80 + k - 4) == 2);

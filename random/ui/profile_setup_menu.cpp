@@ -1,8 +1,5 @@
 #include "random/ui/profile_setup_menu.h"
 
-#include <array>
-#include <string_view>
-
 #include "common/ui/menu_patterns.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/spectral_lines.h"
@@ -11,19 +8,7 @@
 namespace qor8 {
 namespace {
 
-constexpr std::array<std::string_view, 5> kRangeItems{
-    "mnuProfileFreq250", "mnuProfileFreq500", "mnuProfileFreq1000", "mnuProfileFreq2000",
-    "mnuProfileFreq4000"};
 constexpr std::array<float, 5> kAxisSteps{1, 1, 2, 3, 4};
-constexpr std::array<float, 5> kScanRates{1280, 1280, 2560, 5120, 10240};
-
-constexpr std::array<std::string_view, 4> kLinesItems{
-    "mnuProfileLines200", "mnuProfileLines400", "mnuProfileLines800", "mnuProfileLines1600"};
-
-// By window code 1 to 4.
-constexpr std::array<std::string_view, 4> kFilterItems{
-    "mnuProfileFilterHamm", "mnuProfileFilterHann", "mnuProfileFilterRect",
-    "mnuProfileFilterBlack"};
 
 template <std::size_t N>
 void CheckItem(Forms& forms, const std::array<std::string_view, N>& items, std::size_t chosen) {
@@ -39,7 +24,7 @@ void ProfileFreqClick(RandomContext& ctx, int range) {
   ctx.display().RefreshPlot();
   if (ctx.Params(kParamFrequencyRange) == static_cast<float>(range)) return;
   ctx.Params(kParamFrequencyRange) = static_cast<float>(range);
-  ctx.board.SampleRate = kScanRates.at(i);
+  ctx.board.SampleRate = kRangeScanRates.at(i);
   ReinitializeControl(ctx);
 }
 
