@@ -44,4 +44,11 @@ inline float CSng(double x) {
   return static_cast<float>(x);
 }
 
+// A computed value stored as a Single: a value that is not finite or does not fit raises
+// error 6, so it never reaches a spectrum or a file.
+inline float ToSingle(double x) {
+  if (!std::isfinite(x)) Raise(kErrOverflow);
+  return CSng(x);
+}
+
 }  // namespace qor8

@@ -49,4 +49,9 @@ class Forms {
   virtual void Repaint(std::string_view control) = 0;
 };
 
+// The name of item `index` of a control array: "mnuViewResponse(3)".
+inline std::string ItemName(std::string_view array, int index) {
+  return std::string(array) + "(" + std::to_string(index) + ")";
+}
+
 }  // namespace qor8

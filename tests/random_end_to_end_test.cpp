@@ -17,13 +17,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/board_test_support.h"
 #include "common/profile_record.h"
 #include "common/seq_file.h"
+#include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include "common/step_runner.h"
 #include "common/testing/fixed_clock.h"
@@ -71,13 +71,6 @@ struct ProfileChoices {
 // The defaults need nothing of a program to write a profile.
 // One card, no remote input active, no failure.
 SimScenario OneCard() { return SimScenario{.cards = 1, .portC = 255, .fail = {}, .icp = false}; }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -193,7 +186,7 @@ class RandomEndToEndTest : public ::testing::Test {
     ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
     EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Auto-Save Report");
     EXPECT_EQ(dialogs.fileDialogs[1].title, " Qor-8 Auto-Export Data");
-    EXPECT_EQ(ReadAll(mailbox_), "0\r\n\"\"\r\n") << "the mailbox was not cleared";
+    EXPECT_EQ(FileContents(mailbox_), "0\r\n\"\"\r\n") << "the mailbox was not cleared";
   }
 
   // ---- looking -----------------------------------------------------------------------------
@@ -221,7 +214,7 @@ class RandomEndToEndTest : public ::testing::Test {
 
   // The report picture: a BMP whose header agrees with its size and whose image is not empty.
   void ExpectReportPicture() {
-    const std::string bmp = ReadAll(folder_ + "/" + kReportName);
+    const std::string bmp = FileContents(folder_ + "/" + kReportName);
     ASSERT_GT(bmp.size(), 54u) << "no report picture";
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(LittleEndian32(bmp, 2), bmp.size());
@@ -235,7 +228,7 @@ class RandomEndToEndTest : public ::testing::Test {
   // The export: one spectra row a line of the analysis up to the range's top, the end line,
   // the 201 parameter and profile rows as the profile file holds them, then the readings.
   void ExpectExport() {
-    const auto records = ParseRecords(ReadAll(folder_ + "/" + kExportName)).records;
+    const auto records = ParseRecords(FileContents(folder_ + "/" + kExportName)).records;
     const int lineCount = Ctx().state.spectra.LineCount;
     const int lines[] = {200, 400, 800, 1600};
     ASSERT_EQ(lineCount, lines[static_cast<int>(profile_->Params(kParamLines))]);

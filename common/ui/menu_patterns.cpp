@@ -59,10 +59,6 @@ bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& 
   return true;
 }
 
-std::string ItemName(std::string_view array, int index) {
-  return std::string(array) + "(" + std::to_string(index) + ")";
-}
-
 void CheckOnly(Forms& forms, std::initializer_list<std::string_view> group,
                std::string_view chosen) {
   for (const auto item : group) forms.SetChecked(item, item == chosen);

@@ -66,9 +66,6 @@ PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, floa
 bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                 std::string& target, std::size_t maxLength = std::string::npos);
 
-// The name of item `index` of a control array: "mnuViewResponse(3)".
-std::string ItemName(std::string_view array, int index);
-
 // Exclusive group: `chosen` checked, every other item of the group unchecked.
 void CheckOnly(Forms& forms, std::initializer_list<std::string_view> group,
                std::string_view chosen);

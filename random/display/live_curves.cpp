@@ -33,7 +33,7 @@ int Selector(float value) {
 int AverageMask(const RandomForms& forms) {
   int mask = 0;
   for (int k = 0; k <= 7; ++k) {
-    if (forms.Checked("mnuViewAveResponse(" + std::to_string(k) + ")")) mask |= 1 << k;
+    if (forms.Checked(ItemName("mnuViewAveResponse", k))) mask |= 1 << k;
   }
   return mask;
 }

@@ -14,7 +14,7 @@ constexpr float kRaisedFirstLineLevel = 0.025f;  // a first breakpoint above thi
 constexpr float kRaisedFirstLineFactor = 1.25f;
 
 bool ResponseChecked(const RandomContext& ctx, int channel) {
-  return ctx.forms.Checked("mnuViewResponse(" + std::to_string(channel - 1) + ")");
+  return ctx.forms.Checked(ItemName("mnuViewResponse", channel - 1));
 }
 
 // Channels first to last, each only when its response item is checked.
@@ -52,7 +52,7 @@ void DrawCurves(LivePass& pass) {
   for (int item = 0; item <= 16; ++item) {
     if (item == 4 || item == 12) SetPen(plot, 1, PenStyle::DashDot);
     if (item == 8 || item == 16) SetPen(plot, 1, PenStyle::Solid);
-    if (pass.ctx.forms.Checked("mnuViewWave(" + std::to_string(item) + ")") &&
+    if (pass.ctx.forms.Checked(ItemName("mnuViewWave", item)) &&
         !DrawWaveform(pass, item)) {
       return;
     }

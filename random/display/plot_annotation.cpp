@@ -24,7 +24,7 @@ constexpr LegendEntry kLegend[16] = {
     {"Ch#16 - -", 0.65, 9}};
 
 std::string ResponseItem(int channel) {
-  return "mnuViewResponse(" + std::to_string(channel - 1) + ")";
+  return ItemName("mnuViewResponse", channel - 1);
 }
 
 // Legend rows of channels first to last: the position and colour are set for every channel,

@@ -16,13 +16,6 @@ namespace {
 constexpr int kMaxSegments = 50;
 constexpr float kFloor = 0.000001f;
 
-// A computed value stored as a Single: a value that is not finite or does not fit raises
-// error 6, so it never reaches a spectrum.
-float ToSingle(double x) {
-  if (!std::isfinite(x)) Raise(kErrOverflow);
-  return CSng(x);
-}
-
 // Amplitude of line frequency f on the segment from breakpoint k to k + 1 (log-log).
 double SegmentAmplitude(const ProfileAndFiles& p, int k, float f) {
   const double s = std::log(static_cast<double>(p.BreakpointLevel(k + 1)) / p.BreakpointLevel(k)) /

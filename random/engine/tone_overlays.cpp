@@ -12,13 +12,6 @@ namespace {
 constexpr int kMaxTones = 10;
 constexpr float kMinutesPerDay = 1440;
 
-// A computed value stored as a Single: a value that is not finite or does not fit raises
-// error 6, so it never reaches a spectrum.
-float ToSingle(double x) {
-  if (!std::isfinite(x)) Raise(kErrOverflow);
-  return CSng(x);
-}
-
 // Lines lo..hi (lo kept with its fraction, hi rounded half to even) within 1..L.
 struct LineRange {
   float lo;

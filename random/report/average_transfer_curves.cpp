@@ -32,7 +32,7 @@ float AverageResponseValue(PrintPass& pass, int i) {
   float v = 0;
   int n = 0;
   for (int k = 1; k <= 8; ++k) {
-    if (!pass.ctx.forms.Checked("mnuViewAveResponse(" + std::to_string(k - 1) + ")")) continue;
+    if (!pass.ctx.forms.Checked(ItemName("mnuViewAveResponse", k - 1))) continue;
     ++n;
     v = static_cast<float>(v + pass.PerAverage(scale * 0.25 * pass.ThreeLineSum(k, i), k));
   }

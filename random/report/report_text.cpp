@@ -139,7 +139,7 @@ void Legend(RandomContext& ctx, TextWriter& out) {
   const float group = ctx.Params(109);
   auto rows = [&](int first, int last) {
     for (int k = first; k <= last; ++k) {
-      if (!ctx.forms.Checked("mnuViewResponse(" + std::to_string(k - 1) + ")")) continue;
+      if (!ctx.forms.Checked(ItemName("mnuViewResponse", k - 1))) continue;
       out.Text(0.155, 0.12 + 0.03 * (k - 1), [&] { return std::string(LegendFor(k).text); });
     }
   };

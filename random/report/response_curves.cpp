@@ -11,10 +11,6 @@ namespace {
 
 constexpr const char* kDemoText = "DEMO MODE PRINTOUT";
 
-std::string Item(const char* array, int index) {
-  return std::string(array) + "(" + std::to_string(index) + ")";
-}
-
 void Pen(PrintPass& pass, int width, PenStyle style) {
   pass.step([&] { pass.page.SetDrawWidth(width); });
   pass.step([&] { pass.page.SetDrawStyle(style); });
@@ -23,7 +19,7 @@ void Pen(PrintPass& pass, int width, PenStyle style) {
 // Channels first..last whose response item is checked; false ends the curves.
 bool ResponseRange(PrintPass& pass, int first, int last) {
   for (int k = first; k <= last; ++k) {
-    if (pass.ctx.forms.Checked(Item("mnuViewResponse", k - 1)) && !PrintResponseCurve(pass, k)) {
+    if (pass.ctx.forms.Checked(ItemName("mnuViewResponse", k - 1)) && !PrintResponseCurve(pass, k)) {
       return false;
     }
   }
@@ -32,7 +28,7 @@ bool ResponseRange(PrintPass& pass, int first, int last) {
 
 bool WaveformRange(PrintPass& pass, int first, int last) {
   for (int k = first; k <= last; ++k) {
-    if (pass.ctx.forms.Checked(Item("mnuViewWave", k - 1)) && !PrintWaveformCurve(pass, k)) {
+    if (pass.ctx.forms.Checked(ItemName("mnuViewWave", k - 1)) && !PrintWaveformCurve(pass, k)) {
       return false;
     }
   }

@@ -13,6 +13,7 @@
 #include "common/run_time_error.h"
 #include "common/ui/error_report.h"
 #include "common/ui/logo.h"
+#include "common/ui/qt_text.h"
 #include "common/ui/show_maximized.h"
 #include "random/engine/key_commands.h"
 #include "random/engine/random_context.h"
@@ -259,7 +260,7 @@ Surface& FrmTam::Plot() { return *picPlot_; }
 Surface& FrmTam::FormSurface() { return *canvas_; }
 
 void FrmTam::SavePlotPicture(const std::string& path) {
-  picPlot_->SavePicture(QString::fromStdString(path));
+  picPlot_->SavePicture(ToQString(path));
 }
 
 // The display places labels in twips of the window as it is now; the layout keeps design

@@ -8,6 +8,7 @@
 #include "common/report_commands.h"
 #include "common/ui/clipboard.h"
 #include "common/ui/menu_patterns.h"
+#include "common/ui/qt_text.h"
 #include "common/ui/picture_box.h"
 #include "random/engine/equalization.h"
 #include "random/engine/random_context.h"
@@ -27,14 +28,12 @@
 namespace qor8 {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 // The plot picture box as the report picture's file.
 class PictureBoxFile : public PlotPicture {
  public:
   explicit PictureBoxFile(PictureBox& box) : box_(box) {}
-  void SavePicture(const std::string& path) override { box_.SavePicture(Q(path)); }
-  void LoadPicture(const std::string& path) override { box_.LoadPicture(Q(path)); }
+  void SavePicture(const std::string& path) override { box_.SavePicture(ToQString(path)); }
+  void LoadPicture(const std::string& path) override { box_.LoadPicture(ToQString(path)); }
 
  private:
   PictureBox& box_;
@@ -170,7 +169,7 @@ void FrmTam::BuildSystemMenu() {
   Item(m, "mnuSystemOpenLoop", "&Open Loop Trip Point", SystemOpenLoopClick);
   QMenu* cal = Menu(m, "mnuSystemCal", "Calibration Factors");
   for (int k = 0; k < 16; ++k) {
-    Item(cal, Q(ItemName("mnuSystemCalGain", k)), QStringLiteral("Ch#%1 Gain").arg(k + 1),
+    Item(cal, ToQString(ItemName("mnuSystemCalGain", k)), QStringLiteral("Ch#%1 Gain").arg(k + 1),
          [k](RandomContext& c) { SystemCalGainClick(c, k); });
   }
   Item(cal, "mnuSystemCalUpdate", "Update Calibration Factors", SystemCalUpdateClick);
@@ -180,13 +179,13 @@ void FrmTam::BuildInputsMenu() {
   QMenu* m = TopMenu("mnuInputs", "&Inputs");
   QMenu* sens = Menu(m, "mnuInputsSensitivities", "Input Sensitivities");
   for (int k = 0; k < 16; ++k) {
-    Item(sens, Q(ItemName("mnuInputsSens", k)), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1),
+    Item(sens, ToQString(ItemName("mnuInputsSens", k)), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1),
          [k](RandomContext& c) { InputsSensClick(c, k); });
   }
   Separator(m, "mnuInputsSpace1");
   QMenu* current = Menu(m, "mnuInputsCurrentSources", "Current Sources");
   for (int k = 0; k < 16; ++k) {
-    Item(current, Q(ItemName("mnuInputsCurrent", k)), QStringLiteral("Ch#%1 Current").arg(k + 1),
+    Item(current, ToQString(ItemName("mnuInputsCurrent", k)), QStringLiteral("Ch#%1 Current").arg(k + 1),
          [k](RandomContext& c) { InputsCurrentClick(c, k); });
   }
   Separator(m, "mnuInputsSpace2");
@@ -308,12 +307,12 @@ void FrmTam::BuildViewMenu() {
   Item(channels, "mnuViewChannelsLower", "Channels #1-8", [](RandomContext& c) { ViewChannelsClick(c, 1); });
   Item(channels, "mnuViewChannelsUpper", "Channels #9-16", [](RandomContext& c) { ViewChannelsClick(c, 2); });
   for (int k = 0; k < 16; ++k) {
-    Item(m, Q(ItemName("mnuViewResponse", k)), QStringLiteral("Ch#%1 Response").arg(k + 1),
+    Item(m, ToQString(ItemName("mnuViewResponse", k)), QStringLiteral("Ch#%1 Response").arg(k + 1),
          [k](RandomContext& c) { ViewResponseClick(c, k); });
   }
   QMenu* ave = Menu(m, "mnuViewAve", "Average Response");
   for (int k = 0; k < 8; ++k) {
-    Item(ave, Q(ItemName("mnuViewAveResponse", k)), QStringLiteral("Ch#%1").arg(k + 1),
+    Item(ave, ToQString(ItemName("mnuViewAveResponse", k)), QStringLiteral("Ch#%1").arg(k + 1),
          [k](RandomContext& c) { ViewAveResponseClick(c, k); });
   }
   Item(m, "mnuViewAbort", "&Abort Limits", ViewAbortClick);
@@ -324,9 +323,9 @@ void FrmTam::BuildViewMenu() {
   for (int k = 0; k < 10; ++k) {
     const QString caption = k < 8 ? QStringLiteral("Channel #%1").arg(k + 1)
                                   : (k == 8 ? QStringLiteral("Drive Spectrum") : QStringLiteral("Test Profile"));
-    Item(out, Q(ItemName("mnuViewTransferOut", k)), caption,
+    Item(out, ToQString(ItemName("mnuViewTransferOut", k)), caption,
          [k](RandomContext& c) { ViewTransferOutClick(c, k); });
-    Item(in, Q(ItemName("mnuViewTransferIn", k)), caption,
+    Item(in, ToQString(ItemName("mnuViewTransferIn", k)), caption,
          [k](RandomContext& c) { ViewTransferInClick(c, k); });
   }
   Separator(m, "mnuViewSpace1");
@@ -334,7 +333,7 @@ void FrmTam::BuildViewMenu() {
   for (int k = 0; k < 17; ++k) {
     const QString caption = k == 16 ? QStringLiteral("Input Data Stream")
                                     : QString::fromLatin1(k == 6 ? "Ch#%1 Waveforms" : "Ch#%1 Waveform").arg(k + 1);
-    Item(waves, Q(ItemName("mnuViewWave", k)), caption, [k](RandomContext& c) { ViewWaveClick(c, k); });
+    Item(waves, ToQString(ItemName("mnuViewWave", k)), caption, [k](RandomContext& c) { ViewWaveClick(c, k); });
   }
   Separator(m, "mnuViewSpace2");
   Item(m, "mnuViewRefresh", "Refresh Screen       X", ViewRefreshClick);
@@ -353,8 +352,8 @@ void FrmTam::BuildViewMenu() {
   const char* tops[] = {"100", "10", "1.0", "0.10", "0.01"};
   const char* bottoms[] = {"0.01", "0.001", "0.0001", "0.00001", "0.000001"};
   for (int k = 0; k < 5; ++k) {
-    Item(ymax, Q(ItemName("mnuViewYmax", k)), tops[k], [k](RandomContext& c) { ViewYmaxClick(c, k); });
-    Item(ymin, Q(ItemName("mnuViewYmin", k)), bottoms[k], [k](RandomContext& c) { ViewYminClick(c, k); });
+    Item(ymax, ToQString(ItemName("mnuViewYmax", k)), tops[k], [k](RandomContext& c) { ViewYmaxClick(c, k); });
+    Item(ymin, ToQString(ItemName("mnuViewYmin", k)), bottoms[k], [k](RandomContext& c) { ViewYminClick(c, k); });
   }
 }
 

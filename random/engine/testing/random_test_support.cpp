@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include "common/run_time_error.h"
 
@@ -52,10 +52,7 @@ void RandomEngineTest::WriteFile(const std::string& name, const std::string& tex
 }
 
 std::string RandomEngineTest::ReadFile(const std::string& name) const {
-  std::ifstream in(folder_ + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return FileContents(folder_ + "/" + name);
 }
 
 }  // namespace qor8::testing
