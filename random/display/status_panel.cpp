@@ -13,9 +13,6 @@ namespace qor8 {
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-constexpr double kGToMs2 = 9.807;
-constexpr double kMilToMm = 0.0254;
-constexpr double kIpsToCms = 2.54;
 constexpr float kCursorSeconds = 3;
 constexpr int kGaugeMax = 70;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/checked.h"
+#include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 
 namespace qor8 {
@@ -42,18 +43,11 @@ float Single(double value) { return static_cast<float>(value); }
 
 void CheckSystemLimits(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
-  const float units = ctx.Params(22);
-  double a = 1.0, d = 1.0, v = 1.0;
-  if (units == 1.0f) {
-    a = 9.807;
-    d = 0.0254;
-    v = 2.54;
-  } else if (units != 0.0f) {
-    return;  // Hybrid and any other setting: no system limits
-  }
-  if (Single(levels.MeasuredGrms * a) > ctx.Params(17)) Trip(ctx, kAbortAccelerationLimit);
-  if (Single(levels.MeasuredDisp * d) > ctx.Params(18)) Trip(ctx, kAbortDisplacementLimit);
-  if (Single(levels.MeasuredVel * v) > ctx.Params(19)) Trip(ctx, kAbortVelocityLimit);
+  const auto factors = SystemLimitFactors(ctx.Params(kParamUnits));
+  if (!factors) return;
+  if (Single(levels.MeasuredGrms * factors->accel) > ctx.Params(17)) Trip(ctx, kAbortAccelerationLimit);
+  if (Single(levels.MeasuredDisp * factors->disp) > ctx.Params(18)) Trip(ctx, kAbortDisplacementLimit);
+  if (Single(levels.MeasuredVel * factors->vel) > ctx.Params(19)) Trip(ctx, kAbortVelocityLimit);
 }
 
 struct ToleranceCheck {

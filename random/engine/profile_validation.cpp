@@ -34,20 +34,13 @@ void CheckBreakpointFrequencies(RandomContext& ctx) {
 // The reference levels (English units) against the system limits, in the units shown.
 void CheckReferenceLevels(RandomContext& ctx) {
   const LevelsAndServo& lv = ctx.state.levels;
-  const float units = ctx.Params(kParamUnits);
-  double dispFactor = 1, velFactor = 1, accelFactor = 1;
-  if (units == 1.0f) {
-    dispFactor = 0.0254;
-    velFactor = 2.54;
-    accelFactor = 9.807;
-  } else if (units != 0.0f) {
-    return;
-  }
-  if (static_cast<float>(lv.ReferenceDisp * dispFactor) > ctx.Params(kParamMaxDisplacement))
+  const auto factors = SystemLimitFactors(ctx.Params(kParamUnits));
+  if (!factors) return;
+  if (static_cast<float>(lv.ReferenceDisp * factors->disp) > ctx.Params(kParamMaxDisplacement))
     Warn(ctx, " Test Displacement Level > System D Limit ");
-  if (static_cast<float>(lv.ReferenceVel * velFactor) > ctx.Params(kParamMaxVelocity))
+  if (static_cast<float>(lv.ReferenceVel * factors->vel) > ctx.Params(kParamMaxVelocity))
     Warn(ctx, " Test Velocity Level > System V Limit ");
-  if (static_cast<float>(lv.ReferenceGrms * accelFactor) > ctx.Params(kParamMaxAcceleration))
+  if (static_cast<float>(lv.ReferenceGrms * factors->accel) > ctx.Params(kParamMaxAcceleration))
     Warn(ctx, " Test Acceleration Level > System A Limit ");
 }
 
