@@ -45,20 +45,14 @@ bool RunBoardStep(BoardContext& ctx, Step&& step) {
 }
 
 // For a step made on every tick: only the first failure of a run of failing ticks is shown;
-// a tick that succeeds ends the run.
-class BoardErrorStreak {
- public:
-  template <class Step>
-  bool Run(BoardContext& ctx, Step&& step) {
-    const std::exception_ptr failure = BoardStepFailure(step);
-    if (failure && !failing_) ReportBoardFailure(ctx, failure);
-    failing_ = static_cast<bool>(failure);
-    return !failure;
-  }
-  bool Failing() const { return failing_; }
-
- private:
-  bool failing_ = false;
-};
+// a tick that succeeds ends the run. `failing` marks a run in progress and lives with the
+// caller's state. Returns false when the step failed.
+template <class Step>
+bool RunBoardStepOnce(BoardContext& ctx, bool& failing, Step&& step) {
+  const std::exception_ptr failure = BoardStepFailure(step);
+  if (failure && !failing) ReportBoardFailure(ctx, failure);
+  failing = static_cast<bool>(failure);
+  return !failure;
+}
 
 }  // namespace qor8

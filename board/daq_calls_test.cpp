@@ -105,15 +105,15 @@ TEST_F(DaqCallsTest, ReportBoardErrorShowsDriverOrProgramError) {
 }
 
 TEST_F(DaqCallsTest, StreakShowsOneBoxPerRunOfFailingTicks) {
-  BoardErrorStreak streak;
+  bool failing = false;
   Board.DaqErrno = 3;
   UseLibrary("/nonexistent/libdaqx.so");  // the box cannot fetch the driver's text
   const auto fail = [] { throw RunTimeError(kErrBoard); };
   const auto pass = [] {};
-  EXPECT_FALSE(streak.Run(ctx, fail));
-  EXPECT_FALSE(streak.Run(ctx, fail));
-  EXPECT_TRUE(streak.Run(ctx, pass));
-  EXPECT_FALSE(streak.Run(ctx, fail));
+  EXPECT_FALSE(RunBoardStepOnce(ctx, failing, fail));
+  EXPECT_FALSE(RunBoardStepOnce(ctx, failing, fail));
+  EXPECT_TRUE(RunBoardStepOnce(ctx, failing, pass));
+  EXPECT_FALSE(RunBoardStepOnce(ctx, failing, fail));
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, "DaqX Error : 3\n");
 }

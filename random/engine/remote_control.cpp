@@ -18,19 +18,12 @@ constexpr std::int16_t kNoInputActive = 0xFF;
 // Port C, or "no input active" when the read fails (the first failure of a run is shown).
 std::int16_t ReadRemoteInputs(RandomContext& ctx) {
   BoardContext board = ctx.Board();
-  bool& failing = ctx.state.remote.RemoteReadFailing;
-  try {
-    const std::int16_t value = ReadPort(board, kPortC);
-    if (ctx.board.DaqErrno == 0) {
-      failing = false;
-      return value;
-    }
-    if (!failing) ReportBoardError(board, RunTimeError(kErrBoard));
-  } catch (const RunTimeError& error) {
-    if (!failing) ReportBoardError(board, error);
-  }
-  failing = true;
-  return kNoInputActive;
+  std::int16_t value = kNoInputActive;
+  const bool read = RunBoardStepOnce(board, ctx.state.remote.RemoteReadFailing, [&] {
+    value = ReadPort(board, kPortC);
+    if (ctx.board.DaqErrno != 0) Raise(kErrBoard);  // a failed read that raised nothing
+  });
+  return read ? value : kNoInputActive;
 }
 
 // The random controller's mailbox: command and key; written back as 0 and the empty text.

@@ -56,14 +56,9 @@ void TickStep(RandomContext& ctx, bool& failedNow, const Action& action) {
 void SendDrive(RandomContext& ctx) {
   if (ctx.state.run.Running != 1.0f && ctx.Params(kParamInterface) == 1.0f) ctx.state.levels.DriveLevel = 0;
   BoardContext board = ctx.Board();
-  bool& failing = ctx.state.run.DriveSendFailing;
-  try {
+  RunBoardStepOnce(board, ctx.state.run.DriveSendFailing, [&] {
     SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio);
-    failing = false;
-  } catch (const RunTimeError& error) {
-    if (!failing) ReportBoardError(board, error);
-    failing = true;
-  }
+  });
 }
 
 // Clears the tick's mark however the tick ends.
