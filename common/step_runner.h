@@ -3,11 +3,13 @@
 // statement shows the Retry/Cancel error box; Retry runs that statement again and the step goes
 // on after it, Cancel ends the step (after its cleanup, e.g. closing an open file).
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "common/dialogs.h"
+#include "common/run_time_error.h"
 
 namespace qor8 {
 
@@ -53,5 +55,20 @@ class Step {
 // `title` is a title prefix (a plain text) or a StepBoxTitle.
 bool RunStep(Dialogs& dialogs, const std::function<void(Step&)>& body,
              const StepBoxTitle& title = {}, const std::function<void()>& onCancel = {});
+
+// Runs `action`; a run-time error, or any other standard exception as error 5 with its own
+// text, goes to `report(number, text)` instead of escaping. Returns false when it failed.
+template <class Action, class Report>
+bool CatchAsRunTimeError(Action&& action, Report&& report) {
+  try {
+    action();
+    return true;
+  } catch (const RunTimeError& error) {
+    report(error.number(), error.description());
+  } catch (const std::exception& error) {
+    report(kErrInvalidCall, error.what());
+  }
+  return false;
+}
 
 }  // namespace qor8

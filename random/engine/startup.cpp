@@ -20,13 +20,9 @@ namespace {
 
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
 void StartupStep(RandomContext& ctx, const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    ctx.dialogs.MessageBox(error.description(), ErrorBoxTitle(error.number()), Buttons::Ok, Icon::Warning);
-  } catch (const std::exception& error) {
-    ctx.dialogs.MessageBox(error.what(), ErrorBoxTitle(kErrInvalidCall), Buttons::Ok, Icon::Warning);
-  }
+  CatchAsRunTimeError(action, [&](int number, const std::string& text) {
+    ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
+  });
 }
 
 // Clears the start-up mark however the start-up ends.

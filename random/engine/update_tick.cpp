@@ -40,13 +40,7 @@ void TickStep(RandomContext& ctx, bool& failedNow, const Action& action) {
     }
     failedNow = true;
   };
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    report(error.number(), error.description());
-  } catch (const std::exception& error) {
-    report(kErrInvalidCall, error.what());
-  }
+  CatchAsRunTimeError(action, report);
 }
 
 // The attenuator words to the card; a failing send shows the board's box once a run. With no
