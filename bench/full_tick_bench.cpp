@@ -25,8 +25,6 @@ namespace {
 
 using namespace qor8;
 
-constexpr double kTickMs = 150.0;
-
 void BM_FullTick16x1600(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "qor8_full_tick_bench";
   std::filesystem::create_directories(folder);
@@ -52,7 +50,7 @@ void BM_FullTick16x1600(benchmark::State& state) {
   ctx.Params(68) = 3;   // 1600 lines
   ctx.Params(120) = 2;  // 16 channels
   ctx.Params(1) = 1e6f; // a test that does not end during the run
-  for (int item = 0; item <= 7; ++item) ctx.forms.SetChecked("mnuViewResponse(" + std::to_string(item) + ")", true);
+  for (int item = 0; item <= 7; ++item) ctx.forms.SetChecked(ItemName("mnuViewResponse", item), true);
   for (int p : {47, 48, 49, 50, 80, 81, 82, 83}) ctx.Params(p) = 2;
   ctx.state.levels.CorrectionGain = 0.5f;
   StartProgram(ctx);
@@ -63,14 +61,15 @@ void BM_FullTick16x1600(benchmark::State& state) {
     return;
   }
 
+  const int tickMs = TickIntervalMs(ctx.Params);
   for (auto _ : state) {
-    clock.Advance(150);
+    clock.Advance(static_cast<std::uint32_t>(tickMs));
     ControlTick(ctx);
     QCoreApplication::processEvents();  // the window shows what the tick drew
   }
   // Seconds per tick over 1.5 ms: the percentage of the 150 ms tick.
   state.counters["share_of_tick_pct"] = benchmark::Counter(
-      kTickMs / 1000.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      tickMs / 1000.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullTick16x1600)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(5)
     ->ReportAggregatesOnly(true);
