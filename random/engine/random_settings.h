@@ -15,28 +15,6 @@
 
 namespace qor8 {
 
-enum class SettingKind : std::uint8_t {
-  kChoice,     // one of the whole values low to high
-  kSwitch,     // 1.0 on, 0.0 off
-  kSelection,  // 2 selected, 1 not
-  kBitMask,    // bits, 0 to high
-  kValue,      // a number; low and high where the setting is kept within a range
-  kStored,     // stored with the profile, never acted on
-};
-
-inline constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-
-struct SettingDescriptor {
-  std::int16_t index;     // into `Params`
-  const char* meaning;
-  float defaultValue;     // the value after `SetDefaultParameters` (0 when not set)
-  bool setByDefaults;     // false: the defaults leave the index as it is
-  SettingKind kind;
-  float low;              // -kUnbounded / kUnbounded where no range is kept
-  float high;
-  bool common;            // the same meaning in the three controllers
-};
-
 // Every index the random controller uses, in ascending order. Indexes not listed stay 0.
 std::span<const SettingDescriptor> RandomSettings();
 
