@@ -24,6 +24,14 @@ int ScanGainOffset(const BoardState& b) {
   return onSlave ? 8 : 0;
 }
 
+// Both outputs play at the scan rate, so a drive line and the analysis line of the same
+// number lie at one frequency in every frequency range.
+void FollowScanRate(BoardState& b, int32_t h) {
+  b.DacFrequency = b.SampleRate;
+  DaqDacWaveSetFreqChecked(b, h, 0, 0, b.DacFrequency);
+  DaqDacWaveSetFreqChecked(b, h, 0, 1, b.DacFrequency);
+}
+
 // Continuous acquisition of ScanCount-scan blocks at SampleRate into AdcBuffer.
 void ProgramInput(BoardState& b, int32_t h) {
   ProgramScan(b, h, 2, b.ScanCount, b.ChannelCount);
@@ -115,7 +123,10 @@ void RearmAcquisition(BoardContext& ctx) {
   if (ctx.DemoMode == 1.0f) return;
   BoardState& b = ctx.Board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(ctx, [&] { ProgramInput(b, b.BoardHandle); });
+  RunBoardStep(ctx, [&] {
+    FollowScanRate(b, b.BoardHandle);
+    ProgramInput(b, b.BoardHandle);
+  });
 }
 
 }  // namespace qor8

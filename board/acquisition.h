@@ -23,8 +23,10 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
 void InitBoard(BoardContext& ctx, float& serial16Word);
 void InitBoard(BoardContext& ctx);
 
-// Programs and starts the input of the card BoardHandle again (the caller stops and
-// disarms it first). Nothing in demo mode.
+// Sets both outputs of the card BoardHandle to play at SampleRate (DacFrequency follows it),
+// then programs and starts its input again (the caller stops and disarms it first). The
+// drive synthesis and the analysis thus share one line grid at every frequency range.
+// Nothing in demo mode.
 void RearmAcquisition(BoardContext& ctx);
 
 // The input set-up that every acquisition of the card `h` (BoardHandle) shares: acquisition

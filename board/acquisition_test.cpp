@@ -111,7 +111,9 @@ TEST_F(AcquisitionTest, AFailingStepShowsOneBoxAndEndsTheSetUp) {
   }
 }
 
-TEST_F(AcquisitionTest, RearmRepeatsOnlyTheInputSetUp) {
+// The re-arm sets the input up again and lets both outputs play at the new scan rate, so a
+// drive line and the analysis line of the same number lie at one frequency in every range.
+TEST_F(AcquisitionTest, RearmRepeatsTheInputSetUpWithTheOutputsAtTheScanRate) {
   UseSim({.cards = 1, .fail = {}});
   StartHardware(ctx);
   const std::size_t before = CallsWithoutPortA().size();
@@ -122,8 +124,10 @@ TEST_F(AcquisitionTest, RearmRepeatsOnlyTheInputSetUp) {
   const Lines calls = CallsWithoutPortA();
   Lines expected = InputSetUp("0", "4,4,4,4,4,4,4,4", "4");
   expected[6] = "daqAdcSetFreq 0 10240";
-  expected.insert(expected.begin(), {"daqAdcTransferStop 0", "daqAdcDisarm 0"});
+  expected.insert(expected.begin(), {"daqAdcTransferStop 0", "daqAdcDisarm 0", "daqDacWaveSetFreq 0 0 0 10240",
+                                     "daqDacWaveSetFreq 0 0 1 10240"});
   EXPECT_EQ(Lines(calls.begin() + static_cast<long>(before), calls.end()), expected);
+  EXPECT_EQ(Board.DacFrequency, 10240.0f);
 }
 
 TEST_F(AcquisitionTest, DemoModeMakesNoCallAndLeavesTheErrorMode) {
