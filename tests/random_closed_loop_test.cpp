@@ -1,15 +1,24 @@
 // The random controller's whole loop on the simulated card: from Start with the default
-// profile, the control spectrum must settle inside the profile's tolerance band.
+// profile, the control spectrum must settle inside the profile's tolerance band; at every
+// frequency range the exported spectrum, the panel's level and the reference must describe
+// one signal.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "common/testing/file_contents.h"
+#include "common/testing/record_parser.h"
+#include "random/display/live_plot.h"
+#include "random/report/export_data.h"
+
+#include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
@@ -83,6 +92,187 @@ TEST_F(RandomClosedLoopTest, DefaultProfileSettlesWithinTheToleranceBandAtFullLe
   // The level servo holds the overall level too: the control RMS within 1 dB of the target.
   const double levelDb = 20.0 * std::log10(ctx.state.levels.ControlRms / ctx.state.levels.TargetRms);
   EXPECT_LT(std::fabs(levelDb), 1.0) << "control " << ctx.state.levels.ControlRms << " g rms";
+}
+
+// The display scale puts the channel spectra above the level that channel 1's rms gives them:
+// the plot draws 0.75 x `SpectrumScale` x the averaged line and the export squares
+// `SpectrumScale` x the line and multiplies by 0.000055 (0.55 of the reference's 0.0001), where
+// `SpectrumScale` carries a factor of 1.45. A spectrum of the reference's shape at channel 1's
+// rms is thus exported 20 log10(1.45 x sqrt(0.55)) = +0.63 dB above the reference (and plotted
+// 20 log10(1.45 x 0.75) = +0.73 dB above it). The fidelity figures below are measured against
+// that offset.
+const double kExportOffsetDb = 20.0 * std::log10(1.45 * std::sqrt(0.55));
+constexpr double kRequiredRangeShare = 0.95;
+constexpr int kPassesForShare = 30;
+
+// A frequency range with the default profile's breakpoints carried to its end point, the scan
+// rate its menu item sets, the passes at full level within which 95 % of the lines must lie in
+// the band, and the passes at full level before the export is read.
+struct RangeCase {
+  const char* name;
+  int range;
+  float scanRate;
+  std::array<float, 4> breakpoints;
+  int passesToShare;
+  int passes;
+};
+
+// What the operator reads after a test: the exported channel-1 column against the reference
+// and against the panel's level.
+struct ExportFigures {
+  double share = 0;            // profile lines within +/- their tolerance of the reference
+  double meanDeviationDb = 0;  // mean over the profile lines of the export over the reference
+  double rmsDb = 0;            // rms integrated from the export over the panel's "ACC." level
+};
+
+// Mean and relative standard deviation of a series.
+class Spread {
+ public:
+  void Add(double v) {
+    ++n_;
+    sum_ += v;
+    squares_ += v * v;
+  }
+  double Mean() const { return n_ > 0 ? sum_ / n_ : 0.0; }
+  double Relative() const {
+    if (n_ < 2) return 0.0;
+    const double variance = (squares_ - n_ * Mean() * Mean()) / (n_ - 1);
+    return std::sqrt(std::max(variance, 0.0)) / Mean();
+  }
+
+ private:
+  int n_ = 0;
+  double sum_ = 0, squares_ = 0;
+};
+
+class RandomRangeTest : public RandomClosedLoopTest, public ::testing::WithParamInterface<RangeCase> {
+ protected:
+  // The rms of channel 1's last time record, in g.
+  double BlockRms() const {
+    const auto& s = ctx.state.spectra;
+    const int samples = 2 * s.SpectrumLength;
+    double squares = 0;
+    for (int j = 0; j < samples; ++j) squares += std::pow(static_cast<double>(s.ChannelWaveforms(1)(j)), 2);
+    return std::sqrt(squares / samples) / ctx.board.ChannelScale(1);
+  }
+
+  // The range as its menu item sets it, with the profile carried to the range.
+  void ChooseRange(const RangeCase& c) {
+    ctx.Params(kParamFrequencyRange) = static_cast<float>(c.range);
+    ctx.board.SampleRate = c.scanRate;
+    for (int k = 1; k <= 4; ++k) ctx.state.profile.BreakpointFreq(k) = c.breakpoints[static_cast<std::size_t>(k - 1)];
+    ReinitializeControl(ctx);
+  }
+
+  // Writes the export file with the display scale of the tick's plot and reads channel 1 back.
+  ExportFigures Export() {
+    auto& s = ctx.state.spectra;
+    auto& lv = ctx.state.levels;
+    auto& scale = ctx.state.display.SpectrumScale;
+    scale = ComputeSpectrumScale(scale, s.ReferenceSum, lv.ChannelGrms(1), s.MeanLineSum(1), lv.ReferenceGrms);
+    ctx.state.profile.ExportFileName = "QorDataR.001";
+    ExportTestData(ctx);
+    const ParsedRecords file = ParseRecords(FileContents(Folder() + "/QorDataR.001"));
+    const double hzPerLine = s.LineSpacing * s.RangeMultiplier;
+    ExportFigures f;
+    double meanSquare = 0, deviation = 0;
+    int lines = 0, inside = 0;
+    for (int i = 1; i <= s.LineCount - 1; ++i) {
+      const double density = std::stod(file.records.at(static_cast<std::size_t>(i - 1)).at(1));
+      meanSquare += density * hzPerLine;
+      const double reference = s.ReferenceSpectrum(i);
+      if (!(reference > 0.0001)) continue;  // the floor outside the profile
+      const double db = 10.0 * std::log10(density / (reference * reference * 0.0001));
+      ++lines;
+      deviation += db;
+      if (std::fabs(db) <= s.AbortTolerance(i)) ++inside;
+    }
+    f.share = static_cast<double>(inside) / lines;
+    f.meanDeviationDb = deviation / lines;
+    f.rmsDb = 20.0 * std::log10(std::sqrt(meanSquare) / lv.MeasuredGrms);
+    return f;
+  }
+};
+
+TEST_P(RandomRangeTest, ExportPanelAndReferenceDescribeOneSignal) {
+  const RangeCase c = GetParam();
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+  random.SetValues(Noise());
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f) << "the simulated card did not open";
+  ChooseRange(c);
+  StartTest(ctx);
+  int fullAt = -1;
+  for (int pass = 1; pass <= 60 && fullAt < 0; ++pass) {
+    ControlTick(ctx);
+    ASSERT_EQ(ctx.state.run.AbortCode, 0.0f) << ctx.state.run.AbortText;
+    if (ctx.state.run.FullTestFlag == 1.0f) fullAt = pass;
+  }
+  ASSERT_GT(fullAt, 0) << "never reached the full level";
+
+  int sharedAt = -1;
+  double shareAtFixedPasses = 0;
+  Spread current, estimate;
+  for (int pass = 1; pass <= c.passes; ++pass) {
+    ControlTick(ctx);
+    ASSERT_EQ(ctx.state.run.AbortCode, 0.0f) << "aborted " << pass << " passes into the full level: " << ctx.state.run.AbortText;
+    if (pass > kPassesForShare) {
+      current.Add(ctx.state.levels.ControlRms);
+      estimate.Add(ctx.state.levels.ControlRms / BlockRms());
+    }
+    if (sharedAt > 0 && pass != kPassesForShare) continue;
+    const double share = Export().share;
+    if (pass == kPassesForShare) shareAtFixedPasses = share;
+    if (sharedAt < 0 && share >= kRequiredRangeShare) sharedAt = pass;
+  }
+  const ExportFigures f = Export();
+  std::cout << c.name << ": full level after " << fullAt << " passes; " << 100 * shareAtFixedPasses << " % of the lines in band after "
+            << kPassesForShare << " passes at full level, " << kRequiredRangeShare * 100 << " % after " << sharedAt << "; after "
+            << c.passes << ": " << 100 * f.share << " % in band, export " << f.meanDeviationDb << " dB over the reference on average, "
+            << "its rms " << f.rmsDb << " dB over the panel's " << ctx.state.levels.MeasuredGrms << " g (display scale "
+            << kExportOffsetDb << " dB); RmsCur " << ctx.state.levels.ControlRms << " g of " << ctx.state.levels.TargetRms << "\n";
+  std::cout << "  RmsCur " << current.Mean() << " g +/- " << 100 * current.Relative() << " % from pass to pass; over the block's own rms "
+            << estimate.Mean() << " +/- " << 100 * estimate.Relative() << " %\n";
+  // "RmsCur" is the last block's rms, estimated as 1.28 x its mean absolute value: 2 % high for
+  // a Gaussian signal, about 4 % for this drive. Its swing is the block's own, not the estimate's.
+  EXPECT_NEAR(estimate.Mean(), 1.04, 0.03);
+  EXPECT_LT(estimate.Relative(), 0.02);
+  ASSERT_GT(sharedAt, 0) << "never " << kRequiredRangeShare * 100 << " % of the lines in band";
+  EXPECT_LE(sharedAt, c.passesToShare);
+  EXPECT_GE(f.share, kRequiredRangeShare);
+  EXPECT_NEAR(f.meanDeviationDb, kExportOffsetDb, 0.3);
+  EXPECT_NEAR(f.rmsDb, kExportOffsetDb, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RandomRangeTest,
+    ::testing::Values(RangeCase{"1-500Hz", 1, 1280, {2.5f, 25, 125, 500}, kPassesForShare, 96},
+                      RangeCase{"2-1000Hz", 2, 2560, {5, 50, 250, 1000}, kPassesForShare, 96},
+                      RangeCase{"5-2000Hz", 3, 5120, {10, 100, 500, 2000}, kPassesForShare, 96},
+                      // Above the rig's armature resonance (2.2 kHz) the table falls off 4 to 9 dB
+                      // below the drive's starting shape, and the equalization raises a line by at
+                      // most about a fifth every eight passes at the Normal rate.
+                      RangeCase{"10-4000Hz", 4, 10240, {20, 200, 1000, 4000}, 96, 200}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
+
+// The lowest range (its menu item is disabled) analyses the previous time record again instead
+// of the block just read, so the loop never sees its inputs: the control stays at 0 and the
+// test ends in the low-gain abort.
+TEST_F(RandomRangeTest, TheLowestRangeNeverReadsItsInputs) {
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+  random.SetValues(Noise());
+  StartProgram(ctx);
+  ChooseRange(RangeCase{"0.5-250Hz", 0, 1280, {1.25f, 12.5f, 62.5f, 250}, 0, 0});
+  StartTest(ctx);
+  for (int pass = 1; pass <= 60 && ctx.state.run.AbortCode == 0.0f; ++pass) {
+    ControlTick(ctx);
+    EXPECT_EQ(ctx.state.levels.ControlRms, 0.0f);
+  }
+  EXPECT_EQ(ctx.state.run.AbortText, " SYSTEM LOW GAIN ");
 }
 
 }  // namespace
