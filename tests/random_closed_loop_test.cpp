@@ -107,7 +107,10 @@ constexpr int kPassesForShare = 30;
 
 // A frequency range with the default profile's breakpoints carried to its end point, the scan
 // rate its menu item sets, the passes at full level within which 95 % of the lines must lie in
-// the band, and the passes at full level before the export is read.
+// the band, and the passes at full level before the export is read. The equalization works on
+// the averages kept since the switch to the full level, so the balance between the plateau and
+// the slopes settles over some hundred passes (at 200 passes the mean over the lines still sits
+// 0.3 dB lower than at 400).
 struct RangeCase {
   const char* name;
   int range;
@@ -246,13 +249,13 @@ TEST_P(RandomRangeTest, ExportPanelAndReferenceDescribeOneSignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RandomRangeTest,
-    ::testing::Values(RangeCase{"1-500Hz", 1, 1280, {2.5f, 25, 125, 500}, kPassesForShare, 96},
-                      RangeCase{"2-1000Hz", 2, 2560, {5, 50, 250, 1000}, kPassesForShare, 96},
-                      RangeCase{"5-2000Hz", 3, 5120, {10, 100, 500, 2000}, kPassesForShare, 96},
+    ::testing::Values(RangeCase{"1-500Hz", 1, 1280, {2.5f, 25, 125, 500}, kPassesForShare, 400},
+                      RangeCase{"2-1000Hz", 2, 2560, {5, 50, 250, 1000}, kPassesForShare, 400},
+                      RangeCase{"5-2000Hz", 3, 5120, {10, 100, 500, 2000}, kPassesForShare, 400},
                       // Above the rig's armature resonance (2.2 kHz) the table falls off 4 to 9 dB
                       // below the drive's starting shape, and the equalization raises a line by at
                       // most about a fifth every eight passes at the Normal rate.
-                      RangeCase{"10-4000Hz", 4, 10240, {20, 200, 1000, 4000}, 96, 200}),
+                      RangeCase{"10-4000Hz", 4, 10240, {20, 200, 1000, 4000}, 96, 400}),
     [](const ::testing::TestParamInfo<RangeCase>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');
