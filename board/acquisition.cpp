@@ -26,7 +26,7 @@ int ScanGainOffset(const BoardState& b) {
 
 // Continuous acquisition of ScanCount-scan blocks at SampleRate into AdcBuffer.
 void ProgramInput(BoardState& b, int32_t h) {
-  ProgramScan(b, h, 2, b.ScanCount, b.ChannelCount);
+  ProgramScan(b, h, 2, b.ScanCount, b.ChannelCount, 0, &b.AdcBuffer(0));
   DaqAdcSetFreqChecked(b, h, b.SampleRate);
   DaqAdcTransferStartChecked(b, h);
   DaqAdcArmChecked(b, h);
@@ -44,13 +44,14 @@ bool BlockFitsAdcBuffer(int32_t scans, int32_t channels) {
   return scans >= 1 && channels >= 1 && static_cast<long>(scans) * channels <= kAdcBufferUpper + 1;
 }
 
-void ProgramScan(BoardState& b, int32_t h, int32_t mode, int32_t scans, int32_t channels) {
+void ProgramScan(BoardState& b, int32_t h, int32_t mode, int32_t scans, int32_t channels, int32_t startSource,
+                 int16_t* transferBuffer) {
   const int g = ScanGainOffset(b);
   DaqAdcSetAcqChecked(b, h, mode, 0, scans);
   DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), channels);
   DaqAdcSetClockSourceChecked(b, h, 0);
-  DaqAdcTransferSetBufferChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 27);
-  DaqSetTriggerEventChecked(b, h, 0, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
+  DaqAdcTransferSetBufferChecked(b, h, transferBuffer, b.ScanCount, 27);
+  DaqSetTriggerEventChecked(b, h, startSource, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
   DaqSetTriggerEventChecked(b, h, 10, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 1);
 }
 

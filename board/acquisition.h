@@ -29,9 +29,11 @@ void RearmAcquisition(BoardContext& ctx);
 
 // The input set-up that every acquisition of the card `h` (BoardHandle) shares: acquisition
 // `mode` of `scans` scans, the scan list of `channels` channels with the gains of that card,
-// the internal clock, the transfer buffer AdcBuffer and the start and stop triggers. The
+// the internal clock, the transfer buffer `transferBuffer` (ScanCount scans), the start
+// trigger from `startSource` (0 at once, 1 the software trigger) and the stop trigger. The
 // caller then sets the scan rate and starts the transfer.
-void ProgramScan(BoardState& b, std::int32_t h, std::int32_t mode, std::int32_t scans, std::int32_t channels);
+void ProgramScan(BoardState& b, std::int32_t h, std::int32_t mode, std::int32_t scans, std::int32_t channels,
+                 std::int32_t startSource, std::int16_t* transferBuffer);
 
 // True when blocks of `scans` scans of `channels` samples fit AdcBuffer.
 bool BlockFitsAdcBuffer(std::int32_t scans, std::int32_t channels);
