@@ -86,7 +86,7 @@ inline constexpr double kTableGPerVolt = 10.0;       // table acceleration per a
 // is kVoltageModeG x (du/dt) / (2 pi kVoltageCornerHz) g, so a drive shaped as the synthesis
 // shapes it for Normal load returns the reference pulse, with the polarity it asked for.
 inline constexpr double kVoltageCornerHz = 1140.8;   // 7168 rad/s: the synthesis's corner at Normal load
-inline constexpr double kVoltageModeG = 500.0;       // g per volt of drive above the corner
+inline constexpr double kVoltageModeG = 300.0;       // g per volt of drive above the corner
 inline constexpr double kArmatureHz = 2200.0;        // armature resonance the table follows below
 inline constexpr double kArmatureQ = 3.0;            // quality factor of the armature resonance
 inline constexpr double kModeHz[3] = {185.0, 410.0, 760.0};   // test-article modes, Hz
