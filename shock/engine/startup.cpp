@@ -8,7 +8,7 @@
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/step_runner.h"
-#include "shock/engine/abort_test.h"
+#include "shock/engine/run_abort.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_synthesis.h"

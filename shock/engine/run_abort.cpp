@@ -1,4 +1,4 @@
-#include "shock/engine/abort_test.h"
+#include "shock/engine/run_abort.h"
 
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
