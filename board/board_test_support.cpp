@@ -53,6 +53,7 @@ void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath) {
   setenv("DAQX_SIM_FAIL", scenario.fail.c_str(), 1);
   setenv("DAQX_SIM_LOG", logPath.c_str(), 1);
   setenv("DAQX_SIM_ICP", scenario.icp ? "1" : "0", 1);
+  setenv("DAQX_SIM_AMPLIFIER", scenario.amplifier.c_str(), 1);
   ResetSimulatedCard();
 }
 

@@ -37,6 +37,7 @@ struct SimScenario {
   int portC = 255;
   std::string fail;  // DAQX_SIM_FAIL
   bool icp = false;  // DAQX_SIM_ICP: inputs need their current source
+  std::string amplifier;  // DAQX_SIM_AMPLIFIER: "voltage", "current" or empty (by the outputs)
 };
 
 // Points QOR8_DAQX_LIBRARY at the simulated card, resets it for `scenario` and sends its log

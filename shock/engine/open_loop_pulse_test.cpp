@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shock/engine/pulse_firing.h"
+#include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
 #include "shock/engine/testing/shock_test_support.h"
@@ -50,6 +51,9 @@ class OpenLoopPulseTest : public testing::ShockEngineTest, public ::testing::Wit
 };
 
 using OpenLoopDefaultTest = testing::ShockEngineTest;
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b);
+double Peak(const std::vector<double>& v);
 
 double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   double ma = 0, mb = 0;
@@ -108,6 +112,37 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OpenLoopPulseTest,
                                            OpenLoopCase{"Trapezoid2ms", 5, 2}, OpenLoopCase{"QuarterSine2ms", 6, 2},
                                            OpenLoopCase{"ParabolicCusp2ms", 7, 2}, OpenLoopCase{"SineBurst2ms", 8, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A polarity change rebuilds only the tables (no set-up applied, the system stays equalized);
+// the next pulse still plays the new drive.
+TEST_F(OpenLoopDefaultTest, NewPolarityReachesTheShakerWhileEqualized) {
+  UseSim({.cards = 1});
+  StartProgram(ctx);
+  ctx.state.run.EqualizedFlag = 1;
+  ctx.Params(kParamPolarity) = 2;
+  GenerateShockPulse(ctx.state.tables, ctx.Params);
+  FireShockPulse(ctx);
+  double smallest = 0;
+  for (int i = 0; i < 1024; ++i) smallest = std::min(smallest, ctx.state.pulse.ScanData(8 * i) / static_cast<double>(ctx.board.ChannelScale(1)));
+  EXPECT_LT(smallest, -0.5 * ctx.state.pulse.DriveLevel * ctx.state.pulse.TestLevel / 1600.0);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+}
+
+// Forced into current mode the rig follows the drive's shape, not the reference's: the pulse
+// mode's amplifier is what makes the synthesis fit.
+TEST_F(OpenLoopDefaultTest, ForcedCurrentModeReturnsTheDrivesShape) {
+  UseSim({.cards = 1, .amplifier = "current"});
+  StartProgram(ctx);
+  FireShockPulse(ctx);
+  std::vector<double> measured, reference, drive;
+  for (int i = 0; i < 1024; ++i) {
+    measured.push_back(ctx.state.pulse.ScanData(8 * i));
+    reference.push_back(ctx.state.tables.ReferencePulse(i));
+    drive.push_back(128 - ctx.state.tables.DriveTable(i));
+  }
+  EXPECT_LT(std::fabs(Correlation(measured, reference)), 0.5);
+  EXPECT_GT(std::fabs(Correlation(measured, drive)), 0.9);
+}
 
 }  // namespace
 }  // namespace qor8
