@@ -34,7 +34,8 @@ void InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
 // the time a block takes twice over and a second, on the program's millisecond counter.
 bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
   BoardState& b = ctx.board;
-  const double limitMs = (2.0 * b.ScanCount / b.SampleRate + 1.0) * 1000.0;
+  const double rate = b.SampleRate >= 1280.0f ? b.SampleRate : 1280.0;  // the slowest rate bounds an unset one
+  const double limitMs = (2.0 * b.ScanCount / rate + 1.0) * 1000.0;
   const std::uint32_t start = ctx.clock.Milliseconds();
   for (;;) {
     DaqAdcTransferGetStatChecked(b, h, b.TransferActive, b.TransferCount);
