@@ -7,13 +7,14 @@
 namespace qor8 {
 namespace {
 
-void ProgramOutputChannel(BoardState& b, int32_t h, int32_t channel, int32_t mask) {
-  DaqDacSetOutputModeChecked(b, h, 0, channel, 2);
-  DaqDacWaveSetTrigChecked(b, h, 0, channel, 2, 0);
+void ProgramOutputChannel(BoardState& b, int32_t h, int32_t channel, int32_t outputMode, int32_t triggerSource,
+                          int16_t* buffer, int32_t mask) {
+  DaqDacSetOutputModeChecked(b, h, 0, channel, outputMode);
+  DaqDacWaveSetTrigChecked(b, h, 0, channel, triggerSource, 0);
   DaqDacWaveSetClockSourceChecked(b, h, 0, channel, 2);
   DaqDacWaveSetFreqChecked(b, h, 0, channel, b.DacFrequency);
   DaqDacWaveSetModeChecked(b, h, 0, channel, 2, 0);
-  DaqDacWaveSetBufferChecked(b, h, 0, channel, &b.OutputBuffer(0), b.OutputLength, mask);
+  DaqDacWaveSetBufferChecked(b, h, 0, channel, buffer, b.OutputLength, mask);
   DaqDacWaveSetUserWaveChecked(b, h, 0, channel);
 }
 
@@ -33,12 +34,7 @@ void FollowScanRate(BoardState& b, int32_t h) {
 }
 
 // Continuous acquisition of ScanCount-scan blocks at SampleRate into AdcBuffer.
-void ProgramInput(BoardState& b, int32_t h) {
-  ProgramScan(b, h, 2, b.ScanCount, b.ChannelCount);
-  DaqAdcSetFreqChecked(b, h, b.SampleRate);
-  DaqAdcTransferStartChecked(b, h);
-  DaqAdcArmChecked(b, h);
-}
+void ProgramInput(BoardState& b, int32_t h) { StartInput(b, h, 2, 0, &b.AdcBuffer(0)); }
 
 void CheckFitsBuffers(const AcquisitionSettings& s) {
   const bool fits = s.ChannelCount <= kMaxScanChannels && s.OutputLength >= 2 &&
@@ -52,14 +48,45 @@ bool BlockFitsAdcBuffer(int32_t scans, int32_t channels) {
   return scans >= 1 && channels >= 1 && static_cast<long>(scans) * channels <= kAdcBufferUpper + 1;
 }
 
-void ProgramScan(BoardState& b, int32_t h, int32_t mode, int32_t scans, int32_t channels) {
+void ProgramScan(BoardState& b, int32_t h, int32_t mode, int32_t scans, int32_t channels, int32_t startSource,
+                 int16_t* transferBuffer) {
   const int g = ScanGainOffset(b);
   DaqAdcSetAcqChecked(b, h, mode, 0, scans);
   DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), channels);
   DaqAdcSetClockSourceChecked(b, h, 0);
-  DaqAdcTransferSetBufferChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 27);
-  DaqSetTriggerEventChecked(b, h, 0, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
+  DaqAdcTransferSetBufferChecked(b, h, transferBuffer, b.ScanCount, 27);
+  DaqSetTriggerEventChecked(b, h, startSource, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 0);
   DaqSetTriggerEventChecked(b, h, 10, 0, b.ChannelList(0), b.GainCodes(g), b.ScanFlags(0), 0, 0.0f, 0.0f, 1);
+}
+
+void SetBoardOptions(BoardState& b, int32_t h) {
+  DaqSetOptionChecked(b, h, 0, 0, 16385, b.BoardOption0);
+  DaqSetOptionChecked(b, h, 1, 0, 16385, b.BoardOption1);
+  DaqSetOptionChecked(b, h, 1, 1, 16387, 1.0f);
+}
+
+void ProgramOutputs(BoardState& b, int32_t h, int32_t outputMode, int32_t triggerSource, int16_t* buffer0,
+                    int16_t* buffer1) {
+  ProgramOutputChannel(b, h, 0, outputMode, triggerSource, buffer0, 1);
+  ProgramOutputChannel(b, h, 1, outputMode, triggerSource, buffer1, 3);
+  DaqDacTransferStartChecked(b, h, 0, 0);
+  DaqDacTransferStartChecked(b, h, 0, 1);
+  DaqDacWaveArmChecked(b, h, 0);
+}
+
+void ProgramDigitalPorts(BoardContext& ctx, int16_t portB) {
+  BoardState& b = ctx.Board;
+  int32_t configuration = 0;
+  DaqIOGet8255ConfChecked(b, b.BoardHandle, 0, 0, 1, 1, configuration);
+  DaqIOWriteChecked(b, b.BoardHandle, 1, kPortControl, 0, 1, configuration);
+  WritePort(ctx, kPortB, portB);
+}
+
+void StartInput(BoardState& b, int32_t h, int32_t mode, int32_t startSource, int16_t* buffer) {
+  ProgramScan(b, h, mode, b.ScanCount, b.ChannelCount, startSource, buffer);
+  DaqAdcSetFreqChecked(b, h, b.SampleRate);
+  DaqAdcTransferStartChecked(b, h);
+  DaqAdcArmChecked(b, h);
 }
 
 void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings) {
@@ -95,18 +122,9 @@ void InitBoard(BoardContext& ctx, float& serial16Word) {
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
   RunBoardStep(ctx, [&] {
     const int32_t h = b.BoardHandle;
-    DaqSetOptionChecked(b, h, 0, 0, 16385, b.BoardOption0);
-    DaqSetOptionChecked(b, h, 1, 0, 16385, b.BoardOption1);
-    DaqSetOptionChecked(b, h, 1, 1, 16387, 1.0f);
-    ProgramOutputChannel(b, h, 0, 1);
-    ProgramOutputChannel(b, h, 1, 3);
-    DaqDacTransferStartChecked(b, h, 0, 0);
-    DaqDacTransferStartChecked(b, h, 0, 1);
-    DaqDacWaveArmChecked(b, h, 0);
-    int32_t configuration = 0;
-    DaqIOGet8255ConfChecked(b, h, 0, 0, 1, 1, configuration);
-    DaqIOWriteChecked(b, h, 1, kPortControl, 0, 1, configuration);
-    WritePort(ctx, kPortB, b.PortBValue);
+    SetBoardOptions(b, h);
+    ProgramOutputs(b, h, 2, 2, &b.OutputBuffer(0), &b.OutputBuffer(0));
+    ProgramDigitalPorts(ctx, b.PortBValue);
     WriteSerial16(ctx, serial16Word);
     WriteSerial8(ctx, b.CurrentSourceByte);
     WriteSerial24(ctx, b.DacWordA, b.DacWordB);

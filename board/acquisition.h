@@ -31,9 +31,29 @@ void RearmAcquisition(BoardContext& ctx);
 
 // The input set-up that every acquisition of the card `h` (BoardHandle) shares: acquisition
 // `mode` of `scans` scans, the scan list of `channels` channels with the gains of that card,
-// the internal clock, the transfer buffer AdcBuffer and the start and stop triggers. The
+// the internal clock, the transfer buffer `transferBuffer` (ScanCount scans), the start
+// trigger from `startSource` (0 at once, 1 the software trigger) and the stop trigger. The
 // caller then sets the scan rate and starts the transfer.
-void ProgramScan(BoardState& b, std::int32_t h, std::int32_t mode, std::int32_t scans, std::int32_t channels);
+void ProgramScan(BoardState& b, std::int32_t h, std::int32_t mode, std::int32_t scans, std::int32_t channels,
+                 std::int32_t startSource, std::int16_t* transferBuffer);
+
+// The three driver options of a card set-up (BoardOption0, BoardOption1, then 16387 := 1).
+void SetBoardOptions(BoardState& b, std::int32_t h);
+
+// Both output channels of the card `h` in `outputMode` (2 continuous, 1 one pulse per
+// software trigger) with the trigger `triggerSource`, playing OutputLength words of `buffer0`
+// and `buffer1`; then their transfers started and the outputs armed.
+void ProgramOutputs(BoardState& b, std::int32_t h, std::int32_t outputMode, std::int32_t triggerSource,
+                    std::int16_t* buffer0, std::int16_t* buffer1);
+
+// The 8255 of the card BoardHandle with ports A and B as outputs and C as inputs, then `portB`
+// to port B.
+void ProgramDigitalPorts(BoardContext& ctx, std::int16_t portB);
+
+// The input of the card `h`: the scan (see ProgramScan) in acquisition `mode` with the start
+// trigger `startSource` into `buffer`, the scan rate SampleRate, the transfer started and the
+// input armed.
+void StartInput(BoardState& b, std::int32_t h, std::int32_t mode, std::int32_t startSource, std::int16_t* buffer);
 
 // True when blocks of `scans` scans of `channels` samples fit AdcBuffer.
 bool BlockFitsAdcBuffer(std::int32_t scans, std::int32_t channels);

@@ -45,7 +45,7 @@ void RecordToDiskFile(BoardContext& ctx, const std::string& fileName) {
     }
     CheckFileName(fileName);
     const int32_t h = b.BoardHandle;
-    ProgramScan(b, h, 0, scans, channels);
+    ProgramScan(b, h, 0, scans, channels, 0, &b.AdcBuffer(0));
     DaqAdcSetFreqChecked(b, h, CSng(rate));
     DaqAdcSetDiskFileChecked(b, h, fileName, 1, 0);
     DaqAdcTransferStartChecked(b, h);

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include "board/channel_gains.h"
 
@@ -51,6 +53,7 @@ void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath) {
   setenv("DAQX_SIM_FAIL", scenario.fail.c_str(), 1);
   setenv("DAQX_SIM_LOG", logPath.c_str(), 1);
   setenv("DAQX_SIM_ICP", scenario.icp ? "1" : "0", 1);
+  setenv("DAQX_SIM_AMPLIFIER", scenario.amplifier.c_str(), 1);
   ResetSimulatedCard();
 }
 
@@ -61,6 +64,35 @@ std::vector<std::string> ReadLines(const std::string& path) {
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
 }
+
+WorkFolder::WorkFolder() {
+  namespace fs = std::filesystem;
+  folder_ = ScratchPath("qor8_");
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  previousFolder_ = fs::current_path().string();
+  fs::current_path(folder_);
+  logPath_ = folder_ + "/daqx.log";
+  UseNoLibrary();
+}
+
+WorkFolder::~WorkFolder() {
+  std::filesystem::current_path(previousFolder_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void WorkFolder::UseSim(const SimScenario& scenario) { UseSimulatedCard(scenario, logPath_); }
+
+void WorkFolder::UseNoLibrary() { setenv("QOR8_DAQX_LIBRARY", (folder_ + "/no-such-driver.so").c_str(), 1); }
+
+std::vector<std::string> WorkFolder::SimLog() const { return ReadLines(logPath_); }
+
+void WorkFolder::WriteFile(const std::string& name, const std::string& text) const {
+  std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+}
+
+std::string WorkFolder::ReadFile(const std::string& name) const { return FileContents(folder_ + "/" + name); }
 
 void BoardTest::UseSim(const SimScenario& scenario) { UseSimulatedCard(scenario, logPath_); }
 

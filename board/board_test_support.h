@@ -37,11 +37,38 @@ struct SimScenario {
   int portC = 255;
   std::string fail;  // DAQX_SIM_FAIL
   bool icp = false;  // DAQX_SIM_ICP: inputs need their current source
+  std::string amplifier;  // DAQX_SIM_AMPLIFIER: "voltage", "current" or empty (by the outputs)
 };
 
 // Points QOR8_DAQX_LIBRARY at the simulated card, resets it for `scenario` and sends its log
 // to `logPath`.
 void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath);
+
+// A fresh, empty working folder of the running test's own, made the working folder while it
+// lives, with the simulated card's log in it. Until UseSim, no driver library is found, so a
+// program takes its no-hardware path.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  // Drives the simulated card (see SimScenario), its log in the folder.
+  void UseSim(const SimScenario& scenario = {});
+  void UseNoLibrary();
+  std::vector<std::string> SimLog() const;
+
+  // Writes or reads a file of the folder.
+  void WriteFile(const std::string& name, const std::string& text) const;
+  std::string ReadFile(const std::string& name) const;
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::string previousFolder_;
+  std::string logPath_;
+};
 
 // The lines of a text file (the simulated card's log).
 std::vector<std::string> ReadLines(const std::string& path);

@@ -56,6 +56,10 @@ class Step {
 bool RunStep(Dialogs& dialogs, const std::function<void(Step&)>& body,
              const StepBoxTitle& title = {}, const std::function<void()>& onCancel = {});
 
+// Runs one step of a program's start-up: a failure that escapes it is shown (its text, titled
+// "Error # n Occured", warning icon) and the start-up goes on with the next step.
+void RunStartupStep(Dialogs& dialogs, const std::function<void()>& action);
+
 // Runs `action`; a run-time error, or any other standard exception as error 5 with its own
 // text, goes to `report(number, text)` instead of escaping. Returns false when it failed.
 template <class Action, class Report>

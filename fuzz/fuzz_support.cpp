@@ -56,4 +56,6 @@ InScratchFolder::~InScratchFolder() { std::filesystem::current_path(previous_); 
 
 FuzzRig::FuzzRig() { (void)ScratchFolder(); }
 
+ShockFuzzRig::ShockFuzzRig() { (void)ScratchFolder(); }
+
 }  // namespace qor8::fuzz

@@ -11,6 +11,8 @@
 #include "common/testing/scripted_dialogs.h"
 #include "random/engine/random_context.h"
 #include "random/engine/testing/random_doubles.h"
+#include "shock/engine/shock_context.h"
+#include "shock/engine/testing/shock_doubles.h"
 
 namespace qor8::fuzz {
 
@@ -51,6 +53,18 @@ struct FuzzRig {
   FixedClock clock;
   ScriptedRandom random{{0.25f, 0.75f, 0.5f}};
   RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
+};
+
+// A whole shock context on the no-hardware path, its boxes answered as the operator who backs
+// out.
+struct ShockFuzzRig {
+  ShockFuzzRig();
+
+  ScriptedDialogs dialogs;
+  testing::RecordingShockForms forms;
+  FixedClock clock;
+  ScriptedRandom random{{0.25f, 0.75f, 0.5f}};
+  ShockContext ctx{ShockPorts{dialogs, forms, clock, random}};
 };
 
 }  // namespace qor8::fuzz

@@ -1,6 +1,7 @@
 // The simulated card's driver routines (C linkage, the names of daqx_api.h). Every call is
 // logged, may be failed by DAQX_SIM_FAIL, and runs the card lazily in virtual time.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@ struct Sim {
   FailureInjector fails;
   std::array<Card, 2> cards;
   std::int32_t lastError = 0;
+  bool holdBlocks = false;  // daqxSimHoldBlocks: no pulse block completes
 };
 
 void ResetSim(Sim& sim) {
@@ -34,6 +36,7 @@ void ResetSim(Sim& sim) {
     sim.cards[i].gainStepFactor = sim.config.gainStepFactor;
   }
   sim.lastError = 0;
+  sim.holdBlocks = false;
 }
 
 Sim& State() {
@@ -62,6 +65,18 @@ std::int32_t Enter(const char* routine, std::int32_t handle, Card*& card, const 
 
 bool ValidOutput(std::int32_t channel) { return channel == 0 || channel == 1; }
 
+// Voltage mode while card 0's output 0 plays pulses, unless DAQX_SIM_AMPLIFIER forces a mode.
+bool VoltageAmplifier(const Sim& sim) {
+  if (sim.config.amplifier != AmplifierChoice::kByOutputs) return sim.config.amplifier == AmplifierChoice::kVoltage;
+  return sim.cards[0].dac[0].Pulsed();
+}
+
+// Takes the block of a triggered software-started acquisition unless blocks are held.
+void CompletePulseBlock(Sim& sim, Card& card) {
+  if (!card.armed || !card.transferStarted || !card.adcTriggered || card.blockReady || sim.holdBlocks) return;
+  AcquirePulseBlock(card, sim.cards[0], card.number == 1 ? kSlaveLeadScans : 0);
+}
+
 const char* ErrorText(std::int32_t code) {
   switch (code) {
     case 0: return "no error";
@@ -86,6 +101,8 @@ extern "C" {
 void daqxSimReset() { ResetSim(State()); }
 
 void daqxSimSetPortC(int value) { State().config.portC = value & 0xFF; }
+
+void daqxSimHoldBlocks(int hold) { State().holdBlocks = hold != 0; }
 
 int32_t daqSetDefaultErrorHandler(void* handler) {
   Sim& sim = State();
@@ -151,6 +168,7 @@ int32_t daqSetTriggerEvent(int32_t handle, int32_t source, int32_t sensitivity, 
   if (const int32_t e = Enter("daqSetTriggerEvent", handle, card, source, sensitivity, channel,
                               gainCode, flags, channelType, level, variance, event))
     return e;
+  if (event == 0) card->startSource = source;
   return Done(0);
 }
 
@@ -209,7 +227,7 @@ int32_t daqAdcArm(int32_t handle) {
   Card* card;
   if (const int32_t e = Enter("daqAdcArm", handle, card)) return e;
   if (card->scanLength < 1 || !(card->scanRate > 0.0f)) return Done(kErrBadArgument);
-  return Done(ArmInput(*card) ? 0 : kErrDiskFile);
+  return Done(ArmInput(*card, VoltageAmplifier(State())) ? 0 : kErrDiskFile);
 }
 
 int32_t daqAdcDisarm(int32_t handle) {
@@ -223,6 +241,7 @@ int32_t daqAdcDisarm(int32_t handle) {
 int32_t daqAdcSoftTrig(int32_t handle) {
   Card* card;
   if (const int32_t e = Enter("daqAdcSoftTrig", handle, card)) return e;
+  if (card->armed && card->SoftStartedBlock()) card->adcTriggered = true;
   return Done(0);
 }
 
@@ -245,6 +264,12 @@ int32_t daqAdcTransferGetStat(int32_t handle, int32_t* active, int32_t* count) {
   Card* card;
   if (const int32_t e = Enter("daqAdcTransferGetStat", handle, card, Out{}, Out{})) return e;
   if (!active || !count) return Done(kErrBadArgument);
+  if (card->SoftStartedBlock()) {
+    CompletePulseBlock(State(), *card);
+    *active = (card->armed && card->transferStarted && !card->blockReady) ? 1 : 0;
+    *count = card->blockReady ? card->postCount : 0;
+    return Done(0);
+  }
   const bool written = StreamToDisk(*card, State().cards[0]);
   *active = (card->armed && card->transferStarted) ? 1 : 0;
   *count = card->scansDone;
@@ -256,6 +281,14 @@ int32_t daqAdcTransferBufData(int32_t handle, int16_t* buffer, int32_t scanCount
   Card* card;
   if (const int32_t e = Enter("daqAdcTransferBufData", handle, card, Buffer{}, scanCount, mode, Out{})) return e;
   if (!buffer || !returned || scanCount < 1) return Done(kErrBadArgument);
+  if (card->SoftStartedBlock()) {
+    CompletePulseBlock(State(), *card);
+    if (!card->blockReady) return Done(kErrNotArmed);
+    const std::int32_t scans = std::min(scanCount, card->postCount);
+    std::copy_n(card->block.begin(), static_cast<std::size_t>(scans) * card->scanLength, buffer);
+    *returned = scans;
+    return Done(0);
+  }
   if (!card->armed || !card->transferStarted || card->disk) return Done(kErrNotArmed);
   AcquireScans(*card, State().cards[0], buffer, scanCount);
   *returned = scanCount;
@@ -272,20 +305,26 @@ int32_t daqAdcTransferStop(int32_t handle) {
 int32_t daqDacSetOutputMode(int32_t handle, int32_t deviceType, int32_t channel, int32_t mode) {
   Card* card;
   if (const int32_t e = Enter("daqDacSetOutputMode", handle, card, deviceType, channel, mode)) return e;
-  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+  if (!ValidOutput(channel)) return Done(kErrBadArgument);
+  card->dac[channel].outputMode = mode;
+  return Done(0);
 }
 
 int32_t daqDacWaveSetTrig(int32_t handle, int32_t deviceType, int32_t channel, int32_t source,
                           int32_t rising) {
   Card* card;
   if (const int32_t e = Enter("daqDacWaveSetTrig", handle, card, deviceType, channel, source, rising)) return e;
-  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+  if (!ValidOutput(channel)) return Done(kErrBadArgument);
+  card->dac[channel].triggerSource = source;
+  return Done(0);
 }
 
 int32_t daqDacWaveSetClockSource(int32_t handle, int32_t deviceType, int32_t channel, int32_t source) {
   Card* card;
   if (const int32_t e = Enter("daqDacWaveSetClockSource", handle, card, deviceType, channel, source)) return e;
-  return Done(ValidOutput(channel) ? 0 : kErrBadArgument);
+  if (!ValidOutput(channel)) return Done(kErrBadArgument);
+  card->dac[channel].clockSource = source;
+  return Done(0);
 }
 
 int32_t daqDacWaveSetFreq(int32_t handle, int32_t deviceType, int32_t channel, float frequency) {
@@ -323,6 +362,7 @@ int32_t daqDacWaveArm(int32_t handle, int32_t deviceType) {
   Card* card;
   if (const int32_t e = Enter("daqDacWaveArm", handle, card, deviceType)) return e;
   card->dacArmed = true;
+  card->dacTriggered = false;
   for (Card& reader : State().cards) reader.dacPosition = 0.0;  // playback starts at frame 0
   return Done(0);
 }
@@ -331,12 +371,14 @@ int32_t daqDacWaveDisarm(int32_t handle, int32_t deviceType) {
   Card* card;
   if (const int32_t e = Enter("daqDacWaveDisarm", handle, card, deviceType)) return e;
   card->dacArmed = false;
+  card->dacTriggered = false;
   return Done(0);
 }
 
 int32_t daqDacWaveSoftTrig(int32_t handle, int32_t deviceType) {
   Card* card;
   if (const int32_t e = Enter("daqDacWaveSoftTrig", handle, card, deviceType)) return e;
+  if (card->dacArmed) card->dacTriggered = true;
   return Done(0);
 }
 

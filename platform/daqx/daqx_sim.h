@@ -13,6 +13,7 @@ inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n]
 inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
 inline constexpr const char* kEnvIcp = "DAQX_SIM_ICP";      // "1": accelerometers need their current source (default: self-powered)
 inline constexpr const char* kEnvGainStep = "DAQX_SIM_GAIN_STEP";  // "seconds:factor": the rig's gain is multiplied by factor once the input has run that long since its last arm (default: no step)
+inline constexpr const char* kEnvAmplifier = "DAQX_SIM_AMPLIFIER";  // "voltage" or "current": the amplifier mode whatever the outputs do (default: voltage while output 0 plays a pulse, else current)
 
 // ---- Cards ---------------------------------------------------------------------------------
 inline constexpr const char* kCardNames[2] = {"DaqBoard1K0", "DaqBoard1K1"};  // card 0, card 1; handle = card number
@@ -33,6 +34,10 @@ inline constexpr std::int32_t kErrDiskFile = 6;     // "disk file could not be w
 inline constexpr std::int32_t kAcqFinite = 0;        // daqAdcSetAcq mode: postCount scans, then stop
 inline constexpr std::int32_t kAcqContinuous = 2;    // daqAdcSetAcq mode: acquire until disarmed
 inline constexpr std::int32_t kDiskCreate = 1;       // daqAdcSetDiskFile open mode: create or truncate
+inline constexpr std::int32_t kOutputPulse = 1;      // daqDacSetOutputMode: play the buffer once per software trigger
+inline constexpr std::int32_t kWaveSoftTrigger = 1;  // daqDacWaveSetTrig source: start at daqDacWaveSoftTrig
+inline constexpr std::int32_t kWaveScanClock = 2;    // daqDacWaveSetClockSource: one output update per input scan (pulse mode)
+inline constexpr std::int32_t kStartSoftTrigger = 1; // daqSetTriggerEvent source of the start event: daqAdcSoftTrig
 inline constexpr int kPortA = 0, kPortB = 1, kPortC = 2, kPortConfig = 3;  // 8255 ports
 
 // ---- Virtual time --------------------------------------------------------------------------
@@ -46,6 +51,20 @@ inline constexpr int kPortA = 0, kPortB = 1, kPortC = 2, kPortConfig = 3;  // 82
 // word 2n+1 output 1), 16-bit offset binary (32768 = 0 V); the card plays count/2 frames over
 // and over at the daqDacWaveSetFreq rate once daqDacWaveArm has run.
 inline constexpr double kDacFullScaleVolts = 10.0;   // output volts at code 0 / 65535 (full scale)
+// Pulse mode (output mode kOutputPulse with trigger source kWaveSoftTrigger): each output plays
+// its own buffer, one word per update, once from word 0 at daqDacWaveSoftTrig, then 0 V; it
+// never loops. With clock source kWaveScanClock the updates are the input's scans, so drive word
+// i meets scan i of the pulse's block at every scan rate (otherwise the daqDacWaveSetFreq rate).
+// Continuous outputs (any other mode) play frames of two words as above.
+
+// ---- Pulse blocks --------------------------------------------------------------------------
+// A finite acquisition (kAcqFinite) whose start event comes from kStartSoftTrigger starts at
+// daqAdcSoftTrig; its transfer status keeps bit 0 set until the block of postCount scans is in,
+// which in virtual time is at the first status call (or block read) after the trigger; then
+// daqAdcTransferBufData copies the block. Before the trigger the status reads active and a
+// read fails with kErrNotArmed. A re-arm or disarm drops the block.
+inline constexpr int kSlaveLeadScans = 15;  // card 1's block starts this many scans after card 0's pulse
+// Both cards measure the one shaker driven by card 0's outputs.
 
 // ---- Outboard registers (decoded from the port-A writes) -----------------------------------
 // Port A bits: 0 clock of the 24- and 16-bit registers, 1 serial data, 3 clock of the 8-bit
@@ -58,7 +77,16 @@ inline constexpr double kDacFullScaleVolts = 10.0;   // output volts at code 0 /
 inline constexpr double kFullDriveWord = 4000.0;     // attenuator word of full drive
 
 // ---- Shaker and test article (same shaker for both cards; driven by card 0's outputs) -----
+// Current mode (continuous output): table acceleration follows the amplifier input through the
+// armature resonance.
 inline constexpr double kTableGPerVolt = 10.0;       // table acceleration per amplifier input volt, g
+// Voltage mode (output 0 in pulse mode, or DAQX_SIM_AMPLIFIER=voltage): table velocity follows
+// the amplifier input, inverted, through a first-order corner; the acceleration is its rate
+// of change. A drive of `u` volts held below the corner gives a velocity whose rate of change
+// is kVoltageModeG x (du/dt) / (2 pi kVoltageCornerHz) g, so a drive shaped as the synthesis
+// shapes it for Normal load returns the reference pulse, with the polarity it asked for.
+inline constexpr double kVoltageCornerHz = 1140.8;   // 7168 rad/s: the synthesis's corner at Normal load
+inline constexpr double kVoltageModeG = 300.0;       // g per volt of drive above the corner
 inline constexpr double kArmatureHz = 2200.0;        // armature resonance the table follows below
 inline constexpr double kArmatureQ = 3.0;            // quality factor of the armature resonance
 inline constexpr double kModeHz[3] = {185.0, 410.0, 760.0};   // test-article modes, Hz
@@ -89,6 +117,9 @@ inline constexpr std::uint64_t kNoiseSeed = 0x5eed0001;  // per card: seed + car
 
 // Test hook, not used by the board layer: re-reads the environment and clears all state.
 extern "C" void daqxSimReset();
+// Test hook, not used by the board layer: while `hold` is not 0, no pulse block completes (its
+// status reads active and a read fails), as with a card whose trigger never arrives.
+extern "C" void daqxSimHoldBlocks(int hold);
 // Test hook, not used by the board layer: the value read on port C from now on (a remote
 // input pressed or released while a program runs); the cards keep their state.
 extern "C" void daqxSimSetPortC(int value);

@@ -31,7 +31,11 @@ double Biquad::Step(double x) {
   return y;
 }
 
-void ShakerModel::Configure(double scanRate) {
+void ShakerModel::Configure(double scanRate, bool voltageMode) {
+  voltageMode_ = voltageMode && scanRate > 0.0;
+  scanRate_ = scanRate;
+  velocity_ = 0.0;
+  velocityDecay_ = voltageMode_ ? std::exp(-2.0 * std::numbers::pi * kVoltageCornerHz / scanRate) : 0.0;
   const double wa = 2.0 * std::numbers::pi * kArmatureHz;
   armature_.Design(0.0, 0.0, wa * wa, kArmatureHz, kArmatureQ, scanRate);
   for (int m = 0; m < 3; ++m) {
@@ -45,7 +49,15 @@ void ShakerModel::Configure(double scanRate) {
 }
 
 void ShakerModel::Step(double driveVolts) {
-  table_ = armature_.Step(driveVolts * kTableGPerVolt);
+  if (voltageMode_) {
+    // The drive is held for one scan, so the corner's exact step response applies.
+    const double next = velocityDecay_ * velocity_ + (1.0 - velocityDecay_) * driveVolts;
+    const double rate = (next - velocity_) * scanRate_ / (2.0 * std::numbers::pi * kVoltageCornerHz);
+    table_ = -kVoltageModeG * rate;
+    velocity_ = next;
+  } else {
+    table_ = armature_.Step(driveVolts * kTableGPerVolt);
+  }
   for (int m = 0; m < 3; ++m) modal_[m] = modeActive_[m] ? modes_[m].Step(table_) : table_;
 }
 

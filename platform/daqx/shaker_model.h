@@ -22,8 +22,9 @@ class Biquad {
 
 class ShakerModel {
  public:
-  // Sets the sections for a scan rate and clears their state.
-  void Configure(double scanRate);
+  // Sets the sections for a scan rate and the amplifier mode (voltage: the table's velocity
+  // follows the drive; current: its acceleration does) and clears their state.
+  void Configure(double scanRate, bool voltageMode = false);
   // Advances one scan with the amplifier input in volts.
   void Step(double driveVolts);
   // Acceleration in g at input position 0..7 after the last step.
@@ -31,6 +32,10 @@ class ShakerModel {
 
  private:
   Biquad armature_;
+  bool voltageMode_ = false;
+  double velocityDecay_ = 0.0;  // one-pole corner of the voltage mode, per scan
+  double velocity_ = 0.0;       // drive volts through that corner
+  double scanRate_ = 0.0;
   std::array<Biquad, 3> modes_;
   std::array<bool, 3> modeActive_{};
   double table_ = 0.0;

@@ -59,6 +59,7 @@ double Volts(std::int16_t word) {
 double DriveVolts(const Card& source, double framePosition) {
   const DacChannel& out0 = source.dac[0];
   if (!source.open || !source.dacArmed || !out0.started || !out0.buffer || out0.count < 2) return 0.0;
+  if (out0.Pulsed()) return 0.0;  // a pulse drives only the block it was fired with
   const std::int32_t frames = out0.count / 2;
   const std::int32_t frame = static_cast<std::int32_t>(framePosition) % frames;
   double volts = Volts(out0.buffer[2 * frame]) * source.reg.word24Low / kFullDriveWord;
@@ -67,6 +68,22 @@ double DriveVolts(const Card& source, double framePosition) {
     volts += Volts(out1.buffer[2 * frame + 1]) * source.reg.word24High / kFullDriveWord;
   }
   return volts;
+}
+
+// The word a pulsed output plays at input scan `scan` after the trigger: its own buffer, one
+// word per update, then 0 V.
+double PulseWordVolts(const DacChannel& out, std::int32_t scan, float scanRate) {
+  if (!out.started || !out.buffer || !out.Pulsed()) return 0.0;
+  const double step = out.clockSource == kWaveScanClock || !(scanRate > 0.0f) ? 1.0 : out.frequency / scanRate;
+  const double word = std::floor(scan * step);
+  return word < out.count ? Volts(out.buffer[static_cast<std::int32_t>(word)]) : 0.0;
+}
+
+// Amplifier input at input scan `scan` of a pulse that `source` plays, through its attenuators.
+double PulseDriveVolts(const Card& source, std::int32_t scan, float scanRate) {
+  if (!source.open || !source.dacArmed || !source.dacTriggered) return 0.0;
+  return PulseWordVolts(source.dac[0], scan, scanRate) * source.reg.word24Low / kFullDriveWord +
+         PulseWordVolts(source.dac[1], scan, scanRate) * source.reg.word24High / kFullDriveWord;
 }
 
 double Noise(std::uint64_t& state) {
@@ -119,10 +136,11 @@ std::int32_t ReadPort(const Card& card, std::int32_t port, std::int32_t portC) {
   return card.config8255;
 }
 
-bool ArmInput(Card& card) {
+bool ArmInput(Card& card, bool voltageAmplifier) {
   card.armed = true;
   card.scansDone = 0;
-  card.shaker.Configure(card.scanRate);
+  card.adcTriggered = card.blockReady = false;
+  card.shaker.Configure(card.scanRate, voltageAmplifier);
   if (card.acqMode == kAcqFinite && !card.diskFileName.empty()) {
     card.disk = std::fopen(card.diskFileName.c_str(), "wb");
     if (!card.disk) {
@@ -135,6 +153,7 @@ bool ArmInput(Card& card) {
 
 void DisarmInput(Card& card) {
   card.armed = false;
+  card.adcTriggered = card.blockReady = false;
   if (card.disk) std::fclose(card.disk);
   card.disk = nullptr;
 }
@@ -149,6 +168,19 @@ void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_
     for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
     ++card.scansDone;  // per scan, so a gain step falls on its own scan
   }
+}
+
+void AcquirePulseBlock(Card& card, const Card& source, std::int32_t leadScans) {
+  const std::int32_t scans = card.postCount;
+  card.block.assign(static_cast<std::size_t>(scans) * card.scanLength, 0);
+  std::vector<std::int16_t> lead(static_cast<std::size_t>(card.scanLength));
+  for (std::int32_t s = -leadScans; s < scans; ++s) {
+    card.shaker.Step(PulseDriveVolts(source, s + leadScans, card.scanRate));
+    std::int16_t* out = s < 0 ? lead.data() : &card.block[static_cast<std::size_t>(s) * card.scanLength];
+    for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
+    ++card.scansDone;
+  }
+  card.blockReady = true;
 }
 
 bool StreamToDisk(Card& card, const Card& source) {

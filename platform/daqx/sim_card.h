@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/daqx/daqx_sim.h"
 #include "platform/daqx/shaker_model.h"
 #include "platform/daqx/sim_log.h"
 
@@ -17,6 +19,11 @@ struct DacChannel {
   std::int16_t* buffer = nullptr;  // the program's buffer, read at every scan
   std::int32_t count = 0;          // words in the buffer (frames of two)
   bool started = false;
+  std::int32_t outputMode = 0;     // daqDacSetOutputMode
+  std::int32_t triggerSource = 0;  // daqDacWaveSetTrig
+  std::int32_t clockSource = 0;    // daqDacWaveSetClockSource
+  // Plays its own buffer once per software trigger (see daqx_sim.h).
+  bool Pulsed() const { return outputMode == kOutputPulse && triggerSource == kWaveSoftTrigger; }
 };
 
 // The serial registers behind port A and the shift state that builds them.
@@ -39,12 +46,14 @@ struct Card {
 
   std::array<DacChannel, 2> dac;
   bool dacArmed = false;
+  bool dacTriggered = false;  // a pulse is playing (daqDacWaveSoftTrig while armed)
 
   std::int32_t portB = 0, config8255 = 0;
   OutboardRegisters reg;
 
   // Input acquisition as set up.
   std::int32_t acqMode = 2, postCount = 0;
+  std::int32_t startSource = 0;  // source of the start event (daqSetTriggerEvent, event 0)
   std::array<std::int32_t, 8> scanChannels{}, scanGains{};
   std::int32_t scanLength = 0;
   float scanRate = 0.0f;
@@ -59,6 +68,14 @@ struct Card {
   double dacPosition = 0.0;     // frame position of the output, in frames
   ShakerModel shaker;
   std::uint64_t noiseState = 1;
+
+  // A software-started block: triggered, and once in, its samples.
+  bool adcTriggered = false;
+  bool blockReady = false;
+  std::vector<std::int16_t> block;
+
+  // A finite acquisition that waits for daqAdcSoftTrig.
+  bool SoftStartedBlock() const { return acqMode == kAcqFinite && startSource == kStartSoftTrigger && diskFileName.empty(); }
 };
 
 // Resets a card to its state at power-up (closes a disk file left open).
@@ -68,13 +85,17 @@ void ResetCard(Card& card, int number);
 void WritePort(Card& card, std::int32_t port, std::int32_t value, SimLog& log);
 std::int32_t ReadPort(const Card& card, std::int32_t port, std::int32_t portC);
 
-// Arms the input: restarts virtual time and the shaker; opens the disk file of a finite
-// acquisition that has one. False when the disk file cannot be created.
-bool ArmInput(Card& card);
+// Arms the input: restarts virtual time and the shaker (in voltage or current mode); opens the
+// disk file of a finite acquisition that has one. False when the disk file cannot be created.
+bool ArmInput(Card& card, bool voltageAmplifier);
 void DisarmInput(Card& card);
 
 // Produces `scans` scans of the scan list into `out`, driven by card `source`'s outputs.
 void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_t scans);
+
+// Takes the whole block of a triggered software-started acquisition, driven by the pulse that
+// `source` plays; the card's block starts `leadScans` scans into that pulse.
+void AcquirePulseBlock(Card& card, const Card& source, std::int32_t leadScans);
 
 // Streams the next chunk of a disk recording; false on a write failure.
 bool StreamToDisk(Card& card, const Card& source);

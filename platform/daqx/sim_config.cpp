@@ -66,6 +66,9 @@ SimConfig ReadConfig() {
   config.fails = ParseFailRules(Env(kEnvFail));
   config.logPath = Env(kEnvLog);
   ParseGainStep(Env(kEnvGainStep), config.gainStepSeconds, config.gainStepFactor);
+  const std::string amplifier = Env(kEnvAmplifier);
+  if (amplifier == "voltage") config.amplifier = AmplifierChoice::kVoltage;
+  if (amplifier == "current") config.amplifier = AmplifierChoice::kCurrent;
   return config;
 }
 

@@ -18,6 +18,9 @@ struct FailRule {
   int nth = 0;
 };
 
+// The amplifier mode of the simulated rig: by the outputs' mode, or forced.
+enum class AmplifierChoice { kByOutputs, kVoltage, kCurrent };
+
 struct SimConfig {
   int cards = kDefaultCards;
   int portC = kDefaultPortC;
@@ -26,14 +29,15 @@ struct SimConfig {
   bool icpSensors = false;
   double gainStepSeconds = 0.0;  // DAQX_SIM_GAIN_STEP: when the rig's gain steps up
   double gainStepFactor = 1.0;   // and by how much (1: no step)
+  AmplifierChoice amplifier = AmplifierChoice::kByOutputs;  // DAQX_SIM_AMPLIFIER
 };
 
 // "seconds:factor" into the two values; false (and both left as they were) when malformed,
 // negative or not finite, or when the factor is not above 0.
 bool ParseGainStep(const std::string& text, double& seconds, double& factor);
 
-// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL, DAQX_SIM_LOG, DAQX_SIM_ICP and
-// DAQX_SIM_GAIN_STEP; malformed values
+// Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL, DAQX_SIM_LOG, DAQX_SIM_ICP,
+// DAQX_SIM_GAIN_STEP and DAQX_SIM_AMPLIFIER; malformed values
 // fall back to the defaults, malformed failure entries are skipped.
 SimConfig ReadConfig();
 

@@ -1,7 +1,6 @@
 #include "random/engine/default_profile.h"
 
-#include "common/seq_file.h"
-#include "common/step_runner.h"
+#include "common/default_profile.h"
 
 namespace qor8 {
 
@@ -21,17 +20,8 @@ ProfileRecordView RandomProfileRecord(RandomContext& ctx) {
 }
 
 void LoadDefaultProfile(RandomContext& ctx) {
-  SeqReader reader;
-  RunStep(
-      ctx.dialogs,
-      [&](Step& step) {
-        step([&] { reader.Open(kDefaultProfileName); });
-        ReadProfileRecord(reader, RandomProfileRecord(ctx), step);
-        step([&] { reader.Close(); });
-        ctx.state.profile.ProfileFileName = std::string("     \\") + kDefaultProfileName;
-        ctx.forms.SetCaption("lblTestTitle", ctx.state.profile.TestTitle);
-      },
-      LoaderTitlePrefix("Error Loading Default Profile (QorFileR.000)"));
+  LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kDefaultProfileName, RandomProfileRecord(ctx),
+                         ctx.state.profile.ProfileFileName);
 }
 
 }  // namespace qor8

@@ -19,11 +19,7 @@ namespace qor8 {
 namespace {
 
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
-void StartupStep(RandomContext& ctx, const std::function<void()>& action) {
-  CatchAsRunTimeError(action, [&](int number, const std::string& text) {
-    ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
-  });
-}
+void StartupStep(RandomContext& ctx, const std::function<void()>& action) { RunStartupStep(ctx.dialogs, action); }
 
 // Clears the start-up mark however the start-up ends.
 struct StartingUp {

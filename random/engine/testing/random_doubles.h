@@ -1,6 +1,6 @@
 #pragma once
 // Doubles of the random controller's ports that need no test framework, for tests, benchmarks
-// and fuzz targets alike: a recording main window and a seeded source of chance.
+// and fuzz targets alike: a recording main window (the seeded source of chance is common).
 
 #include <cstdint>
 #include <map>
@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/testing/recording_forms.h"
 #include "common/testing/recording_surface.h"
+#include "common/testing/seeded_random.h"
 #include "random/engine/random_ports.h"
 
 namespace qor8::testing {
@@ -37,19 +38,6 @@ class RecordingRandomForms : public RandomForms, public RecordingForms {
   bool failSave = false;
   RecordingSurface plot{9000, 5000};
   RecordingSurface formSurface{9480, 6210};
-};
-
-// A fixed-seed linear congruential generator: every run synthesises the same drive, with a
-// period far longer than any drive source.
-class SeededRandom : public RandomSource {
- public:
-  float Next() override {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<float>((state_ >> 40) & 0xFFFFFF) / 16777216.0f;
-  }
-
- private:
-  std::uint64_t state_ = 1;
 };
 
 }  // namespace qor8::testing

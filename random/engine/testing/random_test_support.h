@@ -37,21 +37,10 @@ class RecordingDisplayAndReport : public RandomDisplay, public RandomReport {
 };
 
 // A random context in a fresh, empty working folder (the test's own), with its ports recorded.
-class RandomEngineTest : public ::testing::Test {
+// Without UseSim no driver library is found and the program takes its no-hardware path.
+class RandomEngineTest : public ::testing::Test, public WorkFolder {
  protected:
   RandomEngineTest();
-  ~RandomEngineTest() override;
-
-  // Drives the simulated card (see SimScenario); without it, no driver library is found and
-  // the program takes its no-hardware path.
-  void UseSim(const SimScenario& scenario = {});
-  void UseNoLibrary();
-  std::vector<std::string> SimLog() const { return ReadLines(logPath_); }
-
-  // Writes a text file into the working folder.
-  void WriteFile(const std::string& name, const std::string& text) const;
-  std::string ReadFile(const std::string& name) const;
-  const std::string& Folder() const { return folder_; }
 
   ScriptedDialogs dialogs;
   RecordingRandomForms forms;
@@ -59,11 +48,6 @@ class RandomEngineTest : public ::testing::Test {
   ScriptedRandom random{{0.25f, 0.75f, 0.5f, 0.1f, 0.9f}};
   RandomContext ctx{RandomPorts{dialogs, forms, clock, random}};
   RecordingDisplayAndReport view;
-
- private:
-  std::string folder_;
-  std::string previousFolder_;
-  std::string logPath_;
 };
 
 }  // namespace qor8::testing

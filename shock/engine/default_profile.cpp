@@ -1,0 +1,26 @@
+#include "shock/engine/default_profile.h"
+
+#include "common/default_profile.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+
+ProfileRecordView ShockProfileRecord(ShockContext& ctx) {
+  ShockProfile& p = ctx.state.profile;
+  return ProfileRecordView{ctx.Params,
+                           {&p.Columns[0], &p.Columns[1], &p.Columns[2], &p.Columns[3], &p.Columns[4]},
+                           p.Comments,
+                           p.TestTitle,
+                           p.AccelModel,
+                           p.AccelSerial,
+                           p.SubTitle1,
+                           p.SubTitle2};
+}
+
+void LoadDefaultProfile(ShockContext& ctx) {
+  const bool loaded = LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kShockDefaultProfileName,
+                                             ShockProfileRecord(ctx), ctx.state.profile.ProfileFileName);
+  if (loaded && ctx.Params(kParamTriggerLevel) == 0.0f) ctx.Params(kParamTriggerLevel) = 1;
+}
+
+}  // namespace qor8

@@ -1,0 +1,20 @@
+#pragma once
+// The shock controller's default profile "QorFileC.000", read at start-up over the defaults, and
+// its view of the profile record (no tone tables).
+
+#include "common/profile_record.h"
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+inline constexpr const char* kShockDefaultProfileName = "QorFileC.000";
+
+// Where the shock controller keeps the items of its profile file.
+ProfileRecordView ShockProfileRecord(ShockContext& ctx);
+
+// Reads "QorFileC.000" from the working folder (partial reads stay), names it in
+// `ProfileFileName` and shows `TestTitle`; a transient trigger level P(59) of 0 becomes 1. A
+// failure shows the loader's Retry/Cancel box; after Cancel neither the name nor P(59) changes.
+void LoadDefaultProfile(ShockContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,130 @@
+#include "shock/engine/pulse_firing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+#include "shock/engine/shock_board.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kPulseScans = 1024;
+constexpr int kSlaveShift = 120;  // 15 scans of 8 channels
+
+bool PciCard(const ShockContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
+bool Demo(const ShockContext& ctx) { return ctx.state.run.DemoMode == 1.0f; }
+
+std::int16_t Saturated(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int16_t>(std::nearbyint(std::clamp(value, -32767.0, 32767.0)));
+}
+
+void SimulateResponse(ShockContext& ctx) {
+  const ShockEngineState& s = ctx.state;
+  const float systemGain = ctx.Params(kParamSystemGain);
+  for (int i = 0; i < kPulseScans; ++i) {
+    const float r = ctx.random.Next();
+    const std::int16_t v = Saturated(40.0f * s.run.PulseLevelFactor * s.tables.ReferencePulse(i) * systemGain +
+                                     10.0f * r - 5.0f);
+    for (int c = 0; c < 8; ++c) ctx.state.pulse.ScanData(8 * i + c) = v;
+  }
+}
+
+// Output 0 plays the drive table as offset-binary words (128 gives the midpoint 32768);
+// output 1 plays 32767.
+void FillOutputBuffers(ShockContext& ctx) {
+  for (int i = 0; i < kPulseScans; ++i) {
+    const int word = (ctx.state.tables.DriveTable(i) - 128) * 256 + 32768;
+    ctx.board.OutputBuffer(i) = static_cast<std::int16_t>(static_cast<std::uint16_t>(word));
+    ctx.state.pulse.OutputBuffer2(i) = 32767;
+  }
+}
+
+void FireOnCards(ShockContext& ctx) {
+  BoardState& b = ctx.board;
+  InitBoardMaster(ctx);
+  if (b.SlaveBoardFlag == 1) {
+    b.BoardHandle = b.SlaveHandle;
+    InitBoardSlave(ctx);
+    FirePulseBothBoards(ctx);
+    b.BoardHandle = b.MasterHandle;
+  } else {
+    FirePulse(ctx);
+  }
+}
+
+void CopyBlocks(ShockContext& ctx) {
+  PulseMeasurement& p = ctx.state.pulse;
+  for (int i = 0; i <= 8 * 1023; ++i) p.ScanData(i) = ctx.board.AdcBuffer(i);
+  for (int i = kSlaveShift; i <= 8 * 1023; ++i) p.ScanDataSlave(i) = p.AdcBufferSlave(i - kSlaveShift);
+}
+
+// Largest |sample| of channel 1 (a sample of -32768 is stored back as -32767).
+int ChannelOnePeak(ScanBlock& scans) {
+  int peak = 0;
+  for (int i = 0; i <= 8 * 1023; i += 8) {
+    if (scans(i) == -32768) scans(i) = -32767;
+    peak = std::max(peak, std::abs(static_cast<int>(scans(i))));
+  }
+  return peak;
+}
+
+void MeasurePeak(ShockContext& ctx) {
+  PulseMeasurement& p = ctx.state.pulse;
+  p.MeasuredPeak = 0;
+  const int peak = ChannelOnePeak(p.ScanData);
+  p.AdcZeroOffset = 0;
+  ctx.state.run.ShockCount += 1;
+  const float calibrated = static_cast<float>(peak - p.AdcZeroOffset) * ctx.state.profile.CalibrationFactors(33);
+  if (!PciCard(ctx)) return;
+  const float measured = calibrated / ctx.board.ChannelScale(1);
+  p.MeasuredPeak = measured >= 0.1f ? measured : 0.1f;  // also when the scale gives no number
+}
+
+}  // namespace
+
+void FireShockPulse(ShockContext& ctx) {
+  if (PciCard(ctx)) {
+    if (Demo(ctx)) SimulateResponse(ctx);
+    if (!Demo(ctx)) FillOutputBuffers(ctx);
+    ComputeDriveLevel(ctx);
+    SendDriveLevel(ctx);
+    if (!Demo(ctx)) {
+      FireOnCards(ctx);
+      CopyBlocks(ctx);
+    }
+  }
+  MeasurePeak(ctx);
+}
+
+void ComputeDriveLevel(ShockContext& ctx) {
+  const ShockRunState& run = ctx.state.run;
+  PulseMeasurement& p = ctx.state.pulse;
+  const float mode = ctx.Params(kParamControlMode);
+  const float systemGain = ctx.Params(kParamSystemGain);
+  double level = p.DriveLevel;
+  if (mode == 0.0f && PciCard(ctx)) {
+    const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
+    level = x >= 2000.0f ? 4000.0 : std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
+  } else if (mode == 1.0f) {
+    level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
+  }
+  const double cap = std::min(4000.0, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
+  p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
+}
+
+void SendDriveLevel(ShockContext& ctx) {
+  if (Demo(ctx) || !PciCard(ctx)) return;
+  BoardState& b = ctx.board;
+  b.DacWordA = static_cast<std::int16_t>(ctx.state.pulse.DriveLevel);
+  b.DacWordB = 0;
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { WriteSerial24(board, b.DacWordA, b.DacWordB); });
+}
+
+}  // namespace qor8

@@ -1,0 +1,28 @@
+#pragma once
+// One shock: the drive level for the pulse, the drive table played through the card while one
+// block of scans is acquired (or the response simulated in demo mode), the shock counted and
+// the peak acceleration of channel 1 measured.
+
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+// With the PCI card interface: in demo mode the channels 1-8 are simulated from the reference
+// (40 x PulseLevelFactor x ReferencePulse x SystemGain plus +/-5 counts of noise, held within
+// +/-32767); otherwise the output buffers are rebuilt from the drive table, the drive level is
+// computed and sent, the card (or both cards) set up and fired and the blocks copied into
+// `ScanData` and, 120 elements later, `ScanDataSlave`. Then, whatever the interface, the shock
+// is counted and channel 1's peak measured: `MeasuredPeak` in g, at least 0.1 (0 with another
+// interface).
+void FireShockPulse(ShockContext& ctx);
+
+// `DriveLevel` for the next pulse: Automatic mode (PCI card) PulseLevelFactor x 10 x TestLevel x
+// SystemGain (4000 once PulseLevelFactor x TestLevel x SystemGain reaches 2000); Manual mode
+// ManualLevel x 100; otherwise kept. Always held within 0..min(4000, P(27) x 400); NaN gives 0.
+void ComputeDriveLevel(ShockContext& ctx);
+
+// `DriveLevel` into the outboard drive register (DacWordA; DacWordB := 0). Nothing in demo mode
+// or with another interface than the PCI card.
+void SendDriveLevel(ShockContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,23 @@
+#include "shock/engine/run_abort.h"
+
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+
+namespace qor8 {
+
+void AbortTest(ShockContext& ctx) {
+  const bool demo = ctx.state.run.DemoMode == 1.0f;
+  if (!demo) {
+    BoardState& b = ctx.board;
+    b.DacWordA = b.DacWordB = 0;
+    BoardContext board = ctx.Board();
+    RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
+  }
+  ctx.forms.SetVisible("imgSine", false);
+  for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
+  for (const std::string_view button : kRunButtons) ctx.forms.SetForeColor(button, Rgb{0, 0, 0});
+  ctx.state.run.ShockCount = 0;
+  if (!demo) ctx.display().RefreshPlot();
+}
+
+}  // namespace qor8

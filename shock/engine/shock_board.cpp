@@ -1,0 +1,160 @@
+#include "shock/engine/shock_board.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "board/acquisition.h"
+#include "board/board_error.h"
+#include "board/channel_gains.h"
+#include "board/daq_calls.h"
+#include "board/open_boards.h"
+#include "board/outboard_ports.h"
+#include "common/run_time_error.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+namespace {
+
+void InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
+  if (ctx.state.run.DemoMode == 1.0f) return;
+  BoardContext board = ctx.Board();
+  BoardState& b = ctx.board;
+  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  RunBoardStep(board, [&] {
+    const std::int32_t h = b.BoardHandle;
+    SetBoardOptions(b, h);
+    ProgramOutputs(b, h, 1, 1, &b.OutputBuffer(0), &ctx.state.pulse.OutputBuffer2(0));
+    ProgramDigitalPorts(board, kShockPortB);
+    WriteSerial24(board, b.DacWordA, b.DacWordB);
+    StartInput(b, h, 0, 1, adcBuffer);
+  });
+}
+
+// Polls the status of card `h` until its block is in (bit 0 of TransferActive clear), within
+// the time a block takes twice over and a second, on the program's millisecond counter.
+bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
+  BoardState& b = ctx.board;
+  const double rate = b.SampleRate >= 1280.0f ? b.SampleRate : 1280.0;  // the slowest rate bounds an unset one
+  const double limitMs = (2.0 * b.ScanCount / rate + 1.0) * 1000.0;
+  const std::uint32_t start = ctx.clock.Milliseconds();
+  for (;;) {
+    DaqAdcTransferGetStatChecked(b, h, b.TransferActive, b.TransferCount);
+    if ((b.TransferActive & 1) == 0) return true;
+    if (ctx.clock.Milliseconds() - start > limitMs) break;
+  }
+  ctx.dialogs.MessageBox(" Pulse Time-Out: the card gave no complete block within " +
+                             std::to_string(static_cast<long>(limitMs)) + " ms.",
+                         "Error!", Buttons::Ok, Icon::None);
+  return false;
+}
+
+// Disarms output and input of each card; a failure is shown only when the pulse itself went
+// well (one box a pulse), and the remaining disarms still run.
+void DisarmAfterPulse(ShockContext& ctx, std::initializer_list<std::int32_t> handles, bool showFailure) {
+  BoardContext board = ctx.Board();
+  BoardState& b = ctx.board;
+  for (const std::int32_t h : handles) {
+    for (int part = 0; part < 2; ++part) {
+      const std::exception_ptr failure = BoardStepFailure([&] {
+        if (part == 0) DaqDacWaveDisarmChecked(b, h, 0);
+        else DaqAdcDisarmChecked(b, h);
+      });
+      if (failure && showFailure) {
+        ReportBoardFailure(board, failure);
+        showFailure = false;
+      }
+    }
+  }
+}
+
+void Trigger(BoardState& b, std::int32_t h) {
+  DaqDacWaveSoftTrigChecked(b, h, 0);
+  DaqAdcSoftTrigChecked(b, h);
+}
+
+}  // namespace
+
+void StartHardware(ShockContext& ctx) {
+  BoardContext board = ctx.Board();
+  BoardState& b = ctx.board;
+  if (ctx.Params(kParamInterface) == 1.0f) {
+    ConfigureAcquisition(ctx);
+    SelectChannelGains(board);
+    ComputeChannelScales(board);
+    if (ctx.state.run.DemoMode == 1.0f) return;
+    OpenBoards(board);
+    if (ctx.state.run.DemoMode == 1.0f) return;
+    b.BoardHandle = b.MasterHandle;
+    InitBoardMaster(ctx);
+    const float channels = ctx.Params(kParamActiveChannels);
+    if (channels == 0.0f || channels == 1.0f) {
+      FirePulse(ctx);
+    } else if (channels == 2.0f) {
+      b.SlaveBoardFlag = 1;
+      b.BoardHandle = b.SlaveHandle;
+      InitBoardSlave(ctx);
+      FirePulseBothBoards(ctx);
+      b.BoardHandle = b.MasterHandle;
+    }
+  }
+  ctx.forms.ShowActiveChannelMenus();
+  ctx.display().UpdateStatusPanel();
+}
+
+void ConfigureAcquisition(ShockContext& ctx) {
+  AcquisitionSettings settings = kShockAcquisition;
+  settings.SampleRate = 1280.0f * RateMultiplierForCode(HeldParam(ctx.Params, kParamRateCode));
+  BoardContext board = ctx.Board();
+  ConfigureAcquisition(board, settings);
+  BoardState& b = ctx.board;
+  for (int i = 0; i <= b.ChannelCount; ++i) b.GainCodes(i) = 2;
+  ctx.state.pulse.OutputBuffer2.Fill(0);
+  ctx.state.pulse.AdcBufferSlave.Fill(0);
+}
+
+void InitBoardMaster(ShockContext& ctx) { InitBoardFor(ctx, &ctx.board.AdcBuffer(0)); }
+
+void InitBoardSlave(ShockContext& ctx) { InitBoardFor(ctx, &ctx.state.pulse.AdcBufferSlave(0)); }
+
+bool FirePulse(ShockContext& ctx) {
+  BoardContext board = ctx.Board();
+  BoardState& b = ctx.board;
+  const std::int32_t h = b.BoardHandle;
+  bool read = false;
+  RunBoardStep(board, [&] {
+    Trigger(b, h);
+    if (!WaitForBlock(ctx, h)) return;
+    DaqAdcTransferBufDataChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
+    read = true;
+  });
+  DisarmAfterPulse(ctx, {h}, read);
+  return read;
+}
+
+bool FirePulseBothBoards(ShockContext& ctx) {
+  BoardContext board = ctx.Board();
+  BoardState& b = ctx.board;
+  const std::int32_t m = b.MasterHandle, s = b.SlaveHandle;
+  bool read = false;
+  RunBoardStep(board, [&] {
+    Trigger(b, m);
+    Trigger(b, s);
+    if (!WaitForBlock(ctx, m)) return;
+    DaqAdcTransferBufDataChecked(b, m, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
+    DaqAdcTransferBufDataChecked(b, s, &ctx.state.pulse.AdcBufferSlave(0), b.ScanCount, 1, b.ReturnedCount);
+    read = true;
+  });
+  DisarmAfterPulse(ctx, {m, s}, read);
+  return read;
+}
+
+void SetSampleClockCode(ShockContext& ctx) {
+  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kParamInterface) != 1.0f) return;
+  const float code = ctx.Params(kParamRateCode);
+  if (code == 4.0f) ctx.board.PortBValue = 4;
+  if (code == 3.0f) ctx.board.PortBValue = 5;
+  if (code == 2.0f) ctx.board.PortBValue = 6;
+  if (code == 1.0f) ctx.board.PortBValue = 7;
+}
+
+}  // namespace qor8

@@ -1,0 +1,47 @@
+#pragma once
+// The shock controller's own card routines: its hardware start-up, acquisition constants, the
+// set-up of a card for one software-triggered pulse, and the firing of a pulse on one card or
+// on both. Everything else of the board layer is shared (board/).
+
+#include "board/board_state.h"
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+// The shock controller's acquisition constants; the scan rate follows the rate code.
+inline constexpr AcquisitionSettings kShockAcquisition{5120.0f, kShockOutputLength, 8, 1024, 5120.0f, 0.0f, 3.0f};
+
+// Port B of a card set for pulses.
+inline constexpr std::int16_t kShockPortB = 4;
+
+// With the PCI card interface: the acquisition constants, gains and scales, then (unless in
+// demo mode) the cards opened, the first set up and one pulse fired at the present drive word,
+// or with 16 channels both cards (the slave scanning with the gains of channels 9-16); then the
+// channel menus and the status panel. Demo mode returns before the cards and the menus.
+void StartHardware(ShockContext& ctx);
+
+// The constants (SampleRate = 1280 x 2^(P(13) - 1)), Params(16) := 5, DacWordA := DacWordB := 0,
+// the buffers refilled in place (OutputBuffer 32767, the slave's buffers 0), gains 2 and
+// scales 1000 for the nine scan entries. Touches no card.
+void ConfigureAcquisition(ShockContext& ctx);
+
+// Sets up the card BoardHandle for one pulse: both outputs playing their buffers once per
+// software trigger, port B 4, the present drive words, a block of ScanCount scans started by
+// the software trigger into AdcBuffer (master) or AdcBufferSlave (slave). A failure ends it with
+// one "Error!" box. Nothing in demo mode.
+void InitBoardMaster(ShockContext& ctx);
+void InitBoardSlave(ShockContext& ctx);
+
+// Fires one pulse on the card BoardHandle and reads its block into AdcBuffer; both cards
+// (master first) into AdcBuffer and AdcBufferSlave. The block must be in within
+// 2 x ScanCount / SampleRate + 1 s of the triggers, else an "Error!" box names the time-out.
+// After the triggers, outputs and inputs are disarmed on every path. Returns true when the
+// blocks were read.
+bool FirePulse(ShockContext& ctx);
+bool FirePulseBothBoards(ShockContext& ctx);
+
+// PortBValue from the rate code (4 -> 4, 3 -> 5, 2 -> 6, 1 -> 7), unless in demo mode and only
+// with the PCI card interface. No card gets it: the pulse set-up writes 4.
+void SetSampleClockCode(ShockContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,64 @@
+#pragma once
+// The shock controller's one context: settings, engine state, board state and the ports.
+// Created once in main (several may live side by side in a test). The display attaches itself
+// after construction; until then a stand-in keeps the levels the engine reads from the display.
+
+#include "board/board_context.h"
+#include "board/board_state.h"
+#include "common/clock.h"
+#include "common/dialogs.h"
+#include "common/settings.h"
+#include "shock/engine/shock_ports.h"
+#include "shock/engine/shock_state.h"
+
+namespace qor8 {
+
+class ShockContext;
+
+// Until the display is attached: a refresh sets `TestLevel` and `ExpectedPeakLevel` as the plot
+// does, and draws nothing.
+class PlotStandIn : public ShockDisplay {
+ public:
+  explicit PlotStandIn(ShockContext& ctx) : ctx_(ctx) {}
+  void RefreshPlot() override;
+  void UpdateStatusPanel() override {}
+
+ private:
+  ShockContext& ctx_;
+};
+
+struct ShockPorts {
+  Dialogs& dialogs;
+  ShockForms& forms;
+  Clock& clock;
+  RandomSource& random;
+};
+
+class ShockContext {
+ public:
+  explicit ShockContext(const ShockPorts& ports)
+      : dialogs(ports.dialogs), forms(ports.forms), clock(ports.clock), random(ports.random) {}
+  ShockContext(const ShockContext&) = delete;
+  ShockContext& operator=(const ShockContext&) = delete;
+
+  ParamsArray Params{};
+  ShockEngineState state;
+  BoardState board;
+
+  Dialogs& dialogs;
+  ShockForms& forms;
+  Clock& clock;
+  RandomSource& random;
+
+  ShockDisplay& display() { return *display_; }
+  void Attach(ShockDisplay& display) { display_ = &display; }
+
+  // The board routines' view of this program.
+  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms}; }
+
+ private:
+  PlotStandIn standIn_{*this};
+  ShockDisplay* display_ = &standIn_;
+};
+
+}  // namespace qor8

@@ -1,0 +1,58 @@
+#pragma once
+// The shock controller's settings: one table describing every index of `Params` that the
+// program uses (meaning, default, kind and the range it is kept within), and
+// `SetDefaultParameters`, which gives `Params` and the engine state their start values.
+
+#include <span>
+
+#include "common/settings.h"
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+// Every index the shock controller's defaults set, in ascending order.
+std::span<const SettingDescriptor> ShockSettings();
+
+// The descriptor of one index, or nullptr when the defaults do not set it.
+const SettingDescriptor* FindShockSetting(int index);
+
+// Indexes the engine reads by name.
+enum ShockParam : int {
+  kParamControlMode = 0,     // 0 Automatic, 1 Manual, 2 Transient Capture
+  kParamShape = 1,           // 1 Half-Sine ... 8 Sine Burst, 9 custom
+  kParamAmplitude = 2,       // g peak (Metric: m/s^2)
+  kParamDurationMs = 3,
+  kParamPolarity = 4,        // 1 Positive, 2 Negative
+  kParamRepetitionMode = 5,
+  kParamRepetitionRate = 6,  // seconds per pulse
+  kParamAbortLimitDb = 8,
+  kParamRateCode = 13,       // 1 to 4: 1.28 to 10.24 kHz
+  kParamPretestDb = 16,
+  kParamUnits = 22,
+  kParamMaxDriveVolts = 27,
+  kParamEditionCopy = 28,
+  kParamSystemGain = 31,
+  kParamCompensationMode = 32,  // 0 Automatic, 1 Manual
+  kParamPreCompensation = 35,   // percent
+  kParamPostCompensation = 36,  // percent
+  kParamXScaleStart = 51,
+  kParamYScaleStart = 52,
+  kParamLoad = 54,           // 0 Minimum ... 4 Maximum Load
+  kParamTriggerLevel = 59,
+  kParamInterface = 65,      // 1: Daq1000 PCI card
+  kParamActiveChannels = 120,  // 0 = 4, 1 = 8, 2 = 16
+};
+
+// A setting as the engine uses it: held within its kept range (a NaN gives its default); the
+// stored value stays as set or loaded.
+float HeldParam(const ParamsArray& params, int index);
+
+// `RateMultiplier` of a rate code held within 1..4 (NaN: 3): 2^(code - 1); the scan rate is
+// 1280 times it.
+float RateMultiplierForCode(float code);
+
+// Start-up defaults: `Params` from the table, the run state, this program's calibration block
+// (33 to 48), the texts and the printer's orientation; then `SetEditionCaption`.
+void SetDefaultParameters(ShockContext& ctx);
+
+}  // namespace qor8

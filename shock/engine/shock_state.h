@@ -1,0 +1,86 @@
+#pragma once
+// The shock controller's engine state, grouped by what it serves. Every value keeps the name the
+// rest of the program uses; member initialisers give the values the program starts with
+// (`SetDefaultParameters` then sets its own). The settings array `Params` and the board state
+// live beside this struct in the program's context.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/bounded_array.h"
+#include "common/profile_record.h"
+#include "common/settings.h"
+
+namespace qor8 {
+
+// A pulse table, elements 0 to 1024.
+using PulseArray = BoundedArray<float, 0, 1024>;
+using DriveArray = BoundedArray<std::int16_t, 0, 1024>;
+// One block of eight channels: channel c of scan j at j x 8 + c - 1.
+using ScanBlock = BoundedArray<std::int16_t, 0, 8192>;
+
+inline constexpr int kShockOutputLength = 1120;  // words played from each output buffer
+
+// Run flags and levels. Single flags hold 1.0 or 0.0 and are tested against 1.0.
+struct ShockRunState {
+  float DemoMode = 0;           // inputs simulated, no card driven
+  float ShockCount = 0;         // shocks fired since the last reset
+  float EqualizedFlag = 0;      // 1 after a successful equalization
+  float PulseLevelFactor = 1;   // next pulse's level as a fraction of TestLevel
+  float ManualLevel = 1;        // Manual-mode level factor
+  float ManualTriggerFlag = 0;
+  float TriggerLevel = 0;       // transient trigger level, g
+  float RemoteLevelFlag = 0;    // 1: the mailbox level replaces the set-up amplitude
+  float RemoteLevel = 0;
+  std::int16_t EditionCode = 0;
+  std::int16_t PrintColorMode = 0;
+  std::int16_t ReportPictureShown = 0;
+  std::int16_t SavedPrinterOrientation = 0;
+  std::string DecimalSeparator = ".";
+};
+
+// The reference pulse and the drive table, and what goes with them.
+struct PulseTables {
+  float RateMultiplier = 0;     // 1, 2, 4 or 8 for 1.28 to 10.24 kHz
+  float PulseSamples = 0;       // N: pulse width in samples
+  float CompensationRatio = 0;  // automatic compensation limit, fraction of the peak
+  PulseArray ReferencePulse{};  // main pulse peaks at 80
+  DriveArray DriveTable{};      // 8-bit offset binary around 128
+  std::int16_t LoadFactor = 0;  // weight of the acceleration term of the drive
+  float CurveVelocityPrev = 0;  // velocity accumulator (the plot's integration shares it)
+  PulseArray CustomWaveshape{}; // 0 to 1023 from a waveshape file
+  int SynthesisPasses = 0;      // passes of the last drive-table synthesis
+};
+
+// The last pulse and the levels it was fired at.
+struct PulseMeasurement {
+  double DriveLevel = 0;        // attenuator word, 0 to 4000
+  float TestLevel = 0;          // demanded pulse peak, g (set by the plot refresh)
+  float MeasuredPeak = 0;       // channel 1's peak of the last pulse, g (at least 0.1)
+  std::int16_t AdcZeroOffset = 0;
+  ScanBlock ScanData{};         // channels 1-8
+  ScanBlock ScanDataSlave{};    // channels 9-16, 15 scans later than the slave's own block
+  // The second card's buffers; the card keeps their addresses, so they are refilled in place.
+  ScanBlock AdcBufferSlave{};
+  BoundedArray<std::int16_t, 0, kShockOutputLength> OutputBuffer2{};
+};
+
+// The profile beside `Params`, the texts and the calibration factors.
+struct ShockProfile {
+  std::array<ProfileValues, 5> Columns{};
+  ProfileTexts Comments;
+  std::string TestTitle, AccelModel, AccelSerial, SubTitle1, SubTitle2;
+  std::string ProfileFileName;
+  CalibrationArray CalibrationFactors{};
+  float XScale = 0, YScale = 0;  // the plot's zoom factors
+};
+
+struct ShockEngineState {
+  ShockRunState run;
+  PulseTables tables;
+  PulseMeasurement pulse;
+  ShockProfile profile;
+};
+
+}  // namespace qor8

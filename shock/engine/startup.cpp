@@ -1,0 +1,74 @@
+#include "shock/engine/startup.h"
+
+#include <functional>
+#include <string>
+
+#include "board/board_error.h"
+#include "board/channel_gains.h"
+#include "board/outboard_ports.h"
+#include "common/calibration_file.h"
+#include "common/step_runner.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/default_profile.h"
+#include "shock/engine/pulse_firing.h"
+#include "shock/engine/pulse_synthesis.h"
+#include "shock/engine/shock_board.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+namespace {
+
+// Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
+void StartupStep(ShockContext& ctx, const std::function<void()>& action) { RunStartupStep(ctx.dialogs, action); }
+
+// Test Profile checked; Ch#1 Response, Drive Waveform, Ch#2 Response and the spectrum not.
+void ShowTestProfileView(Forms& forms) {
+  forms.SetChecked(kMnuViewTest, true);
+  forms.SetChecked(ItemName(kMnuViewResponse, 0), false);
+  forms.SetChecked(kMnuViewDrive, false);
+  forms.SetChecked(ItemName(kMnuViewResponse, 1), false);
+  forms.SetChecked(kMnuViewSRS, false);
+}
+
+}  // namespace
+
+void StartProgram(ShockContext& ctx) {
+  StartupStep(ctx, [&] { SetDefaultParameters(ctx); });
+  StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
+  StartupStep(ctx, [&] { StartHardware(ctx); });
+  StartupStep(ctx, [&] {
+    if (ctx.state.run.DemoMode != 1.0f) ctx.state.run.DemoMode = 0;
+    ctx.forms.SyncDemoMenu();
+  });
+  StartupStep(ctx, [&] { LoadCalibrationFactors(ctx.state.profile.CalibrationFactors, ctx.dialogs); });
+  StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
+  StartupStep(ctx, [&] { AbortTest(ctx); });
+  StartupStep(ctx, [&] { ApplyProfile(ctx); });
+}
+
+void ApplyProfile(ShockContext& ctx) {
+  ctx.state.run.EqualizedFlag = 0;
+  ctx.forms.ShowSettingsInMenus();
+  GenerateShockPulse(ctx.state.tables, ctx.Params);
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { SetCurrentSources(board); });
+  SetSampleClockCode(ctx);
+  ComputeDriveLevel(ctx);
+  SendDriveLevel(ctx);
+  ShowTestProfileView(ctx.forms);
+  ctx.display().RefreshPlot();
+  SelectChannelGains(board);
+  ComputeChannelScales(board);
+}
+
+void SelectSampleRateForDuration(ShockContext& ctx) {
+  const float d = HeldParam(ctx.Params, kParamDurationMs);
+  const int code = d < 5.0f ? 4 : (d < 20.0f ? 3 : (d < 40.0f ? 2 : 1));
+  ctx.Params(kParamRateCode) = static_cast<float>(code);
+  ctx.state.tables.RateMultiplier = RateMultiplierForCode(static_cast<float>(code));
+  ctx.board.SampleRate = 1280.0f * ctx.state.tables.RateMultiplier;
+  for (int k = 1; k <= 4; ++k) ctx.forms.SetChecked(kSampleRateItems[k - 1], k == code);
+  ApplyProfile(ctx);
+}
+
+}  // namespace qor8

@@ -1,0 +1,25 @@
+#pragma once
+// Start-up of the shock controller, and the sequence that brings the engine into step after
+// every change of the set-up.
+
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+// Defaults, default profile, hardware, demo menu, calibration factors, main window, the run
+// stopped, then the set-up applied. A failure of one step is reported and the start-up goes
+// on with the next.
+void StartProgram(ShockContext& ctx);
+
+// After any set-up change: not equalized; menus from the settings; the reference pulse and drive
+// table; current sources; the sample-clock code; drive level computed and sent; the View menu on
+// the test profile; the plot refreshed (TestLevel and the expected peak); then the channel gains
+// and scales chosen for that peak.
+void ApplyProfile(ShockContext& ctx);
+
+// The rate code from the pulse duration (held within 0.5..100 ms), in half-open bands: below 5 ms
+// 10.24 kHz, below 20 5.12, below 40 2.56, else 1.28 kHz; `RateMultiplier`, `SampleRate` and the
+// Sampling Frequency check marks with it; then `ApplyProfile`.
+void SelectSampleRateForDuration(ShockContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,146 @@
+#include "shock/engine/startup.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "board/channel_gains.h"
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "shock/engine/default_profile.h"
+#include "shock/engine/pulse_firing.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/testing/shock_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class ShockStartupTest : public testing::ShockEngineTest {
+ protected:
+  // `rows` profile rows, row i holding `value(i)` as its setting.
+  std::string ProfileRows(int rows, float (*value)(int)) const {
+    std::string text;
+    for (int i = 1; i <= rows; ++i) text += std::to_string(value(i)) + ",0,0,0,0,0,\"\"\r\n";
+    return text;
+  }
+  int BoxesTitled(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& m : dialogs.messages) n += m.title.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(ShockStartupTest, EmptyFolderWithoutCardsRunsOnTheBuiltInDefaultsInDemoMode) {
+  StartProgram(ctx);
+  EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 53 Occured"), 1);
+  EXPECT_EQ(BoxesTitled("Install Error"), 1);
+  EXPECT_EQ(ctx.state.run.DemoMode, 1.0f);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
+  EXPECT_EQ(ctx.state.tables.RateMultiplier, 4.0f);
+  EXPECT_FLOAT_EQ(ctx.state.tables.PulseSamples, 51.2f);
+  EXPECT_EQ(ctx.state.pulse.TestLevel, 15.0f);
+  EXPECT_NEAR(ctx.board.ExpectedPeakLevel, 15.0f, 0.01f);
+  EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_EQ(ctx.state.profile.CalibrationFactors(33), 1.0f);
+  EXPECT_TRUE(forms.Checked("mnuViewTest"));
+  EXPECT_EQ(forms.Calls("ShowMainWindow"), 1);
+  EXPECT_EQ(forms.Calls("SetEditionCaption"), 1);
+
+  // A demo pulse fires and is measured at the test level's gains.
+  FireShockPulse(ctx);
+  EXPECT_NEAR(ctx.state.pulse.MeasuredPeak, 3200.0f / ctx.board.ChannelScale(1), 0.01f);
+}
+
+// A fresh start chose the gains for an expected peak of 0; the set-up applied chooses them for
+// the test's reference peak, so the channels do not clip just above the test level.
+TEST_F(ShockStartupTest, ApplyProfileChoosesTheGainsForTheReferencePeak) {
+  StartProgram(ctx);
+  EXPECT_EQ(ctx.board.GainCodes(0), 3);  // 15 g x 10 mV/g = 150 mV
+  EXPECT_FLOAT_EQ(ctx.board.ChannelScale(1), 8.0f * 13.108f * 10.0f);
+  ctx.Params(kParamAmplitude) = 60;
+  ApplyProfile(ctx);
+  EXPECT_EQ(ctx.board.GainCodes(0), 1);  // 600 mV
+  EXPECT_EQ(ctx.state.pulse.TestLevel, 60.0f);
+}
+
+TEST_F(ShockStartupTest, ShortDefaultProfileLoadsWhatItHoldsAndHardwareSetsThePretestLevel) {
+  WriteFile("QorFileC.000", ProfileRows(50, [](int i) { return i == 16 ? 9.0f : (i == 3 ? 30.0f : 1.0f * i + 1000); }));
+  std::string factors;
+  for (int k = 1; k <= 64; ++k) factors += "1\r\n";
+  WriteFile("Qor8Cal.Dat", factors);
+  UseSim({.cards = 1});
+  StartProgram(ctx);
+  for (const auto& m : dialogs.messages) ADD_FAILURE() << m.title << ": " << m.text;
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileC.000");
+  EXPECT_EQ(ctx.Params(kParamDurationMs), 30.0f);
+  EXPECT_EQ(ctx.Params(50), 1050.0f);
+  EXPECT_EQ(ctx.Params(kParamTriggerLevel), 1.0f);  // row 59 not in the file: its default
+  EXPECT_EQ(ctx.Params(kParamLoad), 2.0f);
+  EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
+  EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
+  EXPECT_NE(ctx.state.profile.TestTitle.find("RESPONSE PLOT FOR SHOCK TEST"), std::string::npos);
+  EXPECT_EQ(forms.Caption("lblTestTitle"), ctx.state.profile.TestTitle);
+}
+
+TEST_F(ShockStartupTest, StoredTriggerLevelOfZeroLoadsAsOne) {
+  SetDefaultParameters(ctx);
+  ctx.Params(kParamTriggerLevel) = 0;
+  ctx.state.profile.SubTitle1 = "sub";
+  ASSERT_TRUE(RunStep(dialogs, [&](Step& step) {
+    SeqWriter out(kShockDefaultProfileName);
+    WriteProfileRecord(out, ShockProfileRecord(ctx), step);
+    out.Commit();
+  }));
+  SetDefaultParameters(ctx);
+  LoadDefaultProfile(ctx);
+  EXPECT_EQ(ctx.Params(kParamTriggerLevel), 1.0f);
+  EXPECT_EQ(ctx.state.profile.SubTitle1, "sub");
+}
+
+struct RateCase {
+  const char* name;
+  float durationMs;
+  float code;
+  float sampleRate;
+  const char* item;
+};
+
+class RateRuleTest : public testing::ShockEngineTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateRuleTest, DurationPicksTheSamplingFrequency) {
+  SetDefaultParameters(ctx);
+  ctx.state.run.DemoMode = 1;
+  ctx.Params(kParamDurationMs) = GetParam().durationMs;
+  SelectSampleRateForDuration(ctx);
+  EXPECT_EQ(ctx.Params(kParamRateCode), GetParam().code);
+  EXPECT_EQ(ctx.board.SampleRate, GetParam().sampleRate);
+  EXPECT_EQ(ctx.state.tables.RateMultiplier, GetParam().sampleRate / 1280.0f);
+  for (const std::string_view item : kSampleRateItems) EXPECT_EQ(forms.Checked(item), item == GetParam().item) << item;
+  EXPECT_EQ(forms.Calls("ShowSettingsInMenus"), 1);  // then ApplyProfile ran
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, RateRuleTest,
+    ::testing::Values(RateCase{"Below5", 4.99f, 4, 10240, "mnuShockSample1024"},
+                      RateCase{"At5", 5.0f, 3, 5120, "mnuShockSample512"},
+                      RateCase{"JustBelow20", 19.995f, 3, 5120, "mnuShockSample512"},
+                      RateCase{"At20", 20.0f, 2, 2560, "mnuShockSample256"},
+                      RateCase{"JustBelow40", 39.995f, 2, 2560, "mnuShockSample256"},
+                      RateCase{"At40", 40.0f, 1, 1280, "mnuShockSample128"},
+                      RateCase{"BelowTheMenusHeldAtHalfAMillisecond", 0.0f, 4, 10240, "mnuShockSample1024"},
+                      RateCase{"AboveTheMenusHeldAt100", 500.0f, 1, 1280, "mnuShockSample128"},
+                      RateCase{"NaNIsTheDefault10", std::numeric_limits<float>::quiet_NaN(), 3, 5120,
+                               "mnuShockSample512"}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,52 @@
+#pragma once
+// Test support for the shock engine: a fixture with a whole context (scripted boxes, a clock
+// the test moves, seeded chance, recorded window and display), run in a fresh working folder,
+// optionally on the simulated card.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/board_test_support.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "common/testing/seeded_random.h"
+#include "shock/engine/shock_context.h"
+#include "shock/engine/testing/shock_doubles.h"
+
+namespace qor8::testing {
+
+// A millisecond counter that moves on by `step` ms at every read (0: stands still).
+class SteppingClock : public FixedClock {
+ public:
+  std::uint32_t Milliseconds() const override { return now_ += step; }
+  std::uint32_t step = 0;
+  std::uint32_t reads() const { return now_ / (step ? step : 1); }
+
+ private:
+  mutable std::uint32_t now_ = 0;
+};
+
+class ShockEngineTest : public ::testing::Test, public WorkFolder {
+ protected:
+  ShockEngineTest() { ctx.Attach(display); }
+
+  // The driver calls of the log, without port-A writes and register lines.
+  std::vector<std::string> Calls() const;
+  // The routine names of those calls, in order.
+  std::vector<std::string> Routines() const;
+
+  // The simulated card's hook that keeps pulse blocks from completing.
+  static void HoldBlocks(bool hold);
+
+  ScriptedDialogs dialogs;
+  RecordingShockForms forms;
+  SteppingClock clock;
+  SeededRandom random;
+  ShockContext ctx{ShockPorts{dialogs, forms, clock, random}};
+  RecordingShockDisplay display{ctx};
+};
+
+}  // namespace qor8::testing
