@@ -1,0 +1,61 @@
+#pragma once
+// Test support for the sine engine: a recording main window and display, and a fixture with
+// a whole context (scripted boxes, fixed clock) in a fresh working folder, optionally on the
+// simulated card.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board_test_support.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/recording_forms.h"
+#include "common/testing/scripted_dialogs.h"
+#include "sine/engine/sine_context.h"
+
+namespace qor8::testing {
+
+// Records the window procedures and the display calls in one list, in order.
+class RecordingSineView : public SineForms, public RecordingForms, public SineDisplay {
+ public:
+  void ShowActiveChannelMenus() override { calls.push_back("ShowActiveChannelMenus"); }
+  void SyncDemoMenu() override { calls.push_back("SyncDemoMenu"); }
+  void ShowSettingsInMenus() override { calls.push_back("ShowSettingsInMenus"); }
+  void ShowMainWindow() override { calls.push_back("ShowMainWindow"); }
+  void DrawPlotGrid() override { calls.push_back("DrawPlotGrid"); }
+  void DrawReferenceLines() override { calls.push_back("DrawReferenceLines"); }
+  void UpdateStatusPanel() override { calls.push_back("UpdateStatusPanel"); }
+  void DrawResponsePlot() override { calls.push_back("DrawResponsePlot"); }
+
+  int Count(const std::string& call) const;
+
+  std::vector<std::string> calls;
+};
+
+// A sine context in a fresh, empty working folder, with its ports recorded. Without UseSim no
+// driver library is found and the program takes its no-hardware path.
+class SineEngineTest : public ::testing::Test {
+ protected:
+  SineEngineTest();
+  ~SineEngineTest() override;
+
+  void UseSim(const SimScenario& scenario = {});
+  std::vector<std::string> SimLog() const { return ReadLines(logPath_); }
+  // The register lines of the simulated card's log ("REG16 0 819", ...).
+  std::vector<std::string> Registers() const;
+
+  void WriteFile(const std::string& name, const std::string& text) const;
+
+  ScriptedDialogs dialogs;
+  RecordingSineView view;
+  FixedClock clock;
+  SineContext ctx{SinePorts{dialogs, view, clock}};
+
+ private:
+  std::string folder_;
+  std::string previousFolder_;
+  std::string logPath_;
+};
+
+}  // namespace qor8::testing
