@@ -45,13 +45,13 @@ void MeasureChannelAmplitudes(SineContext& ctx) {
   if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f) return;
   BoardState& b = ctx.board;
   BoardContext board = ctx.Board();
-  ReadScans(board);
+  ReadScansOnce(board, ctx.state.loop.ReadFailing[0]);
   // The block holds ScanCount scans from scan 0; scan 0 is not measured.
   const int n = std::min<int>(MeasurementSampleCount(ctx.state.run.Frequency, b.SampleRate), b.ScanCount - 1);
   MeasureBlock(ctx, 1, n);
   if (b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
-    ReadScans(board);
+    ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);
     b.BoardHandle = b.MasterHandle;
     MeasureBlock(ctx, 9, n);
   }

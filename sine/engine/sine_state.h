@@ -88,6 +88,7 @@ struct SineLoop {
   bool PassRunning = false;       // a pass is under way
   bool StartingUp = false;        // the start-up is under way
   bool PassFailing = false;       // a step of the last pass failed (its box was shown)
+  bool ReadFailing[2] = {};       // the last block read of each card failed (its box was shown)
 };
 
 struct SineEngineState {
