@@ -7,31 +7,20 @@
 #include <QWidget>
 
 #include "common/testing/fixed_clock.h"
-#include "common/testing/recording_forms.h"
 #include "common/testing/scripted_dialogs.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_doubles.h"
 #include "sine/ui/pass_scheduler.h"
 
 namespace qor8 {
-namespace {
-
-class StubSineForms : public SineForms, public RecordingForms {
- public:
-  void ShowActiveChannelMenus() override {}
-  void SyncDemoMenu() override {}
-  void ShowSettingsInMenus() override {}
-  void ShowMainWindow() override {}
-};
-
-}  // namespace
 
 class PassSchedulerTest : public QObject {
   Q_OBJECT
 
  private:
   ScriptedDialogs dialogs_;
-  StubSineForms forms_;
+  testing::RecordingSineView forms_;
   FixedClock clock_;
 
   void Prepare(SineContext& ctx) {

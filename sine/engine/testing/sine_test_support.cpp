@@ -10,10 +10,6 @@
 
 namespace qor8::testing {
 
-int RecordingSineView::Count(const std::string& call) const {
-  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
 SineEngineTest::SineEngineTest() {
   namespace fs = std::filesystem;
   folder_ = ScratchPath("qor8_");

@@ -10,28 +10,11 @@
 
 #include "board/board_test_support.h"
 #include "common/testing/fixed_clock.h"
-#include "common/testing/recording_forms.h"
 #include "common/testing/scripted_dialogs.h"
 #include "sine/engine/sine_context.h"
+#include "sine/engine/testing/sine_doubles.h"
 
 namespace qor8::testing {
-
-// Records the window procedures and the display calls in one list, in order.
-class RecordingSineView : public SineForms, public RecordingForms, public SineDisplay {
- public:
-  void ShowActiveChannelMenus() override { calls.push_back("ShowActiveChannelMenus"); }
-  void SyncDemoMenu() override { calls.push_back("SyncDemoMenu"); }
-  void ShowSettingsInMenus() override { calls.push_back("ShowSettingsInMenus"); }
-  void ShowMainWindow() override { calls.push_back("ShowMainWindow"); }
-  void DrawPlotGrid() override { calls.push_back("DrawPlotGrid"); }
-  void DrawReferenceLines() override { calls.push_back("DrawReferenceLines"); }
-  void UpdateStatusPanel() override { calls.push_back("UpdateStatusPanel"); }
-  void DrawResponsePlot() override { calls.push_back("DrawResponsePlot"); }
-
-  int Count(const std::string& call) const;
-
-  std::vector<std::string> calls;
-};
 
 // A sine context in a fresh, empty working folder, with its ports recorded. Without UseSim no
 // driver library is found and the program takes its no-hardware path.
