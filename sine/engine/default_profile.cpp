@@ -4,18 +4,7 @@
 
 namespace qor8 {
 
-ProfileRecordView SineProfileRecord(SineContext& ctx) {
-  SineProfile& p = ctx.state.profile;
-  return ProfileRecordView{ctx.Params,
-                           {&p.BreakpointFreq, &p.BreakpointKind, &p.BreakpointLevel, &p.BreakpointAbortDb,
-                            &p.BreakpointExtra},
-                           p.BreakpointComment,
-                           p.TestTitle,
-                           p.AccelModel,
-                           p.AccelSerial,
-                           p.SubTitle1,
-                           p.SubTitle2};
-}
+ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(ctx.Params, ctx.state.profile); }
 
 void LoadDefaultProfile(SineContext& ctx) {
   LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kSineDefaultProfileName, SineProfileRecord(ctx),
