@@ -11,6 +11,7 @@
 #include "board/board_test_support.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
+#include "common/testing/working_folder.h"
 #include "random/engine/random_context.h"
 #include "random/engine/testing/random_doubles.h"
 
@@ -51,7 +52,7 @@ class RandomEngineTest : public ::testing::Test {
   // Writes a text file into the working folder.
   void WriteFile(const std::string& name, const std::string& text) const;
   std::string ReadFile(const std::string& name) const;
-  const std::string& Folder() const { return folder_; }
+  const std::string& Folder() const { return folder_.path(); }
 
   ScriptedDialogs dialogs;
   RecordingRandomForms forms;
@@ -61,8 +62,7 @@ class RandomEngineTest : public ::testing::Test {
   RecordingDisplayAndReport view;
 
  private:
-  std::string folder_;
-  std::string previousFolder_;
+  ScratchWorkingFolder folder_;
   std::string logPath_;
 };
 
