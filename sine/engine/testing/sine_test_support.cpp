@@ -2,31 +2,17 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
-
-#include "common/testing/scratch_path.h"
 
 namespace qor8::testing {
 
 SineEngineTest::SineEngineTest() {
-  namespace fs = std::filesystem;
-  folder_ = ScratchPath("qor8_");
-  fs::remove_all(folder_);
-  fs::create_directories(folder_);
-  previousFolder_ = fs::current_path().string();
-  fs::current_path(folder_);
-  logPath_ = folder_ + "/daqx.log";
+  logPath_ = folder_.path() + "/daqx.log";
   ctx.Attach(static_cast<SineDisplay&>(view));
-  setenv("QOR8_DAQX_LIBRARY", (folder_ + "/no-such-driver.so").c_str(), 1);
+  setenv("QOR8_DAQX_LIBRARY", (folder_.path() + "/no-such-driver.so").c_str(), 1);
 }
 
-SineEngineTest::~SineEngineTest() {
-  std::filesystem::current_path(previousFolder_);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+SineEngineTest::~SineEngineTest() = default;
 
 void SineEngineTest::UseSim(const SimScenario& scenario) { UseSimulatedCard(scenario, logPath_); }
 
@@ -39,7 +25,7 @@ std::vector<std::string> SineEngineTest::Registers() const {
 }
 
 void SineEngineTest::WriteFile(const std::string& name, const std::string& text) const {
-  std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+  std::ofstream(folder_.path() + "/" + name, std::ios::binary) << text;
 }
 
 }  // namespace qor8::testing

@@ -11,6 +11,7 @@
 #include "board/board_test_support.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
+#include "common/testing/working_folder.h"
 #include "sine/engine/sine_context.h"
 #include "sine/engine/testing/sine_doubles.h"
 
@@ -36,8 +37,7 @@ class SineEngineTest : public ::testing::Test {
   SineContext ctx{SinePorts{dialogs, view, clock}};
 
  private:
-  std::string folder_;
-  std::string previousFolder_;
+  ScratchWorkingFolder folder_;
   std::string logPath_;
 };
 
