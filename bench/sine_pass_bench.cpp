@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "bench/allocation_counter.h"
+#include "bench/sim_cards.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "sine/engine/control_loop.h"
@@ -23,13 +23,7 @@ namespace {
 using namespace qor8;
 
 struct SineRig {
-  SineRig() {
-    setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
-    setenv("DAQX_SIM_CARDS", "2", 1);
-    unsetenv("DAQX_SIM_LOG");
-    unsetenv("DAQX_SIM_FAIL");
-    unsetenv("DAQX_SIM_PORTC");
-  }
+  SineRig() { bench::UseTwoSimulatedCards(); }
 
   // Start-up with 16 channels, then the servo on at `hz` with the sweep on hold.
   void Start(float hz) {
