@@ -71,4 +71,26 @@ bool CatchAsRunTimeError(Action&& action, Report&& report) {
   return false;
 }
 
+// Runs `action`; a failure is shown in a warning box titled "Error # n Occured" and the caller
+// goes on. Returns false when it failed.
+template <class Action>
+bool RunShowingFailure(Dialogs& dialogs, const Action& action) {
+  return CatchAsRunTimeError(action, [&](int number, const std::string& text) {
+    dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
+  });
+}
+
+// Sets a flag while it lives and clears it however the scope ends (a start-up or a pass
+// under way, which a timer firing inside one of its boxes must not enter again).
+class FlagWhileRunning {
+ public:
+  explicit FlagWhileRunning(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagWhileRunning() { flag_ = false; }
+  FlagWhileRunning(const FlagWhileRunning&) = delete;
+  FlagWhileRunning& operator=(const FlagWhileRunning&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace qor8
