@@ -42,13 +42,6 @@ void PassStep(SineContext& ctx, bool& failedNow, const Action& action) {
   failedNow = true;
 }
 
-// Clears the pass's mark however the pass ends.
-struct PassMark {
-  explicit PassMark(SineLoop& loop) : loop_(loop) { loop_.PassRunning = true; }
-  ~PassMark() { loop_.PassRunning = false; }
-  SineLoop& loop_;
-};
-
 void StartPass(SineContext& ctx) {
   SineLoop& loop = ctx.state.loop;
   loop.IntervalMs = PassIntervalMs(ctx.Params);
@@ -71,7 +64,7 @@ int PassIntervalMs(const ParamsArray& params) {
 }
 
 void RunControlPass(SineContext& ctx) {
-  const PassMark mark(ctx.state.loop);
+  const FlagWhileRunning mark(ctx.state.loop.PassRunning);
   SineRun& run = ctx.state.run;
   SineServo& servo = ctx.state.servo;
   bool failed = false;

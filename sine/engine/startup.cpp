@@ -1,7 +1,5 @@
 #include "sine/engine/startup.h"
 
-#include <string>
-
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/step_runner.h"
@@ -16,22 +14,13 @@ namespace {
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
 template <class Action>
 void StartupStep(SineContext& ctx, const Action& action) {
-  CatchAsRunTimeError(action, [&](int number, const std::string& text) {
-    ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
-  });
+  RunShowingFailure(ctx.dialogs, action);
 }
-
-// Clears the start-up mark however the start-up ends.
-struct StartingUp {
-  explicit StartingUp(SineLoop& loop) : loop_(loop) { loop_.StartingUp = true; }
-  ~StartingUp() { loop_.StartingUp = false; }
-  SineLoop& loop_;
-};
 
 }  // namespace
 
 void StartProgram(SineContext& ctx) {
-  const StartingUp mark(ctx.state.loop);
+  const FlagWhileRunning mark(ctx.state.loop.StartingUp);
   SineEngineState& s = ctx.state;
   StartupStep(ctx, [&] { SetDefaultParameters(ctx); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
