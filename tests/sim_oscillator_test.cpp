@@ -27,7 +27,7 @@ constexpr double kCountsPerG = daqx_sim::kAccelMvPerG * daqx_sim::kCountsPerMv; 
 class SimOscillatorTest : public testing::BoardTest {
  protected:
   void SetUp() override {
-    UseSim({.cards = 2});
+    UseSim();
     Params(120) = 2;
     ConfigureAcquisition(ctx, kOscillatorAcquisition);
     OpenBoards(ctx);
@@ -94,7 +94,9 @@ TEST_F(SimOscillatorTest, SignalRunsOnAcrossBlocksAtTheWordsFrequency) {
   const double w = 2 * std::numbers::pi * (819 / 8.192) / 10240.0;
   EXPECT_NEAR(next, 2 * std::cos(w) * a - b, 8.0);
   int crossings = 0;
-  for (int s = 1; s < Board.ScanCount; ++s) crossings += (Board.AdcBuffer(s * 8) >= 0) != (Board.AdcBuffer((s - 1) * 8) >= 0);
+  for (int s = 1; s < Board.ScanCount; ++s) {
+    crossings += (Board.AdcBuffer(s * 8) >= 0) != (Board.AdcBuffer((s - 1) * 8) >= 0);
+  }
   EXPECT_NEAR(crossings, 2 * 99.976 * 0.1, 1.5);  // two a period over 100 ms
 }
 

@@ -48,7 +48,8 @@ TEST_F(SineClosedLoopTest, SettlesOnTheSimulatedRig) {
   struct Case {
     float hz, reference;  // reference in g by the default profile
   };
-  const Case cases[] = {{5, 0.6391f}, {10, 2.5562f}, {30, 10}, {50, 12.781f}, {100, 20}, {2000, 20}, {2200, 20}, {2500, 20}, {5000, 20}};
+  const Case cases[] = {{5, 0.6391f}, {10, 2.5562f}, {30, 10},   {50, 12.781f}, {100, 20},
+                        {2000, 20},   {2200, 20},    {2500, 20}, {5000, 20}};
   for (const Case& c : cases) {
     UseSim();
     dialogs.messages.clear();

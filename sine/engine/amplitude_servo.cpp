@@ -15,20 +15,25 @@ void ReadResponses(SineContext& ctx) {
   if (ctx.Params(kSineInterface) == 1.0f) {
     s.AverageLength = kAverageSlots;
     for (int n = 1; n <= kSineChannels; ++n) {
-      const float scale = ctx.board.ChannelScale(n) >= 1.0f ? ctx.board.ChannelScale(n) : 1.0f;  // scales are at least 1
+      // Scales are at least 1 once set up; before the set-up a channel reads its counts.
+      const float scale = std::max(ctx.board.ChannelScale(n), 1.0f);
       s.ChannelReadings(n).Response =
           static_cast<float>(s.ChannelCounts(n) * ctx.state.profile.CalibrationFactors(n) / scale);
     }
   }
   if (ctx.state.run.DemoMode == 1.0f) {
-    for (int n = 1; n <= kSineChannels; ++n) s.ChannelReadings(n).Response = s.ReferenceLevel * kDemoShares[(n - 1) % 8];
+    for (int n = 1; n <= kSineChannels; ++n) {
+      s.ChannelReadings(n).Response = s.ReferenceLevel * kDemoShares[(n - 1) % 8];
+    }
     s.DriveLevel = s.ReferenceLevel * 0.0025f;
   }
 }
 
 void SmoothResponses(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
-  for (int n = 1; n <= kSineChannels; ++n) s.AverageRing((n - 1) * kAverageSlots + s.AverageIndex) = s.ChannelReadings(n).Response;
+  for (int n = 1; n <= kSineChannels; ++n) {
+    s.AverageRing((n - 1) * kAverageSlots + s.AverageIndex) = s.ChannelReadings(n).Response;
+  }
   s.AverageIndex = static_cast<std::int16_t>((s.AverageIndex + 1) % s.AverageLength);
   const bool slow = ctx.state.run.SweepRunning != 1.0f && ctx.state.run.Frequency > 100.0f;
   const float a = slow ? 0.9f : 0.67f, b = slow ? 0.1f : 0.33f;
@@ -45,7 +50,9 @@ void DeriveLevels(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
   const int shown = s.DisplayChannel >= 2 && s.DisplayChannel <= 16 ? s.DisplayChannel : 1;
   s.DisplayedLevel = std::max(s.ChannelReadings(shown).Smoothed, 0.01f);
-  for (int n = 1; n <= kSineChannels; ++n) s.ChannelReadings(n).Smoothed = std::max(s.ChannelReadings(n).Smoothed, 0.01f);
+  for (int n = 1; n <= kSineChannels; ++n) {
+    s.ChannelReadings(n).Smoothed = std::max(s.ChannelReadings(n).Smoothed, 0.01f);
+  }
   const float f = ctx.state.run.Frequency;
   if (f > 0.0f) {  // no frequency, no velocity or displacement to derive
     s.Velocity = 0.67f * s.Velocity + 0.33f * std::min(s.DisplayedLevel * 61.45f / f, 999.0f);

@@ -11,8 +11,8 @@ namespace qor8 {
 // 511 scans at `sampleRate` (k = 1 to 1000), at most 1023; 500 when the frequency is not above 0.
 std::int16_t MeasurementSampleCount(float frequency, float sampleRate);
 
-// Reads the latest block of each card in use (a lasting read failure shows one box) and sets ChannelCounts 1-8 (and 9-16 with the
-// second card) by the detector Params(68): 0 mean absolute x 1.57, 1 peak; any other value
+// Reads the latest block of each card in use (a lasting read failure shows one box) and
+// sets ChannelCounts 1-8 (and 9-16 with the second card) by the detector Params(68): 0 mean absolute x 1.57, 1 peak; any other value
 // keeps the counts. Nothing in demo mode or with another interface than the PCI card.
 void MeasureChannelAmplitudes(SineContext& ctx);
 

@@ -15,7 +15,7 @@ namespace {
 class DriveWordsTest : public testing::SineEngineTest {
  protected:
   DriveWordsTest() {
-    UseSim({.cards = 1});
+    UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
     SetDefaultParameters(ctx);
     StartHardware(ctx);
   }

@@ -35,9 +35,13 @@ void CheckFirstPoint(SineContext& ctx) {
 void CheckSystemLimit(SineContext& ctx, int row) {
   const SineProfile& p = ctx.state.profile;
   const float kind = p.BreakpointKind(row), level = p.BreakpointLevel(row);
-  if (kind == 1.0f && level > ctx.Params(kSineMaxDisplacement)) Warn(ctx, " Test specified Displacement > System D Limit ");
+  if (kind == 1.0f && level > ctx.Params(kSineMaxDisplacement)) {
+    Warn(ctx, " Test specified Displacement > System D Limit ");
+  }
   if (kind == 2.0f && level > ctx.Params(kSineMaxVelocity)) Warn(ctx, " Test specified Velocity > System V Limit ");
-  if (kind == 3.0f && level > ctx.Params(kSineMaxAcceleration)) Warn(ctx, " Test specified Acceleration > System A Limit ");
+  if (kind == 3.0f && level > ctx.Params(kSineMaxAcceleration)) {
+    Warn(ctx, " Test specified Acceleration > System A Limit ");
+  }
 }
 
 // The largest acceleration any segment demands between the sweep limits: each segment at

@@ -84,7 +84,7 @@ TEST_F(HardwareTest, DemoModeStopsAfterGainsAndWritesNoPort) {
 }
 
 TEST_F(HardwareTest, CloseBoardStopsAndClosesTheCard) {
-  UseSim({.cards = 1});
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
   StartHardware(ctx);
   CloseBoard(ctx);
   const Lines shape = Shape();

@@ -53,8 +53,8 @@ std::optional<float> ProfileLevelAt(const SineProfile& p, float f, float upper, 
 void ComputeReferenceLevel(SineContext& ctx) {
   if (ctx.Params(kSineControlMode) == 1.0f) return;
   SineServo& servo = ctx.state.servo;
-  const std::optional<float> level = ProfileLevelAt(ctx.state.profile, ctx.state.run.Frequency,
-                                                    ctx.Params(kSineUpperLimit), ctx.Params(kSineUnits), servo.SegmentKind);
+  const std::optional<float> level = ProfileLevelAt(ctx.state.profile, ctx.state.run.Frequency, ctx.Params(kSineUpperLimit),
+                                                    ctx.Params(kSineUnits), servo.SegmentKind);
   if (!level) return;
   servo.ReferenceLevel = ctx.state.run.ServoRunning == 1.0f ? servo.LevelFactor * *level : 0.01f;
 }

@@ -47,7 +47,7 @@ TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) 
 TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {
   WriteFile("QorFileS.000", Profile({R"(5,10,1,500,6,0,"")", R"(5000,20,3,10,6,0,"")", R"(1,5000,3,10,6,0,"")"},
                                     "Shaker qualification"));
-  UseSim({.cards = 1});
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
   StartProgram(ctx);
   EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
   EXPECT_EQ(ctx.state.profile.TestTitle, "Shaker qualification");
