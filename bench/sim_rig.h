@@ -3,8 +3,7 @@
 // the heaviest load: 16 channels, 1600 lines, 10-4000 Hz, a 150 ms tick. Shared by the
 // control-pass benchmark and the soak run.
 
-#include <cstdlib>
-
+#include "bench/sim_cards.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "random/engine/random_context.h"
@@ -13,13 +12,7 @@
 namespace qor8::bench {
 
 struct SimRig {
-  SimRig() {
-    setenv("QOR8_DAQX_LIBRARY", DAQX_SIM_PATH, 1);
-    setenv("DAQX_SIM_CARDS", "2", 1);
-    unsetenv("DAQX_SIM_LOG");
-    unsetenv("DAQX_SIM_FAIL");
-    unsetenv("DAQX_SIM_PORTC");
-  }
+  SimRig() { UseTwoSimulatedCards(); }
 
   // 10-4000 Hz, the 150 ms tick (24000 / (16 x 10)), 1600 lines, 16 channels, the PCI card.
   void SetHeaviestLoad() {

@@ -101,7 +101,7 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   b.BoardOption1 = settings.BoardOption1;
   b.DacWordA = 0;  // the next card set-up latches no drive
   b.DacWordB = 0;
-  ctx.Params(16) = 5.0f;
+  ctx.Params(16) = settings.LoopRateSetting;
   b.AdcBuffer.Fill(0);
   b.GainCodes.Fill(0);
   b.ChannelList.Fill(0);
@@ -109,7 +109,7 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   b.ChannelScale.Fill(0.0f);
   b.OutputBuffer.Fill(32767);  // zero output (offset binary 32767 ~ 32768)
   for (int i = 0; i <= b.ChannelCount; ++i) {
-    b.GainCodes(i) = 0;
+    b.GainCodes(i) = settings.InitialGainCode;
     b.ScanFlags(i) = 6;
     b.ChannelList(i) = i;
     b.ChannelScale(i) = 1000.0f;

@@ -8,10 +8,10 @@
 
 namespace qor8 {
 
-// Sets the acquisition constants, DacWordA := DacWordB := 0, Params(16) := 5, and refills
-// the buffers in place:
+// Sets the acquisition constants, DacWordA := DacWordB := 0, Params(16) := the settings' loop
+// rate, and refills the buffers in place:
 // OutputBuffer(0..OutputLength) := 32767 (zero output), AdcBuffer cleared, and for
-// i = 0..ChannelCount: GainCodes(i) := 0, ScanFlags(i) := 6, ChannelList(i) := i,
+// i = 0..ChannelCount: GainCodes(i) := the initial gain code, ScanFlags(i) := 6, ChannelList(i) := i,
 // ChannelScale(i) := 1000. Settings beyond the fixed buffers raise 9. Touches no card.
 void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings = kRandomAcquisition);
 

@@ -15,6 +15,13 @@ void CheckBlockFits(const BoardState& b) {
   if (!BlockFitsAdcBuffer(b.ScanCount, b.ChannelCount)) Raise(kErrSubscript);
 }
 
+// Transfer status, then the latest block into AdcBuffer.
+void TransferBlock(BoardState& b) {
+  CheckBlockFits(b);
+  DaqAdcTransferGetStatChecked(b, b.BoardHandle, b.TransferActive, b.TransferCount);
+  DaqAdcTransferBufDataChecked(b, b.BoardHandle, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
+}
+
 }  // namespace
 
 double NumberFromText(const std::string& text) {
@@ -23,12 +30,11 @@ double NumberFromText(const std::string& text) {
 }
 
 void ReadScans(BoardContext& ctx) {
-  BoardState& b = ctx.Board;
-  RunBoardStep(ctx, [&] {
-    CheckBlockFits(b);
-    DaqAdcTransferGetStatChecked(b, b.BoardHandle, b.TransferActive, b.TransferCount);
-    DaqAdcTransferBufDataChecked(b, b.BoardHandle, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
-  });
+  RunBoardStep(ctx, [&] { TransferBlock(ctx.Board); });
+}
+
+bool ReadScansOnce(BoardContext& ctx, bool& failing) {
+  return RunBoardStepOnce(ctx, failing, [&] { TransferBlock(ctx.Board); });
 }
 
 void RecordToDiskFile(BoardContext& ctx, const std::string& fileName) {

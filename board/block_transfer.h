@@ -11,6 +11,10 @@ namespace qor8 {
 // status first). A failure shows the "Error!" box; AdcBuffer keeps what it holds.
 void ReadScans(BoardContext& ctx);
 
+// The same for a read made on every pass: only the first failure of a run of failing reads
+// is shown (`failing` marks the run and lives with the caller). False when the read failed.
+bool ReadScansOnce(BoardContext& ctx, bool& failing);
+
 // Starts a finite recording on the card BoardHandle from the frmRecord boxes (rate x
 // duration scans of TxtChannels channels at TxtRate), streamed by the driver to `fileName`
 // as raw interleaved 16-bit samples; returns at once. The channel count must be 1 to 8

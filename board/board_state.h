@@ -19,10 +19,12 @@ struct AcquisitionSettings {
   float SampleRate;         // input scan rate, Hz
   float BoardOption0;
   float BoardOption1;
+  float LoopRateSetting;            // stored in Params(16)
+  std::int32_t InitialGainCode;     // GainCodes of the scanned channels until gains are selected
 };
 
 // The random controller's settings.
-inline constexpr AcquisitionSettings kRandomAcquisition{5120.0f, 32768, 8, 4096, 5120.0f, 199.0f, 3.0f};
+inline constexpr AcquisitionSettings kRandomAcquisition{5120.0f, 32768, 8, 4096, 5120.0f, 199.0f, 3.0f, 5.0f, 0};
 
 // Fixed buffer bounds: the cards keep the buffers' addresses, so they are allocated once at
 // these sizes and refilled in place, never re-allocated.

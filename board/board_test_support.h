@@ -35,9 +35,9 @@ class RecordingWindow : public BoardWindow, public RecordingForms {
 struct SimScenario {
   int cards = 2;
   int portC = 255;
-  std::string fail;  // DAQX_SIM_FAIL
+  std::string fail = {};  // DAQX_SIM_FAIL
   bool icp = false;  // DAQX_SIM_ICP: inputs need their current source
-  std::string amplifier;  // DAQX_SIM_AMPLIFIER: "voltage", "current" or empty (by the outputs)
+  std::string amplifier = {};  // DAQX_SIM_AMPLIFIER: "voltage", "current" or empty (by the outputs)
 };
 
 // Points QOR8_DAQX_LIBRARY at the simulated card, resets it for `scenario` and sends its log

@@ -42,6 +42,21 @@ struct ProfileRecordView {
   ToneCells* SorTable = nullptr;
 };
 
+// The view of a profile kept in members of the record's own names (BreakpointFreq ...
+// BreakpointComment, TestTitle ... SubTitle2), without tone tables.
+template <class Profile>
+ProfileRecordView ProfileRecordOf(ParamsArray& params, Profile& p) {
+  return ProfileRecordView{params,
+                           {&p.BreakpointFreq, &p.BreakpointKind, &p.BreakpointLevel, &p.BreakpointAbortDb,
+                            &p.BreakpointExtra},
+                           p.BreakpointComment,
+                           p.TestTitle,
+                           p.AccelModel,
+                           p.AccelSerial,
+                           p.SubTitle1,
+                           p.SubTitle2};
+}
+
 // Reads a profile item by item, each read a guarded statement of `step`. An item is read only
 // while the file has data left; items missing at the end keep their values.
 void ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);

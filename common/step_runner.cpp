@@ -47,10 +47,4 @@ bool RunStep(Dialogs& dialogs, const std::function<void(Step&)>& body, const Ste
   }
 }
 
-void RunStartupStep(Dialogs& dialogs, const std::function<void()>& action) {
-  CatchAsRunTimeError(action, [&](int number, const std::string& text) {
-    dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
-  });
-}
-
 }  // namespace qor8

@@ -56,10 +56,6 @@ class Step {
 bool RunStep(Dialogs& dialogs, const std::function<void(Step&)>& body,
              const StepBoxTitle& title = {}, const std::function<void()>& onCancel = {});
 
-// Runs one step of a program's start-up: a failure that escapes it is shown (its text, titled
-// "Error # n Occured", warning icon) and the start-up goes on with the next step.
-void RunStartupStep(Dialogs& dialogs, const std::function<void()>& action);
-
 // Runs `action`; a run-time error, or any other standard exception as error 5 with its own
 // text, goes to `report(number, text)` instead of escaping. Returns false when it failed.
 template <class Action, class Report>
@@ -74,5 +70,27 @@ bool CatchAsRunTimeError(Action&& action, Report&& report) {
   }
   return false;
 }
+
+// Runs `action`; a failure is shown in a warning box titled "Error # n Occured" and the caller
+// goes on. Returns false when it failed.
+template <class Action>
+bool RunShowingFailure(Dialogs& dialogs, const Action& action) {
+  return CatchAsRunTimeError(action, [&](int number, const std::string& text) {
+    dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
+  });
+}
+
+// Sets a flag while it lives and clears it however the scope ends (a start-up or a pass
+// under way, which a timer firing inside one of its boxes must not enter again).
+class FlagWhileRunning {
+ public:
+  explicit FlagWhileRunning(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagWhileRunning() { flag_ = false; }
+  FlagWhileRunning(const FlagWhileRunning&) = delete;
+  FlagWhileRunning& operator=(const FlagWhileRunning&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 }  // namespace qor8

@@ -73,8 +73,19 @@ inline constexpr int kSlaveLeadScans = 15;  // card 1's block starts this many s
 // bit 7 first (its value counts after each eighth clock), the 16-bit one bit 0 first.
 // REG24 low word: attenuator of output 0 (drive); high word: attenuator of output 1
 // (sine-on-random share); 4000 = full drive. REG8 bit k: current source of input k of that card.
-// REG16: oscillator frequency word (Hz x 8.192), kept for the sine controller.
+// REG16: oscillator frequency word (Hz x 8.192), the outboard oscillator's frequency.
 inline constexpr double kFullDriveWord = 4000.0;     // attenuator word of full drive
+
+// ---- Outboard oscillator (the sine controller's drive) ------------------------------------
+// The latched REG16 word of card 0 sets a sine of word / 8.192 Hz; attenuated by that card's
+// REG24 high word (4000 = full drive), it joins the amplifier input beside output 1. Word 0 or
+// attenuator 0 is silent, so a program that leaves REG16 at 0 drives nothing through it. Each
+// accelerometer reads the rig's analog steady-state response at that frequency: the armature
+// resonance (or the voltage-mode corner) and the modes of its position below, exactly, with no
+// loss near the scan rate's Nyquist limit; the phase runs on through frequency changes and
+// restarts at each arm. Gain step and current-source rule apply as to the rest of the signal.
+inline constexpr double kOscillatorHzPerCount = 1.0 / 8.192;
+inline constexpr double kOscillatorFullVolts = 10.0;  // amplifier input at full drive: 100 g on the table below the armature mode
 
 // ---- Shaker and test article (same shaker for both cards; driven by card 0's outputs) -----
 // Current mode (continuous output): table acceleration follows the amplifier input through the

@@ -109,7 +109,8 @@ std::int16_t Sample(Card& card, std::int32_t position) {
   const std::int32_t gain = std::clamp(card.scanGains[position], 0, 7);
   double counts = Noise(card.noiseState);
   if (!card.icpSensors || (card.reg.byte8 & (1 << channel))) {
-    counts += RigGain(card) * card.shaker.Acceleration(channel) * kAccelMvPerG * kCountsPerMv * (1 << gain);
+    const double g = card.shaker.Acceleration(channel) + OscillatorAcceleration(card.oscillator, channel);
+    counts += RigGain(card) * g * kAccelMvPerG * kCountsPerMv * (1 << gain);
   }
   return static_cast<std::int16_t>(std::clamp(std::nearbyint(counts), -32768.0, 32767.0));
 }
@@ -141,6 +142,7 @@ bool ArmInput(Card& card, bool voltageAmplifier) {
   card.scansDone = 0;
   card.adcTriggered = card.blockReady = false;
   card.shaker.Configure(card.scanRate, voltageAmplifier);
+  ResetOscillator(card.oscillator, voltageAmplifier);
   if (card.acqMode == kAcqFinite && !card.diskFileName.empty()) {
     card.disk = std::fopen(card.diskFileName.c_str(), "wb");
     if (!card.disk) {
@@ -164,6 +166,7 @@ void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_
   const std::int32_t frames = std::max(out0.count / 2, 1);
   for (std::int32_t s = 0; s < scans; ++s) {
     card.shaker.Step(DriveVolts(source, card.dacPosition));
+    StepOscillator(card.oscillator, source.reg, card.scanRate);
     card.dacPosition = std::fmod(card.dacPosition + step, static_cast<double>(frames));
     for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
     ++card.scansDone;  // per scan, so a gain step falls on its own scan

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/daqx/daqx_sim.h"
+#include "platform/daqx/oscillator.h"
 #include "platform/daqx/shaker_model.h"
 #include "platform/daqx/sim_log.h"
 
@@ -67,6 +68,7 @@ struct Card {
   std::int32_t scansDone = 0;   // since the last arm
   double dacPosition = 0.0;     // frame position of the output, in frames
   ShakerModel shaker;
+  Oscillator oscillator;  // what the outboard oscillator adds to each input
   std::uint64_t noiseState = 1;
 
   // A software-started block: triggered, and once in, its samples.

@@ -5,18 +5,10 @@
 namespace qor8 {
 
 ProfileRecordView RandomProfileRecord(RandomContext& ctx) {
-  ProfileAndFiles& p = ctx.state.profile;
-  return ProfileRecordView{ctx.Params,
-                           {&p.BreakpointFreq, &p.BreakpointKind, &p.BreakpointLevel, &p.BreakpointAbortDb,
-                            &p.BreakpointExtra},
-                           p.BreakpointComment,
-                           p.TestTitle,
-                           p.AccelModel,
-                           p.AccelSerial,
-                           p.SubTitle1,
-                           p.SubTitle2,
-                           &ctx.state.tones.RorTable.cells(),
-                           &ctx.state.tones.SorTable.cells()};
+  ProfileRecordView view = ProfileRecordOf(ctx.Params, ctx.state.profile);
+  view.RorTable = &ctx.state.tones.RorTable.cells();
+  view.SorTable = &ctx.state.tones.SorTable.cells();
+  return view;
 }
 
 void LoadDefaultProfile(RandomContext& ctx) {

@@ -19,19 +19,12 @@ namespace qor8 {
 namespace {
 
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
-void StartupStep(RandomContext& ctx, const std::function<void()>& action) { RunStartupStep(ctx.dialogs, action); }
-
-// Clears the start-up mark however the start-up ends.
-struct StartingUp {
-  explicit StartingUp(RunState& run) : run_(run) { run_.StartingUp = true; }
-  ~StartingUp() { run_.StartingUp = false; }
-  RunState& run_;
-};
+void StartupStep(RandomContext& ctx, const std::function<void()>& action) { RunShowingFailure(ctx.dialogs, action); }
 
 }  // namespace
 
 void StartProgram(RandomContext& ctx) {
-  const StartingUp mark(ctx.state.run);
+  const FlagWhileRunning mark(ctx.state.run.StartingUp);
   RandomEngineState& s = ctx.state;
   StartupStep(ctx, [&] {
     SetDefaultParameters(ctx);

@@ -55,13 +55,6 @@ void SendDrive(RandomContext& ctx) {
   });
 }
 
-// Clears the tick's mark however the tick ends.
-struct TickMark {
-  explicit TickMark(RunState& run) : run_(run) { run_.TickRunning = true; }
-  ~TickMark() { run_.TickRunning = false; }
-  RunState& run_;
-};
-
 }  // namespace
 
 int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.0); }
@@ -76,7 +69,7 @@ void OnUpdateTimer(RandomContext& ctx) {
 }
 
 void ControlTick(RandomContext& ctx) {
-  const TickMark mark(ctx.state.run);
+  const FlagWhileRunning mark(ctx.state.run.TickRunning);
   RandomEngineState& s = ctx.state;
   const RunState& run = s.run;
   bool failed = false;

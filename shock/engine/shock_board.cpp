@@ -106,8 +106,6 @@ void ConfigureAcquisition(ShockContext& ctx) {
   settings.SampleRate = 1280.0f * RateMultiplierForCode(HeldParam(ctx.Params, kParamRateCode));
   BoardContext board = ctx.Board();
   ConfigureAcquisition(board, settings);
-  BoardState& b = ctx.board;
-  for (int i = 0; i <= b.ChannelCount; ++i) b.GainCodes(i) = 2;
   ctx.state.pulse.OutputBuffer2.Fill(0);
   ctx.state.pulse.AdcBufferSlave.Fill(0);
 }

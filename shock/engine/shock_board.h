@@ -9,7 +9,7 @@
 namespace qor8 {
 
 // The shock controller's acquisition constants; the scan rate follows the rate code.
-inline constexpr AcquisitionSettings kShockAcquisition{5120.0f, kShockOutputLength, 8, 1024, 5120.0f, 0.0f, 3.0f};
+inline constexpr AcquisitionSettings kShockAcquisition{5120.0f, kShockOutputLength, 8, 1024, 5120.0f, 0.0f, 3.0f, 5.0f, 2};
 
 // Port B of a card set for pulses.
 inline constexpr std::int16_t kShockPortB = 4;

@@ -1,0 +1,76 @@
+// One pass of the sine controller's loop with the servo on, 16 channels on the two simulated
+// cards (no call log) and the engine's display stand-in: frequency and drive words, both
+// cards' blocks read and measured, the servo. Reported: time per pass, its share of the
+// 100 ms pass interval (Params(66) = 10), and the operator-new calls per pass after the first
+// (all of the process: ours, the board layer's, the driver's).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/allocation_counter.h"
+#include "bench/sim_cards.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "sine/engine/control_loop.h"
+#include "sine/engine/hardware.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/startup.h"
+#include "sine/engine/testing/sine_doubles.h"
+
+namespace {
+
+using namespace qor8;
+
+struct SineRig {
+  SineRig() { bench::UseTwoSimulatedCards(); }
+
+  // Start-up with 16 channels, then the servo on at `hz` with the sweep on hold.
+  void Start(float hz) {
+    StartProgram(ctx);
+    ctx.Params(kSineActiveChannels) = 2;
+    StartHardware(ctx);
+    ctx.Params(kSinePassRate) = 10;
+    ctx.state.run.Frequency = hz;
+    ctx.state.run.ServoRunning = 1;
+    ctx.state.servo.DriveLevel = 0.0005f;
+  }
+
+  ScriptedDialogs dialogs;
+  testing::RecordingSineView forms;
+  FixedClock clock;
+  SineContext ctx{SinePorts{dialogs, forms, clock}};
+};
+
+using Steady = std::chrono::steady_clock;
+constexpr double kIntervalSeconds = 0.100;
+
+void BM_SinePass16Channels(benchmark::State& state) {
+  SineRig rig;
+  rig.Start(static_cast<float>(state.range(0)));
+  if (rig.ctx.state.run.DemoMode != 0.0f || rig.ctx.board.SlaveBoardFlag != 1) {
+    state.SkipWithError("the simulated cards did not open");
+    return;
+  }
+  RunControlPass(rig.ctx);  // the first pass may set up what later passes reuse
+  long allocations = 0, passes = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const long before = bench::AllocationCount();
+    const auto start = Steady::now();
+    RunControlPass(rig.ctx);
+    seconds += std::chrono::duration<double>(Steady::now() - start).count();
+    allocations += bench::AllocationCount() - before;
+    rig.clock.Advance(PassWaitMs(rig.ctx));
+    benchmark::DoNotOptimize(rig.ctx.state.servo.DriveLevel);
+    ++passes;
+  }
+  state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
+  state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
+  state.counters["share_of_interval_pct"] = passes > 0 ? seconds / passes / kIntervalSeconds * 100.0 : 0.0;
+}
+BENCHMARK(BM_SinePass16Channels)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

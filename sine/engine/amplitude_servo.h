@@ -1,0 +1,18 @@
+#pragma once
+// Response processing and the amplitude servo: counts to g, moving average and smoothing,
+// the derived levels, the control value and the correction of the drive fraction.
+
+#include "sine/engine/sine_context.h"
+
+namespace qor8 {
+
+// Puts a floor of 0.02 g under the reference and sets the pass's base correction speed from
+// the servo rate, the frequency and the sweep state.
+void SetServoSpeed(SineContext& ctx);
+
+// The channel responses of this pass (from the counts, or simulated in demo mode), their
+// moving average and smoothing, the displayed level, velocity, displacement and compression,
+// and, while the servo runs, the control value and the new `DriveLevel`.
+void UpdateResponsesAndDrive(SineContext& ctx);
+
+}  // namespace qor8

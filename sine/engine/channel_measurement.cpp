@@ -1,0 +1,60 @@
+#include "sine/engine/channel_measurement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "board/block_transfer.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+// Channels 1-8 of the block in AdcBuffer into ChannelCounts(first..first + 7).
+void MeasureBlock(SineContext& ctx, int first, int n) {
+  const BoardState& b = ctx.board;
+  const float detector = ctx.Params(kSineDetector);
+  if (detector != 0.0f && detector != 1.0f) return;
+  const int stride = b.ChannelCount;
+  for (int c = 1; c <= 8; ++c) {
+    std::int32_t sum = 0, peak = 0;
+    for (int s = 1; s <= n; ++s) {
+      const std::int32_t x = std::abs(static_cast<std::int32_t>(b.AdcBuffer(s * stride + c - 1)));
+      sum += x;
+      peak = std::max(peak, x);
+    }
+    const double mean = std::min(std::nearbyint(sum * 1.57 / n), 32767.0);
+    ctx.state.servo.ChannelCounts(first + c - 1) =
+        static_cast<std::int16_t>(detector == 0.0f ? mean : std::min(peak, std::int32_t{32767}));
+  }
+}
+
+}  // namespace
+
+std::int16_t MeasurementSampleCount(float frequency, float sampleRate) {
+  double n = 500;
+  if (!(frequency > 0.0f)) return 500;
+  for (int k = 1; k <= 1000; ++k) {
+    n = std::nearbyint(k * 0.5 * sampleRate / frequency);
+    if (n >= 511) break;
+  }
+  return static_cast<std::int16_t>(std::clamp(n, 1.0, 1023.0));
+}
+
+void MeasureChannelAmplitudes(SineContext& ctx) {
+  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f) return;
+  BoardState& b = ctx.board;
+  BoardContext board = ctx.Board();
+  ReadScansOnce(board, ctx.state.loop.ReadFailing[0]);
+  // The block holds ScanCount scans from scan 0; scan 0 is not measured.
+  const int n = std::min<int>(MeasurementSampleCount(ctx.state.run.Frequency, b.SampleRate), b.ScanCount - 1);
+  MeasureBlock(ctx, 1, n);
+  if (b.SlaveBoardFlag == 1) {
+    b.BoardHandle = b.SlaveHandle;
+    ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);
+    b.BoardHandle = b.MasterHandle;
+    MeasureBlock(ctx, 9, n);
+  }
+}
+
+}  // namespace qor8

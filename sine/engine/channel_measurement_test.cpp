@@ -1,0 +1,76 @@
+#include "sine/engine/channel_measurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "sine/engine/hardware.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+TEST(MeasurementSampleCount, WholeHalfPeriodsOfAtLeast511Samples) {
+  struct Case {
+    float hz;
+    int n;
+  };
+  const Case cases[] = {{10, 512},   {10.05f, 1019}, {100, 512}, {5000, 511}, {5, 1023}, {1, 1023},
+                        {0.01f, 1023}, {0, 500},      {-3, 500},  {NAN, 500}, {1e9f, 1}};
+  for (const Case& c : cases) EXPECT_EQ(MeasurementSampleCount(c.hz, 10240), c.n) << c.hz << " Hz";
+}
+
+// The detectors on blocks written straight into AdcBuffer (no card read: the measurement is
+// given a block as the card would leave it).
+class DetectorTest : public testing::SineEngineTest {
+ protected:
+  DetectorTest() {
+    SetDefaultParameters(ctx);
+    ConfigureAcquisition(ctx);
+    ctx.state.run.Frequency = 100;  // n = 512: scans 1 to 512
+  }
+  // Channel c of scan s.
+  std::int16_t& At(int s, int c) { return ctx.board.AdcBuffer(s * 8 + c - 1); }
+};
+
+TEST_F(DetectorTest, MeanAndPeakOnClosedFormBlocks) {
+  for (int s = 0; s <= 1023; ++s) {
+    At(s, 1) = static_cast<std::int16_t>(s % 2 ? 32767 : -32767);  // full-scale square
+    At(s, 2) = static_cast<std::int16_t>(std::lrint(10000 * std::sin(2 * std::numbers::pi * 100 * s / 10240.0)));
+    At(s, 3) = -32768;
+    At(s, 4) = 1000;
+  }
+  At(0, 4) = 30000;    // scan 0 is not measured
+  At(513, 4) = 30000;  // nor anything past the window
+  At(700, 2) = 32000;
+
+  struct Case {
+    float detector;
+    int counts[4];
+  };
+  const Case cases[] = {{0, {32767, 9995, 32767, 1570}}, {1, {32767, 10000, 32767, 1000}}};
+  for (const Case& c : cases) {
+    ctx.Params(kSineDetector) = c.detector;
+    // The measurement reads the block the way the pass does, without a card read.
+    ctx.state.run.DemoMode = 0;
+    ctx.Params(kSineInterface) = 1;
+    MeasureChannelAmplitudes(ctx);  // no driver here: ReadScans fails and the block stays
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(ctx.state.servo.ChannelCounts(k + 1), c.counts[k], 6) << "detector " << c.detector << " ch " << k + 1;
+    }
+  }
+  dialogs.messages.clear();
+  ctx.state.servo.ChannelCounts(1) = 123;
+  ctx.Params(kSineDetector) = 2;  // no such detector: the counts stay
+  MeasureChannelAmplitudes(ctx);
+  EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
+  ctx.Params(kSineDetector) = 0;
+  ctx.state.run.DemoMode = 1;  // demo mode: nothing measured
+  MeasureChannelAmplitudes(ctx);
+  EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,100 @@
+#include "sine/engine/control_loop.h"
+
+#include <cmath>
+#include <string>
+
+#include "board/board_error.h"
+#include "common/step_runner.h"
+#include "sine/engine/amplitude_servo.h"
+#include "sine/engine/channel_measurement.h"
+#include "sine/engine/drive_words.h"
+#include "sine/engine/reference_level.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr float kDefaultPassRate = 10.0f;
+
+// Runs one step of the pass. A failure that escapes it is shown unless a step of this pass or
+// of the previous one failed too, so a lasting fault gives one box, not one a pass; a
+// driver failure in the board's own box. A template, so no step is type-erased.
+template <class Action>
+void PassStep(SineContext& ctx, bool& failedNow, const Action& action) {
+  try {
+    action();
+    return;
+  } catch (const RunTimeError& error) {
+    if (!ctx.state.loop.PassFailing && !failedNow) {
+      BoardContext board = ctx.Board();
+      if (error.number() == kErrBoard) {
+        ReportBoardError(board, error);
+      } else {
+        ctx.dialogs.MessageBox(error.description(), ErrorBoxTitle(error.number()), Buttons::Ok, Icon::Warning);
+      }
+    }
+  } catch (const std::exception& error) {
+    if (!ctx.state.loop.PassFailing && !failedNow) {
+      ctx.dialogs.MessageBox(error.what(), ErrorBoxTitle(kErrInvalidCall), Buttons::Ok, Icon::Warning);
+    }
+  }
+  failedNow = true;
+}
+
+void StartPass(SineContext& ctx) {
+  SineLoop& loop = ctx.state.loop;
+  loop.IntervalMs = PassIntervalMs(ctx.Params);
+  loop.PassStartMs = ctx.clock.Milliseconds();
+  SineRun& run = ctx.state.run;
+  run.PassCounter += 1;
+  if (run.PassCounter > 10) run.PassCounter = 1;
+  if (run.SweepRunning == 1.0f) run.SweepPassCount += 1;
+}
+
+}  // namespace
+
+int PassIntervalMs(const ParamsArray& params) {
+  float rate = params(kSinePassRate);
+  if (!std::isfinite(rate) || rate <= 0.0f) rate = kDefaultPassRate;
+  const double ms = std::nearbyint(1000.0 / rate);
+  if (ms < 1.0) return 1;
+  if (ms > 65535.0) return 65535;
+  return static_cast<int>(ms);
+}
+
+void RunControlPass(SineContext& ctx) {
+  const FlagWhileRunning mark(ctx.state.loop.PassRunning);
+  SineRun& run = ctx.state.run;
+  SineServo& servo = ctx.state.servo;
+  bool failed = false;
+  auto step = [&](const auto& action) { PassStep(ctx, failed, action); };
+
+  StartPass(ctx);
+  step([&] { ComputeReferenceLevel(ctx); });
+  if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f) servo.ReferenceLevel = run.RemoteLevel;
+  if (run.SweepRunning == 1.0f) step([&] { AdvanceSweep(ctx); });
+  if (run.RemoteFrequencyFlag == 1.0f) run.Frequency = run.RemoteFrequency;
+  step([&] { SetOscillatorFrequency(ctx); });
+  step([&] { SetServoSpeed(ctx); });
+  step([&] { SendDriveLevel(ctx); });
+  step([&] { MeasureChannelAmplitudes(ctx); });
+  step([&] { UpdateResponsesAndDrive(ctx); });
+  if (run.ServoRunning == 1.0f) step([&] { CheckAbortLimits(ctx); });
+  if (ctx.Params(kSineHardwareRemote) == 2.0f) step([&] { PollRemoteInputs(ctx); });
+  if (ctx.Params(kSineSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });
+  if (ctx.Params(kSineSlaveAddress) == 1.0f) step([&] { ctx.display().UpdateStatusPanel(); });
+  if (run.PassCounter == 3.0f) step([&] { ctx.display().UpdateStatusPanel(); });
+  if (run.PassCounter == 6.0f && (run.ServoRunning == 1.0f || ctx.Params(kSineControlMode) == 1.0f)) {
+    step([&] { ctx.display().DrawResponsePlot(); });
+  }
+  ctx.state.loop.PassFailing = failed;
+}
+
+int PassWaitMs(const SineContext& ctx) {
+  const std::uint32_t elapsed = ctx.clock.Milliseconds() - ctx.state.loop.PassStartMs;
+  const int interval = ctx.state.loop.IntervalMs;
+  return elapsed >= static_cast<std::uint32_t>(interval) ? 0 : interval - static_cast<int>(elapsed);
+}
+
+}  // namespace qor8

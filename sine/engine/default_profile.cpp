@@ -1,0 +1,14 @@
+#include "sine/engine/default_profile.h"
+
+#include "common/default_profile.h"
+
+namespace qor8 {
+
+ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(ctx.Params, ctx.state.profile); }
+
+void LoadDefaultProfile(SineContext& ctx) {
+  LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kSineDefaultProfileName, SineProfileRecord(ctx),
+                         ctx.state.profile.ProfileFileName);
+}
+
+}  // namespace qor8

@@ -1,0 +1,18 @@
+#pragma once
+// The sine controller's default profile, read at start-up over the built-in defaults.
+
+#include "common/profile_record.h"
+#include "sine/engine/sine_context.h"
+
+namespace qor8 {
+
+inline constexpr const char* kSineDefaultProfileName = "QorFileS.000";
+
+// Where the sine program keeps the items of its profile file (no tone tables).
+ProfileRecordView SineProfileRecord(SineContext& ctx);
+
+// Reads "QorFileS.000" from the working folder; the test title goes to `TestTitle` and
+// `lblTestTitle` (empty when the file ends before it).
+void LoadDefaultProfile(SineContext& ctx);
+
+}  // namespace qor8

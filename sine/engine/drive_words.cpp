@@ -1,0 +1,51 @@
+#include "sine/engine/drive_words.h"
+
+#include <cmath>
+
+#include "board/outboard_ports.h"
+#include "common/checked.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+bool DrivesCard(const SineContext& ctx) {
+  return ctx.state.run.DemoMode != 1.0f && ctx.Params(kSineInterface) == 1.0f;
+}
+
+}  // namespace
+
+void SetOscillatorFrequency(SineContext& ctx) {
+  if (!DrivesCard(ctx)) return;
+  ctx.state.drive.FrequencyWord = ctx.state.run.Frequency * 8.192f;
+  BoardContext board = ctx.Board();
+  WriteSerial16(board, ctx.state.drive.FrequencyWord);
+}
+
+void SendDriveLevel(SineContext& ctx) {
+  if (!DrivesCard(ctx)) return;
+  BoardState& b = ctx.board;
+  SineDrive& d = ctx.state.drive;
+  d.PreviousAmplitudeWord = b.DacWordB;
+  b.DacWordA = 0;
+  b.DacWordB = CInt(ctx.state.servo.DriveLevel * 4000.0);
+  BoardContext board = ctx.Board();
+  WriteSerial24(board, b.DacWordA, b.DacWordB);
+  const bool cleared = d.WordsCleared;
+  d.WordsCleared = false;
+  if (ctx.Params(kSineResonanceOn) == 1.0f && !cleared) TrackResonance(ctx);
+}
+
+void TrackResonance(SineContext& ctx) {
+  const float f = ctx.state.run.Frequency;
+  if (!(ctx.Params(kSineResonanceLow) <= f && f <= ctx.Params(kSineResonanceHigh))) return;
+  if (ctx.board.DacWordB - ctx.state.drive.PreviousAmplitudeWord <= 1) return;
+  float& direction = ctx.state.run.SweepDirection;
+  if (direction == 1.0f) {
+    direction = 2.0f;
+  } else if (direction == 2.0f) {
+    direction = 1.0f;
+  }
+}
+
+}  // namespace qor8

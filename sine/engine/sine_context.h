@@ -1,0 +1,47 @@
+#pragma once
+// The sine controller's one context: settings, engine state, board state and the ports.
+// Created once in main (several may live side by side in a test). The display attaches
+// itself after construction; until then the engine talks to a stand-in.
+
+#include "board/board_context.h"
+#include "board/board_state.h"
+#include "common/clock.h"
+#include "common/dialogs.h"
+#include "common/settings.h"
+#include "sine/engine/sine_ports.h"
+#include "sine/engine/sine_state.h"
+
+namespace qor8 {
+
+struct SinePorts {
+  Dialogs& dialogs;
+  SineForms& forms;
+  Clock& clock;
+};
+
+class SineContext {
+ public:
+  explicit SineContext(const SinePorts& ports) : dialogs(ports.dialogs), forms(ports.forms), clock(ports.clock) {}
+  SineContext(const SineContext&) = delete;
+  SineContext& operator=(const SineContext&) = delete;
+
+  ParamsArray Params{};
+  SineEngineState state;
+  BoardState board;
+
+  Dialogs& dialogs;
+  SineForms& forms;
+  Clock& clock;
+
+  SineDisplay& display() { return *display_; }
+  void Attach(SineDisplay& display) { display_ = &display; }
+
+  // The board routines' view of this program.
+  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms}; }
+
+ private:
+  NoSineDisplay noDisplay_;
+  SineDisplay* display_ = &noDisplay_;
+};
+
+}  // namespace qor8

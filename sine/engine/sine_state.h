@@ -1,0 +1,102 @@
+#pragma once
+// The sine controller's engine state, grouped by what it serves. Every value keeps the name
+// the rest of the program uses; member initialisers give the start values before
+// `SetDefaultParameters`. The settings array and the board state (with the drive-register
+// words DacWordA, DacWordB and the expected peak level) live beside it in the context.
+
+#include <cstdint>
+#include <string>
+
+#include "common/bounded_array.h"
+#include "common/profile_record.h"
+#include "common/settings.h"
+
+namespace qor8 {
+
+inline constexpr int kSineChannels = 16;
+inline constexpr int kAverageSlots = 20;  // readings per channel the moving average can hold
+
+// The profile and the texts kept with it.
+struct SineProfile {
+  ProfileValues BreakpointFreq{}, BreakpointKind{}, BreakpointLevel{}, BreakpointAbortDb{}, BreakpointExtra{};
+  ProfileTexts BreakpointComment{};
+  std::string TestTitle, AccelModel, AccelSerial, SubTitle1, SubTitle2;
+  std::string ProfileFileName;
+  float ProfileEndFrequency = 0;  // the last rising profile point, Hz
+  CalibrationArray CalibrationFactors{};
+};
+
+// One input channel's readings, g peak.
+struct ChannelReading {
+  float Response = 0;          // this pass
+  float Smoothed = 0;
+  float PreviousSmoothed = 0;
+  float AverageSum = 0;        // scratch, 0 between passes
+};
+
+// Measurement, response processing and the amplitude servo.
+struct SineServo {
+  BoundedArray<std::int16_t, 1, kSineChannels> ChannelCounts{};  // A/D counts
+  BoundedArray<ChannelReading, 1, kSineChannels> ChannelReadings{};
+  BoundedArray<float, 0, kSineChannels * kAverageSlots - 1> AverageRing{};  // slot s of channel n at (n-1) x 20 + s
+  std::int16_t AverageIndex = 0;
+  std::int16_t AverageLength = 5;
+  float DisplayedLevel = 0.1f, Velocity = 0.1f, Displacement = 0.1f;
+  float CompressionDb = 70;
+  float ControlLevel = 0, SmoothedControlLevel = 0, ControlError = 0;
+  float ServoSpeed = 0;
+  float DriveLevel = 0.0001f;  // drive fraction 0.0001 to 1
+  float ReferenceLevel = 0;    // g peak
+  float LevelFactor = 1;
+  float SegmentKind = 3;
+  std::int16_t DisplayChannel = 1;
+};
+
+// The oscillator and drive words (the words themselves are the board's DacWordA, DacWordB).
+struct SineDrive {
+  float FrequencyWord = 0;  // Hz x 8.192; after a send, the part not sent
+  std::int16_t PreviousAmplitudeWord = 0;
+  bool WordsCleared = false;  // a card set-up cleared the drive words: the next send does not track
+};
+
+// Run flags and clocks. Single flags hold 1.0 or 0.0 and are tested against 1.0.
+struct SineRun {
+  float DemoMode = 0;
+  float ServoRunning = 0, SweepRunning = 0, TestInProgress = 0;
+  float Frequency = 5;  // Hz
+  float SweepDirection = 2;  // 1 down, 2 up
+  float HalfSweepCount = 0.5f;
+  float PassCounter = 1, SweepPassCount = 1;
+  float LoopsPerSecond = 10;
+  float RemoteLevelFlag = 0, RemoteLevel = 0, RemoteFrequencyFlag = 0, RemoteFrequency = 0;
+  std::int16_t EditionCode = 9;
+  std::int16_t ReportPictureShown = 0;
+  std::int16_t PrintColorMode = 1;
+  float DwellActive = 0, DwellStart = 0;
+  std::int32_t RunStartDate = 0;
+  double RunStartTimer = 0;
+  float ElapsedTime = 0, ElapsedSeconds = 0, AccumulatedSeconds = 0, DaySeconds = 0;
+  std::string ElapsedDaysText;
+  std::string DecimalSeparator = ".";
+  std::int16_t SavedPrinterOrientation = 1;  // portrait
+};
+
+// The paced loop.
+struct SineLoop {
+  int IntervalMs = 100;           // the pass interval
+  std::uint32_t PassStartMs = 0;  // the millisecond counter at the start of the last pass
+  bool PassRunning = false;       // a pass is under way
+  bool StartingUp = false;        // the start-up is under way
+  bool PassFailing = false;       // a step of the last pass failed (its box was shown)
+  bool ReadFailing[2] = {};       // the last block read of each card failed (its box was shown)
+};
+
+struct SineEngineState {
+  SineProfile profile;
+  SineServo servo;
+  SineDrive drive;
+  SineRun run;
+  SineLoop loop;
+};
+
+}  // namespace qor8

@@ -1,0 +1,70 @@
+#include "sine/engine/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class StartupTest : public testing::SineEngineTest {};
+
+// A default profile: the given first rows of (setting, freq, kind, level, abort, extra,
+// comment), the program's default settings in the rows after them, then the title.
+std::string Profile(const std::vector<std::string>& rows, const std::string& title) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\r\n";
+  for (int i = static_cast<int>(rows.size()) + 1; i <= 200; ++i) {
+    const SettingDescriptor* d = FindSineSetting(i);
+    text += std::to_string(d ? d->defaultValue : 0.0f) + ",0,0,0,0,0,\"\"\r\n";
+  }
+  return text + "\"" + title + "\"\r\n";
+}
+
+TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) {
+  StartProgram(ctx);
+  EXPECT_EQ(ctx.state.run.DemoMode, 1.0f);
+  EXPECT_EQ(view.calls, (Lines{"ShowActiveChannelMenus", "SyncDemoMenu", "ShowSettingsInMenus", "ShowMainWindow",
+                               "DrawPlotGrid", "DrawReferenceLines"}));
+  Lines titles;
+  for (const ShownMessageBox& m : dialogs.messages) titles.push_back(m.title.substr(0, m.title.find('\r')));
+  EXPECT_EQ(titles, (Lines{"Error Loading Default Profile (QorFileS.000)", "Install Error",
+                           "Error Loading Calibration Factors File (Qor8Cal.Dat)"}));
+  EXPECT_EQ(ctx.state.run.Frequency, 5.0f);
+  EXPECT_EQ(ctx.state.profile.ProfileEndFrequency, 5000.0f);
+  EXPECT_EQ(ctx.Params(kSineUpdateRate), 20.0f);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
+  EXPECT_FALSE(view.TimerEnabled("tmrUpdate"));
+  EXPECT_FALSE(ctx.state.loop.StartingUp);
+}
+
+TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {
+  WriteFile("QorFileS.000", Profile({R"(5,10,1,500,6,0,"")", R"(5000,20,3,10,6,0,"")", R"(1,5000,3,10,6,0,"")"},
+                                    "Shaker qualification"));
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+  StartProgram(ctx);
+  EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
+  EXPECT_EQ(ctx.state.profile.TestTitle, "Shaker qualification");
+  EXPECT_EQ(view.Caption("lblTestTitle"), "Shaker qualification");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileS.000");
+  // The profile starts at 10 Hz: the lower limit and the start frequency follow it.
+  EXPECT_EQ(ctx.Params(kSineLowerLimit), 10.0f);
+  EXPECT_EQ(ctx.state.run.Frequency, 10.0f);
+  EXPECT_EQ(ctx.Params(kSineUpperLimit), 5000.0f);
+  Lines portB;
+  for (const std::string& line : SimLog()) {
+    const auto f = testing::Fields(line);
+    if (f[0] == "daqIOWrite" && f[3] == "1") portB.push_back(f.back());
+  }
+  EXPECT_EQ(portB, (Lines{"171", "3"}));
+  EXPECT_EQ(ctx.board.PortBValue, 3);
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,32 @@
+#include "sine/ui/pass_scheduler.h"
+
+#include <QApplication>
+#include <exception>
+
+#include "common/dialogs.h"
+#include "sine/engine/control_loop.h"
+
+namespace qor8 {
+
+PassScheduler::PassScheduler(SineContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &PassScheduler::OnTimeout);
+}
+
+void PassScheduler::Start() { timer_.start(0); }
+
+void PassScheduler::OnTimeout() {
+  if (QApplication::activeModalWidget() || ctx_.state.loop.PassRunning || ctx_.state.loop.StartingUp) {
+    timer_.start(ctx_.state.loop.IntervalMs);
+    return;
+  }
+  try {
+    RunControlPass(ctx_);
+  } catch (const std::exception& error) {  // each step is guarded; this keeps the loop alive regardless
+    ctx_.dialogs.MessageBox(error.what(), "Error!", Buttons::Ok, Icon::Warning);
+  }
+  timer_.start(PassWaitMs(ctx_));
+}
+
+}  // namespace qor8

@@ -1,0 +1,32 @@
+#pragma once
+// Paces the sine controller's loop: one single-shot timer, armed after each pass for what is
+// left of the pass interval, so passes never overlap and every other event runs between them.
+
+#include <QObject>
+#include <QTimer>
+
+#include "sine/engine/sine_context.h"
+
+namespace qor8 {
+
+class PassScheduler : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PassScheduler(SineContext& ctx, QObject* parent = nullptr);
+
+  // Arms the timer for the first pass, which runs as soon as the event loop is idle.
+  void Start();
+  const QTimer& Timer() const { return timer_; }
+
+ public slots:
+  // While a handler's modal box is up, runs no pass and waits one interval more; otherwise
+  // runs one pass and arms the timer for `PassWaitMs` (0 after an overrun: no catching up).
+  void OnTimeout();
+
+ private:
+  SineContext& ctx_;
+  QTimer timer_;
+};
+
+}  // namespace qor8

@@ -1,0 +1,79 @@
+// The pass scheduler's timeout slot, called directly: no pass while a handler's modal box is
+// up, one pass otherwise, and the next arming from what is left of the interval.
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QWidget>
+
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "sine/engine/control_loop.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_doubles.h"
+#include "sine/ui/pass_scheduler.h"
+
+namespace qor8 {
+
+class PassSchedulerTest : public QObject {
+  Q_OBJECT
+
+ private:
+  ScriptedDialogs dialogs_;
+  testing::RecordingSineView forms_;
+  FixedClock clock_;
+
+  void Prepare(SineContext& ctx) {
+    SetDefaultParameters(ctx);
+    ctx.state.run.DemoMode = 1;  // no card: the pass runs on simulated responses
+  }
+
+ private slots:
+  void ModalBoxHoldsThePass() {
+    SineContext ctx{SinePorts{dialogs_, forms_, clock_}};
+    Prepare(ctx);
+    PassScheduler scheduler(ctx);
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    QVERIFY(QApplication::activeModalWidget() == &box);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 1.0f);
+    QVERIFY(scheduler.Timer().isActive());
+    QCOMPARE(scheduler.Timer().interval(), ctx.state.loop.IntervalMs);
+    box.close();
+  }
+
+  void ModelessWidgetLetsThePassRun() {
+    SineContext ctx{SinePorts{dialogs_, forms_, clock_}};
+    Prepare(ctx);
+    ctx.Params(66) = 4;  // 250 ms
+    PassScheduler scheduler(ctx);
+    QWidget editor;
+    editor.show();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    clock_.SetMilliseconds(1000);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);
+    QVERIFY(scheduler.Timer().isActive());
+    QCOMPARE(scheduler.Timer().interval(), 250);
+  }
+
+  void NextArmingIsWhatIsLeftOfTheInterval() {
+    SineContext ctx{SinePorts{dialogs_, forms_, clock_}};
+    Prepare(ctx);
+    PassScheduler scheduler(ctx);
+    clock_.SetMilliseconds(5000);
+    scheduler.OnTimeout();
+    QCOMPARE(scheduler.Timer().interval(), 100);
+    clock_.SetMilliseconds(5030);  // a later pass that started at 5000 and took 30 ms
+    QCOMPARE(PassWaitMs(ctx), 70);
+    clock_.SetMilliseconds(5250);  // overran: the next pass at once
+    QCOMPARE(PassWaitMs(ctx), 0);
+  }
+};
+
+}  // namespace qor8
+
+QTEST_MAIN(qor8::PassSchedulerTest)
+#include "pass_scheduler_test.moc"

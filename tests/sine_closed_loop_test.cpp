@@ -1,0 +1,82 @@
+// The sine controller's loop on the simulated rig: with the servo on and the sweep on hold at
+// a fixed frequency, the control level must settle within +/-10 % of the reference, in
+// displacement and acceleration segments, near the armature mode, and in demo mode.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+#include "sine/engine/control_loop.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/startup.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kPasses = 200;
+constexpr int kSettledPasses = 30;  // the last passes, all of which must lie within the band
+
+class SineClosedLoopTest : public testing::SineEngineTest {
+ protected:
+  // The servo state as Servo On sets it, the sweep on hold at `hz`.
+  void ServoOnAt(float hz) {
+    ctx.state.run.Frequency = hz;
+    ctx.state.run.ServoRunning = 1;
+    ctx.state.run.SweepRunning = 0;
+    ctx.state.servo.DriveLevel = 0.0005f;
+  }
+
+  // Runs the passes; returns the first pass from which every later one lies within the band
+  // (-1 when the last passes do not).
+  int SettlingPass() {
+    int settledFrom = -1;
+    for (int pass = 1; pass <= kPasses; ++pass) {
+      RunControlPass(ctx);
+      clock.Advance(PassWaitMs(ctx));
+      const SineServo& s = ctx.state.servo;
+      const bool inside = std::fabs(s.ControlLevel - s.ReferenceLevel) <= 0.1f * s.ReferenceLevel;
+      if (!inside) settledFrom = -1;
+      if (inside && settledFrom < 0) settledFrom = pass;
+    }
+    return settledFrom >= 0 && settledFrom <= kPasses - kSettledPasses ? settledFrom : -1;
+  }
+};
+
+TEST_F(SineClosedLoopTest, SettlesOnTheSimulatedRig) {
+  struct Case {
+    float hz, reference;  // reference in g by the default profile
+  };
+  const Case cases[] = {{5, 0.6391f}, {10, 2.5562f}, {30, 10},   {50, 12.781f}, {100, 20},
+                        {2000, 20},   {2200, 20},    {2500, 20}, {5000, 20}};
+  for (const Case& c : cases) {
+    UseSim();
+    dialogs.messages.clear();
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    for (const ShownMessageBox& m : dialogs.messages) ASSERT_NE(m.title, "Error!") << m.text;  // no card error
+    ServoOnAt(c.hz);
+    const int settled = SettlingPass();
+    std::cout << c.hz << " Hz: settled within 10 % from pass " << settled << ", control "
+              << ctx.state.servo.ControlLevel << " g of " << ctx.state.servo.ReferenceLevel << " g, amplitude word "
+              << ctx.board.DacWordB << "\n";
+    EXPECT_GT(settled, 0) << c.hz << " Hz";
+    EXPECT_NEAR(ctx.state.servo.ReferenceLevel, c.reference, c.reference * 1e-3) << c.hz << " Hz";
+    EXPECT_LT(ctx.board.DacWordB, 4000) << c.hz << " Hz";
+    EXPECT_GT(ctx.board.DacWordB, 10) << c.hz << " Hz";
+  }
+}
+
+TEST_F(SineClosedLoopTest, SettlesInDemoMode) {
+  StartProgram(ctx);  // no driver here: demo mode
+  ASSERT_EQ(ctx.state.run.DemoMode, 1.0f);
+  ServoOnAt(30);
+  const int settled = SettlingPass();
+  std::cout << "demo, 30 Hz: settled within 10 % from pass " << settled << "\n";
+  EXPECT_GT(settled, 0);
+  EXPECT_FLOAT_EQ(ctx.state.servo.ControlLevel, 10.0f);
+}
+
+}  // namespace
+}  // namespace qor8
