@@ -81,11 +81,11 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   }
 }
 
-void InitBoard(BoardContext& ctx, float& serial16Word) {
-  if (ctx.DemoMode == 1.0f) return;
+bool InitBoard(BoardContext& ctx, float& serial16Word) {
+  if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(ctx, [&] {
+  return RunBoardStep(ctx, [&] {
     const int32_t h = b.BoardHandle;
     DaqSetOptionChecked(b, h, 0, 0, 16385, b.BoardOption0);
     DaqSetOptionChecked(b, h, 1, 0, 16385, b.BoardOption1);
@@ -106,16 +106,16 @@ void InitBoard(BoardContext& ctx, float& serial16Word) {
   });
 }
 
-void InitBoard(BoardContext& ctx) {
+bool InitBoard(BoardContext& ctx) {
   float noOscillator = 0.0f;
-  InitBoard(ctx, noOscillator);
+  return InitBoard(ctx, noOscillator);
 }
 
-void RearmAcquisition(BoardContext& ctx) {
-  if (ctx.DemoMode == 1.0f) return;
+bool RearmAcquisition(BoardContext& ctx) {
+  if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(ctx, [&] { ProgramInput(b, b.BoardHandle); });
+  return RunBoardStep(ctx, [&] { ProgramInput(b, b.BoardHandle); });
 }
 
 }  // namespace qor8

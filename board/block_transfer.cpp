@@ -22,9 +22,9 @@ double NumberFromText(const std::string& text) {
   return LeadingNumber(text);
 }
 
-void ReadScans(BoardContext& ctx) {
+bool ReadScans(BoardContext& ctx) {
   BoardState& b = ctx.Board;
-  RunBoardStep(ctx, [&] {
+  return RunBoardStep(ctx, [&] {
     CheckBlockFits(b);
     DaqAdcTransferGetStatChecked(b, b.BoardHandle, b.TransferActive, b.TransferCount);
     DaqAdcTransferBufDataChecked(b, b.BoardHandle, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);

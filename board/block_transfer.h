@@ -8,8 +8,9 @@
 namespace qor8 {
 
 // Copies one block of ScanCount scans from the card BoardHandle into AdcBuffer (transfer
-// status first). A failure shows the "Error!" box; AdcBuffer keeps what it holds.
-void ReadScans(BoardContext& ctx);
+// status first). A failure shows the "Error!" box and returns false; AdcBuffer keeps what it
+// holds, which is then no new block.
+bool ReadScans(BoardContext& ctx);
 
 // Starts a finite recording on the card BoardHandle from the frmRecord boxes (rate x
 // duration scans of TxtChannels channels at TxtRate), streamed by the driver to `fileName`

@@ -5,6 +5,7 @@
 // On the simulated card the card's log shows what the program did to the drive.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -400,7 +401,7 @@ TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   WriteDefaultProfile();
   Launch();
   dialogs.QueueFileName(kReportName);
-  dialogs.QueueFileCancel();
+  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box: declined
   PostCommand(1);
   Tick();
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);
@@ -447,21 +448,29 @@ TEST_F(RandomEndToEndTest, OverTestAbortsWithItsBoxAndTheDriveAlreadyOff) {
   ExpectProgramGoesOn();
 }
 
-TEST_F(RandomEndToEndTest, DriverFailureIsShownAndTheProgramGoesOn) {
-  // The 15th block read of the card fails, once.
-  UseSim({.cards = 1, .portC = 255, .fail = "daqAdcTransferBufData:7:15", .icp = false});
-  WriteDefaultProfile({.testSeconds = 600});
+// A driver call failing once while a test runs: its box appears with the drive already 0 on the
+// card, the test paused; Restart takes the test up again.
+class RandomEndToEndFailureTest : public RandomEndToEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RandomEndToEndFailureTest, DriverFailureShowsItsBoxWithTheDriveOffAndTheTestRestarts) {
+  UseSim({.cards = 1, .portC = 255, .fail = GetParam(), .icp = false});
+  WriteDefaultProfile({.testSeconds = 600, .hardwareRemote = true});
   Launch();
   const std::size_t boxes = dialogs.messages.size();
   StartThroughMailbox();
-  TickUntil([&] { return dialogs.messages.size() > boxes; }, 40);
-  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no box for the failed read";
+  TickUntil([&] { return dialogs.messages.size() > boxes; }, 80);
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no box for the failure";
+  const auto words = DriveWords();
+  ASSERT_GT(*std::max_element(words.begin(), words.end()), 0) << "failed before the drive came on";
   EXPECT_EQ(dialogs.messages.back().title, "Error!");
   EXPECT_EQ(dialogs.messages.back().text.rfind("DaqX Error : 7", 0), 0u) << dialogs.messages.back().text;
-  EXPECT_EQ(Ctx().state.run.Running, 1.0f) << "a failed read ended the test";
-  // The next ticks read again and the test goes on.
-  for (int i = 0; i < 3; ++i) Tick();
-  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the shaker was still driven while the box was up";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f) << "the test ran on behind the box";
+  EXPECT_EQ(Ctx().state.run.TimingFlag, 0.0f);
+
+  PostCommand(3);  // Restart: the next ticks read again and the test goes on
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1) << MessageTexts().back();
   EXPECT_EQ(Ctx().state.run.Running, 1.0f);
   EXPECT_GT(LastDriveWord(), 0);
 
@@ -472,6 +481,96 @@ TEST_F(RandomEndToEndTest, DriverFailureIsShownAndTheProgramGoesOn) {
   EXPECT_GT(Log().size(), lines);
   EXPECT_EQ(LastDriveWord(), 0);
   ExpectProgramGoesOn();
+}
+
+// The n-th call: block read and status during the test (the 15th block), the remote inputs'
+// port-C read, and a port-A write of a drive-level send (each send is 74 writes).
+INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndFailureTest,
+                         ::testing::Values("daqAdcTransferBufData:7:15", "daqAdcTransferGetStat:7:15",
+                                           "daqIORead:7:20", "daqIOWrite:7:1500"));
+
+// A start that must not drive: the input cannot be armed at START (the card set-up armed it
+// once, the re-arm is the next call), or the card set-up failed at start-up and left the
+// outputs unprogrammed. Either way one box, no test running and the drive never on.
+struct StartFailure {
+  const char* fail;
+  bool cardsSetUp;
+};
+
+class RandomEndToEndArmTest : public RandomEndToEndTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(RandomEndToEndArmTest, StartThatCannotBeArmedEndsWithOneBoxAndNoDrive) {
+  UseSim({.cards = 1, .portC = 255, .fail = GetParam().fail, .icp = false});
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  ASSERT_EQ(Ctx().board.CardsSetUp, GetParam().cardsSetUp);
+  const std::size_t boxes = dialogs.messages.size();
+  dialogs.QueueFileName(kReportName);
+  dialogs.QueueFileName(kExportName);
+  PostCommand(1);
+  for (int i = 0; i < 20; ++i) Tick();
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(dialogs.messages.back().title, "Error!");
+  if (!GetParam().cardsSetUp) {
+    EXPECT_EQ(dialogs.messages.back().text, kCardNotSetUpText);
+  }
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(Ctx().state.run.TimingFlag, 0.0f);
+  const auto words = DriveWords();
+  EXPECT_EQ(*std::max_element(words.begin(), words.end()), 0) << "the shaker was driven on an unarmed input";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndArmTest,
+                         ::testing::Values(StartFailure{"daqAdcArm:7:2", true}, StartFailure{"daqAdcSetAcq:7:2", true},
+                                           StartFailure{"daqAdcSetScan:7:2", true},
+                                           StartFailure{"daqAdcSetClockSource:7:2", true},
+                                           StartFailure{"daqAdcSetFreq:7:2", true},
+                                           StartFailure{"daqAdcTransferSetBuffer:7:2", true},
+                                           StartFailure{"daqAdcTransferStart:7:2", true},
+                                           StartFailure{"daqSetTriggerEvent:7:3", true},
+                                           StartFailure{"daqDacWaveArm:7:1", false}));
+
+// Every block read (or status call) fails: the first failure pauses the test with its box, and
+// a Restart that reads nothing again aborts it with one more box. The drive never climbs.
+class RandomEndToEndReadTest : public RandomEndToEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RandomEndToEndReadTest, ReadsThatAlwaysFailAbortTheTest) {
+  UseSim({.cards = 1, .portC = 255, .fail = GetParam(), .icp = false});
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  const std::size_t boxes = dialogs.messages.size();
+  StartThroughMailbox();
+  Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  PostCommand(3);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 2) << "one box per failure, none per tick";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(Ctx().state.spectra.AverageCounts(1), 0.0f) << "a block that was never read was analysed";
+  for (const Shown& shown : driveWhenShown) EXPECT_EQ(shown.driveWord, 0) << shown.text;
+  const auto words = DriveWords();
+  EXPECT_LE(*std::max_element(words.begin(), words.end()), 100) << "the servo raised the drive on stale blocks";
+  EXPECT_EQ(LastDriveWord(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndReadTest,
+                         ::testing::Values("daqAdcTransferBufData:7", "daqAdcTransferGetStat:7"));
+
+// A FIFO at the default profile, the calibration file and the mailbox: each is an unreadable
+// file (its usual box at start-up), never a program frozen in the open.
+TEST_F(RandomEndToEndTest, FifosAtTheReadPathsAreUnreadableFiles) {
+  UseSim();
+  WriteDefaultProfile();
+  fs::remove(kDefaultProfileName);
+  for (const char* name : {kDefaultProfileName, "Qor8Cal.Dat", "QorControl.dat"}) {
+    ASSERT_EQ(::mkfifo(name, 0600), 0) << name;
+  }
+  Launch();
+  EXPECT_GE(dialogs.messages.size(), 2u);
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_TRUE(fs::is_fifo("QorControl.dat"));
 }
 
 }  // namespace

@@ -41,26 +41,86 @@ void RestartTestClock(RandomContext& ctx) {
   ctx.state.testClock.StartDate = ctx.clock.Today();
 }
 
+// True when the program drives a card: not in demo mode, on the PCI card interface.
+bool DrivesCard(const RandomContext& ctx) {
+  return ctx.state.run.DemoMode == 0.0f && ctx.Params(kParamInterface) == 1.0f;
+}
+
 // Stops and disarms the input of the card BoardHandle and arms it again. A failure of the stop
-// or the disarm is shown in the board's error box; the re-arm reports its own.
-void RearmCard(RandomContext& ctx) {
+// or the disarm is shown in the board's error box; the re-arm reports its own and gives false.
+bool RearmCard(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
   RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
   RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
-  RearmAcquisition(board);
+  return RearmAcquisition(board);
 }
 
-void RearmCards(RandomContext& ctx) {
+// False when an input could not be armed again (its box was shown).
+bool RearmCards(RandomContext& ctx) {
   // Only a card that the start-up opened is touched.
-  if (ctx.state.run.DemoMode != 0.0f || ctx.Params(kParamInterface) != 1.0f) return;
-  RearmCard(ctx);
+  if (!DrivesCard(ctx)) return true;
+  bool armed = RearmCard(ctx);
   BoardState& b = ctx.board;
-  if (b.SlaveBoardFlag == 1) {
+  if (armed && b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
-    RearmCard(ctx);
+    armed = RearmCard(ctx);
     b.BoardHandle = b.MasterHandle;
   }
+  return armed;
+}
+
+// Marks the start's questions under way however they end.
+struct StartQuestions {
+  explicit StartQuestions(RunState& run) : run_(run) {
+    run_.StartAsking = true;
+    run_.StartWithdrawn = false;
+  }
+  ~StartQuestions() { run_.StartAsking = false; }
+  RunState& run_;
+};
+
+// Asks for one output name; a cancel restores the names held before the start and ends it.
+bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*), std::string& name,
+             bool& usable) {
+  bool cancelled = false;
+  const bool writable = ask(ctx.dialogs, 'R', name, &cancelled);
+  if (!cancelled) usable = writable;
+  return !cancelled;
+}
+
+// Every question of the start, asked before anything is armed or driven: the timers fire while
+// a box is open, and a test started first would run behind it unsupervised. A running test is
+// paused with its drive off before the first box. False when the operator cancelled a name
+// dialog or an abort came meanwhile: the start then leaves the program at rest.
+bool AskStartQuestions(RandomContext& ctx) {
+  ProfileAndFiles& files = ctx.state.profile;
+  const bool settling = ctx.forms.TimerEnabled("TimerStartup");
+  const bool report = ctx.forms.Checked("mnuTestAutoSave");
+  const bool exportData = ctx.forms.Checked("mnuTestAutoExport");
+  if (!settling && !report && !exportData) return true;
+  HoldDriveForBox(ctx);
+  const StartQuestions mark(ctx.state.run);
+  if (settling) {
+    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
+                           Buttons::Ok);
+  }
+  const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
+  const bool answered =
+      (!report || AskName(ctx, AskAutoSaveReportName, files.ReportFileName, files.ReportNameUsable)) &&
+      (!exportData || AskName(ctx, AskAutoExportDataName, files.ExportFileName, files.ExportNameUsable));
+  if (!answered) {
+    files.ReportFileName = reportName;
+    files.ExportFileName = exportName;
+  }
+  return answered && !ctx.state.run.StartWithdrawn;
+}
+
+// A test drives the card only after its set-up succeeded; otherwise one box refuses it.
+bool CardsReadyForTest(RandomContext& ctx) {
+  if (!DrivesCard(ctx) || ctx.board.CardsSetUp) return true;
+  ctx.dialogs.MessageBox(kCardNotSetUpText, "Error!", Buttons::Ok, Icon::Warning);
+  return false;
 }
 
 // The raised drive level: 32-bit arithmetic, and on the card while a test runs within the
@@ -85,10 +145,8 @@ void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
 
 void StartTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
-  if (ctx.forms.TimerEnabled("TimerStartup")) {
-    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
-                           Buttons::Ok);
-  }
+  if (s.run.StartAsking) return;  // a second start while the first still asks: that one goes on
+  if (!AskStartQuestions(ctx) || !CardsReadyForTest(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
   s.run.Running = 1;
@@ -99,12 +157,10 @@ void StartTest(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   SelectChannelGains(board);
   ComputeChannelScales(board);
-  RearmCards(ctx);
-  if (ctx.forms.Checked("mnuTestAutoSave")) {
-    s.profile.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, 'R', s.profile.ReportFileName);
-  }
-  if (ctx.forms.Checked("mnuTestAutoExport")) {
-    s.profile.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, 'R', s.profile.ExportFileName);
+  s.run.BlockReadFailures = 0;
+  if (!RearmCards(ctx)) {
+    AbortTest(ctx);  // an input that is not armed measures nothing: no test runs on it
+    return;
   }
   s.run.TimingFlag = 1;
   RestartTestClock(ctx);
@@ -124,6 +180,7 @@ void StopTest(RandomContext& ctx) {
 
 void AbortTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
+  if (s.run.StartAsking) s.run.StartWithdrawn = true;
   SelectPretest(ctx);
   StopTest(ctx);
   ClearAverages(ctx);
@@ -138,6 +195,21 @@ void AbortTest(RandomContext& ctx) {
   s.testClock.PausedSeconds = 0;
   s.testClock.DayCorrection = 0;
   ResetSweepPositions(s.tones);
+}
+
+void HoldDriveForBox(RandomContext& ctx) {
+  RunState& run = ctx.state.run;
+  if (run.HoldingDrive) return;
+  run.HoldingDrive = true;
+  if (run.Running == 1.0f) PauseTest(ctx);
+  const bool driven = ctx.state.levels.DriveLevel != 0 || ctx.board.DacWordA != 0 || ctx.board.DacWordB != 0;
+  ctx.state.levels.DriveLevel = 0;
+  if (driven && DrivesCard(ctx)) {
+    // No box of its own: the box this hold precedes reports the failure.
+    BoardContext board = ctx.Board();
+    BoardStepFailure([&] { SendDriveLevel(board, 0, ctx.state.levels.SorDriveRatio); });
+  }
+  run.HoldingDrive = false;
 }
 
 void PauseTest(RandomContext& ctx) {
@@ -255,5 +327,7 @@ void FinishTest(RandomContext& ctx) {
   if (!notSaved.empty()) ctx.dialogs.MessageBox(notSaved, {}, Buttons::Ok, Icon::Warning);
   ctx.state.testClock.PausedSeconds = 0;
 }
+
+void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }
 
 }  // namespace qor8
