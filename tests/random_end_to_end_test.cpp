@@ -67,6 +67,7 @@ class WatchingDialogs : public ScriptedDialogs {
 struct ProfileChoices {
   float testSeconds = kTestSeconds;
   bool hardwareRemote = false;  // P(20) = 0: the remote inputs on port C are read
+  std::function<void(RandomContext&)> change = {};  // anything else the file is to hold
 };
 
 // The defaults need nothing of a program to write a profile.
@@ -137,6 +138,7 @@ class RandomEndToEndTest : public ::testing::Test {
     p(kParamHardwareRemote) = choices.hardwareRemote ? 0.0f : 1.0f;
     p(kParamActiveChannels) = 1;  // 8 channels: one card
     profile_->state.profile.TestTitle = "END TO END";
+    if (choices.change) choices.change(*profile_);
     SeqWriter out(kDefaultProfileName);
     const bool written = RunStep(boxes, [&](Step& step) { WriteProfileRecord(out, RandomProfileRecord(*profile_), step); });
     ASSERT_TRUE(written);
@@ -556,6 +558,50 @@ TEST_P(RandomEndToEndReadTest, ReadsThatAlwaysFailAbortTheTest) {
 
 INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndReadTest,
                          ::testing::Values("daqAdcTransferBufData:7", "daqAdcTransferGetStat:7"));
+
+// Settings from a file outside the ranges the menus and prompts accept: held within them at
+// load; a profile that still makes no sense is refused at START with one box naming the item,
+// and the shaker is never driven.
+struct FileValues {
+  const char* what;
+  std::function<void(RandomContext&)> change;
+  const char* refusedItem;  // null: the start is taken
+};
+
+class RandomEndToEndSettingsTest : public RandomEndToEndTest, public ::testing::WithParamInterface<FileValues> {};
+
+TEST_P(RandomEndToEndSettingsTest, FileValuesAreHeldOrTheTestRefused) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600, .hardwareRemote = false, .change = GetParam().change});
+  Launch();
+  EXPECT_LE(Ctx().Params(kParamFrequencyRange), 4.0f) << "a choice beyond its menu was kept";
+  const std::size_t boxes = dialogs.messages.size();
+  dialogs.QueueFileName(kReportName);
+  dialogs.QueueFileName(kExportName);
+  PostCommand(1);
+  for (int i = 0; i < 30; ++i) Tick();
+  const auto words = DriveWords();
+  if (GetParam().refusedItem == nullptr) {
+    EXPECT_EQ(Ctx().state.run.Running, 1.0f);
+    EXPECT_EQ(dialogs.messages.size(), boxes) << MessageTexts().back();
+    return;
+  }
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(dialogs.messages.back().text, std::string(kProfileUnfitText) + GetParam().refusedItem + ".");
+  EXPECT_TRUE(dialogs.fileDialogs.empty()) << "a refused test asked for names";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(*std::max_element(words.begin(), words.end()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RandomEndToEndSettingsTest,
+    ::testing::Values(
+        FileValues{"range 1000000", [](RandomContext& c) { c.Params(kParamFrequencyRange) = 1e6f; }, nullptr},
+        FileValues{"pretest 1E30 dB", [](RandomContext& c) { c.Params(kParamPretestDb) = 1e30f; },
+                   "pretest level, dB below the full level"},
+        FileValues{"breakpoint at 1E38 Hz", [](RandomContext& c) { c.state.profile.BreakpointFreq(2) = 1e38f; },
+                   "breakpoint 2 frequency"}),
+    [](const ::testing::TestParamInfo<FileValues>& info) { return "Case" + std::to_string(info.index); });
 
 // A FIFO at the default profile, the calibration file and the mailbox: each is an unreadable
 // file (its usual box at start-up), never a program frozen in the open.

@@ -13,6 +13,7 @@
 #include "common/name_prompts.h"
 #include "common/step_runner.h"
 #include "random/engine/equalization.h"
+#include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/tone_overlays.h"
@@ -116,6 +117,15 @@ bool AskStartQuestions(RandomContext& ctx) {
   return answered && !ctx.state.run.StartWithdrawn;
 }
 
+// A profile that makes no sense (settings or breakpoints from a damaged file) is refused with
+// one box naming the item, before anything is asked or driven.
+bool ProfileFitForTest(RandomContext& ctx) {
+  const std::string item = ProfileItemUnfitForTest(ctx);
+  if (item.empty()) return true;
+  ctx.dialogs.MessageBox(kProfileUnfitText + item + ".", " Out Of Bounds", Buttons::Ok, Icon::Warning);
+  return false;
+}
+
 // A test drives the card only after its set-up succeeded; otherwise one box refuses it.
 bool CardsReadyForTest(RandomContext& ctx) {
   if (!DrivesCard(ctx) || ctx.board.CardsSetUp) return true;
@@ -127,8 +137,8 @@ bool CardsReadyForTest(RandomContext& ctx) {
 // attenuator's 2..1000, so the word never passes full drive.
 std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
   const double factor = std::pow(10.0, 0.0125 * ctx.Params(kParamPretestDb));
-  double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
-  if (!std::isfinite(level)) level = level < 0 ? -32768.0 : 32767.0;
+  const double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
+  if (!std::isfinite(level)) return ctx.state.levels.DriveLevel;  // no number: no raise
   if (ctx.Params(kParamInterface) == 1.0f && ctx.state.run.Running == 1.0f) {
     return static_cast<std::int16_t>(std::clamp(level, 2.0, 1000.0));
   }
@@ -146,7 +156,7 @@ void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
 void StartTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
   if (s.run.StartAsking) return;  // a second start while the first still asks: that one goes on
-  if (!AskStartQuestions(ctx) || !CardsReadyForTest(ctx)) return;
+  if (!ProfileFitForTest(ctx) || !CardsReadyForTest(ctx) || !AskStartQuestions(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
   s.run.Running = 1;

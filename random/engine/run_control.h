@@ -12,9 +12,13 @@ inline constexpr const char* kCardNotSetUpText =
     "The card has not been set up, so no test can run. Switching Demo Routine on and off again, or opening "
     "a profile, sets the card up again.";
 
-// Asks the start's questions first (settling, report and export names; a Cancel or an abort
-// meanwhile leaves the program at rest), refuses a test while the card set-up has not
-// succeeded, and aborts the start when an input cannot be armed.
+// The start of the box that refuses a profile that makes no sense; the item's name follows.
+inline constexpr const char* kProfileUnfitText = "The test cannot start: the profile holds no usable value for the ";
+
+// Refuses a test (one box) when the profile makes no sense or the card set-up has not
+// succeeded; then asks the start's questions first (settling, report and export names; a
+// Cancel or an abort meanwhile leaves the program at rest); aborts the start when an input
+// cannot be armed.
 void StartTest(RandomContext& ctx);
 void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
