@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -60,7 +61,12 @@ class WatchingDialogs : public ScriptedDialogs {
     if (onMessage) onMessage(text, title);
     return ScriptedDialogs::MessageBox(text, title, buttons, icon);
   }
+  FileDialogResult FileDialog(const FileDialogRequest& request) override {
+    if (onFileDialog) onFileDialog(request.title);
+    return ScriptedDialogs::FileDialog(request);
+  }
   std::function<void(const std::string&, const std::string&)> onMessage;
+  std::function<void(const std::string&)> onFileDialog;
 };
 
 // What the default profile holds besides the defaults.
@@ -602,6 +608,68 @@ INSTANTIATE_TEST_SUITE_P(
         FileValues{"breakpoint at 1E38 Hz", [](RandomContext& c) { c.state.profile.BreakpointFreq(2) = 1e38f; },
                    "breakpoint 2 frequency"}),
     [](const ::testing::TestParamInfo<FileValues>& info) { return "Case" + std::to_string(info.index); });
+
+// START with the settling advice and both names to ask: every question comes before the input
+// is armed, the drive comes on or the run flag is set, while the timer keeps firing behind the
+// boxes (here with a mailbox start that must not ask the names again). A Cancel of a name
+// dialog leaves the program at rest, with the names it held.
+class RandomEndToEndStartTest : public RandomEndToEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RandomEndToEndStartTest, StartAsksEveryQuestionBeforeAnythingIsArmedOrDriven) {
+  const bool cancel = GetParam();
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  Window().StartupTimer().start();  // the accelerometers still settle
+  const std::string reportBefore = Ctx().state.profile.ReportFileName;
+  const std::size_t logBefore = Log().size();
+  auto armsSinceStart = [&] {
+    const auto log = Log();
+    return std::count_if(log.begin() + static_cast<std::ptrdiff_t>(logBefore), log.end(),
+                         [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
+  };
+  std::vector<std::string> unsafe;
+  auto check = [&](const std::string& what) {
+    if (Ctx().state.run.Running != 0.0f || armsSinceStart() != 0 || LastDriveWord() > 0) unsafe.push_back(what);
+  };
+  dialogs.onMessage = [&](const std::string& text, const std::string&) { check(text); };
+  bool ticked = false;
+  dialogs.onFileDialog = [&](const std::string& title) {
+    check(title);
+    if (ticked) return;
+    ticked = true;
+    PostCommand(1);  // a remote start arrives while the dialog is open, and the timer fires
+    for (int i = 0; i < 3; ++i) Tick();
+    check(title + " after the ticks behind it");
+  };
+  if (cancel) {
+    dialogs.QueueFileCancel();
+  } else {
+    dialogs.QueueFileName(kReportName);
+    dialogs.QueueFileName(kExportName);
+  }
+  Window().findChild<QPushButton*>("cmdStart")->click();
+  EXPECT_TRUE(unsafe.empty()) << "driven or armed behind: " << unsafe.front();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().title, "Accelerometer Settling");
+  EXPECT_EQ(dialogs.fileDialogs.size(), cancel ? 1u : 2u) << "a name was asked twice";
+  Window().StartupTimer().stop();
+  for (int i = 0; i < 5; ++i) Tick();
+  if (cancel) {
+    EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+    EXPECT_TRUE(Window().Checked("mnuRunStop"));
+    EXPECT_EQ(Ctx().state.profile.ReportFileName, reportBefore);
+    EXPECT_EQ(armsSinceStart(), 0);
+    EXPECT_EQ(LastDriveWord(), 0);
+  } else {
+    EXPECT_EQ(Ctx().state.run.Running, 1.0f);
+    EXPECT_EQ(armsSinceStart(), 1);
+    EXPECT_GT(LastDriveWord(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RandomEndToEndStartTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Cancel" : "Names"; });
 
 // A FIFO at the default profile, the calibration file and the mailbox: each is an unreadable
 // file (its usual box at start-up), never a program frozen in the open.
