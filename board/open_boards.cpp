@@ -64,6 +64,7 @@ void StartHardware(BoardContext& ctx) {
       b.CardsSetUp = InitBoard(ctx) && b.CardsSetUp;
       b.BoardHandle = b.MasterHandle;
     }
+    b.InputsArmed = b.CardsSetUp;
   }
   ctx.window.ShowActiveChannelMenus();
 }

@@ -243,6 +243,7 @@ void RecordFieldData(RandomContext& ctx) {
   SelectChannelGains(board);
   RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
   RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
+  b.InputsArmed = false;  // the recording takes the input; the next START arms it again
   RecordToDiskFile(board, ctx.state.profile.FieldDataSourceName);
   ctx.forms.SetForeColor("cmdStartRec", Rgb{255, 0, 0});
   ctx.forms.SetCaption("cmdStartRec", "RECORDING");

@@ -61,13 +61,15 @@ bool RearmCard(RandomContext& ctx) {
 bool RearmCards(RandomContext& ctx) {
   // Only a card that the start-up opened is touched.
   if (!DrivesCard(ctx)) return true;
-  bool armed = RearmCard(ctx);
   BoardState& b = ctx.board;
+  b.InputsArmed = false;
+  bool armed = RearmCard(ctx);
   if (armed && b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
     armed = RearmCard(ctx);
     b.BoardHandle = b.MasterHandle;
   }
+  b.InputsArmed = armed;
   return armed;
 }
 
@@ -159,19 +161,21 @@ void StartTest(RandomContext& ctx) {
   if (!ProfileFitForTest(ctx) || !CardsReadyForTest(ctx) || !AskStartQuestions(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
+  BoardContext board = ctx.Board();
+  SelectChannelGains(board);
+  ComputeChannelScales(board);
+  s.run.BlockReadFailures = 0;
+  // Armed before the run flag is set: a box of the re-arm then finds no test to pause, and a
+  // failed arm leaves none running.
+  if (!RearmCards(ctx)) {
+    AbortTest(ctx);  // an input that is not armed measures nothing: no test runs on it
+    return;
+  }
   s.run.Running = 1;
   s.run.AbortCode = 0;
   s.run.ReportPictureShown = 0;
   for (int k = 1; k <= 8; ++k) s.levels.ChannelGrms(k) = 0;
   s.levels.ControlRms = 0;
-  BoardContext board = ctx.Board();
-  SelectChannelGains(board);
-  ComputeChannelScales(board);
-  s.run.BlockReadFailures = 0;
-  if (!RearmCards(ctx)) {
-    AbortTest(ctx);  // an input that is not armed measures nothing: no test runs on it
-    return;
-  }
   s.run.TimingFlag = 1;
   RestartTestClock(ctx);
   s.testClock.ElapsedSeconds = 0;
@@ -212,9 +216,10 @@ void HoldDriveForBox(RandomContext& ctx) {
   if (run.HoldingDrive) return;
   run.HoldingDrive = true;
   if (run.Running == 1.0f) PauseTest(ctx);
-  const bool driven = ctx.state.levels.DriveLevel != 0 || ctx.board.DacWordA != 0 || ctx.board.DacWordB != 0;
   ctx.state.levels.DriveLevel = 0;
-  if (driven && DrivesCard(ctx)) {
+  // Sent even when the last words were 0: a send that failed part way leaves the card holding
+  // the word before it.
+  if (DrivesCard(ctx) && ctx.board.BoardHandle >= 0) {
     // No box of its own: the box this hold precedes reports the failure.
     BoardContext board = ctx.Board();
     BoardStepFailure([&] { SendDriveLevel(board, 0, ctx.state.levels.SorDriveRatio); });
@@ -236,6 +241,9 @@ void PauseTest(RandomContext& ctx) {
 
 void RestartTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
+  // Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
+  // taken up on an unarmed input would drive the shaker with nothing measured.
+  if (DrivesCard(ctx) && !ctx.board.InputsArmed) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
   // mistake, a remote restart input held over several ticks) must not drop the time reached
   // since the last start, which would lengthen the test.

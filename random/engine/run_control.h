@@ -23,6 +23,7 @@ void StartTest(RandomContext& ctx);
 void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
 void PauseTest(RandomContext& ctx);
+// Takes a stopped or paused test up again; nothing while the card's input is not armed.
 void RestartTest(RandomContext& ctx);
 void SelectPretest(RandomContext& ctx);
 void SelectFulltest(RandomContext& ctx);
