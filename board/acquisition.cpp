@@ -116,11 +116,11 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   }
 }
 
-void InitBoard(BoardContext& ctx, float& serial16Word) {
-  if (ctx.DemoMode == 1.0f) return;
+bool InitBoard(BoardContext& ctx, float& serial16Word) {
+  if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(ctx, [&] {
+  return RunBoardStep(ctx, [&] {
     const int32_t h = b.BoardHandle;
     SetBoardOptions(b, h);
     ProgramOutputs(b, h, 2, 2, &b.OutputBuffer(0), &b.OutputBuffer(0));
@@ -132,16 +132,16 @@ void InitBoard(BoardContext& ctx, float& serial16Word) {
   });
 }
 
-void InitBoard(BoardContext& ctx) {
+bool InitBoard(BoardContext& ctx) {
   float noOscillator = 0.0f;
-  InitBoard(ctx, noOscillator);
+  return InitBoard(ctx, noOscillator);
 }
 
-void RearmAcquisition(BoardContext& ctx) {
-  if (ctx.DemoMode == 1.0f) return;
+bool RearmAcquisition(BoardContext& ctx) {
+  if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(ctx, [&] {
+  return RunBoardStep(ctx, [&] {
     FollowScanRate(b, b.BoardHandle);
     ProgramInput(b, b.BoardHandle);
   });

@@ -19,15 +19,15 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
 // channels playing OutputBuffer, the 8255 set-up, port B, the outboard registers (the
 // 16-bit one from `serial16Word`, which keeps the unsent remainder; 0 in the random
 // controller) and the continuous input. A failure ends it with the "Error!" box.
-// Nothing in demo mode.
-void InitBoard(BoardContext& ctx, float& serial16Word);
-void InitBoard(BoardContext& ctx);
+// Nothing in demo mode. Returns false when the set-up failed.
+bool InitBoard(BoardContext& ctx, float& serial16Word);
+bool InitBoard(BoardContext& ctx);
 
 // Sets both outputs of the card BoardHandle to play at SampleRate (DacFrequency follows it),
 // then programs and starts its input again (the caller stops and disarms it first). The
 // drive synthesis and the analysis thus share one line grid at every frequency range.
-// Nothing in demo mode.
-void RearmAcquisition(BoardContext& ctx);
+// A failure shows the "Error!" box and returns false. Nothing in demo mode.
+bool RearmAcquisition(BoardContext& ctx);
 
 // The input set-up that every acquisition of the card `h` (BoardHandle) shares: acquisition
 // `mode` of `scans` scans, the scan list of `channels` channels with the gains of that card,

@@ -29,8 +29,8 @@ double NumberFromText(const std::string& text) {
   return LeadingNumber(text);
 }
 
-void ReadScans(BoardContext& ctx) {
-  RunBoardStep(ctx, [&] { TransferBlock(ctx.Board); });
+bool ReadScans(BoardContext& ctx) {
+  return RunBoardStep(ctx, [&] { TransferBlock(ctx.Board); });
 }
 
 bool ReadScansOnce(BoardContext& ctx, bool& failing) {

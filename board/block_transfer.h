@@ -8,8 +8,9 @@
 namespace qor8 {
 
 // Copies one block of ScanCount scans from the card BoardHandle into AdcBuffer (transfer
-// status first). A failure shows the "Error!" box; AdcBuffer keeps what it holds.
-void ReadScans(BoardContext& ctx);
+// status first). A failure shows the "Error!" box and returns false; AdcBuffer keeps what it
+// holds, which is then no new block.
+bool ReadScans(BoardContext& ctx);
 
 // The same for a read made on every pass: only the first failure of a run of failing reads
 // is shown (`failing` marks the run and lives with the caller). False when the read failed.

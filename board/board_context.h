@@ -26,12 +26,21 @@ class BoardWindow : public virtual Forms {
   virtual void ShowActiveChannelMenus() = 0;
 };
 
+// What a program does before a board error box appears: the box is modal, and while it is
+// open nothing supervises a running test, so the program takes its drive off first.
+class BoardErrorGuard {
+ public:
+  virtual ~BoardErrorGuard() = default;
+  virtual void BeforeBoardErrorBox() = 0;
+};
+
 struct BoardContext {
   BoardState& Board;
   ParamsArray& Params;
   float& DemoMode;  // 1.0 while inputs are simulated and no card is driven
   Dialogs& dialogs;
   BoardWindow& window;
+  BoardErrorGuard* errorGuard = nullptr;  // called before each board error box
 };
 
 }  // namespace qor8

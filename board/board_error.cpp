@@ -29,6 +29,8 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
   } else {
     prompt = kProgramErrorLabel + std::to_string(error.number()) + "\n" + error.description();
   }
+  // The text is composed first: taking the drive off calls the driver, which sets DaqErrno.
+  if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
   ctx.dialogs.MessageBox(prompt, "Error!", Buttons::Ok, Icon::None);
 }
 

@@ -15,7 +15,8 @@ inline constexpr const char* kProgramErrorLabel = "Program Error : ";
 
 // Error 100: "DaqX Error : " DaqErrno LF the driver's text; any other error: the program
 // error label, its number, LF, its description. OK button, no icon, title "Error!". Nothing
-// is shown when DaqErrno and the error number are both 0 or less.
+// is shown when DaqErrno and the error number are both 0 or less. The context's error guard
+// runs just before the box.
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 
 // Reports a failure of a guarded board step; out of memory counts as error 7.

@@ -48,6 +48,8 @@ struct BoardState {
   std::int32_t SlaveHandle = -1;   // "DaqBoard1K1", channels 9-16
   std::int16_t EightChannelFlag = 0;
   std::int16_t SlaveBoardFlag = 0;
+  bool CardsSetUp = false;  // the last card set-up of every card in use succeeded
+  bool InputsArmed = false;  // the continuous input of every card in use is armed
 
   // Acquisition settings.
   float DacFrequency = 0.0f;

@@ -57,13 +57,14 @@ void StartHardware(BoardContext& ctx) {
     if (ctx.DemoMode == 1.0f) return;
     OpenBoards(ctx);
     if (ctx.DemoMode == 1.0f) return;
-    InitBoard(ctx);
+    b.CardsSetUp = InitBoard(ctx);
     if (ctx.Params(120) == 2.0f) {
       b.SlaveBoardFlag = 1;
       b.BoardHandle = b.SlaveHandle;
-      InitBoard(ctx);
+      b.CardsSetUp = InitBoard(ctx) && b.CardsSetUp;
       b.BoardHandle = b.MasterHandle;
     }
+    b.InputsArmed = b.CardsSetUp;
   }
   ctx.window.ShowActiveChannelMenus();
 }

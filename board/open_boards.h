@@ -18,6 +18,7 @@ void OpenBoards(BoardContext& ctx);
 // The random controller's hardware start-up: with the PCI card interface (Params(65) = 1)
 // the acquisition constants, gains and scales, then (unless in demo mode) the cards opened
 // and set up; always the channel menus at the end (not when demo mode cut it short).
+// CardsSetUp and InputsArmed then tell whether the set-up of every card succeeded.
 void StartHardware(BoardContext& ctx);
 
 }  // namespace qor8

@@ -33,7 +33,7 @@ bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared) {
   if (path.empty()) Raise(kErrBadFileName);
-  SeqReader reader(path);
+  SeqReader reader(path, kMailboxMaxBytes);
   record.Command = reader.ReadSingle();
   if (itemCount >= 2 && reader.HasData()) record.Key = reader.ReadText();
   if (itemCount >= 3 && reader.HasData()) record.Level = reader.ReadSingle();

@@ -4,6 +4,7 @@
 // level and the frequency (the sine controller also writes its present level and frequency).
 // The file is only ever replaced, never created: no mailbox, no remote control.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,11 +38,16 @@ int RemoteAction(float command);
 bool RemoteLevelBit(float command);
 bool RemoteFrequencyBit(float command);
 
+// The record is a few short lines; a longer file is not a record, and reading it whole on
+// every tick would starve the control loop.
+inline constexpr std::size_t kMailboxMaxBytes = 4096;
+
 // Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
 // the command must be there, every later item is read only while the file has data left and
 // otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line.
-// Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62);
-// the file is then left as it was. A missing mailbox is never created.
+// Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62,
+// one longer than kMailboxMaxBytes or not a regular file: 75); the file is then left as it was.
+// A missing mailbox is never created.
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);
 

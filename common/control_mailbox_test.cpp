@@ -5,11 +5,13 @@
 #include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "common/run_time_error.h"
+#include "common/testing/error_number.h"
 
 namespace qor8 {
 namespace {
@@ -84,6 +86,22 @@ TEST_F(ControlMailboxTest, FailuresLeaveTheFileAsItWasAndNeverCreateIt) {
     EXPECT_EQ(e.number(), kErrPastEnd);
   }
   EXPECT_EQ(Read(), "\r\n");
+}
+
+// A mailbox of blank lines far beyond a record (or a FIFO) is not read, not acted on and left
+// as it is.
+TEST_F(ControlMailboxTest, AFileLongerThanARecordOrNotRegularIsLeftAlone) {
+  const std::string text = std::string(kMailboxMaxBytes, '\n') + "1\r\n\"s\"\r\n";
+  Write(text);
+  MailboxRecord record;
+  EXPECT_EQ(ErrorNumberOf([&] { ReadAndClearMailbox(path, record, 2, randomCleared); }), kErrPathFileAccess);
+  EXPECT_EQ(record.Command, 0.0f);
+  EXPECT_EQ(Read(), text);
+
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadAndClearMailbox(path, record, 2, randomCleared); }), kErrPathFileAccess);
+  EXPECT_TRUE(fs::is_fifo(path));
 }
 
 TEST(RemoteCommandTest, ActionAndModeBits) {

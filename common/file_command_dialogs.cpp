@@ -4,11 +4,13 @@
 
 namespace qor8 {
 
-void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target) {
+void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target,
+                    bool* cancelled) {
   step([&] {
     const FileDialogResult result =
         dialogs.FileDialog(FileDialogRequest{setup.kind, setup.title, setup.filter, setup.pattern});
     target = result.fileName;
+    if (cancelled) *cancelled = result.cancelled;
   });
 }
 

@@ -18,8 +18,10 @@ struct FileDialogSpec {
 };
 
 // Shows the dialog as a guarded statement of `step` and stores the chosen name in `target` at
-// once (a cancelled dialog hands back the pattern).
-void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target);
+// once (a cancelled dialog hands back the pattern). `cancelled`, when given, tells whether the
+// operator cancelled the dialog.
+void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target,
+                    bool* cancelled = nullptr);
 
 // The cancel rule: an empty name or the unchanged pattern means the dialog was cancelled.
 bool IsCancelledName(const std::string& name, const std::string& pattern);

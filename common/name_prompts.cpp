@@ -33,12 +33,15 @@ bool HasExeExtension(const std::string& name) {
   return last == "EXE";
 }
 
-bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target) {
+bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, bool* cancelled) {
   bool declined = false;
+  bool dialogCancelled = false;
+  const std::string before = target;
   const bool done = RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs,
                    FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter, prompt.pattern},
-                   target);
+                   target, cancelled ? &dialogCancelled : nullptr);
+    if (dialogCancelled) return;
     const std::string& name = target;
     if (!ConfirmExeExtension(dialogs, name)) {
       declined = true;
@@ -54,15 +57,22 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
       declined = true;
     }
   });
+  if (cancelled) {
+    *cancelled = dialogCancelled || !done;
+    if (*cancelled) {
+      target = before;
+      return false;
+    }
+  }
   return done && !declined && !IsBadFileName(target);
 }
 
-bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName) {
-  return AskOutputFileName(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName);
+bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, bool* cancelled) {
+  return AskOutputFileName(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName, cancelled);
 }
 
-bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName) {
-  return AskOutputFileName(dialogs, AutoExportDataPrompt(programLetter), ExportFileName);
+bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, bool* cancelled) {
+  return AskOutputFileName(dialogs, AutoExportDataPrompt(programLetter), ExportFileName, cancelled);
 }
 
 }  // namespace qor8

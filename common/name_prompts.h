@@ -26,11 +26,16 @@ NamePrompt AutoExportDataPrompt(char programLetter);
 // "Error # n Occured"; after Cancel `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered
 // No and the name is neither empty nor a pattern (nor holds "*" or "?").
-bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target);
+// `cancelled`, when given, is set when the operator cancelled the dialog or the error box; no
+// question is asked then, and `target` keeps what it held.
+bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target,
+                       bool* cancelled = nullptr);
 
 // The two prompts of a controller.
-bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName);
-bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName);
+bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName,
+                           bool* cancelled = nullptr);
+bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName,
+                           bool* cancelled = nullptr);
 
 // True when the last three characters of `name`, in capitals, are "EXE".
 bool HasExeExtension(const std::string& name);

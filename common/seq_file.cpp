@@ -119,18 +119,36 @@ SeqReader SeqReader::FromText(std::string text) {
   return reader;
 }
 
-void SeqReader::Open(const std::string& path) {
+int OpenFileForReading(const std::string& path) {
   CheckFileName(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, open() of a FIFO waits for a writer, for ever if none comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) RaiseOpenError(errno, path, false);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     Raise(kErrPathFileAccess);
   }
+  // Reads of a regular file never wait; the flag goes only so callers see an ordinary handle.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+void SeqReader::Open(const std::string& path, std::size_t maxBytes) {
+  const int fd = OpenFileForReading(path);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    Raise(kErrPathFileAccess);
+  }
   std::string data;
   char buf[65536];
   for (;;) {
+    if (data.size() > maxBytes) {  // grew since the size was taken
+      ::close(fd);
+      Raise(kErrPathFileAccess);
+    }
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

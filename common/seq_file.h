@@ -3,6 +3,7 @@
 // curves, waveshapes, exports): items separated by commas or line ends, texts in double
 // quotes, one record per line, read back item by item.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@ namespace qor8 {
 bool IsBadFileName(const std::string& path);
 // Raises 52 "Bad file name or number" for such a name.
 void CheckFileName(const std::string& path);
+
+// The one open of every file the programs read: without waiting (a FIFO at the path would
+// otherwise hold the program in the open for ever) and only a regular file. Returns the
+// descriptor, which the caller closes. Raises 52 for a bad name, 53 for a missing file, 76
+// for a missing folder, 70 when reading is not permitted, 75 for a FIFO, folder, device or
+// other access failure.
+int OpenFileForReading(const std::string& path);
 
 // Reads a sequential text file item by item.
 // - Items are separated by commas and line ends alike (LF, CR LF or CR); blanks and line ends
@@ -30,14 +38,14 @@ void CheckFileName(const std::string& path);
 class SeqReader {
  public:
   SeqReader() = default;
-  // Opens a file: 52 for a bad name, 53 for a missing file, 76 for a missing folder, 70 when
-  // reading is not permitted, 75 for a folder or other access failure.
-  explicit SeqReader(const std::string& path) { Open(path); }
+  // Opens a file (see OpenFileForReading); a file longer than `maxBytes` raises 75 too.
+  explicit SeqReader(const std::string& path, std::size_t maxBytes = kNoSizeLimit) { Open(path, maxBytes); }
 
   // A reader over text in memory (tests, fuzzing).
   static SeqReader FromText(std::string text);
 
-  void Open(const std::string& path);
+  static constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1) / 2;
+  void Open(const std::string& path, std::size_t maxBytes = kNoSizeLimit);
   bool IsOpen() const { return open_; }
   void Close();
 

@@ -212,6 +212,19 @@ TEST_F(SeqFileTest, OpenFailures) {
   EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("sub")); }), kErrPathFileAccess);
 }
 
+// A FIFO with no writer would hold a blocking open for ever: it is refused at once, like a
+// device, and so is a file longer than the reader's limit.
+TEST_F(SeqFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
+  ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("fifo")); }), kErrPathFileAccess);
+  EXPECT_EQ(ErrorNumberOf([&] { ::close(OpenFileForReading(PathOf("fifo"))); }), kErrPathFileAccess);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r("/dev/zero"); }), kErrPathFileAccess);
+  Put("long.dat", std::string(10, '\n') + "1\r\n");
+  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("long.dat"), 10); }), kErrPathFileAccess);
+  SeqReader fits(PathOf("long.dat"), 13);
+  EXPECT_EQ(fits.ReadSingle(), 1.0f);
+}
+
 TEST_F(SeqFileTest, PermissionDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   Put("ro.dat", "old\r\n");

@@ -5,9 +5,11 @@
 // On the simulated card the card's log shows what the program did to the drive.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -59,13 +61,19 @@ class WatchingDialogs : public ScriptedDialogs {
     if (onMessage) onMessage(text, title);
     return ScriptedDialogs::MessageBox(text, title, buttons, icon);
   }
+  FileDialogResult FileDialog(const FileDialogRequest& request) override {
+    if (onFileDialog) onFileDialog(request.title);
+    return ScriptedDialogs::FileDialog(request);
+  }
   std::function<void(const std::string&, const std::string&)> onMessage;
+  std::function<void(const std::string&)> onFileDialog;
 };
 
 // What the default profile holds besides the defaults.
 struct ProfileChoices {
   float testSeconds = kTestSeconds;
   bool hardwareRemote = false;  // P(20) = 0: the remote inputs on port C are read
+  std::function<void(RandomContext&)> change = {};  // anything else the file is to hold
 };
 
 // The defaults need nothing of a program to write a profile.
@@ -136,6 +144,7 @@ class RandomEndToEndTest : public ::testing::Test {
     p(kParamHardwareRemote) = choices.hardwareRemote ? 0.0f : 1.0f;
     p(kParamActiveChannels) = 1;  // 8 channels: one card
     profile_->state.profile.TestTitle = "END TO END";
+    if (choices.change) choices.change(*profile_);
     SeqWriter out(kDefaultProfileName);
     const bool written = RunStep(boxes, [&](Step& step) { WriteProfileRecord(out, RandomProfileRecord(*profile_), step); });
     ASSERT_TRUE(written);
@@ -400,7 +409,7 @@ TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   WriteDefaultProfile();
   Launch();
   dialogs.QueueFileName(kReportName);
-  dialogs.QueueFileCancel();
+  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box: declined
   PostCommand(1);
   Tick();
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);
@@ -447,21 +456,29 @@ TEST_F(RandomEndToEndTest, OverTestAbortsWithItsBoxAndTheDriveAlreadyOff) {
   ExpectProgramGoesOn();
 }
 
-TEST_F(RandomEndToEndTest, DriverFailureIsShownAndTheProgramGoesOn) {
-  // The 15th block read of the card fails, once.
-  UseSim({.cards = 1, .portC = 255, .fail = "daqAdcTransferBufData:7:15", .icp = false});
-  WriteDefaultProfile({.testSeconds = 600});
+// A driver call failing once while a test runs: its box appears with the drive already 0 on the
+// card, the test paused; Restart takes the test up again.
+class RandomEndToEndFailureTest : public RandomEndToEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RandomEndToEndFailureTest, DriverFailureShowsItsBoxWithTheDriveOffAndTheTestRestarts) {
+  UseSim({.cards = 1, .portC = 255, .fail = GetParam(), .icp = false});
+  WriteDefaultProfile({.testSeconds = 600, .hardwareRemote = true});
   Launch();
   const std::size_t boxes = dialogs.messages.size();
   StartThroughMailbox();
-  TickUntil([&] { return dialogs.messages.size() > boxes; }, 40);
-  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no box for the failed read";
+  TickUntil([&] { return dialogs.messages.size() > boxes; }, 80);
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no box for the failure";
+  const auto words = DriveWords();
+  ASSERT_GT(*std::max_element(words.begin(), words.end()), 0) << "failed before the drive came on";
   EXPECT_EQ(dialogs.messages.back().title, "Error!");
   EXPECT_EQ(dialogs.messages.back().text.rfind("DaqX Error : 7", 0), 0u) << dialogs.messages.back().text;
-  EXPECT_EQ(Ctx().state.run.Running, 1.0f) << "a failed read ended the test";
-  // The next ticks read again and the test goes on.
-  for (int i = 0; i < 3; ++i) Tick();
-  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the shaker was still driven while the box was up";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f) << "the test ran on behind the box";
+  EXPECT_EQ(Ctx().state.run.TimingFlag, 0.0f);
+
+  PostCommand(3);  // Restart: the next ticks read again and the test goes on
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1) << MessageTexts().back();
   EXPECT_EQ(Ctx().state.run.Running, 1.0f);
   EXPECT_GT(LastDriveWord(), 0);
 
@@ -472,6 +489,202 @@ TEST_F(RandomEndToEndTest, DriverFailureIsShownAndTheProgramGoesOn) {
   EXPECT_GT(Log().size(), lines);
   EXPECT_EQ(LastDriveWord(), 0);
   ExpectProgramGoesOn();
+}
+
+// The n-th call: block read and status during the test (the 15th block), the remote inputs'
+// port-C read, and a port-A write of a drive-level send (each send is 74 writes).
+INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndFailureTest,
+                         ::testing::Values("daqAdcTransferBufData:7:15", "daqAdcTransferGetStat:7:15",
+                                           "daqIORead:7:20", "daqIOWrite:7:1500"));
+
+// A start that must not drive: the input cannot be armed at START (the card set-up armed it
+// once, the re-arm is the next call), or the card set-up failed at start-up and left the
+// outputs unprogrammed. Either way one box, no test running and the drive never on.
+struct StartFailure {
+  const char* fail;
+  bool cardsSetUp;
+};
+
+class RandomEndToEndArmTest : public RandomEndToEndTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(RandomEndToEndArmTest, StartThatCannotBeArmedEndsWithOneBoxAndNoDrive) {
+  UseSim({.cards = 1, .portC = 255, .fail = GetParam().fail, .icp = false});
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  ASSERT_EQ(Ctx().board.CardsSetUp, GetParam().cardsSetUp);
+  const std::size_t boxes = dialogs.messages.size();
+  dialogs.QueueFileName(kReportName);
+  dialogs.QueueFileName(kExportName);
+  PostCommand(1);
+  for (int i = 0; i < 20; ++i) Tick();
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(dialogs.messages.back().title, "Error!");
+  if (!GetParam().cardsSetUp) {
+    EXPECT_EQ(dialogs.messages.back().text, kCardNotSetUpText);
+  }
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(Ctx().state.run.TimingFlag, 0.0f);
+  const auto words = DriveWords();
+  EXPECT_EQ(*std::max_element(words.begin(), words.end()), 0) << "the shaker was driven on an unarmed input";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndArmTest,
+                         ::testing::Values(StartFailure{"daqAdcArm:7:2", true}, StartFailure{"daqAdcSetAcq:7:2", true},
+                                           StartFailure{"daqAdcSetScan:7:2", true},
+                                           StartFailure{"daqAdcSetClockSource:7:2", true},
+                                           StartFailure{"daqAdcSetFreq:7:2", true},
+                                           StartFailure{"daqAdcTransferSetBuffer:7:2", true},
+                                           StartFailure{"daqAdcTransferStart:7:2", true},
+                                           StartFailure{"daqSetTriggerEvent:7:3", true},
+                                           StartFailure{"daqDacWaveArm:7:1", false}));
+
+// Every block read (or status call) fails: the first failure pauses the test with its box, and
+// a Restart that reads nothing again aborts it with one more box. The drive never climbs.
+class RandomEndToEndReadTest : public RandomEndToEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RandomEndToEndReadTest, ReadsThatAlwaysFailAbortTheTest) {
+  UseSim({.cards = 1, .portC = 255, .fail = GetParam(), .icp = false});
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  const std::size_t boxes = dialogs.messages.size();
+  StartThroughMailbox();
+  Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  PostCommand(3);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(dialogs.messages.size(), boxes + 2) << "one box per failure, none per tick";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(Ctx().state.spectra.AverageCounts(1), 0.0f) << "a block that was never read was analysed";
+  for (const Shown& shown : driveWhenShown) EXPECT_EQ(shown.driveWord, 0) << shown.text;
+  const auto words = DriveWords();
+  EXPECT_LE(*std::max_element(words.begin(), words.end()), 100) << "the servo raised the drive on stale blocks";
+  EXPECT_EQ(LastDriveWord(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndReadTest,
+                         ::testing::Values("daqAdcTransferBufData:7", "daqAdcTransferGetStat:7"));
+
+// Settings from a file outside the ranges the menus and prompts accept: held within them at
+// load; a profile that still makes no sense is refused at START with one box naming the item,
+// and the shaker is never driven.
+struct FileValues {
+  const char* what;
+  std::function<void(RandomContext&)> change;
+  const char* refusedItem;  // null: the start is taken
+};
+
+class RandomEndToEndSettingsTest : public RandomEndToEndTest, public ::testing::WithParamInterface<FileValues> {};
+
+TEST_P(RandomEndToEndSettingsTest, FileValuesAreHeldOrTheTestRefused) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600, .hardwareRemote = false, .change = GetParam().change});
+  Launch();
+  EXPECT_LE(Ctx().Params(kParamFrequencyRange), 4.0f) << "a choice beyond its menu was kept";
+  const std::size_t boxes = dialogs.messages.size();
+  dialogs.QueueFileName(kReportName);
+  dialogs.QueueFileName(kExportName);
+  PostCommand(1);
+  for (int i = 0; i < 30; ++i) Tick();
+  const auto words = DriveWords();
+  if (GetParam().refusedItem == nullptr) {
+    EXPECT_EQ(Ctx().state.run.Running, 1.0f);
+    EXPECT_EQ(dialogs.messages.size(), boxes) << MessageTexts().back();
+    return;
+  }
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(dialogs.messages.back().text, std::string(kProfileUnfitText) + GetParam().refusedItem + ".");
+  EXPECT_TRUE(dialogs.fileDialogs.empty()) << "a refused test asked for names";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_EQ(*std::max_element(words.begin(), words.end()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RandomEndToEndSettingsTest,
+    ::testing::Values(
+        FileValues{"range 1000000", [](RandomContext& c) { c.Params(kParamFrequencyRange) = 1e6f; }, nullptr},
+        FileValues{"pretest 1E30 dB", [](RandomContext& c) { c.Params(kParamPretestDb) = 1e30f; },
+                   "pretest level, dB below the full level"},
+        FileValues{"breakpoint at 1E38 Hz", [](RandomContext& c) { c.state.profile.BreakpointFreq(2) = 1e38f; },
+                   "breakpoint 2 frequency"}),
+    [](const ::testing::TestParamInfo<FileValues>& info) { return "Case" + std::to_string(info.index); });
+
+// START with the settling advice and both names to ask: every question comes before the input
+// is armed, the drive comes on or the run flag is set, while the timer keeps firing behind the
+// boxes (here with a mailbox start that must not ask the names again). A Cancel of a name
+// dialog leaves the program at rest, with the names it held.
+class RandomEndToEndStartTest : public RandomEndToEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RandomEndToEndStartTest, StartAsksEveryQuestionBeforeAnythingIsArmedOrDriven) {
+  const bool cancel = GetParam();
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  Window().StartupTimer().start();  // the accelerometers still settle
+  const std::string reportBefore = Ctx().state.profile.ReportFileName;
+  const std::size_t logBefore = Log().size();
+  auto armsSinceStart = [&] {
+    const auto log = Log();
+    return std::count_if(log.begin() + static_cast<std::ptrdiff_t>(logBefore), log.end(),
+                         [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
+  };
+  std::vector<std::string> unsafe;
+  auto check = [&](const std::string& what) {
+    if (Ctx().state.run.Running != 0.0f || armsSinceStart() != 0 || LastDriveWord() > 0) unsafe.push_back(what);
+  };
+  dialogs.onMessage = [&](const std::string& text, const std::string&) { check(text); };
+  bool ticked = false;
+  dialogs.onFileDialog = [&](const std::string& title) {
+    check(title);
+    if (ticked) return;
+    ticked = true;
+    PostCommand(1);  // a remote start arrives while the dialog is open, and the timer fires
+    for (int i = 0; i < 3; ++i) Tick();
+    check(title + " after the ticks behind it");
+  };
+  if (cancel) {
+    dialogs.QueueFileCancel();
+  } else {
+    dialogs.QueueFileName(kReportName);
+    dialogs.QueueFileName(kExportName);
+  }
+  Window().findChild<QPushButton*>("cmdStart")->click();
+  EXPECT_TRUE(unsafe.empty()) << "driven or armed behind: " << unsafe.front();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().title, "Accelerometer Settling");
+  EXPECT_EQ(dialogs.fileDialogs.size(), cancel ? 1u : 2u) << "a name was asked twice";
+  Window().StartupTimer().stop();
+  for (int i = 0; i < 5; ++i) Tick();
+  if (cancel) {
+    EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+    EXPECT_TRUE(Window().Checked("mnuRunStop"));
+    EXPECT_EQ(Ctx().state.profile.ReportFileName, reportBefore);
+    EXPECT_EQ(armsSinceStart(), 0);
+    EXPECT_EQ(LastDriveWord(), 0);
+  } else {
+    EXPECT_EQ(Ctx().state.run.Running, 1.0f);
+    EXPECT_EQ(armsSinceStart(), 1);
+    EXPECT_GT(LastDriveWord(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RandomEndToEndStartTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Cancel" : "Names"; });
+
+// A FIFO at the default profile, the calibration file and the mailbox: each is an unreadable
+// file (its usual box at start-up), never a program frozen in the open.
+TEST_F(RandomEndToEndTest, FifosAtTheReadPathsAreUnreadableFiles) {
+  UseSim();
+  WriteDefaultProfile();
+  fs::remove(kDefaultProfileName);
+  for (const char* name : {kDefaultProfileName, "Qor8Cal.Dat", "QorControl.dat"}) {
+    ASSERT_EQ(::mkfifo(name, 0600), 0) << name;
+  }
+  Launch();
+  EXPECT_GE(dialogs.messages.size(), 2u);
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  EXPECT_TRUE(fs::is_fifo("QorControl.dat"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // fixed clock moved on by the tick's interval, mixed with the operator's commands, keys and
 // mailbox records. After every step the run state, the test clock, the drive on the card and
 // the run buttons must agree with the state table; a failure names the seed, the step and the
-// last steps before it.
+// last steps before it. The same sequences run again with a driver routine failing at random
+// calls: no drive word above 0 may stand on the card while a box is open or the input is not
+// armed.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <iterator>
+#include <map>
+#include <vector>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -431,7 +436,135 @@ TEST_P(RunSequenceTest, EveryStepKeepsTheStateTable) {
   RecordProperty("supervision_aborts", supervisionAborts);
 }
 
+
+// Driver routines a sequence may see fail, with the highest call number worth failing (about
+// how often the routine is called in a sequence) and the least distance between two failures.
+struct FailingRoutine {
+  const char* name;
+  int lastCall;
+  int spacing;
+};
+constexpr FailingRoutine kFailingRoutines[] = {
+    {"daqAdcTransferBufData", 150, 1}, {"daqAdcTransferGetStat", 150, 1}, {"daqIOWrite", 15000, 300},
+    {"daqIORead", 40, 1},              {"daqAdcArm", 20, 1},              {"daqAdcSetAcq", 20, 1},
+    {"daqAdcSetScan", 20, 1},          {"daqAdcSetFreq", 20, 1},          {"daqAdcTransferStart", 20, 1},
+    {"daqSetTriggerEvent", 40, 1},     {"daqAdcTransferStop", 20, 1},     {"daqAdcDisarm", 20, 1},
+    {"daqDacWaveArm", 2, 1}};
+
+// One routine failing at one to three of its calls.
+struct Injection {
+  std::string routine;
+  std::vector<int> calls;
+
+  std::string Spec() const {
+    std::string spec;
+    for (const int call : calls) spec += (spec.empty() ? "" : ",") + routine + ":7:" + std::to_string(call);
+    return spec;
+  }
+  bool Fails(int call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+};
+
+Injection RandomInjection(std::mt19937& rng) {
+  const FailingRoutine& r =
+      kFailingRoutines[std::uniform_int_distribution<std::size_t>(0, std::size(kFailingRoutines) - 1)(rng)];
+  Injection injection{r.name, {}};
+  const int count = std::uniform_int_distribution<int>(1, 3)(rng);
+  int call = 0;
+  for (int i = 0; i < count; ++i) {
+    call += std::uniform_int_distribution<int>(i == 0 ? 1 : r.spacing, std::max(r.lastCall / count, r.spacing))(rng);
+    injection.calls.push_back(call);
+  }
+  return injection;
+}
+
+// The card as its log shows it: whether card 0's input is armed (an arm or disarm that the
+// injection failed changes nothing), and the drive words latched while it was not.
+struct CardWatch {
+  const Injection& injection;
+  std::map<std::string, int> calls;
+  bool armed = false;
+  int lastDrive = 0;
+  std::string wrong;
+
+  void Line(const std::string& line) {
+    std::istringstream fields(line);
+    std::string routine;
+    int card = -1;
+    fields >> routine >> card;
+    if (routine == "REG24") {
+      fields >> lastDrive;
+      if (card == 0 && lastDrive > 0 && !armed) wrong += "drive word " + std::to_string(lastDrive) + " on an unarmed input; ";
+      return;
+    }
+    const int call = ++calls[routine];
+    if (routine != injection.routine || !injection.Fails(call)) {
+      if (routine == "daqAdcArm" && card == 0) armed = true;
+      if (routine == "daqAdcDisarm" && card == 0) armed = false;
+    }
+  }
+};
+
+class FailingDriverSequenceTest : public RunSequenceTest {};
+
+TEST_P(FailingDriverSequenceTest, InjectedDriverFailuresNeverLeaveTheShakerDriven) {
+  const unsigned seed = GetParam();
+  std::mt19937 rng(seed);
+  const Injection injection = RandomInjection(rng);
+  UseSim({.cards = 1, .portC = 255, .fail = injection.Spec(), .icp = false});
+  clock.SetSecondsSinceMidnight(36000.5);
+  CardWatch card{injection, {}, false, 0, {}};
+  auto readLog = [&] {
+    std::ifstream log(Folder() + "/daqx.log", std::ios::binary);
+    log.seekg(logOffset_);
+    std::string line;
+    while (std::getline(log, line) && !log.eof()) {
+      logOffset_ += static_cast<std::streamoff>(line.size() + 1);
+      card.Line(line);
+    }
+  };
+  std::vector<std::string> drivenBehindBox;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    readLog();
+    if (card.lastDrive > 0) drivenBehindBox.push_back(box.title + ": " + box.text);
+  };
+  StartProgram(ctx);
+  forms.SetTimerEnabled("TimerStartup", false);
+  ctx.Params(kParamTestDuration) = kTestSeconds;
+  const std::string what = "seed " + std::to_string(seed) + ", failing " + injection.Spec();
+
+  int started = 0;
+  for (int index = 0; index < kSteps; ++index) {
+    const Step step = RandomStep(rng);
+    if (step.kind != Step::kTick) clock.Advance(std::uniform_int_distribution<std::uint32_t>(0, 99)(rng));
+    const bool wasRunning = ctx.state.run.Running == 1.0f;
+    try {
+      Run(step);
+    } catch (const std::exception& error) {
+      FAIL() << what << ", step " << index << " (" << step.Describe() << ") escaped: " << error.what();
+    }
+    readLog();
+    if (!wasRunning && ctx.state.run.Running == 1.0f) ++started;
+    std::string wrong = CheckMarks() + card.wrong;
+    card.wrong.clear();
+    if (ctx.state.run.Running == 1.0f && !card.armed) wrong += "a test runs on an unarmed input; ";
+    if (step.kind == Step::kTick && ctx.state.run.Running != 1.0f && card.lastDrive != 0) {
+      wrong += "no test runs but the card holds drive word " + std::to_string(card.lastDrive) + "; ";
+    }
+    for (const std::string& box : drivenBehindBox) wrong += "driven behind the box " + box + "; ";
+    drivenBehindBox.clear();
+    ASSERT_EQ(wrong, "") << what << ", step " << index << " (" << step.Describe() << ")";
+  }
+  // Tests started, unless the card set-up failed: then every start is refused.
+  if (ctx.board.CardsSetUp) {
+    EXPECT_GT(started, 0) << what;
+  } else {
+    EXPECT_EQ(started, 0) << what;
+  }
+  RecordProperty("failing", injection.Spec());
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RunSequenceTest, ::testing::Values(1u, 2u, 3u, 7u, 9u, 42u, 100u, 2024u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FailingDriverSequenceTest, ::testing::Range(1u, 49u));
 
 }  // namespace
 }  // namespace qor8

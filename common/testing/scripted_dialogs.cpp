@@ -22,6 +22,7 @@ Answer ScriptedDialogs::MessageBox(const std::string& text, const std::string& t
     answers_.pop_front();
   }
   messages.push_back(ShownMessageBox{text, title, buttons, icon, answer});
+  if (onMessage) onMessage(messages.back());
   return answer;
 }
 

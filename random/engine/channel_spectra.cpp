@@ -9,6 +9,7 @@
 #include "common/checked.h"
 #include "common/fft.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
 
 namespace qor8 {
 namespace {
@@ -22,17 +23,18 @@ constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f
 
 bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
 
-void ReadBlock(RandomContext& ctx) {
+bool ReadBlock(RandomContext& ctx) {
   BoardContext board = ctx.Board();
-  ReadScans(board);
+  return ReadScans(board);
 }
 
 // The second card's block lands in the same buffer; channels 1 to 8 have used the first.
-void ReadSecondCardBlock(RandomContext& ctx) {
+bool ReadSecondCardBlock(RandomContext& ctx) {
   BoardState& b = ctx.board;
   b.BoardHandle = b.SlaveHandle;
-  ReadBlock(ctx);
+  const bool read = ReadBlock(ctx);
   b.BoardHandle = b.MasterHandle;
+  return read;
 }
 
 // Counts per g of channel k; a scale not yet computed counts as 1, the floor the gain
@@ -95,15 +97,26 @@ void AnalyzeChannel(RandomContext& ctx, int k) {
   }
 }
 
-void MeasureChannels(RandomContext& ctx) {
+// Returns the first channel whose block could not be read, 0 when every read succeeded.
+int MeasureChannels(RandomContext& ctx) {
   const BoardState& b = ctx.board;
   for (int k = 1; k <= 16; ++k) {
     if (k >= 5 && k <= 8 && b.EightChannelFlag != 1) continue;
     if (k >= 9 && b.SlaveBoardFlag != 1) continue;
-    if (k == 1 && OnPciCard(ctx)) ReadBlock(ctx);
-    if (k == 9) ReadSecondCardBlock(ctx);
+    if (k == 1 && OnPciCard(ctx) && !ReadBlock(ctx)) return k;
+    if (k == 9 && !ReadSecondCardBlock(ctx)) return k;
     AnalyzeChannel(ctx, k);
   }
+  return 0;
+}
+
+// The channels from `first` on were not measured: they lose the average counted for them, and
+// two failed reads in a row end the test.
+void HandleFailedRead(RandomContext& ctx, int first) {
+  RunState& run = ctx.state.run;
+  for (int k = first; k <= 16; ++k) ctx.state.spectra.AverageCounts(k) -= 1;
+  run.BlockReadFailed = true;
+  if (++run.BlockReadFailures >= 2) AbortTest(ctx);
 }
 
 // Channel 1 from the reference, scaled by the drive level; the others follow it by their
@@ -157,7 +170,12 @@ void AcquireAndAnalyzeInputs(RandomContext& ctx) {
   for (int k = 1; k <= 16; ++k) s.AverageCounts(k) += 1;
   const float demo = ctx.state.run.DemoMode;
   if (demo == 0.0f) {
-    MeasureChannels(ctx);
+    const int unread = MeasureChannels(ctx);
+    if (unread > 0) {
+      HandleFailedRead(ctx, unread);
+    } else {
+      ctx.state.run.BlockReadFailures = 0;
+    }
   } else if (demo == 1.0f) {
     SynthesizeDemoResponses(ctx);
   }

@@ -10,6 +10,9 @@ namespace qor8 {
 // Counts one more average for all 16 channels, then measures the active channels (DemoMode
 // 0) or synthesises all 16 (DemoMode 1.0). Called once per control pass while a test runs.
 // Allocates nothing: every array is sized by ApplySpectralLines.
+// A block that cannot be read is not analysed (its channels keep their averages) and sets
+// BlockReadFailed; a second failed read with no good one between aborts the test, a first
+// one leaves it paused by the box's drive hold.
 void AcquireAndAnalyzeInputs(RandomContext& ctx);
 
 }  // namespace qor8

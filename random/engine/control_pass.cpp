@@ -175,7 +175,9 @@ void SynthesizeDriveSegment(RandomContext& ctx, int segment) {
 void RunControlPass(RandomContext& ctx) {
   auto& run = ctx.state.run;
   if (ctx.forms.Checked(kMnuTestControlManual)) ClearAverages(ctx);
+  run.BlockReadFailed = false;
   if (run.Running == 1.0f) AcquireAndAnalyzeInputs(ctx);
+  if (run.BlockReadFailed) return;  // nothing new was measured: nothing to equalize or synthesise on
   if (run.EqualizeFlag == 0.0f && run.Running == 1.0f) return;  // equalization on hold
 
   if (run.EqualizeFlag == 1.0f && ctx.state.spectra.AverageCounts(1) > 7.0f && (PassCount(ctx) & 7) == 7) {

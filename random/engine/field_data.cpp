@@ -3,7 +3,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <ext/stdio_filebuf.h>
+#include <memory>
 #include <thread>
 
 #include "board/block_transfer.h"
@@ -13,6 +14,7 @@
 #include "common/checked.h"
 #include "common/number_format.h"
 #include "common/run_time_error.h"
+#include "common/seq_file.h"
 
 namespace qor8 {
 namespace {
@@ -100,6 +102,20 @@ void FillByRepeating(SourceBuffer& buffer, SourceSampleReader& in, float r) {
   }
 }
 
+using SourceFile = __gnu_cxx::stdio_filebuf<char>;
+
+// The source file through the programs' one open for reading (no wait on a FIFO, regular
+// files only); null when it cannot be opened.
+std::unique_ptr<SourceFile> OpenSourceFile(const std::string& name) {
+  int fd = -1;
+  try {
+    fd = OpenFileForReading(name);
+  } catch (const RunTimeError&) {
+    return nullptr;
+  }
+  return std::make_unique<SourceFile>(fd, std::ios::in | std::ios::binary);
+}
+
 std::int32_t LittleEndianLong(const unsigned char* bytes) {
   const std::uint32_t u = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
                           (static_cast<std::uint32_t>(bytes[2]) << 16) |
@@ -110,10 +126,10 @@ std::int32_t LittleEndianLong(const unsigned char* bytes) {
 // The 44-byte header as eleven 32-bit words: h7 the rate, the low bits of h6 the channel
 // count shown, h11 the data bytes. False when the file cannot be opened.
 bool ReadWaveHeader(RandomContext& ctx) {
-  std::ifstream file(ctx.state.profile.FieldDataSourceName, std::ios::binary);
+  const std::unique_ptr<SourceFile> file = OpenSourceFile(ctx.state.profile.FieldDataSourceName);
   if (!file) return false;
   std::array<unsigned char, 44> bytes{};
-  file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  file->sgetn(reinterpret_cast<char*>(bytes.data()), bytes.size());
   const std::int32_t h6 = LittleEndianLong(&bytes[20]);
   const std::int32_t h7 = LittleEndianLong(&bytes[24]);
   const std::int32_t h11 = LittleEndianLong(&bytes[40]);
@@ -189,9 +205,9 @@ void ImportFieldDataSource(RandomContext& ctx) {
   const float r = ctx.state.profile.FieldDataRate / ctx.board.SampleRate;
   if (!(r > 0.0f && r < 20.0f)) return;  // beyond what a fill can serve
 
-  std::ifstream file(name, std::ios::binary);
-  if (name.empty() || !file || file.peek() == std::char_traits<char>::eof()) return;
-  SourceSampleReader in(*file.rdbuf(), LoopChecked(ctx));
+  const std::unique_ptr<SourceFile> file = OpenSourceFile(name);
+  if (!file || file->sgetc() == std::char_traits<char>::eof()) return;
+  SourceSampleReader in(*file, LoopChecked(ctx));
   // Filled in place: the elements a fill leaves keep their values.
   SourceBuffer& buffer = ctx.state.drive.SourceBuffer;
   if (r == 1.0f) {
@@ -227,6 +243,7 @@ void RecordFieldData(RandomContext& ctx) {
   SelectChannelGains(board);
   RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
   RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
+  b.InputsArmed = false;  // the recording takes the input; the next START arms it again
   RecordToDiskFile(board, ctx.state.profile.FieldDataSourceName);
   ctx.forms.SetForeColor("cmdStartRec", Rgb{255, 0, 0});
   ctx.forms.SetCaption("cmdStartRec", "RECORDING");

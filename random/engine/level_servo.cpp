@@ -19,9 +19,9 @@ void HoldReferenceFloor(LevelsAndServo& levels) {
 }
 
 // Stores a level computed in double: rounded half to even and held within 0..32767; a
-// result that is not a number leaves the level as it was.
+// result that is not a finite number leaves the level as it was.
 void StoreLevel(LevelsAndServo& levels, double level) {
-  if (std::isnan(level)) return;
+  if (!std::isfinite(level)) return;
   levels.DriveLevel = CInt(std::clamp(std::nearbyint(level), 0.0, kLevelHigh));
 }
 
@@ -57,6 +57,7 @@ void CorrectAutomaticLevel(RandomContext& ctx) {
   const float t = levels.LevelFactor * levels.TargetRms;
   const float r = levels.ControlRms;
   const double gain = levels.CorrectionGain;
+  if (!std::isfinite(t) || !std::isfinite(r)) return;  // no correction towards a level that is no number
   if (t > r) StoreLevel(levels, ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel);
   if (t < r) StoreLevel(levels, (1.0 - (r - static_cast<double>(t)) * gain / r) * levels.DriveLevel);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -51,6 +53,20 @@ TEST_F(LevelServoTest, StartingLevelComesFromThePretestLevelAndIsCappedAt100) {
     ControlDriveLevel(ctx);
     EXPECT_EQ(levels.DriveLevel, c.level) << "ReferenceGrms " << c.referenceGrms;
     EXPECT_EQ(ctx.state.run.DriveStarted, 1.0f);
+  }
+}
+
+// A target or a measured level that is no finite number (a profile from a damaged file) never
+// moves the drive: the level stays where it was.
+TEST_F(LevelServoTest, NoStepTowardsALevelThatIsNoNumber) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float target;
+    float rms;
+  };
+  for (const Case c : {Case{inf, 0.5f}, Case{nan, 0.5f}, Case{1, inf}, Case{1, nan}}) {
+    levels.TargetRms = c.target;
+    EXPECT_EQ(StepFrom(100, c.rms), 100) << "target " << c.target << ", rms " << c.rms;
   }
 }
 

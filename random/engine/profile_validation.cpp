@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/checked.h"
@@ -88,7 +89,49 @@ bool ReferenceEndsAt(const SpectraAndAverages& s, int i) {
   return q > 4 || q < 0.25f;
 }
 
+// Highest breakpoint frequency that any analysis range can use, Hz (the widest range ends at
+// 4000 Hz); a larger one is a value read from a damaged or foreign file.
+constexpr float kHighestSensibleFrequency = 1.0e5f;
+constexpr int kBreakpointRows = 200;
+
+bool UsableNumber(double v) { return std::isfinite(v); }
+
+std::string UnfitSetting(RandomContext& ctx) {
+  for (const SettingDescriptor& d : RandomSettings()) {
+    if (d.kind != SettingKind::kStored && !UsableNumber(ctx.Params(d.index))) return d.meaning;
+  }
+  // The pretest target and the raise at the switch to full level must both stay numbers.
+  const double pretestDb = ctx.Params(kParamPretestDb);
+  const double lowered = std::pow(10.0, -0.05 * pretestDb), raised = std::pow(10.0, 0.0125 * pretestDb);
+  if (!(lowered > 0.0) || !UsableNumber(raised) || !UsableNumber(lowered)) {
+    return FindRandomSetting(kParamPretestDb)->meaning;
+  }
+  return {};
+}
+
+std::string UnfitBreakpoint(const ProfileAndFiles& p) {
+  for (int n = 1; n <= kBreakpointRows; ++n) {
+    const float f = p.BreakpointFreq(n), level = p.BreakpointLevel(n);
+    if (!UsableNumber(f) || f < 0 || f > kHighestSensibleFrequency) {
+      return "breakpoint " + std::to_string(n) + " frequency";
+    }
+    if (!UsableNumber(level) || level < 0) return "breakpoint " + std::to_string(n) + " level";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string ProfileItemUnfitForTest(RandomContext& ctx) {
+  std::string item = UnfitSetting(ctx);
+  if (item.empty()) item = UnfitBreakpoint(ctx.state.profile);
+  const LevelsAndServo& lv = ctx.state.levels;
+  if (item.empty() &&
+      (!UsableNumber(lv.ReferenceGrms) || !UsableNumber(lv.ReferenceVel) || !UsableNumber(lv.ReferenceDisp))) {
+    item = "reference level of the profile";
+  }
+  return item;
+}
 
 void ValidateProfile(RandomContext& ctx) {
   ctx.display().UpdateStatusPanel();

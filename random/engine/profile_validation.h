@@ -13,6 +13,12 @@ namespace qor8 {
 // Changes no data.
 void ValidateProfile(RandomContext& ctx);
 
+// The item of the profile that makes a test impossible to run sensibly, empty when there is
+// none: a setting that is not a finite number, a pretest step that leaves no level (or no
+// room to raise it), a breakpoint frequency or level that is not a number or beyond any
+// analysis range, or reference levels that are no finite numbers.
+std::string ProfileItemUnfitForTest(RandomContext& ctx);
+
 // Restores the test title, then compares the control spectrum and the enabled channels 2 to
 // 4 with the band of +/- `Params`(5) dB around the reference: after `Params`(36) seconds a
 // line outside shows the warning in the test title, after twice that it aborts the test with

@@ -13,6 +13,18 @@
 
 namespace qor8 {
 
+class RandomContext;
+
+// Takes the program's drive off before every board error box (defined with the run commands).
+class RandomDriveGuard final : public BoardErrorGuard {
+ public:
+  explicit RandomDriveGuard(RandomContext& ctx) : ctx_(ctx) {}
+  void BeforeBoardErrorBox() override;
+
+ private:
+  RandomContext& ctx_;
+};
+
 struct RandomPorts {
   Dialogs& dialogs;
   RandomForms& forms;
@@ -42,9 +54,10 @@ class RandomContext {
   void Attach(RandomReport& report) { report_ = &report; }
 
   // The board routines' view of this program.
-  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms}; }
+  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms, &driveGuard_}; }
 
  private:
+  RandomDriveGuard driveGuard_{*this};
   NoDisplay noDisplay_;
   NoReport noReport_;
   RandomDisplay* display_ = &noDisplay_;

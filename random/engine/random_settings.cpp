@@ -10,8 +10,8 @@ namespace {
 // clang-format off
 constexpr SettingDescriptor kRandomSettings[] = {
     {0, "control mode: 1 Manual, 2 Average, 3 Extremal; never stored in the profile", 2, true, SettingKind::kChoice, 1, 3, false},
-    {1, "test duration, s", 600, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
-    {2, "pretest level, dB below the full level", 6, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
+    {1, "test duration, s", 600, true, SettingKind::kValue, 0.1, kUnbounded, false},
+    {2, "pretest level, dB below the full level", 6, true, SettingKind::kValue, 1, kUnbounded, false},
     {3, "analysis window: 1 Hamming, 2 Hanning, 3 Rectangular, 4 Blackman", 3, true, SettingKind::kChoice, 1, 4, false},
     {4, "clipping ratio of the drive synthesis", 3, true, SettingKind::kValue, 1, 4, false},
     {5, "overall abort limit, dB", 6, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
@@ -23,17 +23,17 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {11, "accelerometer current source of input channel 1: 1 off, 2 on", 1, true, SettingKind::kSelection, 1, 2, true},
     {12, "accelerometer current source of input channel 2: 1 off, 2 on", 1, true, SettingKind::kSelection, 1, 2, true},
     {13, "correction rate: 1 Slow, 2 Normal, 3 Fast", 2, true, SettingKind::kChoice, 1, 3, false},
-    {14, "full-test transition, dB from the pretest target", 2, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
+    {14, "full-test transition, dB from the pretest target", 2, true, SettingKind::kValue, 0, kUnbounded, false},
     {15, "PCI card address of the master card (stored only)", 0, true, SettingKind::kStored, -kUnbounded, kUnbounded, true},
     {16, "no meaning here; the hardware start-up stores 5", 10, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
-    {17, "maximum system acceleration, g peak (Metric m/s^2)", 100, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
-    {18, "maximum system displacement, mils pk-pk (Metric mm pk-pk)", 1000, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
-    {19, "maximum system velocity, in/s peak (Metric cm/s peak)", 100, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
+    {17, "maximum system acceleration, g peak (Metric m/s^2)", 100, true, SettingKind::kValue, 1, kUnbounded, false},
+    {18, "maximum system displacement, mils pk-pk (Metric mm pk-pk)", 1000, true, SettingKind::kValue, 1, kUnbounded, false},
+    {19, "maximum system velocity, in/s peak (Metric cm/s peak)", 100, true, SettingKind::kValue, 1, kUnbounded, false},
     {20, "hardware remote-control inputs: 0 on, 1 off", 1, true, SettingKind::kChoice, 0, 1, false},
     {21, "not read", 1, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {22, "units: 0 English, 1 Metric, 2 Hybrid (not set by the defaults)", 0, false, SettingKind::kChoice, 0, 2, true},
     {23, "abort checks enabled: 1 control, 2 channel 2, 4 channel 3, 8 channel 4", 1, true, SettingKind::kBitMask, 0, 15, false},
-    {24, "abort time delay, s", 60, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
+    {24, "abort time delay, s", 60, true, SettingKind::kValue, 5, kUnbounded, false},
     {28, "copy of EditionCode", 9, true, SettingKind::kStored, -kUnbounded, kUnbounded, true},
     {29, "manual mode step, fraction", 0.1, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {30, "software remote control (mailbox polling)", 0, true, SettingKind::kSwitch, 0, 1, true},
@@ -42,9 +42,9 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {33, "Auto Print", 0, true, SettingKind::kSwitch, 0, 1, true},
     {34, "Auto Save Report", 0, true, SettingKind::kSwitch, 0, 1, true},
     {35, "spectral check enabled: bit mask as P(23)", 0, true, SettingKind::kBitMask, 0, 15, false},
-    {36, "spectral warning delay, s", 60, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
-    {37, "low-gain trip point, % of maximum drive for 0.25 g", 20, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
-    {38, "open-loop trip point, dB", 0.5, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
+    {36, "spectral warning delay, s", 60, true, SettingKind::kValue, 5, kUnbounded, false},
+    {37, "low-gain trip point, % of maximum drive for 0.25 g", 20, true, SettingKind::kValue, 1, kUnbounded, true},
+    {38, "open-loop trip point, dB", 0.5, true, SettingKind::kValue, 0.1, 100, true},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {41, "accelerometer current source of input channel 3: 1 off, 2 on", 1, true, SettingKind::kSelection, 1, 2, true},
@@ -68,7 +68,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {61, "not read", 2000, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {62, "numeric separators: 0 English, 1 Reversed", 0, true, SettingKind::kChoice, 0, 1, true},
     {65, "computer interface: 0 DIO-24, 1 Daq1000 PCI card, 2 USB", 1, true, SettingKind::kChoice, 0, 2, true},
-    {66, "update divisor of the update timer's interval", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
+    {66, "update divisor of the update timer's interval", 10, true, SettingKind::kValue, 0.1, kUnbounded, false},
     {67, "display averaging: 0 off, 1 on", 1, true, SettingKind::kSwitch, 0, 1, false},
     {68, "lines of resolution: 0 200, 1 400, 2 800, 3 1600", 1, true, SettingKind::kChoice, 0, 3, false},
     {71, "sensitivity of input channel 5, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
@@ -200,6 +200,10 @@ const SettingDescriptor* FindRandomSetting(int index) {
   const auto* it = std::find_if(std::begin(kRandomSettings), std::end(kRandomSettings),
                                 [index](const SettingDescriptor& d) { return d.index == index; });
   return it == std::end(kRandomSettings) ? nullptr : it;
+}
+
+void HoldRandomSettingsInRange(ParamsArray& params) {
+  for (const SettingDescriptor& d : kRandomSettings) params(d.index) = SettingHeldInRange(d, params(d.index));
 }
 
 int SensitivityParam(int channel) { return ChannelIndex(kSensitivity, channel); }

@@ -21,6 +21,10 @@ std::span<const SettingDescriptor> RandomSettings();
 // The descriptor of one index, or nullptr when the program does not use it.
 const SettingDescriptor* FindRandomSetting(int index);
 
+// Holds every setting a file gave within the range its menu or prompt accepts (a NaN becomes
+// the default), so a profile from elsewhere cannot carry a value the program never accepts.
+void HoldRandomSettingsInRange(ParamsArray& params);
+
 // Indexes that the engine, the board layer and the display read by name.
 enum RandomParam : int {
   kParamControlMode = 0,

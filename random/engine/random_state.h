@@ -36,6 +36,11 @@ struct RunState {
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
   bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
+  bool StartAsking = false;      // the start is asking its questions (a second start returns)
+  bool StartWithdrawn = false;   // an abort came while the start asked: it does not go on
+  bool HoldingDrive = false;     // the drive is being taken off before a box
+  bool BlockReadFailed = false;  // this tick's input block could not be read
+  std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };
 
 // Test clock: times of day in seconds since midnight, dates as whole days.

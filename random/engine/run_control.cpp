@@ -13,6 +13,7 @@
 #include "common/name_prompts.h"
 #include "common/step_runner.h"
 #include "random/engine/equalization.h"
+#include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/tone_overlays.h"
@@ -41,34 +42,105 @@ void RestartTestClock(RandomContext& ctx) {
   ctx.state.testClock.StartDate = ctx.clock.Today();
 }
 
+// True when the program drives a card: not in demo mode, on the PCI card interface.
+bool DrivesCard(const RandomContext& ctx) {
+  return ctx.state.run.DemoMode == 0.0f && ctx.Params(kParamInterface) == 1.0f;
+}
+
 // Stops and disarms the input of the card BoardHandle and arms it again. A failure of the stop
-// or the disarm is shown in the board's error box; the re-arm reports its own.
-void RearmCard(RandomContext& ctx) {
+// or the disarm is shown in the board's error box; the re-arm reports its own and gives false.
+bool RearmCard(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
   RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
   RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
-  RearmAcquisition(board);
+  return RearmAcquisition(board);
 }
 
-void RearmCards(RandomContext& ctx) {
+// False when an input could not be armed again (its box was shown).
+bool RearmCards(RandomContext& ctx) {
   // Only a card that the start-up opened is touched.
-  if (ctx.state.run.DemoMode != 0.0f || ctx.Params(kParamInterface) != 1.0f) return;
-  RearmCard(ctx);
+  if (!DrivesCard(ctx)) return true;
   BoardState& b = ctx.board;
-  if (b.SlaveBoardFlag == 1) {
+  b.InputsArmed = false;
+  bool armed = RearmCard(ctx);
+  if (armed && b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
-    RearmCard(ctx);
+    armed = RearmCard(ctx);
     b.BoardHandle = b.MasterHandle;
   }
+  b.InputsArmed = armed;
+  return armed;
+}
+
+// Marks the start's questions under way however they end.
+struct StartQuestions {
+  explicit StartQuestions(RunState& run) : run_(run) {
+    run_.StartAsking = true;
+    run_.StartWithdrawn = false;
+  }
+  ~StartQuestions() { run_.StartAsking = false; }
+  RunState& run_;
+};
+
+// Asks for one output name; a cancel restores the names held before the start and ends it.
+bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*), std::string& name,
+             bool& usable) {
+  bool cancelled = false;
+  const bool writable = ask(ctx.dialogs, 'R', name, &cancelled);
+  if (!cancelled) usable = writable;
+  return !cancelled;
+}
+
+// Every question of the start, asked before anything is armed or driven: the timers fire while
+// a box is open, and a test started first would run behind it unsupervised. A running test is
+// paused with its drive off before the first box. False when the operator cancelled a name
+// dialog or an abort came meanwhile: the start then leaves the program at rest.
+bool AskStartQuestions(RandomContext& ctx) {
+  ProfileAndFiles& files = ctx.state.profile;
+  const bool settling = ctx.forms.TimerEnabled("TimerStartup");
+  const bool report = ctx.forms.Checked("mnuTestAutoSave");
+  const bool exportData = ctx.forms.Checked("mnuTestAutoExport");
+  if (!settling && !report && !exportData) return true;
+  HoldDriveForBox(ctx);
+  const StartQuestions mark(ctx.state.run);
+  if (settling) {
+    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
+                           Buttons::Ok);
+  }
+  const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
+  const bool answered =
+      (!report || AskName(ctx, AskAutoSaveReportName, files.ReportFileName, files.ReportNameUsable)) &&
+      (!exportData || AskName(ctx, AskAutoExportDataName, files.ExportFileName, files.ExportNameUsable));
+  if (!answered) {
+    files.ReportFileName = reportName;
+    files.ExportFileName = exportName;
+  }
+  return answered && !ctx.state.run.StartWithdrawn;
+}
+
+// A profile that makes no sense (settings or breakpoints from a damaged file) is refused with
+// one box naming the item, before anything is asked or driven.
+bool ProfileFitForTest(RandomContext& ctx) {
+  const std::string item = ProfileItemUnfitForTest(ctx);
+  if (item.empty()) return true;
+  ctx.dialogs.MessageBox(kProfileUnfitText + item + ".", " Out Of Bounds", Buttons::Ok, Icon::Warning);
+  return false;
+}
+
+// A test drives the card only after its set-up succeeded; otherwise one box refuses it.
+bool CardsReadyForTest(RandomContext& ctx) {
+  if (!DrivesCard(ctx) || ctx.board.CardsSetUp) return true;
+  ctx.dialogs.MessageBox(kCardNotSetUpText, "Error!", Buttons::Ok, Icon::Warning);
+  return false;
 }
 
 // The raised drive level: 32-bit arithmetic, and on the card while a test runs within the
 // attenuator's 2..1000, so the word never passes full drive.
 std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
   const double factor = std::pow(10.0, 0.0125 * ctx.Params(kParamPretestDb));
-  double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
-  if (!std::isfinite(level)) level = level < 0 ? -32768.0 : 32767.0;
+  const double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
+  if (!std::isfinite(level)) return ctx.state.levels.DriveLevel;  // no number: no raise
   if (ctx.Params(kParamInterface) == 1.0f && ctx.state.run.Running == 1.0f) {
     return static_cast<std::int16_t>(std::clamp(level, 2.0, 1000.0));
   }
@@ -85,27 +157,25 @@ void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
 
 void StartTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
-  if (ctx.forms.TimerEnabled("TimerStartup")) {
-    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
-                           Buttons::Ok);
-  }
+  if (s.run.StartAsking) return;  // a second start while the first still asks: that one goes on
+  if (!ProfileFitForTest(ctx) || !CardsReadyForTest(ctx) || !AskStartQuestions(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
+  BoardContext board = ctx.Board();
+  SelectChannelGains(board);
+  ComputeChannelScales(board);
+  s.run.BlockReadFailures = 0;
+  // Armed before the run flag is set: a box of the re-arm then finds no test to pause, and a
+  // failed arm leaves none running.
+  if (!RearmCards(ctx)) {
+    AbortTest(ctx);  // an input that is not armed measures nothing: no test runs on it
+    return;
+  }
   s.run.Running = 1;
   s.run.AbortCode = 0;
   s.run.ReportPictureShown = 0;
   for (int k = 1; k <= 8; ++k) s.levels.ChannelGrms(k) = 0;
   s.levels.ControlRms = 0;
-  BoardContext board = ctx.Board();
-  SelectChannelGains(board);
-  ComputeChannelScales(board);
-  RearmCards(ctx);
-  if (ctx.forms.Checked("mnuTestAutoSave")) {
-    s.profile.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, 'R', s.profile.ReportFileName);
-  }
-  if (ctx.forms.Checked("mnuTestAutoExport")) {
-    s.profile.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, 'R', s.profile.ExportFileName);
-  }
   s.run.TimingFlag = 1;
   RestartTestClock(ctx);
   s.testClock.ElapsedSeconds = 0;
@@ -124,6 +194,7 @@ void StopTest(RandomContext& ctx) {
 
 void AbortTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
+  if (s.run.StartAsking) s.run.StartWithdrawn = true;
   SelectPretest(ctx);
   StopTest(ctx);
   ClearAverages(ctx);
@@ -140,6 +211,22 @@ void AbortTest(RandomContext& ctx) {
   ResetSweepPositions(s.tones);
 }
 
+void HoldDriveForBox(RandomContext& ctx) {
+  RunState& run = ctx.state.run;
+  if (run.HoldingDrive) return;
+  run.HoldingDrive = true;
+  if (run.Running == 1.0f) PauseTest(ctx);
+  ctx.state.levels.DriveLevel = 0;
+  // Sent even when the last words were 0: a send that failed part way leaves the card holding
+  // the word before it.
+  if (DrivesCard(ctx) && ctx.board.BoardHandle >= 0) {
+    // No box of its own: the box this hold precedes reports the failure.
+    BoardContext board = ctx.Board();
+    BoardStepFailure([&] { SendDriveLevel(board, 0, ctx.state.levels.SorDriveRatio); });
+  }
+  run.HoldingDrive = false;
+}
+
 void PauseTest(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
   // Only a running test clock has time to carry: a second Pause (a key pressed twice, a remote
@@ -154,6 +241,9 @@ void PauseTest(RandomContext& ctx) {
 
 void RestartTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
+  // Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
+  // taken up on an unarmed input would drive the shaker with nothing measured.
+  if (DrivesCard(ctx) && !ctx.board.InputsArmed) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
   // mistake, a remote restart input held over several ticks) must not drop the time reached
   // since the last start, which would lengthen the test.
@@ -255,5 +345,7 @@ void FinishTest(RandomContext& ctx) {
   if (!notSaved.empty()) ctx.dialogs.MessageBox(notSaved, {}, Buttons::Ok, Icon::Warning);
   ctx.state.testClock.PausedSeconds = 0;
 }
+
+void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }
 
 }  // namespace qor8

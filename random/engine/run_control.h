@@ -7,16 +7,33 @@
 
 namespace qor8 {
 
+// The box that refuses a test while the card set-up has not succeeded.
+inline constexpr const char* kCardNotSetUpText =
+    "The card has not been set up, so no test can run. Switching Demo Routine on and off again, or opening "
+    "a profile, sets the card up again.";
+
+// The start of the box that refuses a profile that makes no sense; the item's name follows.
+inline constexpr const char* kProfileUnfitText = "The test cannot start: the profile holds no usable value for the ";
+
+// Refuses a test (one box) when the profile makes no sense or the card set-up has not
+// succeeded; then asks the start's questions first (settling, report and export names; a
+// Cancel or an abort meanwhile leaves the program at rest); aborts the start when an input
+// cannot be armed.
 void StartTest(RandomContext& ctx);
 void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
 void PauseTest(RandomContext& ctx);
+// Takes a stopped or paused test up again; nothing while the card's input is not armed.
 void RestartTest(RandomContext& ctx);
 void SelectPretest(RandomContext& ctx);
 void SelectFulltest(RandomContext& ctx);
 void StartEqualizing(RandomContext& ctx);
 void HoldEqualization(RandomContext& ctx);
 void ClearAverages(RandomContext& ctx);
+// Before a box: a running test is paused, and the drive goes to 0 on the card at once, since
+// nothing supervises the shaker while the box is open. A failing send shows nothing here: the
+// box that follows reports the failure.
+void HoldDriveForBox(RandomContext& ctx);
 // Pauses, then prints, saves the report picture and exports as the Test Setup menu says; a
 // failure of one of these is reported and the next still runs.
 void FinishTest(RandomContext& ctx);

@@ -244,7 +244,7 @@ TEST_F(RunControlTest, FinishTestWritesNothingUnderADeclinedOrPatternName) {
   forms.SetChecked("mnuTestAutoExport", true);
   dialogs.QueueFileName("run.exe");
   dialogs.QueueAnswer(Answer::No);
-  dialogs.QueueFileCancel();  // the pattern comes back
+  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box
   dialogs.QueueAnswer(Answer::Yes);
   StartTest(ctx);
   EXPECT_EQ(ctx.state.profile.ReportFileName, "run.exe");

@@ -30,12 +30,14 @@ int IntervalMs(const ParamsArray& params, double numerator) {
 }
 
 // Runs one step of the tick. A failure that escapes it is shown unless a step of the
-// previous tick failed too, so a lasting fault gives one box, not one a tick. A template, so
-// the tick wraps no step in a type-erased function.
+// previous tick failed too, so a lasting fault gives one box, not one a tick; a running test is
+// paused with its drive off before the box. A template, so the tick wraps no step in a
+// type-erased function.
 template <class Action>
 void TickStep(RandomContext& ctx, bool& failedNow, const Action& action) {
   auto report = [&](int number, const std::string& text) {
     if (!ctx.state.run.TickFailing && !failedNow) {
+      HoldDriveForBox(ctx);
       ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
     }
     failedNow = true;
@@ -76,7 +78,8 @@ void ControlTick(RandomContext& ctx) {
   auto step = [&](const auto& action) { TickStep(ctx, failed, action); };
 
   if (run.Running == 1.0f) step([&] { RunControlPass(ctx); });
-  if (ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1) {
+  // A failed block read measured nothing: the servo would act on the last block's levels.
+  if (!run.BlockReadFailed && (ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1)) {
     step([&] { ControlDriveLevel(ctx); });
   }
   if (run.DemoMode == 0.0f) step([&] { SendDrive(ctx); });

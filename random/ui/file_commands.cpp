@@ -11,6 +11,7 @@
 #include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "random/engine/default_profile.h"
+#include "random/engine/random_settings.h"
 #include "random/engine/startup.h"
 
 namespace qor8 {
@@ -34,12 +35,15 @@ const FileDialogSpec& OpenEqualDialog() {
 void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
   ProfileAndFiles& p = ctx.state.profile;
   const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
-  if (!OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx),
-                          p.ProfileFileName)) {
+  const bool opened =
+      OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx), p.ProfileFileName);
+  if (!opened) {
+    HoldRandomSettingsInRange(ctx.Params);  // what a load cut short has read
     return;
   }
   ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
   if (ctx.Params(31) == 0) ctx.Params(31) = 5;
+  HoldRandomSettingsInRange(ctx.Params);
   BoardContext board = ctx.Board();
   StartHardware(board);
   ReinitializeControl(ctx);

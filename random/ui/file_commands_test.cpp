@@ -118,12 +118,12 @@ TEST_F(FileCommandsTest, LegacyLayoutAndAShortLegacyFileChangesNothing) {
   std::string text;
   for (int i = 1; i <= 64; ++i) text += "7,1,2,3,4,5,\"L\"\r\n";
   WriteFile("old.prf", text + "\"old title\"\r\n\"model\"\r\n");
-  ctx.Params(65) = 42;
+  ctx.Params(65) = 0;  // not the default; within its range, so the load keeps it
   profile.SubTitle1 = "stays";
   dialogs.QueueFileName("old.prf");
   FileOpenLegacyProfileClick(ctx);
   EXPECT_EQ(ctx.Params(64), 7.0f);
-  EXPECT_EQ(ctx.Params(65), 42.0f);
+  EXPECT_EQ(ctx.Params(65), 0.0f);
   EXPECT_EQ(profile.BreakpointComment(64), "L");
   EXPECT_EQ(profile.TestTitle, "old title");
   EXPECT_EQ(profile.AccelModel, "model");

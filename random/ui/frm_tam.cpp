@@ -347,8 +347,14 @@ void FrmTam::ExitCommand() {
 }
 
 void FrmTam::closeEvent(QCloseEvent* event) {
+  // Closing the window asks as File > Exit does: a No keeps the program and its test running.
   if (!ending_ && ctx_) {
-    Guard([this] { TamCloseWindow(*ctx_, restorePrinter_); });
+    bool end = false;
+    Guard([&] { end = TamExitCommand(*ctx_, restorePrinter_); });
+    if (!end) {
+      event->ignore();
+      return;
+    }
     EndProgram();
   }
   event->accept();

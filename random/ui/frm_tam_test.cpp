@@ -13,6 +13,7 @@
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "random/engine/random_context.h"
+#include "random/engine/run_control.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/testing/frm_tam_fixture.h"
 
@@ -153,6 +154,31 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     QCOMPARE(Count(log, "daqIOWrite 1 1 1 0 1 11"), 1);
     QCOMPARE(ctx_->board.BoardHandle, ctx_->board.MasterHandle);
     QVERIFY(!frm_->UpdateTimer().isActive());
+  }
+
+  // Closing the window during a test asks as Exit does: No keeps the program and the test.
+  void closeDuringATestAsksLikeExit() {
+    UseSimulatedCard(SimScenario{.cards = 1, .portC = 255, .fail = {}, .icp = false}, LogPath());
+    ctx_->Params(65) = 1;
+    BoardContext board = ctx_->Board();
+    StartHardware(board);
+    frm_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
+    StartTest(*ctx_);
+    QCOMPARE(ctx_->state.run.Running, 1.0f);
+    const auto before = ReadLines(LogPath()).size();
+
+    dialogs_->QueueAnswer(Answer::No);
+    QVERIFY(!frm_->close());
+    QCOMPARE(dialogs_->messages.back().text, std::string("Exit Tam Program?"));
+    QVERIFY(frm_->isVisible());
+    QCOMPARE(ctx_->state.run.Running, 1.0f);
+    QCOMPARE(ReadLines(LogPath()).size(), before);
+
+    dialogs_->QueueAnswer(Answer::Yes);
+    QVERIFY(frm_->close());
+    QCOMPARE(ctx_->state.run.Running, 0.0f);
+    QCOMPARE(Count(ReadLines(LogPath()), "daqIOWrite 0 1 1 0 1 11"), 1);
   }
 
   void demoModeExitWritesNothing() {

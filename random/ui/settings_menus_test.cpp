@@ -201,7 +201,8 @@ TEST_F(SettingsMenusTest, CloseWritesPortBOnBothCardsEvenWhenTheSourceRegisterFa
   const std::string slavePortB = "daqIOWrite 1 1 1 0 1 11";
 
   openBothCards("");
-  TamCloseWindow(ctx, {});
+  dialogs.QueueAnswer(Answer::Yes);
+  TamExitCommand(ctx, {});
   // The driver call number of the first card's port-B write; the one before it is the last
   // port-A write of the current-source register.
   int portBCall = 0;
@@ -214,7 +215,8 @@ TEST_F(SettingsMenusTest, CloseWritesPortBOnBothCardsEvenWhenTheSourceRegisterFa
 
   openBothCards("daqIOWrite:1:" + std::to_string(portBCall - 1));
   const auto boxes = dialogs.messages.size();
-  TamCloseWindow(ctx, {});
+  dialogs.QueueAnswer(Answer::Yes);
+  TamExitCommand(ctx, {});
   const auto log = SimLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), masterPortB), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), slavePortB), 1);

@@ -185,9 +185,10 @@ void TestDemoClick(RandomContext& ctx) {
     return;
   }
   ctx.state.run.DemoMode = 0.0f;
-  // No card was ever opened: start the hardware first, so that the cards are opened and set
-  // up (or a missing card is reported and demo mode comes back) before anything drives them.
-  if (ctx.board.MasterHandle == -1) {
+  // No card was ever opened, or its set-up failed: start the hardware first, so that the cards
+  // are opened and set up (or a missing card is reported and demo mode comes back) before
+  // anything drives them.
+  if (ctx.board.MasterHandle == -1 || !ctx.board.CardsSetUp) {
     BoardContext board = ctx.Board();
     StartHardware(board);
   }

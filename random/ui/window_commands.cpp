@@ -34,9 +34,4 @@ bool TamExitCommand(RandomContext& ctx, const std::function<void()>& restorePrin
   return true;
 }
 
-void TamCloseWindow(RandomContext& ctx, const std::function<void()>& restorePrinter) {
-  BoardContext board = ctx.Board();
-  ShutDownProgram(board, ctx.dialogs, TamProgramExit(ctx, restorePrinter));
-}
-
 }  // namespace qor8

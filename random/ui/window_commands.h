@@ -17,9 +17,7 @@ void StepLevel(RandomContext& ctx, bool up);
 // port B 11 on each card in use.
 ProgramExit TamProgramExit(RandomContext& ctx, std::function<void()> restorePrinter);
 
-// Exit command: asks first; true when the program is to end.
+// Exit command and closing the window: asks first; true when the program is to end.
 bool TamExitCommand(RandomContext& ctx, const std::function<void()>& restorePrinter);
-// Closing the window: the same shutdown without the question.
-void TamCloseWindow(RandomContext& ctx, const std::function<void()>& restorePrinter);
 
 }  // namespace qor8
