@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
-namespace qor8 {
+#include "common/file_errors.h"
+#include "common/whole_file.h"
 
-// A name that must never be opened or created: empty, or holding "*" or "?" (a dialog pattern
-// such as "QorFileR.*" still in the name box).
-bool IsBadFileName(const std::string& path);
-// Raises 52 "Bad file name or number" for such a name.
-void CheckFileName(const std::string& path);
+namespace qor8 {
 
 // Reads a sequential text file item by item.
 // - Items are separated by commas and line ends alike (LF, CR LF or CR); blanks and line ends
@@ -25,6 +22,7 @@ void CheckFileName(const std::string& path);
 //   as numbers, "12abc" reads as 12, text that does not start with a number reads as 0, and so
 //   does an empty item (",,"). An empty item reads as "" as text.
 // - Reading when no item is left raises 62 "Input past end of file".
+// - A UTF-8 byte-order mark at the start of the file is skipped.
 // The whole file is read into memory when opened (the files are small), so the reader holds
 // no file handle after the open.
 class SeqReader {
@@ -53,6 +51,8 @@ class SeqReader {
  private:
   // The next raw item; `quoted` tells whether it was quoted.
   std::string NextItem(bool& quoted);
+  // Takes the whole text, past a leading byte-order mark.
+  void Start(std::string text);
   void SkipToItem();
   void ConsumeSeparator();
 
@@ -61,17 +61,13 @@ class SeqReader {
   bool open_ = false;
 };
 
-// Writes a file the operator keeps. Everything goes to a temporary file in the target's folder,
-// which Commit() renames over the target only when the whole file is written; a writer that is
-// destroyed or abandoned before Commit() removes the temporary and leaves the old file as it
-// was. Items of a line are separated by commas; lines end in CR LF.
+// Writes a file the operator keeps, whole or not at all (see WholeFile): a writer that is
+// destroyed or abandoned before Commit() leaves the old file as it was. Items of a line are
+// separated by commas; lines end in CR LF.
 class SeqWriter {
  public:
-  // Creates the temporary file at once, so a bad name (52), a missing folder (76), a refused
-  // permission (70) or a full disk (61) shows at the open. An existing target that may not be
-  // written (read-only) is refused with 70.
-  explicit SeqWriter(const std::string& path);
-  ~SeqWriter();
+  // Opens the temporary at once: the errors of WholeFile's open show here.
+  explicit SeqWriter(const std::string& path) : file_(path) {}
   SeqWriter(const SeqWriter&) = delete;
   SeqWriter& operator=(const SeqWriter&) = delete;
 
@@ -99,17 +95,14 @@ class SeqWriter {
   void Commit();
   // Removes the temporary file; the target stays as it was.
   void Abandon();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
  private:
   void RequireOpen() const;
   void Separate();
-  void WriteAll();
 
-  std::string path_;
-  std::string tempPath_;
+  WholeFile file_;
   std::string content_;
-  int fd_ = -1;
   bool lineOpen_ = false;
 };
 

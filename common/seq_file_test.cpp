@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "common/run_time_error.h"
 #include "common/testing/error_number.h"
 #include "common/testing/file_contents.h"
+#include "common/testing/file_size_limit.h"
 
 namespace qor8 {
 namespace {
@@ -94,6 +97,12 @@ TEST(SeqReaderTest, UnterminatedQuoteRunsToTheEnd) {
   EXPECT_FALSE(r.HasData());
 }
 
+TEST(SeqReaderTest, ALeadingByteOrderMarkIsSkipped) {
+  auto r = SeqReader::FromText("\xEF\xBB\xBF" "1,\"\xEF\xBB\xBFx\"\r\n");
+  EXPECT_EQ(r.ReadSingle(), 1.0f);
+  EXPECT_EQ(r.ReadText(), "\xEF\xBB\xBFx");  // only at the start of the file
+}
+
 TEST_F(SeqFileTest, WriterLayoutAndReadBack) {
   {
     SeqWriter w(PathOf("p.txt"));
@@ -159,7 +168,7 @@ TEST_F(SeqFileTest, UncommittedWriterLeavesTheOldFile) {
   {
     SeqWriter w(PathOf("cal.dat"));
     w.WriteLine(1.0f);
-    EXPECT_EQ(FileCount(), 2u);  // the temporary sits beside the target
+    EXPECT_EQ(FileCount(), 1u);  // the temporary has no name while it is written
   }  // destroyed without Commit
   EXPECT_EQ(Slurp("cal.dat"), "old\r\n");
   EXPECT_EQ(FileCount(), 1u);
@@ -196,11 +205,71 @@ TEST_F(SeqFileTest, ACommitEndsAnOpenLine) {
 }
 
 TEST_F(SeqFileTest, BadNamesAreRefusedAndNeverCreated) {
-  for (const std::string& name : {std::string(""), PathOf("QorFileR.*"), PathOf("a?.txt")}) {
+  for (const std::string& name : {std::string(""), PathOf("QorFileR.*"), PathOf("a?.txt"),
+                                 PathOf("new\"A.000")}) {
     EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(name); }), kErrBadFileName) << name;
     EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(name); }), kErrBadFileName) << name;
   }
   EXPECT_EQ(FileCount(), 0u);
+}
+
+// A quote in a typed name is refused before the file it might be taken for is replaced.
+TEST_F(SeqFileTest, AQuotedNameLeavesTheNamedFileAlone) {
+  Put("A.000", "old\r\n");
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("new\"A.000")); }), kErrBadFileName);
+  EXPECT_EQ(Slurp("A.000"), "old\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(SeqFileTest, ALongNameIsWrittenWithNoTemporaryLeft) {
+  const std::string name(250, 'n');
+  SeqWriter w(PathOf(name));
+  w.WriteLine(1);
+  w.Commit();
+  EXPECT_EQ(Slurp(name), "1\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf(std::string(256, 'n'))); }),
+            kErrBadFileName);
+}
+
+TEST_F(SeqFileTest, AFullDiskLeavesTheOldFileAndNoTemporary) {
+  Put("prof.000", "old\r\n");
+  SeqWriter w(PathOf("prof.000"));
+  w.WriteLine(std::string(4096, 'x'));
+  {
+    FileSizeLimit full(1024);
+    EXPECT_EQ(ErrorNumberOf([&] { w.Commit(); }), kErrDiskFull);
+  }
+  EXPECT_EQ(Slurp("prof.000"), "old\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  w.Commit();  // room again: the same writer finishes the job
+  EXPECT_EQ(Slurp("prof.000").size(), 4096u + 4u);
+}
+
+// A writer killed before its commit leaves nothing; temporaries of either name pattern that a
+// dead process left are removed when the folder is next written, those of living processes
+// and other files stay.
+TEST_F(SeqFileTest, TemporariesDoNotOutliveTheirProcess) {
+  Put("cal.dat", "old\r\n");
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    SeqWriter w(PathOf("cal.dat"));
+    w.WriteLine(1);
+    ::_exit(0);  // killed before the commit: no destructor runs
+  }
+  ASSERT_GT(writer, 0);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(FileCount(), 1u);
+
+  const std::string dead = std::to_string(writer);
+  const std::vector<std::string> stale = {".qor8-" + dead + "-0.tmp", ".cal.dat.tmp-" + dead + "-7"};
+  const std::vector<std::string> kept = {".qor8-1-0.tmp", ".cal.dat.tmp-1-0", ".qor8-x-0.tmp",
+                                         "notes.tmp-" + dead + "-1"};
+  for (const auto& name : stale) Put(name, "partial");
+  for (const auto& name : kept) Put(name, "keep");
+  SeqWriter w(PathOf("other.dat"));
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(PathOf(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(PathOf(name))) << name;
 }
 
 TEST_F(SeqFileTest, OpenFailures) {
