@@ -17,6 +17,13 @@
 namespace qor8 {
 namespace {
 
+// An item that starts with a number: a sign, then a digit or a point and a digit.
+bool StartsWithNumber(std::string_view item) {
+  if (!item.empty() && (item.front() == '+' || item.front() == '-')) item.remove_prefix(1);
+  if (!item.empty() && item.front() == '.') item.remove_prefix(1);
+  return !item.empty() && item.front() >= '0' && item.front() <= '9';
+}
+
 bool IsSpaceOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
@@ -87,6 +94,7 @@ void SeqReader::Open(const std::string& path) {
   }
   ::close(fd);
   Start(std::move(data));
+  path_ = path;
 }
 
 void SeqReader::Start(std::string text) {
@@ -98,6 +106,7 @@ void SeqReader::Start(std::string text) {
 
 void SeqReader::Close() {
   open_ = false;
+  path_.clear();
   text_.clear();
   pos_ = 0;
 }
@@ -160,6 +169,21 @@ double SeqReader::ReadDouble() {
 std::int16_t SeqReader::ReadInteger() {
   bool quoted = false;
   return CInt(LeadingNumber(NextItem(quoted)));
+}
+
+void SeqReader::RequireNumberData(int items) const {
+  const auto refuse = [&] {
+    throw RunTimeError(kErrTypeMismatch,
+                       "The file " + path_ + " is not a data file of this program.");
+  };
+  if (text_.find('\0', pos_) != std::string::npos) refuse();
+  SeqReader probe = *this;
+  for (int i = 0; i < items && probe.HasData(); ++i) {
+    bool quoted = false;
+    const std::string item = probe.NextItem(quoted);
+    if (!quoted && StartsWithNumber(item)) return;
+  }
+  refuse();
 }
 
 std::string SeqReader::ReadText() {

@@ -48,6 +48,12 @@ class SeqReader {
   std::int16_t ReadInteger();
   std::string ReadText();
 
+  // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a
+  // file of this program's numbers at all, so that it is refused instead of read as zeros: it
+  // holds a NUL byte (not text: binary data, UTF-16), or none of its first `items` items is a
+  // number (only commas, a quote left open on the first line, other text).
+  void RequireNumberData(int items = 8) const;
+
  private:
   // The next raw item; `quoted` tells whether it was quoted.
   std::string NextItem(bool& quoted);
@@ -56,6 +62,7 @@ class SeqReader {
   void SkipToItem();
   void ConsumeSeparator();
 
+  std::string path_;
   std::string text_;
   std::size_t pos_ = 0;
   bool open_ = false;

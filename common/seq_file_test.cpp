@@ -103,6 +103,33 @@ TEST(SeqReaderTest, ALeadingByteOrderMarkIsSkipped) {
   EXPECT_EQ(r.ReadText(), "\xEF\xBB\xBFx");  // only at the start of the file
 }
 
+struct DataCase {
+  const char* name;
+  std::string text;
+  bool numberData;
+};
+
+TEST(SeqReaderTest, OnlyTextWithANumberAmongItsFirstItemsIsNumberData) {
+  const std::string bytes("\x8f\x02\xff\x00\x7f\x13,\xc1", 8);
+  const DataCase cases[] = {
+      {"random bytes", bytes, false},
+      {"UTF-16", std::string("1\0,\0002\0\r\0\n\0", 10), false},
+      {"only commas", ",,,,,,\r\n,,,,\r\n", false},
+      {"quote open on line 1", "\"title,1,2\r\n3,4\r\n", false},
+      {"words", "not, a, profile\r\n", false},
+      {"empty", "", false},
+      {"numbers", "1,2,3\r\n", true},
+      {"byte-order mark", "\xEF\xBB\xBF" "5,0,0\r\n", true},
+      {"texts first", "\"a\",\"b\",-.5\r\n", true},
+  };
+  for (const DataCase& c : cases) {
+    const SeqReader reader = SeqReader::FromText(c.text);
+    EXPECT_EQ(ErrorNumberOf([&] { reader.RequireNumberData(); }),
+              c.numberData ? 0 : kErrTypeMismatch)
+        << c.name;
+  }
+}
+
 TEST_F(SeqFileTest, WriterLayoutAndReadBack) {
   {
     SeqWriter w(PathOf("p.txt"));

@@ -25,7 +25,10 @@ void LoadDefaultProfile(RandomContext& ctx) {
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        step([&] { reader.Open(kDefaultProfileName); });
+        step([&] {
+          reader.Open(kDefaultProfileName);
+          reader.RequireNumberData();
+        });
         ReadProfileRecord(reader, RandomProfileRecord(ctx), step);
         step([&] { reader.Close(); });
         ctx.state.profile.ProfileFileName = std::string("     \\") + kDefaultProfileName;
