@@ -309,7 +309,9 @@ TEST_F(SeqFileTest, OpenFailures) {
 }
 
 TEST_F(SeqFileTest, PermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "running as root, whom file permissions do not stop: no refusal to show";
+  }
   Put("ro.dat", "old\r\n");
   fs::permissions(PathOf("ro.dat"), fs::perms::owner_read);
   EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro.dat")); }), kErrPermissionDenied);
