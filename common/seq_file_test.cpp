@@ -308,17 +308,41 @@ TEST_F(SeqFileTest, OpenFailures) {
   EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("sub")); }), kErrPathFileAccess);
 }
 
+// Root passes every permission check, so as root the refusals are shown by a child process
+// that runs as the unprivileged user "nobody".
 TEST_F(SeqFileTest, PermissionDenied) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "running as root, whom file permissions do not stop: no refusal to show";
+  const auto refusals = [this] {
+    Put("ro.dat", "old\r\n");
+    fs::permissions(PathOf("ro.dat"), fs::perms::owner_read);
+    EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro.dat")); }), kErrPermissionDenied);
+    fs::permissions(PathOf("ro.dat"), fs::perms::none);
+    EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("ro.dat")); }), kErrPermissionDenied);
+    fs::create_directory(PathOf("ro"));
+    fs::permissions(PathOf("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro/new.dat")); }), kErrPermissionDenied);
+  };
+  if (::geteuid() != 0) return refusals();
+  constexpr uid_t kNobody = 65534;
+  fs::permissions(dir_, fs::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    try {
+      refusals();
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
   }
-  Put("ro.dat", "old\r\n");
-  fs::permissions(PathOf("ro.dat"), fs::perms::owner_read);
-  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro.dat")); }), kErrPermissionDenied);
-  fs::permissions(PathOf("ro.dat"), fs::perms::none);
-  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("ro.dat")); }), kErrPermissionDenied);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("new.dat")); }), kErrPermissionDenied);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) {
+    GTEST_SKIP() << "running as root, whom file permissions do not stop, and unable to become "
+                    "the user nobody: no refusal to show";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a refusal was missing, 3: a file call failed";
 }
 
 }  // namespace
