@@ -5,6 +5,14 @@ QOR8_ROOT=$(cd "$(dirname "$0")" && pwd)
 cd "$QOR8_ROOT"
 . scripts/common.sh
 
+# Before anything is installed or built: without a display the launcher cannot start.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found. Qor-8 is a desktop program; start it under a display, for example:" >&2
+  echo "  xvfb-run -a ./run.sh      (virtual display, no window to see)" >&2
+  echo "or run it from a desktop session or with 'ssh -X'." >&2
+  exit 1
+fi
+
 qor8_install_packages
 qor8_build build
 
@@ -16,10 +24,4 @@ home=${QOR8_HOME:-$HOME/Qor8}
 mkdir -p "$home"
 cd "$home"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found. Qor-8 is a desktop program; start it under a display, for example:" >&2
-  echo "  xvfb-run -a ./run.sh      (virtual display, no window to see)" >&2
-  echo "or run it from a desktop session or with 'ssh -X'." >&2
-  exit 1
-fi
 exec "$bin/Qor8"

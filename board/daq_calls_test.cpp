@@ -72,11 +72,19 @@ TEST_F(DaqCallsTest, MissingLibraryOrRoutineIsNotADriverError) {
     BoardState fresh;
     UseLibrary(library);
     SetDaqErrorMode(fresh, -1, 0);  // raising off makes no difference
+    ::testing::internal::CaptureStderr();
     try {
       DaqOpenChecked(fresh, "DaqBoard1K0");
-      FAIL() << library;
+      ADD_FAILURE() << library;
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number(), library == "libm.so.6" ? kErrRoutineNotFound : kErrFileNotFound) << library;
+    }
+    // A library that cannot be loaded is named with the loader's reason.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (library != "libm.so.6") {
+      EXPECT_NE(said.find("The driver library /nonexistent/libdaqx.so could not be loaded: "),
+                std::string::npos) << said;
+      EXPECT_NE(said.find("No such file"), std::string::npos) << said;
     }
   }
 }

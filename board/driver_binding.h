@@ -1,6 +1,7 @@
 #pragma once
 // Binds the driver routines by name at their first call: the library is QOR8_DAQX_LIBRARY
-// or "libdaqx.so" on the library search path. The library handle is process-wide (the
+// or "libdaqx.so" on the library search path; when it cannot be loaded, the library tried and
+// the loader's reason are written to standard error (once a binding). The library handle is process-wide (the
 // loader shares it); each binding keeps its own table of resolved routines.
 
 #include <map>
@@ -26,8 +27,10 @@ class DriverBinding {
 
  private:
   void* Resolve(const char* name);
+  void ReportLoadFailure(const std::string& path);
 
   void* library_ = nullptr;
+  bool loadFailureReported_ = false;
   std::map<std::string, void*, std::less<>> routines_;
 };
 

@@ -29,7 +29,10 @@ void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs) {
   RunStep(
       dialogs,
       [&](Step& step) {
-        step([&] { reader.Open(kCalibrationFileName); });
+        step([&] {
+          reader.Open(kCalibrationFileName);
+          reader.RequireNumberData();
+        });
         for (int i = CalibrationArray::Lower(); i <= CalibrationArray::Upper(); ++i) {
           step([&] {
             const float value = reader.ReadSingle();

@@ -66,6 +66,26 @@ TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndKeepsW
   EXPECT_EQ(factors(64), 7.0f);
 }
 
+// A file that cannot be a calibration file is refused by name and changes nothing; a
+// byte-order mark before the first factor is no reason to refuse.
+TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) {
+  for (const std::string& text : {std::string("\xff\xfe" "1\0\r\0\n\0", 8), std::string(",,,,\r\n")}) {
+    std::ofstream(kCalibrationFileName, std::ios::binary) << text;
+    factors(1) = 4;
+    dialogs.messages.clear();
+    LoadCalibrationFactors(factors, dialogs);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title,
+              "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 13 Occured");
+    EXPECT_EQ(dialogs.messages[0].text, "The file Qor8Cal.Dat is not a data file of this program.");
+    EXPECT_EQ(factors(1), 4.0f);
+  }
+  std::ofstream(kCalibrationFileName, std::ios::binary) << "\xEF\xBB\xBF" "2.5\r\n";
+  dialogs.QueueAnswer(Answer::Cancel);
+  LoadCalibrationFactors(factors, dialogs);
+  EXPECT_EQ(factors(1), 2.5f);
+}
+
 TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
   for (int i = 17; i <= 32; ++i) factors(i) = 1;
   dialogs.QueueAnswer(Answer::Retry);

@@ -11,7 +11,10 @@ bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& f
   return RunStep(
       dialogs,
       [&](Step& step) {
-        step([&] { reader.Open(fileName); });
+        step([&] {
+          reader.Open(fileName);
+          reader.RequireNumberData();
+        });
         ReadProfileRecord(reader, view, step);
         step([&] { reader.Close(); });
         profileFileName = "     \\" + fileName;

@@ -9,9 +9,12 @@
 
 #include "common/bounded_array.h"
 #include "common/run_time_error.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 constexpr float kSentinel = -12345.0f;
 constexpr int kGuard = 4;
@@ -99,7 +102,7 @@ TEST_P(FftBins, ForwardGivesExactBins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FftBins, ::testing::ValuesIn(kBinCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST(Fft, UnitAtPointOneGivesTheRotatingPhasorOfTheTable) {
   Buffers b(8);

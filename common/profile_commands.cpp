@@ -58,7 +58,10 @@ bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const P
     view.TestTitle = presentTitle;
     // Row 0 is not part of a profile: it is never read and keeps its value.
     SeqReader reader;
-    step([&] { reader.Open(ProfileFileName); });
+    step([&] {
+      reader.Open(ProfileFileName);
+      reader.RequireNumberData();
+    });
     if (setup.layout == ProfileLayout::kLegacy) {
       ReadLegacyProfileRecord(reader, view, step);
     } else {

@@ -4,63 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 #include "common/checked.h"
+#include "common/file_errors.h"
 #include "common/number_format.h"
 #include "common/run_time_error.h"
 
 namespace qor8 {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The run-time error of a failed open or create.
-[[noreturn]] void RaiseOpenError(int err, const std::string& path, bool forWriting) {
-  switch (err) {
-    case ENOENT:
-      if (!forWriting && IsFolder(FolderOf(path))) Raise(kErrFileNotFound);
-      Raise(kErrPathNotFound);
-    case ENOTDIR: Raise(kErrPathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS: Raise(kErrPermissionDenied);
-    case ENOSPC:
-    case EDQUOT: Raise(kErrDiskFull);
-    case ENAMETOOLONG: Raise(kErrBadFileName);
-    case EIO: Raise(kErrDeviceIO);
-    default: Raise(kErrPathFileAccess);
-  }
-}
-
-// The run-time error of a failed write, flush or rename.
-[[noreturn]] void RaiseWriteError(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: Raise(kErrDiskFull);
-    case EACCES:
-    case EPERM:
-    case EROFS: Raise(kErrPermissionDenied);
-    case EISDIR:
-    case ENOTDIR:
-    case EBUSY: Raise(kErrPathFileAccess);
-    default: Raise(kErrDeviceIO);
-  }
+// An item that starts with a number: a sign, then a digit or a point and a digit.
+bool StartsWithNumber(std::string_view item) {
+  if (!item.empty() && (item.front() == '+' || item.front() == '-')) item.remove_prefix(1);
+  if (!item.empty() && item.front() == '.') item.remove_prefix(1);
+  return !item.empty() && item.front() >= '0' && item.front() <= '9';
 }
 
 bool IsSpaceOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -101,21 +62,12 @@ float SingleFromText(const std::string& item) {
 
 }  // namespace
 
-bool IsBadFileName(const std::string& path) {
-  return path.empty() || path.find_first_of("*?") != std::string::npos;
-}
-
-void CheckFileName(const std::string& path) {
-  if (IsBadFileName(path)) Raise(kErrBadFileName);
-}
-
 // ---------------------------------------------------------------------------------------------
 // SeqReader
 
 SeqReader SeqReader::FromText(std::string text) {
   SeqReader reader;
-  reader.text_ = std::move(text);
-  reader.open_ = true;
+  reader.Start(std::move(text));
   return reader;
 }
 
@@ -159,13 +111,20 @@ void SeqReader::Open(const std::string& path, std::size_t maxBytes) {
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  text_ = std::move(data);
-  pos_ = 0;
+  Start(std::move(data));
+  path_ = path;
+}
+
+void SeqReader::Start(std::string text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  text_ = std::move(text);
+  pos_ = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   open_ = true;
 }
 
 void SeqReader::Close() {
   open_ = false;
+  path_.clear();
   text_.clear();
   pos_ = 0;
 }
@@ -230,6 +189,21 @@ std::int16_t SeqReader::ReadInteger() {
   return CInt(LeadingNumber(NextItem(quoted)));
 }
 
+void SeqReader::RequireNumberData(int items) const {
+  const auto refuse = [&] {
+    throw RunTimeError(kErrTypeMismatch,
+                       "The file " + path_ + " is not a data file of this program.");
+  };
+  if (text_.find('\0', pos_) != std::string::npos) refuse();
+  SeqReader probe = *this;
+  for (int i = 0; i < items && probe.HasData(); ++i) {
+    bool quoted = false;
+    const std::string item = probe.NextItem(quoted);
+    if (!quoted && StartsWithNumber(item)) return;
+  }
+  refuse();
+}
+
 std::string SeqReader::ReadText() {
   bool quoted = false;
   return NextItem(quoted);
@@ -238,31 +212,8 @@ std::string SeqReader::ReadText() {
 // ---------------------------------------------------------------------------------------------
 // SeqWriter
 
-SeqWriter::SeqWriter(const std::string& path) : path_(path) {
-  CheckFileName(path);
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) Raise(kErrPathFileAccess);
-  if (exists && ::access(path.c_str(), W_OK) != 0) RaiseOpenError(errno, path, true);
-
-  // A hidden temporary beside the target, so the final rename stays within one file system.
-  static std::atomic<unsigned> counter{0};
-  const std::string folder = FolderOf(path);
-  const std::string base = path.substr(path.find_last_of('/') + 1);
-  for (;;) {
-    tempPath_ = folder + "/." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++);
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) RaiseOpenError(errno, path, true);
-  }
-  if (exists) ::fchmod(fd_, st.st_mode & 07777);  // the replaced file keeps its permissions
-}
-
-SeqWriter::~SeqWriter() { Abandon(); }
-
 void SeqWriter::RequireOpen() const {
-  if (fd_ < 0) Raise(kErrBadFileName);
+  if (!file_.IsOpen()) Raise(kErrBadFileName);
 }
 
 void SeqWriter::Separate() {
@@ -311,41 +262,14 @@ void SeqWriter::EndLine() {
   lineOpen_ = false;
 }
 
-void SeqWriter::WriteAll() {
-  if (::ftruncate(fd_, 0) != 0) RaiseWriteError(errno);
-  std::size_t done = 0;
-  while (done < content_.size()) {
-    const ssize_t n = ::pwrite(fd_, content_.data() + done, content_.size() - done,
-                               static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseWriteError(errno);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd_) != 0) RaiseWriteError(errno);
-}
-
 void SeqWriter::Commit() {
   RequireOpen();
   if (lineOpen_) EndLine();
-  WriteAll();
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) RaiseWriteError(errno);
-  ::close(fd_);
-  fd_ = -1;
-  tempPath_.clear();
-  // Make the rename itself durable; a failure here loses nothing already written.
-  const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  file_.Commit(content_);
 }
 
 void SeqWriter::Abandon() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  ::unlink(tempPath_.c_str());
-  tempPath_.clear();
+  file_.Abandon();
   content_.clear();
   lineOpen_ = false;
 }

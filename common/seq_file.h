@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace qor8 {
+#include "common/file_errors.h"
+#include "common/whole_file.h"
 
-// A name that must never be opened or created: empty, or holding "*" or "?" (a dialog pattern
-// such as "QorFileR.*" still in the name box).
-bool IsBadFileName(const std::string& path);
-// Raises 52 "Bad file name or number" for such a name.
-void CheckFileName(const std::string& path);
+namespace qor8 {
 
 // The one open of every file the programs read: without waiting (a FIFO at the path would
 // otherwise hold the program in the open for ever) and only a regular file. Returns the
@@ -33,6 +30,7 @@ int OpenFileForReading(const std::string& path);
 //   as numbers, "12abc" reads as 12, text that does not start with a number reads as 0, and so
 //   does an empty item (",,"). An empty item reads as "" as text.
 // - Reading when no item is left raises 62 "Input past end of file".
+// - A UTF-8 byte-order mark at the start of the file is skipped.
 // The whole file is read into memory when opened (the files are small), so the reader holds
 // no file handle after the open.
 class SeqReader {
@@ -58,28 +56,33 @@ class SeqReader {
   std::int16_t ReadInteger();
   std::string ReadText();
 
+  // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a
+  // file of this program's numbers at all, so that it is refused instead of read as zeros: it
+  // holds a NUL byte (not text: binary data, UTF-16), or none of its first `items` items is a
+  // number (only commas, a quote left open on the first line, other text).
+  void RequireNumberData(int items = 8) const;
+
  private:
   // The next raw item; `quoted` tells whether it was quoted.
   std::string NextItem(bool& quoted);
+  // Takes the whole text, past a leading byte-order mark.
+  void Start(std::string text);
   void SkipToItem();
   void ConsumeSeparator();
 
+  std::string path_;
   std::string text_;
   std::size_t pos_ = 0;
   bool open_ = false;
 };
 
-// Writes a file the operator keeps. Everything goes to a temporary file in the target's folder,
-// which Commit() renames over the target only when the whole file is written; a writer that is
-// destroyed or abandoned before Commit() removes the temporary and leaves the old file as it
-// was. Items of a line are separated by commas; lines end in CR LF.
+// Writes a file the operator keeps, whole or not at all (see WholeFile): a writer that is
+// destroyed or abandoned before Commit() leaves the old file as it was. Items of a line are
+// separated by commas; lines end in CR LF.
 class SeqWriter {
  public:
-  // Creates the temporary file at once, so a bad name (52), a missing folder (76), a refused
-  // permission (70) or a full disk (61) shows at the open. An existing target that may not be
-  // written (read-only) is refused with 70.
-  explicit SeqWriter(const std::string& path);
-  ~SeqWriter();
+  // Opens the temporary at once: the errors of WholeFile's open show here.
+  explicit SeqWriter(const std::string& path) : file_(path) {}
   SeqWriter(const SeqWriter&) = delete;
   SeqWriter& operator=(const SeqWriter&) = delete;
 
@@ -107,17 +110,14 @@ class SeqWriter {
   void Commit();
   // Removes the temporary file; the target stays as it was.
   void Abandon();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
  private:
   void RequireOpen() const;
   void Separate();
-  void WriteAll();
 
-  std::string path_;
-  std::string tempPath_;
+  WholeFile file_;
   std::string content_;
-  int fd_ = -1;
   bool lineOpen_ = false;
 };
 

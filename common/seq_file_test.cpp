@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "common/run_time_error.h"
 #include "common/testing/error_number.h"
 #include "common/testing/file_contents.h"
+#include "common/testing/file_size_limit.h"
 
 namespace qor8 {
 namespace {
@@ -94,6 +97,39 @@ TEST(SeqReaderTest, UnterminatedQuoteRunsToTheEnd) {
   EXPECT_FALSE(r.HasData());
 }
 
+TEST(SeqReaderTest, ALeadingByteOrderMarkIsSkipped) {
+  auto r = SeqReader::FromText("\xEF\xBB\xBF" "1,\"\xEF\xBB\xBFx\"\r\n");
+  EXPECT_EQ(r.ReadSingle(), 1.0f);
+  EXPECT_EQ(r.ReadText(), "\xEF\xBB\xBFx");  // only at the start of the file
+}
+
+struct DataCase {
+  const char* name;
+  std::string text;
+  bool numberData;
+};
+
+TEST(SeqReaderTest, OnlyTextWithANumberAmongItsFirstItemsIsNumberData) {
+  const std::string bytes("\x8f\x02\xff\x00\x7f\x13,\xc1", 8);
+  const DataCase cases[] = {
+      {"random bytes", bytes, false},
+      {"UTF-16", std::string("1\0,\0002\0\r\0\n\0", 10), false},
+      {"only commas", ",,,,,,\r\n,,,,\r\n", false},
+      {"quote open on line 1", "\"title,1,2\r\n3,4\r\n", false},
+      {"words", "not, a, profile\r\n", false},
+      {"empty", "", false},
+      {"numbers", "1,2,3\r\n", true},
+      {"byte-order mark", "\xEF\xBB\xBF" "5,0,0\r\n", true},
+      {"texts first", "\"a\",\"b\",-.5\r\n", true},
+  };
+  for (const DataCase& c : cases) {
+    const SeqReader reader = SeqReader::FromText(c.text);
+    EXPECT_EQ(ErrorNumberOf([&] { reader.RequireNumberData(); }),
+              c.numberData ? 0 : kErrTypeMismatch)
+        << c.name;
+  }
+}
+
 TEST_F(SeqFileTest, WriterLayoutAndReadBack) {
   {
     SeqWriter w(PathOf("p.txt"));
@@ -159,7 +195,7 @@ TEST_F(SeqFileTest, UncommittedWriterLeavesTheOldFile) {
   {
     SeqWriter w(PathOf("cal.dat"));
     w.WriteLine(1.0f);
-    EXPECT_EQ(FileCount(), 2u);  // the temporary sits beside the target
+    EXPECT_EQ(FileCount(), 1u);  // the temporary has no name while it is written
   }  // destroyed without Commit
   EXPECT_EQ(Slurp("cal.dat"), "old\r\n");
   EXPECT_EQ(FileCount(), 1u);
@@ -196,11 +232,71 @@ TEST_F(SeqFileTest, ACommitEndsAnOpenLine) {
 }
 
 TEST_F(SeqFileTest, BadNamesAreRefusedAndNeverCreated) {
-  for (const std::string& name : {std::string(""), PathOf("QorFileR.*"), PathOf("a?.txt")}) {
+  for (const std::string& name : {std::string(""), PathOf("QorFileR.*"), PathOf("a?.txt"),
+                                 PathOf("new\"A.000")}) {
     EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(name); }), kErrBadFileName) << name;
     EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(name); }), kErrBadFileName) << name;
   }
   EXPECT_EQ(FileCount(), 0u);
+}
+
+// A quote in a typed name is refused before the file it might be taken for is replaced.
+TEST_F(SeqFileTest, AQuotedNameLeavesTheNamedFileAlone) {
+  Put("A.000", "old\r\n");
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("new\"A.000")); }), kErrBadFileName);
+  EXPECT_EQ(Slurp("A.000"), "old\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(SeqFileTest, ALongNameIsWrittenWithNoTemporaryLeft) {
+  const std::string name(250, 'n');
+  SeqWriter w(PathOf(name));
+  w.WriteLine(1);
+  w.Commit();
+  EXPECT_EQ(Slurp(name), "1\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf(std::string(256, 'n'))); }),
+            kErrBadFileName);
+}
+
+TEST_F(SeqFileTest, AFullDiskLeavesTheOldFileAndNoTemporary) {
+  Put("prof.000", "old\r\n");
+  SeqWriter w(PathOf("prof.000"));
+  w.WriteLine(std::string(4096, 'x'));
+  {
+    FileSizeLimit full(1024);
+    EXPECT_EQ(ErrorNumberOf([&] { w.Commit(); }), kErrDiskFull);
+  }
+  EXPECT_EQ(Slurp("prof.000"), "old\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  w.Commit();  // room again: the same writer finishes the job
+  EXPECT_EQ(Slurp("prof.000").size(), 4096u + 4u);
+}
+
+// A writer killed before its commit leaves nothing; temporaries of either name pattern that a
+// dead process left are removed when the folder is next written, those of living processes
+// and other files stay.
+TEST_F(SeqFileTest, TemporariesDoNotOutliveTheirProcess) {
+  Put("cal.dat", "old\r\n");
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    SeqWriter w(PathOf("cal.dat"));
+    w.WriteLine(1);
+    ::_exit(0);  // killed before the commit: no destructor runs
+  }
+  ASSERT_GT(writer, 0);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(FileCount(), 1u);
+
+  const std::string dead = std::to_string(writer);
+  const std::vector<std::string> stale = {".qor8-" + dead + "-0.tmp", ".cal.dat.tmp-" + dead + "-7"};
+  const std::vector<std::string> kept = {".qor8-1-0.tmp", ".cal.dat.tmp-1-0", ".qor8-x-0.tmp",
+                                         "notes.tmp-" + dead + "-1"};
+  for (const auto& name : stale) Put(name, "partial");
+  for (const auto& name : kept) Put(name, "keep");
+  SeqWriter w(PathOf("other.dat"));
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(PathOf(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(PathOf(name))) << name;
 }
 
 TEST_F(SeqFileTest, OpenFailures) {
@@ -225,15 +321,41 @@ TEST_F(SeqFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
   EXPECT_EQ(fits.ReadSingle(), 1.0f);
 }
 
+// Root passes every permission check, so as root the refusals are shown by a child process
+// that runs as the unprivileged user "nobody".
 TEST_F(SeqFileTest, PermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-  Put("ro.dat", "old\r\n");
-  fs::permissions(PathOf("ro.dat"), fs::perms::owner_read);
-  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro.dat")); }), kErrPermissionDenied);
-  fs::permissions(PathOf("ro.dat"), fs::perms::none);
-  EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("ro.dat")); }), kErrPermissionDenied);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("new.dat")); }), kErrPermissionDenied);
+  const auto refusals = [this] {
+    Put("ro.dat", "old\r\n");
+    fs::permissions(PathOf("ro.dat"), fs::perms::owner_read);
+    EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro.dat")); }), kErrPermissionDenied);
+    fs::permissions(PathOf("ro.dat"), fs::perms::none);
+    EXPECT_EQ(ErrorNumberOf([&] { SeqReader r(PathOf("ro.dat")); }), kErrPermissionDenied);
+    fs::create_directory(PathOf("ro"));
+    fs::permissions(PathOf("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(ErrorNumberOf([&] { SeqWriter w(PathOf("ro/new.dat")); }), kErrPermissionDenied);
+  };
+  if (::geteuid() != 0) return refusals();
+  constexpr uid_t kNobody = 65534;
+  fs::permissions(dir_, fs::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    try {
+      refusals();
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) {
+    GTEST_SKIP() << "running as root, whom file permissions do not stop, and unable to become "
+                    "the user nobody: no refusal to show";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a refusal was missing, 3: a file call failed";
 }
 
 }  // namespace

@@ -39,9 +39,12 @@
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 namespace fs = std::filesystem;
 using testing::Fields;
@@ -377,7 +380,7 @@ TEST_P(RandomEndToEndDemoTest, WholeTestInDemoMode) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, RandomEndToEndDemoTest,
                          ::testing::Values(DemoCase{"ChosenFromTheMenu", true}, DemoCase{"NoDriver", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 // ---- abort paths -------------------------------------------------------------------------------
 

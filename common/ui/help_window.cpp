@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "common/ui/form_placement.h"
 #include "common/ui/logo.h"
 
 namespace qor8 {
@@ -26,12 +27,17 @@ void HelpWindow::ShowContents() {
 
 HelpWindow* ShowHelpWindow(QPointer<HelpWindow>& window, const QString& page,
                            const QString& title, QWidget* owner) {
-  if (window.isNull()) {
+  const bool opening = window.isNull();
+  if (opening) {
     window = new HelpWindow(page, title, owner);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   window->ShowContents();
-  window->show();
+  if (opening && owner != nullptr) {
+    ShowForm(*window, *owner);
+  } else {
+    window->show();
+  }
   window->raise();
   window->activateWindow();
   return window.data();

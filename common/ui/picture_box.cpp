@@ -1,14 +1,15 @@
 #include "common/ui/picture_box.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
 #include "common/ui/qt_text.h"
+#include "common/whole_file.h"
 
 namespace qor8 {
 
@@ -16,14 +17,6 @@ namespace {
 
 constexpr int kFrameWidth = 2;
 constexpr int kErrInvalidPicture = 481;
-
-[[noreturn]] void RaiseSaveError(const QString& path) {
-  const QFileInfo info(path);
-  const QFileInfo folder(info.absolutePath());
-  if (!folder.exists() || !folder.isDir()) Raise(kErrPathNotFound);
-  if (!folder.isWritable() || (info.exists() && !info.isWritable())) Raise(kErrPermissionDenied);
-  Raise(kErrPathFileAccess);
-}
 
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
@@ -175,14 +168,12 @@ void PictureBox::LoadPicture(const QString& path) {
 }
 
 void PictureBox::SavePicture(const QString& path) const {
-  CheckFileName(ToStdString(path));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) RaiseSaveError(path);
-  if (!Image().save(&file, "BMP")) {
-    file.cancelWriting();
-    Raise(kErrPathFileAccess);
-  }
-  if (!file.commit()) RaiseSaveError(path);
+  WholeFile file(ToStdString(path));  // name, folder and permission refused before drawing
+  QByteArray bitmap;
+  QBuffer buffer(&bitmap);
+  buffer.open(QIODevice::WriteOnly);
+  if (!Image().save(&buffer, "BMP")) Raise(kErrPathFileAccess);
+  file.Commit(std::string_view(bitmap.constData(), static_cast<std::size_t>(bitmap.size())));
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

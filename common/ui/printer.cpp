@@ -122,25 +122,21 @@ QString Printer::PdfFileName() const {
 
 QPainter& Printer::Page() {
   if (painter_.isActive()) return painter_;
-  pdfFile_.clear();
-  ownPdf_ = false;
+  pdf_.reset();  // a document whose PDF could not be written gives way to the new one
+  QString pdfFile;
   const QByteArray forced = qgetenv("QOR8_PRINT_PDF");
   if (!forced.isEmpty()) {
-    pdfFile_ = QString::fromLocal8Bit(forced);
+    pdfFile = QString::fromLocal8Bit(forced);
   } else if (printer_->outputFormat() == QPrinter::PdfFormat &&
              !printer_->outputFileName().isEmpty()) {
-    pdfFile_ = printer_->outputFileName();  // "print to file" chosen in the set-up dialog
+    pdfFile = printer_->outputFileName();  // "print to file" chosen in the set-up dialog
   } else if (QPrinterInfo::availablePrinters().isEmpty()) {
-    pdfFile_ = PdfFileName();
+    pdfFile = PdfFileName();
   }
-  if (!pdfFile_.isEmpty() && pdfFile_ != printer_->outputFileName()) ownPdf_ = true;
-  if (!pdfFile_.isEmpty()) {
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(pdfFile_);
-  }
+  if (!pdfFile.isEmpty()) pdf_ = std::make_unique<PdfOutput>(*printer_, pdfFile);
   printer_->setPageOrientation(QPageLayout::Landscape);
   if (!painter_.begin(printer_.get())) {
-    ReleaseOwnPdf();
+    pdf_.reset();
     Raise(kErrPrinter);
   }
   painter_.setRenderHint(QPainter::Antialiasing);
@@ -148,23 +144,25 @@ QPainter& Printer::Page() {
   return painter_;
 }
 
-// A PDF name chosen here serves one document only; the next one gets its own.
-void Printer::ReleaseOwnPdf() {
-  if (ownPdf_) {
-    printer_->setOutputFileName(QString());
-    printer_->setOutputFormat(QPrinter::NativeFormat);
+std::string Printer::EndDoc() {
+  if (painter_.isActive() && !painter_.end()) {
+    pdf_.reset();
+    Raise(kErrPrinter);
   }
-  ownPdf_ = false;
-  pdfFile_.clear();
+  if (!pdf_) return {};
+  // A failed write keeps the document, so that a retry writes it again.
+  pdf_->Commit();
+  const std::string file = ToStdString(pdf_->Target());
+  pdf_.reset();  // the printer gets its former output back
+  return file;
 }
 
-std::string Printer::EndDoc() {
-  if (!painter_.isActive()) return {};
-  const bool ended = painter_.end();
-  const QString file = pdfFile_;
-  ReleaseOwnPdf();
-  if (!ended) Raise(kErrPrinter);
-  return ToStdString(file);
+void Printer::AbandonDoc() {
+  if (painter_.isActive()) {
+    printer_->abort();
+    painter_.end();
+  }
+  pdf_.reset();
 }
 
 }  // namespace qor8

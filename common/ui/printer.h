@@ -8,7 +8,9 @@
 // file (for tests and screenshots); otherwise to the printer chosen in the set-up dialog, or
 // to the default printer; with no printer installed to a PDF file in the working directory
 // named "<program>-report-<yyyyMMdd-hhmmss>.pdf", whose name EndDoc() returns so that the
-// operator can be told. Failures raise error 482 "Printer error".
+// operator can be told. A PDF is written whole or not at all (see PdfOutput): a failed write
+// raises its file error (61 disk full ...) and no file is named as saved. Other failures raise
+// error 482 "Printer error".
 
 #include <QPainter>
 #include <QString>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "common/surface.h"
+#include "common/ui/pdf_output.h"
 #include "common/ui/surface_pen.h"
 
 class QPrinter;
@@ -71,8 +74,12 @@ class Printer {
   Surface& surface() { return surface_; }
 
   // Finishes the document and hands back the PDF file it went to, or an empty text when it
-  // went to a printer or nothing was drawn.
+  // went to a printer or nothing was drawn. When its PDF cannot be written, EndDoc() raises
+  // the file error and keeps the document, so that calling it again retries the write.
   std::string EndDoc();
+  // Ends the document without sending it (a PDF is not written) and drops a document whose
+  // write failed.
+  void AbandonDoc();
   bool Printing() const { return painter_.isActive(); }
 
  private:
@@ -80,13 +87,11 @@ class Printer {
   // The painter on the current page; begins the document when none is open.
   QPainter& Page();
   QString PdfFileName() const;
-  void ReleaseOwnPdf();
 
   std::string programName_;
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
-  QString pdfFile_;
-  bool ownPdf_ = false;
+  std::unique_ptr<PdfOutput> pdf_;  // the PDF the current document goes to, if any
   PrinterSurface surface_;
 };
 

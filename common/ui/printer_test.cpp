@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "common/run_time_error.h"
+#include "common/testing/error_number.h"
+#include "common/testing/file_size_limit.h"
 #include "common/ui/printer.h"
 
 using qor8::Printer;
@@ -77,7 +79,7 @@ class PrinterTest : public QObject {
     QCOMPARE(Head(path), QByteArray("%PDF"));
   }
 
-  void unwritablePdfIsPrinterError() {
+  void pdfInAMissingFolderIsRefusedAtTheFirstDrawing() {
     QTemporaryDir dir;
     qputenv("QOR8_PRINT_PDF", dir.filePath("missing/page.pdf").toLocal8Bit());
     Printer printer("Qor8Tam");
@@ -85,10 +87,32 @@ class PrinterTest : public QObject {
       printer.surface().Line(0, 0, 100, 100, Rgb{});
       QFAIL("no error raised");
     } catch (const qor8::RunTimeError& error) {
-      QCOMPARE(error.number(), 482);
-      QCOMPARE(error.description(), std::string("Printer error"));
+      QCOMPARE(error.number(), 76);
+      QCOMPARE(error.description(), std::string("Path not found"));
     }
     QVERIFY(!printer.Printing());
+  }
+
+  // A full disk is reported, never a cut-short file named as saved; once the page is given up
+  // the next one is written whole.
+  void aPdfThatCannotBeWrittenWholeIsDiskFull() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.pdf");
+    qputenv("QOR8_PRINT_PDF", path.toLocal8Bit());
+    Printer printer("Qor8Tam");
+    for (int i = 0; i < 200; ++i) printer.surface().Print("a line of the report " + std::to_string(i));
+    {
+      qor8::FileSizeLimit full(4096);
+      QCOMPARE(qor8::ErrorNumberOf([&] { printer.EndDoc(); }), 61);
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    printer.AbandonDoc();
+    printer.surface().Print("the page again");
+    QCOMPARE(printer.EndDoc(), path.toStdString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().trimmed().endsWith("%%EOF"));
   }
 
   void withoutPrinterThePageGoesToANamedPdfInTheWorkingDirectory() {

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <optional>
 
 #include "common/ui/printer.h"
 #include "common/ui/qt_text.h"
@@ -83,7 +85,37 @@ Answer AnswerOf(QMessageBox::StandardButton button, Buttons shown) {
   return AnswerOf(ButtonsOf(shown).back(), shown);
 }
 
+// Keeps the last name the operator typed into the dialog's name box while it holds a double
+// quote: the dialog reads such a name as a quoted list and hands back another name
+// (`new"A.000` as "A.000"), which the program would then write over. Handed back as typed,
+// the quote has the name refused.
+class TypedQuote : public QObject {
+ public:
+  explicit TypedQuote(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        typed_ = text.contains(QLatin1Char('"')) ? text : QString();
+      });
+    }
+  }
+  std::optional<QString> Name() const {
+    if (typed_.isEmpty()) return std::nullopt;
+    return dialog_.directory().filePath(typed_);
+  }
+
+ private:
+  QFileDialog& dialog_;
+  QString typed_;
+};
+
 }  // namespace
+
+QString TitleLine(QString title) {
+  title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  title.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return title;
+}
 
 QStringList QtNameFilters(std::string_view filter) {
   const QStringList fields = ToQString(filter).split(QLatin1Char('|'));
@@ -107,7 +139,7 @@ QtDialogs::QtDialogs(QWidget* parent, std::string programName, Printer* printer)
     : parent_(parent), programName_(std::move(programName)), printer_(printer) {}
 
 QString QtDialogs::Title(const std::string& title) const {
-  if (!title.empty()) return ToQString(title);
+  if (!title.empty()) return TitleLine(ToQString(title));
   if (!programName_.empty()) return ToQString(programName_);
   return QCoreApplication::applicationName();
 }
@@ -137,7 +169,7 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
 
 FileDialogResult QtDialogs::FileDialog(const FileDialogRequest& request) {
   const bool save = request.kind == FileDialogKind::Save;
-  QString title = ToQString(request.title);
+  QString title = TitleLine(ToQString(request.title));
   if (title.isEmpty()) title = save ? QStringLiteral("Save As") : QStringLiteral("Open");
 
   QFileDialog dialog(parent_, title, QDir::currentPath());
@@ -151,10 +183,12 @@ FileDialogResult QtDialogs::FileDialog(const FileDialogRequest& request) {
     dialog.selectNameFilter(filters.front());
   }
   if (!request.fileName.empty()) dialog.selectFile(ToQString(request.fileName));
+  const auto* typedQuote = new TypedQuote(dialog);
 
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {request.fileName, true};
   }
+  if (const auto typed = typedQuote->Name()) return {ToStdString(*typed), false};
   return {ToStdString(dialog.selectedFiles().front()), false};
 }
 

@@ -19,6 +19,9 @@ class Printer;
 // without a pattern is left out.
 QStringList QtNameFilters(std::string_view filter);
 
+// A title bar shows one line: line breaks (CR LF, CR or LF) become blanks.
+QString TitleLine(QString title);
+
 class QtDialogs : public Dialogs {
  public:
   // programName titles the boxes that have no title of their own; empty means the
@@ -35,7 +38,9 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
                                       const std::string& defaultText = {}) override;
   // Non-native dialog in the working directory: no overwrite question, no must-exist check.
-  // An empty title shows "Open" or "Save As".
+  // An empty title shows "Open" or "Save As". A typed name holding a double quote comes back
+  // as typed (the dialog would read it as a quoted list of other names), so that it is refused
+  // as a bad name.
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   bool PrinterSetup() override;
 

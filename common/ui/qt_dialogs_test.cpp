@@ -107,6 +107,19 @@ class QtDialogsTest : public QObject {
     QCOMPARE(icon, QMessageBox::Critical);
   }
 
+  void titleLineBreaksBecomeBlanks() {
+    QCOMPARE(qor8::TitleLine("Missing File\r\nQorFileR.000"), QString("Missing File QorFileR.000"));
+    QCOMPARE(qor8::TitleLine("a\nb\rc"), QString("a b c"));
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    QString title;
+    OnModal([&](QWidget* widget) {
+      title = widget->windowTitle();
+      qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Ok)->click();
+    });
+    dialogs.MessageBox("text", "File Not Found\r\nQorCal.dat");
+    QCOMPARE(title, QString("File Not Found QorCal.dat"));
+  }
+
   void inputBoxOffersThePresentValue() {
     qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
     QString shown;
@@ -156,6 +169,31 @@ class QtDialogsTest : public QObject {
     QCOMPARE(filter, QString("All Reports (QorTestR.*)"));
     QVERIFY(!chosen.cancelled);
     QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("QorTestR.001"));
+  }
+
+  // The dialog reads `new"A.000` as the list naming "A.000"; the name comes back as typed, so
+  // that the program refuses it rather than writing over A.000.
+  void aTypedNameWithAQuoteComesBackAsTyped() {
+    QTemporaryDir dir;
+    QFile existing(QDir(dir.path()).filePath("A.000"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    OnModal([&](QWidget* widget) {
+      auto dialog = qobject_cast<QFileDialog*>(widget);
+      auto edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      edit->setFocus();
+      edit->clear();
+      QTest::keyClicks(edit, "new\"A.000");
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // whatever the dialog made of it
+    });
+    const auto chosen = dialogs.FileDialog(
+        {qor8::FileDialogKind::Save, "Save Profile", "All Files (*.*)|*.*", "QorFileR.*"});
+    QDir::setCurrent(previous);
+    QVERIFY(!chosen.cancelled);
+    QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("new\"A.000"));
   }
 
   void saveOverAnExistingFileAsksNothing() {

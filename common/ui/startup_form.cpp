@@ -15,7 +15,7 @@ namespace {
 int IntervalFromEnvironment() {
   bool ok = false;
   const int ms = qEnvironmentVariableIntValue("QOR8_STARTUP_MS", &ok);
-  return ok && ms > 0 ? ms : StartupForm::kInterval;
+  return ok && ms >= 0 ? ms : StartupForm::kInterval;  // 0: no wait (the timer's 1 ms)
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {

@@ -8,7 +8,8 @@
 // setting back on once the start-up sequence has returned, so the program then ends when its
 // main window closes. If the sequence returns with no window open the program ends.
 //
-// The environment variable QOR8_STARTUP_MS overrides the 4000 ms (screenshots, tests).
+// The environment variable QOR8_STARTUP_MS overrides the 4000 ms (screenshots, tests); 0
+// means no wait.
 
 #include <QLabel>
 #include <QRectF>

@@ -12,9 +12,12 @@
 #include "random/display/testing/display_test_support.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 using testing::LinesOf;
 using testing::RecordedLine;
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"FirstLevelAboveLimitRaisedOnItsLine", 1, 0.03f, true, 1.25f},
                       LevelCase{"FirstLevelAtLimitNotRaised", 0, 0.025f, false, 1},
                       LevelCase{"UnknownAveragingDrawnAsOff", 2, 0.001f, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(LivePlotTest, FourChannelsEndThePassAtACheckedChannelFive) {
   ctx.board.EightChannelFlag = 0;
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"Lower", 1, 1, "DRAWWIDTH 1 DRAWSTYLE DASHDOT"},
                       GroupCase{"Upper", 2, 1, "DRAWWIDTH 2 DRAWSTYLE SOLID"},
                       GroupCase{"Unknown", 7, 0, "DRAWWIDTH 2 DRAWSTYLE SOLID"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(LivePlotTest, AverageOfChannelFiveStoresItsMask) {
   testing::CheckResponses(forms, 0);

@@ -7,9 +7,12 @@
 #include "random/display/testing/display_test_support.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 using testing::PrintedText;
 using testing::PrintedTexts;
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         StripCase{"English", 0, {"10-3", "10-2", "0.1", "1.0", "10"}, "G^2/Hz."},
         StripCase{"Metric", 1, {"0.1", "1.0", "10", "100", "1000"}, "M^2/S^3"},
         StripCase{"Hybrid", 2, {"10-3", "10-2", "0.1", "1.0", "10"}, "G^2/Hz."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(PlotAnnotationTest, LegendRowsStayFixedAndFollowTheChannelGroup) {
   ctx.board.SlaveBoardFlag = 1;
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"BottomIndexTooLowFromAProfile", 8, -9, 0, -1},
                       IndexCase{"BottomIndexTooHighFromAProfile", 0, 6, 0, -1},
                       IndexCase{"BottomIndexNotWhole", 0, 1.5f, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(PlotAnnotationTest, BottomIndexOutOfRangePrintsNoLabelInsteadOfFailing) {
   ctx.Params(kParamYAxisBottom) = 40;

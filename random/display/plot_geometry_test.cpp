@@ -9,9 +9,12 @@
 #include "random/display/testing/display_test_support.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 using testing::LinesOf;
 
@@ -51,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"Zoomed1HzAndBottomOfEightDecades", 1, 0, 4, 1, 0, 0.1, 0},
         MappingCase{"Zoomed500HzAndDensity1", 1, 0, 4, 500, 0.99999, 100, 0.75020},
         MappingCase{"Widest10HzAndDensity0p1", 4, 2, 0, 10, 0, 31.6228, 0.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(PlotGeometry, LevelNotAboveZeroLiesOnTheBottomEdge) {
   const PlotMapping m{9000, 5000, GeometryFor(3, 1, 1)};
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, GridLineCounts,
                                            GridCase{"From2To1000", 2, 30},
                                            GridCase{"From5To2000", 3, 28},
                                            GridCase{"From10To4000", 4, 25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST(PlotGeometry, GridOfOneToFiveHundredHz) {
   const PlotMapping m{1000, 1000, GeometryFor(1, 1, 1)};

@@ -78,7 +78,7 @@ std::optional<std::string> CursorCaption(const CursorReading& r, float units) {
 
 void ShowPlotCursor(RandomContext& ctx, RandomDisplayState& view) {
   auto& d = ctx.state.display;
-  d.CursorTime = static_cast<float>(ctx.clock.SecondsSinceMidnight());
+  d.CursorTime = ctx.clock.SecondsSinceMidnight();
   const Surface& plot = ctx.forms.Plot();
   const auto reading = ReadCursor(view.geometry, std::nearbyint(plot.ScaleWidth()),
                                   std::nearbyint(plot.Height()), d.CursorX, d.CursorY);

@@ -8,9 +8,12 @@
 #include "random/display/testing/display_fixture.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 class PlotZoomTest : public testing::RandomEngineTest {
  protected:
@@ -55,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"BottomUpAtItsLimit", &RandomScreen::StepYminUp, kParamYAxisBottom, 0, 0},
         ZoomCase{"BottomDownFrom1", &RandomScreen::StepYminDown, kParamYAxisBottom, 1, 2},
         ZoomCase{"BottomDownAtItsLimit", &RandomScreen::StepYminDown, kParamYAxisBottom, 4, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(PlotZoomTest, TopStepsDownFourTimesStopAtPointZeroOne) {
   for (int i = 0; i < 4; ++i) screen.StepYmaxDown();
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"EnglishMiddle", 0, 0.49999, 0.7499, "  Freq. = 100. Hz. , ASD = .01"},
         CursorCase{"HybridBottomLeftCorner", 2, 0, 1, "  Freq. = 5. Hz. , ASD = .001"},
         CursorCase{"MetricMiddle", 1, 0.49999, 0.7499, "  Freq. = 100. Hz. , ASD = .962"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(PlotZoomTest, UnknownUnitsShowThePreviousCaptionAgain) {
   forms.SetCaption("lblCursor", "before");

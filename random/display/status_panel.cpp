@@ -193,8 +193,8 @@ std::optional<std::string> EditionCaption(int editionCode) {
          std::string(14, ' ') + Padded("SPRINGFIELD", 15);
 }
 
-bool CursorTimedOut(float now, float cursorTime) {
-  const float since = now - cursorTime;
+bool CursorTimedOut(double now, double cursorTime) {
+  const double since = now - cursorTime;
   return since > kCursorSeconds || since < 0;
 }
 
@@ -220,7 +220,7 @@ void UpdateStatusPanel(RandomContext& ctx) {
   if (timing) f.SetCaption("LblFreq", FormatTime(clock.ElapsedTimeValue, "h:mm:ss"));
   const double gauge = std::clamp<double>(state.levels.GaugeDb, 0, kGaugeMax);
   f.SetValue("Gauge1", static_cast<int>(std::nearbyint(std::isnan(gauge) ? 0 : gauge)));
-  if (CursorTimedOut(static_cast<float>(now), state.display.CursorTime)) {
+  if (CursorTimedOut(now, state.display.CursorTime)) {
     f.SetVisible("lblCursor", false);
   }
   if (const auto caption = EditionCaption(state.display.EditionCode)) {

@@ -39,7 +39,7 @@ std::optional<std::string> EditionCaption(int editionCode);
 
 // Whether the cursor read-out has been shown long enough to hide: more than 3 s since it was
 // shown, a time of day that went back past midnight counting as elapsed.
-bool CursorTimedOut(float now, float cursorTime);
+bool CursorTimedOut(double now, double cursorTime);
 
 // Rewrites every status label from the settings and the engine state.
 void UpdateStatusPanel(RandomContext& ctx);

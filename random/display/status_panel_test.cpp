@@ -10,9 +10,12 @@
 #include "random/display/testing/display_fixture.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
+#include "common/testing/case_names.h"
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 class StatusPanelTest : public testing::RandomEngineTest {
  protected:
@@ -103,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"lblAref", " Gref = 5. G-RMS "},
                    {"lblAccBottom", " ACC. = 2.00 G-RMS "},
                    {"lblComp", " RmsCur = 1.50 Grms"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(StatusPanelTest, UnknownUnitsLeaveTheLevelLabels) {
   ctx.Params(kParamUnits) = 3;
@@ -211,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "1000"},
         FrequencyCase{"From10To4000", 4, {{"LblX4", 0.095}, {"LblX10", 0.73}},
                       {{"LblX3", false}, {"LblX8", true}, {"LblX10", true}}, "1000"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(StatusPanelTest, CursorLabelHidesThreeSecondsAfterTheClickAlsoOverMidnight) {
   forms.SetVisible("lblCursor", true);

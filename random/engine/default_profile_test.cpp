@@ -26,6 +26,22 @@ TEST_F(DefaultProfileTest, MissingFileShowsTheLoaderBoxAndKeepsTheDefaults) {
   EXPECT_EQ(forms.Caption("lblTestTitle"), "");
 }
 
+// Random bytes are refused with the loader's box and load nothing; a UTF-8 byte-order mark no
+// longer turns the first value into 0.
+TEST_F(DefaultProfileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) {
+  const float defaultFirst = ctx.Params(1);
+  WriteFile("QorFileR.000", std::string("\x13\x00\xc7,\x9a\x00", 6));
+  LoadDefaultProfile(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error Loading Default Profile (QorFileR.000)\r\n Error # 13 Occured");
+  EXPECT_EQ(ctx.Params(1), defaultFirst);
+  EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
+
+  WriteFile("QorFileR.000", "\xEF\xBB\xBF" "250,7,8,9,10,11,\"c\"\r\n");
+  LoadDefaultProfile(ctx);
+  EXPECT_EQ(ctx.Params(1), 250.0f);
+}
+
 TEST_F(DefaultProfileTest, ShortFileLoadsWhatItHolds) {
   std::string text;
   for (int i = 1; i <= 100; ++i) text += std::to_string(i + 1000) + ",7,8,9,10,11,\"c" + std::to_string(i) + "\"\r\n";

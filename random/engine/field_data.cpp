@@ -247,7 +247,7 @@ void RecordFieldData(RandomContext& ctx) {
   RecordToDiskFile(board, ctx.state.profile.FieldDataSourceName);
   ctx.forms.SetForeColor("cmdStartRec", Rgb{255, 0, 0});
   ctx.forms.SetCaption("cmdStartRec", "RECORDING");
-  ctx.state.testClock.StartTimer = static_cast<float>(ctx.clock.SecondsSinceMidnight());
+  ctx.state.testClock.StartTimer = ctx.clock.SecondsSinceMidnight();
   WaitForRecording(ctx, duration);
   ctx.forms.SetForeColor("cmdStartRec", Rgb{0, 0, 0});
   ctx.forms.SetCaption("cmdStartRec", "START RECORDING");

@@ -143,6 +143,8 @@ TEST_F(FieldDataTest, RecordingThroughTheCard) {
   forms.SetText("TxtChannels", "1");
   forms.SetText("TxtMaxG", "10");
   ctx.state.profile.FieldDataSourceName = Folder() + "/rec.bin";
+  // A time of day that single precision rounds up: the first poll must not read as a day later.
+  clock.SetSecondsSinceMidnight(50000.005);
   RecordFieldData(ctx);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(std::filesystem::file_size(Folder() + "/rec.bin"), 5120u * 2);

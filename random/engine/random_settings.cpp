@@ -130,7 +130,7 @@ void SetModuleValues(RandomEngineState& s, const Clock& clock, DefaultsPort& por
   s.levels.MeasuredDisp = 0.1f;
   s.levels.GaugeDb = 70;
   s.levels.SorDriveRatio = 1;
-  s.testClock.StartTimer = static_cast<float>(clock.SecondsSinceMidnight());
+  s.testClock.StartTimer = clock.SecondsSinceMidnight();
   s.testClock.ElapsedTimeValue = 0;
   s.testClock.PausedSeconds = 0;
   s.testClock.DayCorrection = 0;

@@ -43,17 +43,19 @@ struct RunState {
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };
 
-// Test clock: times of day in seconds since midnight, dates as whole days.
+// Test clock: times of day in seconds since midnight, dates as whole days. A time of day is
+// kept in double: in single precision it rounds by up to 4 ms, so a time taken a moment later
+// could read as earlier and an elapsed time as almost a day.
 struct TestClock {
-  float StartTimer = 0;        // time of day at the last start, restart or full level
+  double StartTimer = 0;       // time of day at the last start, restart or full level
   double StartDate = 0;        // date of the last start
   float PausedSeconds = 0;     // test time carried over pauses
   float DayCorrection = 0;     // seconds added after midnight
   float ElapsedSeconds = 0;    // test time reached
   float ElapsedTimeValue = 0;  // elapsed time below one day as a fraction of a day
   std::string DayPrefix;       // whole days and ":" once past one day, else empty
-  float RorSweepStart = 0;     // time of day the random-on-random sweep (re)started
-  float SorSweepStart = 0;     // time of day the sine-on-random sweep (re)started
+  double RorSweepStart = 0;    // time of day the random-on-random sweep (re)started
+  double SorSweepStart = 0;    // time of day the sine-on-random sweep (re)started
 };
 
 // Levels and the drive-level servo (g unless noted).
@@ -204,7 +206,7 @@ struct DisplayValues {
   std::int16_t PlotDecades = 3;
   float CursorX = 0;
   float CursorY = 0;
-  float CursorTime = 0;
+  double CursorTime = 0;  // time of day the cursor was placed
   std::int16_t PrintColorMode = 0;  // 2 colour, 1 monochrome, 0 until chosen
   std::int16_t SavedPrinterOrientation = 0;
   std::int16_t EditionCode = 9;

@@ -34,7 +34,7 @@ void MarkPair(RandomContext& ctx, const char* menuOn, const char* menuOff, const
   ctx.forms.SetForeColor(buttonOff, kInactive);
 }
 
-float TimeOfDay(const RandomContext& ctx) { return static_cast<float>(ctx.clock.SecondsSinceMidnight()); }
+double TimeOfDay(const RandomContext& ctx) { return ctx.clock.SecondsSinceMidnight(); }
 
 // The test clock restarts now; the date goes with it so a later midnight counts only once.
 void RestartTestClock(RandomContext& ctx) {

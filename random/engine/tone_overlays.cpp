@@ -163,7 +163,7 @@ void ReverseDirection(ToneTable& t, int k) {
   t(kToneSweepsDone, k) += 0.5f;
 }
 
-float TimeOfDay(const RandomContext& ctx) { return static_cast<float>(ctx.clock.SecondsSinceMidnight()); }
+double TimeOfDay(const RandomContext& ctx) { return ctx.clock.SecondsSinceMidnight(); }
 
 }  // namespace
 
@@ -173,7 +173,7 @@ int ActiveToneCount(const ToneTable& table) {
   return count;
 }
 
-float SweepMinutesSince(double now, float sweepStart) {
+float SweepMinutesSince(double now, double sweepStart) {
   float minutes = static_cast<float>((now - sweepStart) / 60.0);
   if (minutes < 0) minutes += kMinutesPerDay;
   return minutes;

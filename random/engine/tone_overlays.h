@@ -21,7 +21,7 @@ void AdvanceSweep(ToneTable& table, int k, float minutes, float fullTestFlag);
 
 // Minutes from `sweepStart` to `now` (both seconds since midnight); across midnight a day is
 // added, so the elapsed time is never negative.
-float SweepMinutesSince(double now, float sweepStart);
+float SweepMinutesSince(double now, double sweepStart);
 
 // The D.O.F. trigger: true when the pass count And the D.O.F. value, both rounded to whole
 // numbers, equals the D.O.F. value (a D.O.F. with a fraction never triggers).

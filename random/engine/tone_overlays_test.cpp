@@ -231,6 +231,22 @@ TEST_F(ToneOverlaysTest, SweepMinutesAcrossMidnight) {
   EXPECT_NEAR(sor()(kTonePresentFrequency, 1), 102.8, 1e-2);
 }
 
+// A sweep step taken the same instant as the last one moves nothing, at a time of day that a
+// single-precision value would round up (the step would read as almost a day of minutes).
+TEST_F(ToneOverlaysTest, NoStepAtTheSameInstantWhateverTheTimeOfDay) {
+  forms.SetChecked("mnuTestControlROR", true);
+  BuildReferenceSpectrum(ctx);
+  ctx.state.run.FullTestFlag = 1;
+  ctx.state.run.Running = 1;
+  clock.SetSecondsSinceMidnight(50000.005);  // 50000.0078125 in single precision
+  ctx.state.tones.RorRunning = 0;
+  BuildReferenceSpectrum(ctx);  // the sweep time starts here
+  ctx.state.tones.RorRunning = 1;
+  BuildReferenceSpectrum(ctx);
+  EXPECT_EQ(ctx.state.tones.SweepMinutes, 0.0f);
+  EXPECT_EQ(ror()(kTonePresentFrequency, 1), 100.0f);
+}
+
 TEST(SweepTrigger, DegreesOfFreedom) {
   struct Row {
     float count, dof;

@@ -20,7 +20,8 @@ class ReportPrinter {
   virtual Surface& Page() = 0;
   // Sends the pending page. Hands back the name of the PDF file the page went to when the
   // operator must be told where it is (no printer installed), else an empty text.
-  // Raises 482 when the document cannot be ended.
+  // Raises 482 when the document cannot be ended, or the file error (61 disk full ...) of a
+  // PDF that could not be written whole; the page is then kept, so that a retry writes it.
   virtual std::string EndDoc() = 0;
   // Discards whatever is pending on the page without sending it.
   virtual void AbandonDoc() = 0;

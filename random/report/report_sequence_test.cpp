@@ -121,6 +121,20 @@ TEST_F(ReportSequenceTest, SecondReportWaitsForTheFirstAndColoursCarryOver) {
   EXPECT_NE(point->find(ColorText(PaletteColor(2))), std::string::npos) << *point;
 }
 
+// A PDF that could not be written whole is the file error in the report's box, and no file is
+// named as saved.
+TEST_F(ReportSequenceTest, AFullDiskIsReportedAndNoPdfNamedAsSaved) {
+  printer.pdfFile = "/tmp/Qor8Tam-report.pdf";
+  printer.failEndDoc = 1;
+  printer.failNumber = kErrDiskFull;
+  dialogs.QueueAnswer(Answer::Cancel);
+  ctx.report().PrintReport();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Disk full");
+  EXPECT_NE(dialogs.messages[0].title.find("61 Occured"), std::string::npos);
+  EXPECT_EQ(printer.jobs.back(), "ABANDON");
+}
+
 TEST_F(ReportSequenceTest, TellsTheOperatorWhereAPdfWent) {
   printer.pdfFile = "/tmp/Qor8Tam-report.pdf";
   ctx.report().PrintReport();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/grid_cells.h"
+#include "common/testing/file_contents.h"
 #include "common/report_commands.h"
 #include "common/testing/record_parser.h"
 #include "random/engine/profile_validation.h"
@@ -159,6 +160,13 @@ TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
   for (const char* name : {"TEST.exe", "profile.Exe", "bad*.prf"}) {
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + name)) << name;
   }
+  // A quote typed into the name (a dialog reads it as a list naming "A.000") is refused too,
+  // and the file it might be taken for is left alone.
+  WriteFile("A.000", "kept\r\n");
+  dialogs.QueueFileName(Folder() + "/new\"A.000");
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+  EXPECT_EQ(FileContents(Folder() + "/A.000"), "kept\r\n");
 }
 
 TEST_F(FileCommandsTest, SpectralWarningIsNeverStoredAsTheTitle) {

@@ -7,6 +7,7 @@
 
 #include "common/report_commands.h"
 #include "common/ui/clipboard.h"
+#include "common/ui/form_placement.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/picture_box.h"
@@ -381,7 +382,7 @@ void FrmTam::ShowProfileEditor() {
   if (!ctx_) return;
   if (frmProfile_) return Raise(frmProfile_);
   frmProfile_ = new FrmProfile(*ctx_, Runner(), this);
-  frmProfile_->show();
+  ShowForm(*frmProfile_, *this);
 }
 
 void FrmTam::ShowToneEditor(ToneForm form) {
@@ -389,7 +390,7 @@ void FrmTam::ShowToneEditor(ToneForm form) {
   QPointer<FrmToneTable>& editor = form == ToneForm::kRandomOnRandom ? frmROR_ : frmSOR_;
   if (editor) return Raise(editor);
   editor = new FrmToneTable(form, *ctx_, Runner(), this);
-  editor->show();
+  ShowForm(*editor, *this);
 }
 
 void FrmTam::ShowRecordForm() {
@@ -397,7 +398,7 @@ void FrmTam::ShowRecordForm() {
   if (frmRecord_) return Raise(frmRecord_);
   frmRecord_ = new FrmRecord(Runner(), this);
   Run(FieldDataFormLoad);
-  frmRecord_->show();
+  ShowForm(*frmRecord_, *this);
 }
 
 void FrmTam::PrinterSetupCommand() {

@@ -8,8 +8,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <memory>
 
 #include "common/run_time_error.h"
+#include "common/ui/pdf_output.h"
 #include "common/ui/qt_text.h"
 
 namespace qor8 {
@@ -47,43 +49,31 @@ std::string QtReportPrinter::EndDoc() {
   return PdfForced() ? std::string() : file;
 }
 
-// The printer offers no way to drop a begun page: the run is aborted where the device
-// supports it and the painter is closed.
-void QtReportPrinter::AbandonDoc() {
-  if (!printer_.Printing()) return;
-  printer_.Device().abort();
-  try {
-    printer_.EndDoc();
-  } catch (const RunTimeError&) {
-    // Nothing pending is wanted; a failure to close it changes nothing for the operator.
-  }
-}
+void QtReportPrinter::AbandonDoc() { printer_.AbandonDoc(); }
 
 std::string QtReportPrinter::PrintForm() {
   if (printer_.Printing()) Raise(kErrPrinter);
   const QPixmap image = window_.grab();
   QPrinter& device = printer_.Device();
-  const QPrinter::OutputFormat oldFormat = device.outputFormat();
-  const QString oldName = device.outputFileName();
   QString pdf = QString::fromLocal8Bit(qgetenv("QOR8_PRINT_PDF"));
   bool tell = false;
-  if (pdf.isEmpty() && oldName.isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+  if (pdf.isEmpty() && device.outputFormat() == QPrinter::PdfFormat) {
+    pdf = device.outputFileName();  // "print to file" chosen in the set-up dialog
+  }
+  if (pdf.isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
     pdf = WindowPdfName(programName_);
     tell = true;
   }
-  if (!pdf.isEmpty()) {
-    device.setOutputFormat(QPrinter::PdfFormat);
-    device.setOutputFileName(pdf);
-  }
+  std::unique_ptr<PdfOutput> out;
+  if (!pdf.isEmpty()) out = std::make_unique<PdfOutput>(device, pdf);
   QPainter painter;
   bool printed = painter.begin(&device);
   if (printed) {
     DrawFitted(painter, image);
     printed = painter.end();
   }
-  device.setOutputFileName(oldName);
-  device.setOutputFormat(oldFormat);
   if (!printed) Raise(kErrPrinter);
+  if (out) out->Commit();
   return tell ? ToStdString(pdf) : std::string();
 }
 

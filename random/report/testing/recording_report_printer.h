@@ -33,18 +33,19 @@ class RecordingReportPrinter : public ReportPrinter {
 
   RecordingSurface page{15840, 12240};
   std::vector<std::string> jobs;
-  // Each raises 482 while above 0, counting down.
+  // Each raises failNumber while above 0, counting down.
   int failLandscape = 0;
   int failEndDoc = 0;
   int failForm = 0;
+  int failNumber = kErrPrinter;
   // Handed back by EndDoc and PrintForm.
   std::string pdfFile;
 
  private:
-  static void Fail(int& count) {
+  void Fail(int& count) const {
     if (count <= 0) return;
     --count;
-    Raise(kErrPrinter);
+    Raise(failNumber);
   }
 };
 
