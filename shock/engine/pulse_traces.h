@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shock/engine/shock_state.h"
+#include "shock/engine/pulse_arrays.h"
 
 namespace qor8 {
 
