@@ -27,6 +27,12 @@ class RecordingShockForms : public ShockForms, public RecordingForms {
     if (saveError != 0) Raise(saveError);
   }
 
+  // Every status text in order, beside the last one kept by the map.
+  void SetCaption(std::string_view control, const std::string& caption) override {
+    if (control == "lblStatus") statusLog.push_back(caption);
+    RecordingForms::SetCaption(control, caption);
+  }
+
   int Calls(const std::string& procedure) const {
     const auto found = calls.find(procedure);
     return found == calls.end() ? 0 : found->second;
@@ -34,6 +40,7 @@ class RecordingShockForms : public ShockForms, public RecordingForms {
 
   std::map<std::string, int> calls;
   std::vector<std::string> savedPictures;
+  std::vector<std::string> statusLog;
   int saveError = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "shock/engine/timer_ticks.h"
+
 namespace qor8::testing {
 
 std::vector<std::string> ShockEngineTest::Calls() const {
@@ -27,6 +29,46 @@ void ShockEngineTest::HoldBlocks(bool hold) {
   auto* holdBlocks = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimHoldBlocks"));
   ASSERT_NE(holdBlocks, nullptr);
   holdBlocks(hold ? 1 : 0);
+}
+
+ShockTimers::ShockTimers(ShockContext& ctx, RecordingShockForms& forms)
+    : ctx_(ctx), forms_(forms),
+      timers_{{"tmrTimer1", SettlingTick}, {"tmrTimer2", RepetitionTick}, {"tmrTimer3", PollTick}} {
+  Sync();
+}
+
+void ShockTimers::Sync() {
+  for (Timer& t : timers_) {
+    const bool on = forms_.TimerEnabled(t.name);
+    const int interval = forms_.TimerInterval(t.name);
+    if (on && (!t.on || interval != t.interval)) t.due = now_ + interval;
+    t.on = on;
+    t.interval = interval;
+  }
+}
+
+void ShockTimers::Advance(int ms) {
+  const long long end = now_ + ms;
+  for (;;) {
+    Sync();
+    Timer* next = nullptr;
+    for (Timer& t : timers_) {
+      if (t.on && t.due <= end && (!next || t.due < next->due)) next = &t;
+    }
+    if (!next) break;
+    now_ = next->due;
+    next->due = now_ + next->interval;
+    if (next == &timers_[1]) {
+      for (int k = 1; k <= 2; ++k) {
+        if (forms_.Checked(kRunItems[k])) fired.push_back(std::to_string(now_) + ":" + std::string(kRunItems[k]));
+      }
+    }
+    next->tick(ctx_);
+    // The interval the tick set counts from now.
+    next->interval = forms_.TimerInterval(next->name);
+    next->due = now_ + next->interval;
+  }
+  now_ = end;
 }
 
 }  // namespace qor8::testing
