@@ -31,6 +31,14 @@ void ShockEngineTest::HoldBlocks(bool hold) {
   holdBlocks(hold ? 1 : 0);
 }
 
+void ShockEngineTest::SetPortC(int value) {
+  void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* setPortC = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimSetPortC"));
+  ASSERT_NE(setPortC, nullptr);
+  setPortC(value);
+}
+
 ShockTimers::ShockTimers(ShockContext& ctx, RecordingShockForms& forms)
     : ctx_(ctx), forms_(forms),
       timers_{{"tmrTimer1", SettlingTick}, {"tmrTimer2", RepetitionTick}, {"tmrTimer3", PollTick}} {

@@ -68,6 +68,8 @@ class ShockEngineTest : public ::testing::Test, public WorkFolder {
 
   // The simulated card's hook that keeps pulse blocks from completing.
   static void HoldBlocks(bool hold);
+  // What the simulated card reads on port C from now on.
+  static void SetPortC(int value);
 
   ScriptedDialogs dialogs;
   RecordingShockForms forms;
