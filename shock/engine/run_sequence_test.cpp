@@ -160,6 +160,53 @@ TEST_F(ShockSequenceTest, AbortInTheSettlingDelayCancelsTheEqualization) {
   EXPECT_EQ(Phase(), "");
 }
 
+class FinishTestTest : public ShockSequenceTest {
+ protected:
+  FinishTestTest() {
+    ctx.Attach(report);
+    for (const char* item : {"mnuTestAutoPrint", "mnuTestAutoSave", "mnuTestAutoExport"}) forms.SetChecked(item, true);
+    ctx.state.run.ReportFileName = "shock.bmp";
+    ctx.state.run.ExportFileName = "shock.dat";
+    forms.SetTimerEnabled("tmrTimer2", true);
+  }
+  testing::RecordingShockReport report;
+};
+
+TEST_F(FinishTestTest, PrintsSavesAndExportsByTheNamesAskedAtTheStart) {
+  FinishTest(ctx);
+  EXPECT_EQ(report.prints, 1);
+  EXPECT_EQ(forms.savedPictures, std::vector<std::string>{"shock.bmp"});
+  EXPECT_EQ(report.exports, 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  EXPECT_EQ(Phase(), "");
+}
+
+TEST_F(FinishTestTest, UnusableNamesAreAskedNowAndSkippedWithOneBoxWhenStillUnusable) {
+  ctx.state.run.ReportFileName = "";
+  ctx.state.run.ExportFileName = "QorDataC.*";
+  dialogs.QueueFileName("later.bmp");  // the report's name, asked now
+  dialogs.QueueFileName("QorDataC.*"); // the export's: the pattern again
+  dialogs.QueueAnswer(Answer::No);     // "... not chosen an extension ...": No
+  FinishTest(ctx);
+  EXPECT_EQ(forms.savedPictures, std::vector<std::string>{"later.bmp"});
+  EXPECT_EQ(report.exports, 0);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "The test data were not exported: no usable file name was chosen.");
+  EXPECT_EQ(std::system("ls QorDataC* > /dev/null 2>&1") == 0, false);  // nothing created
+}
+
+TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
+  forms.saveError = kErrPathFileAccess;
+  dialogs.QueueAnswer(Answer::Retry);
+  dialogs.QueueAnswer(Answer::Cancel);
+  FinishTest(ctx);
+  EXPECT_EQ(forms.savedPictures.size(), 2u);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(report.exports, 1);
+}
+
 TEST(RepetitionIntervalTest, PeriodIsHeldWithinATenthOfASecondAndNineHundredNinetyNineSeconds) {
   EXPECT_EQ(RepetitionIntervalMs(1.5f), 1500);
   EXPECT_EQ(RepetitionIntervalMs(0.0f), 100);
