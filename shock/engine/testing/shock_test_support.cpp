@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "shock/engine/timer_ticks.h"
 
 namespace qor8::testing {
@@ -37,6 +40,26 @@ void ShockEngineTest::SetPortC(int value) {
   auto* setPortC = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimSetPortC"));
   ASSERT_NE(setPortC, nullptr);
   setPortC(value);
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+  ma /= a.size();
+  mb /= b.size();
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return ab / std::sqrt(aa * bb);
+}
+
+double Peak(const std::vector<double>& v) {
+  double peak = 0;
+  for (double x : v) peak = std::max(peak, std::fabs(x));
+  return peak;
 }
 
 ShockTimers::ShockTimers(ShockContext& ctx, RecordingShockForms& forms)

@@ -30,6 +30,10 @@ class SteppingClock : public FixedClock {
   mutable std::uint32_t now_ = 0;
 };
 
+// Pearson correlation of two equally long curves, and the largest absolute value of one.
+double Correlation(const std::vector<double>& a, const std::vector<double>& b);
+double Peak(const std::vector<double>& v);
+
 // The three timers of the main window on a virtual millisecond clock: an enabled timer fires
 // its tick every interval from when it was enabled or its interval last changed.
 class ShockTimers {
