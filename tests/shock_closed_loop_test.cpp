@@ -67,6 +67,16 @@ TEST_P(ShockClosedLoopTest, FirstFullLevelPulseAfterTheEqualizationLiesInsideIts
   EXPECT_LT(peak, level * band);
   EXPECT_GE(testing::Correlation(Curve(true), Curve(false)), 0.9);
   EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  // A single pulse ends its sequence, and the end puts the drive to 0 first.
+  std::string lastDrive;
+  for (const std::string& line : SimLog()) {
+    if (line.rfind("REG24", 0) == 0) lastDrive = line;
+  }
+  const auto f = testing::Fields(lastDrive);
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[2], "0");
+  EXPECT_EQ(f[3], "0");
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
   std::cout << GetParam().name << ": first full-level pulse " << 20.0 * std::log10(peak / level)
             << " dB from the test level, after 20 equalization pulses; system gain "
             << ctx.Params(kParamSystemGain) << "\n";

@@ -207,6 +207,18 @@ TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
   EXPECT_EQ(report.exports, 1);
 }
 
+TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
+  Equalize();
+  StartFullLevelTest(ctx);
+  ctx.state.busy.Startup = true;
+  RepetitionTick(ctx);
+  SettlingTick(ctx);
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  ctx.state.busy.Startup = false;
+  RepetitionTick(ctx);
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+}
+
 TEST(RepetitionIntervalTest, PeriodIsHeldWithinATenthOfASecondAndNineHundredNinetyNineSeconds) {
   EXPECT_EQ(RepetitionIntervalMs(1.5f), 1500);
   EXPECT_EQ(RepetitionIntervalMs(0.0f), 100);
