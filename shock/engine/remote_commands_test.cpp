@@ -102,6 +102,17 @@ TEST_F(ShockRemoteTest, RunCommandsAreRefusedWithOneBoxWithoutTheCardInterfaceOr
   EXPECT_FALSE(forms.Checked("mnuRunStart") || forms.Checked("mnuRunEqual"));
   EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
   EXPECT_EQ(ctx.Params(kParamSystemGain), 1.0f);  // no equalization began
+
+  // A set-up that stops allowing a run mid-sequence ends the phase at its next tick.
+  ctx.state.pulse.TestLevel = 15;
+  ctx.state.run.EqualizedFlag = 1;
+  StartFullLevelTest(ctx);
+  ctx.state.pulse.TestLevel = 0;
+  RepetitionTick(ctx);
+  EXPECT_EQ(dialogs.messages.size(), 5u);
+  EXPECT_FALSE(forms.Checked("mnuRunStart"));
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
 }
 
 struct MailboxCase {

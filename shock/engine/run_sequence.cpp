@@ -91,6 +91,26 @@ void EndPhase(ShockContext& ctx) {
   ctx.forms.SetTimerEnabled("tmrTimer2", false);
 }
 
+const char* RefusalReason(const ShockContext& ctx) {
+  const float level = ctx.state.pulse.TestLevel;
+  if (ctx.Params(kParamInterface) != 1.0f) {
+    return "The test cannot run: the computer interface of the set-up is not the Daq1000 PCI card.";
+  }
+  if (!(level > 0.0f) || !std::isfinite(level)) return "The test cannot run: the test level is 0 g or less.";
+  return nullptr;
+}
+
+// A phase whose set-up no longer allows a run stops: the drive off and the phase ended before
+// the box. Returns true when stopped.
+bool StoppedMidPhase(ShockContext& ctx) {
+  const char* reason = RefusalReason(ctx);
+  if (!reason) return false;
+  DriveOff(ctx);
+  EndPhase(ctx);
+  ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
+  return true;
+}
+
 // One end-of-sequence step; a failure gets the standard Retry/Cancel box (Retry repeats it) and
 // the end goes on with the next step.
 void FinishStep(ShockContext& ctx, const std::function<void()>& action) {
@@ -155,13 +175,7 @@ void ShowEqualizationResult(ShockContext& ctx, float ratio) {
 }  // namespace
 
 bool RunRefused(ShockContext& ctx) {
-  const char* reason = nullptr;
-  const float level = ctx.state.pulse.TestLevel;
-  if (ctx.Params(kParamInterface) != 1.0f) {
-    reason = "The test cannot run: the computer interface of the set-up is not the Daq1000 PCI card.";
-  } else if (!(level > 0.0f) || !std::isfinite(level)) {
-    reason = "The test cannot run: the test level is 0 g or less.";
-  }
+  const char* reason = RefusalReason(ctx);
   if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return reason != nullptr;
 }
@@ -187,10 +201,7 @@ void EqualizeSystem(ShockContext& ctx) {
   PulseScope scope(ctx);
   if (!scope.entered()) return;
   ctx.forms.SetTimerEnabled("tmrTimer1", false);
-  if (RunRefused(ctx)) {
-    EndPhase(ctx);
-    return;
-  }
+  if (StoppedMidPhase(ctx)) return;
   ShockEngineState& s = ctx.state;
   s.run.EqualizedFlag = 0;
   s.tables.CurveVelocityPrev = 1;
@@ -236,10 +247,7 @@ void StartFullLevelTest(ShockContext& ctx) {
 void RunPretestPulse(ShockContext& ctx) {
   PulseScope scope(ctx);
   if (!scope.entered()) return;
-  if (RunRefused(ctx)) {
-    EndPhase(ctx);
-    return;
-  }
+  if (StoppedMidPhase(ctx)) return;
   ShockRunState& run = ctx.state.run;
   if (run.EqualizedFlag == 0.0f) {
     StartEqualization(ctx);
@@ -256,10 +264,7 @@ void RunTestPulse(ShockContext& ctx) {
   if (!scope.entered()) return;
   ShockRunState& run = ctx.state.run;
   run.ReportPictureShown = 0;
-  if (RunRefused(ctx)) {
-    EndPhase(ctx);
-    return;
-  }
+  if (StoppedMidPhase(ctx)) return;
   const float mode = ctx.Params(kParamControlMode);
   if (mode == 0.0f && run.EqualizedFlag == 0.0f) {
     StartEqualization(ctx);
