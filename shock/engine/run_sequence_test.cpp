@@ -219,6 +219,46 @@ TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
   EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
 }
 
+TEST_F(ShockSequenceTest, ManualModeFiresWithoutEqualizationAtItsOwnLevelUnchecked) {
+  ctx.Params(kParamControlMode) = 1;
+  ctx.state.run.ManualLevel = 5;
+  StartFullLevelTest(ctx);
+  timers.Advance(300);
+  EXPECT_EQ(timers.fired.size(), 1u);
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+  EXPECT_EQ(ctx.state.pulse.DriveLevel, 500.0);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A display that drew a channel view and left its peaks: 77 g.
+class ChannelViewDisplay : public ShockDisplay {
+ public:
+  explicit ChannelViewDisplay(ShockContext& ctx) : ctx_(ctx), levels_(ctx) {}
+  void RefreshPlot() override {
+    levels_.RefreshPlot();
+    ctx_.state.peaks.Response = PeakSet{77, 0, 0};
+  }
+  void UpdateStatusPanel() override {}
+  bool DrewChannelView() const override { return true; }
+
+ private:
+  ShockContext& ctx_;
+  PlotStandIn levels_;
+};
+
+TEST_F(ShockSequenceTest, ChecksReadTheDrawnPeaksOrChannelOnesWhenNoChannelWasDrawn) {
+  Equalize();
+  RunTestPulse(ctx);  // nothing drawn: channel 1's peaks, inside the band
+  EXPECT_NEAR(ctx.state.peaks.Response.Accel, 15.0f, 1.5f);
+  EXPECT_TRUE(dialogs.messages.empty());
+  ChannelViewDisplay drawn(ctx);
+  ctx.Attach(drawn);
+  RunTestPulse(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, " OVER-TEST ");
+}
+
 TEST(RepetitionIntervalTest, PeriodIsHeldWithinATenthOfASecondAndNineHundredNinetyNineSeconds) {
   EXPECT_EQ(RepetitionIntervalMs(1.5f), 1500);
   EXPECT_EQ(RepetitionIntervalMs(0.0f), 100);
