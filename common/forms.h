@@ -11,8 +11,11 @@
 
 namespace qor8 {
 
-// A timer interval kept within 1..65535 ms (Qt fires an interval of 0 continuously).
-inline int ClampTimerInterval(int ms) { return ms < 1 ? 1 : (ms > 65535 ? 65535 : ms); }
+// A timer interval kept within 1..2^31-1 ms (Qt fires an interval of 0 continuously); a
+// repetition timer reaches 999 s.
+inline int ClampTimerInterval(long long ms) {
+  return static_cast<int>(ms < 1 ? 1 : (ms > 2147483647LL ? 2147483647LL : ms));
+}
 
 class Forms {
  public:
@@ -40,7 +43,7 @@ class Forms {
   // Value of a gauge, list index or check box (0 unchecked, 1 checked).
   virtual int Value(std::string_view control) const = 0;
   virtual void SetValue(std::string_view control, int value) = 0;
-  // Timers: interval in ms (kept within 1..65535) and whether they fire.
+  // Timers: interval in ms (kept within 1..2^31-1) and whether they fire.
   virtual int TimerInterval(std::string_view timer) const = 0;
   virtual void SetTimerInterval(std::string_view timer, int ms) = 0;
   virtual bool TimerEnabled(std::string_view timer) const = 0;

@@ -1,5 +1,11 @@
 #include "fuzz/fuzz_support.h"
 
+#include <cmath>
+
+#include "shock/engine/run_sequence.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/timer_ticks.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -57,5 +63,23 @@ InScratchFolder::~InScratchFolder() { std::filesystem::current_path(previous_); 
 FuzzRig::FuzzRig() { (void)ScratchFolder(); }
 
 ShockFuzzRig::ShockFuzzRig() { (void)ScratchFolder(); }
+
+void RunShockSequence(ShockFuzzRig& rig, bool mailbox) {
+  ShockContext& ctx = rig.ctx;
+  ctx.state.run.DemoMode = 1;
+  if (mailbox) {
+    ctx.Params(kParamMailbox) = 1;
+    PollTick(ctx);
+  }
+  EqualizeSystem(ctx);
+  StartFullLevelTest(ctx);
+  RepetitionTick(ctx);
+  const ShockEngineState& s = ctx.state;
+  Require(s.pulse.DriveLevel >= 0.0 && s.pulse.DriveLevel <= 4000.0);
+  Require(!std::isnan(ctx.Params(kParamSystemGain)));
+  Require(std::isfinite(s.pulse.TestLevel) && std::isfinite(s.pulse.MeasuredPeak));
+  Require(s.run.RemoteLevel == 0.0f || (s.run.RemoteLevel >= 0.5f && s.run.RemoteLevel <= 200.0f));
+  Require(!std::isnan(s.peaks.Response.Accel));
+}
 
 }  // namespace qor8::fuzz

@@ -67,4 +67,9 @@ struct ShockFuzzRig {
   ShockContext ctx{ShockPorts{dialogs, forms, clock, random}};
 };
 
+// On a started shock program in demo mode: one poll of the mailbox (when `mailbox`), an
+// equalization and one full-level pulse through the repetition tick. Whatever came before, the
+// drive stays within its range and the gain, the levels and the peaks stay numbers.
+void RunShockSequence(ShockFuzzRig& rig, bool mailbox);
+
 }  // namespace qor8::fuzz

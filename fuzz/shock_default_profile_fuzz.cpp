@@ -1,8 +1,9 @@
 // Fuzz target: a profile as the shock controller uses it. The input is written as the default
 // profile "QorFileC.000" of a fresh working folder and the program starts with it on the
 // no-hardware path (defaults, the profile, demo mode, the set-up applied: reference pulse, drive
-// table, drive level), then fires one demo pulse. Whatever the file holds, that must end without
-// a hang, a crash or undefined behaviour, with finite tables and a drive within its range.
+// table, drive level), then fires one demo pulse, equalizes and fires one full-level pulse
+// through the repetition tick. Whatever the file holds, that must end without a hang, a crash or
+// undefined behaviour, with finite tables and a drive within its range.
 
 #include <cmath>
 #include <cstddef>
@@ -32,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Require(s.pulse.DriveLevel >= 0.0 && s.pulse.DriveLevel <= 4000.0);
   fuzz::Require(std::isfinite(s.pulse.MeasuredPeak));
+  fuzz::RunShockSequence(rig, false);
   return 0;
 }

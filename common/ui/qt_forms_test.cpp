@@ -88,8 +88,8 @@ class QtFormsTest : public QObject {
   void timersAreClampedAndSwitched() {
     forms.SetTimerInterval("tmrUpdate", 0);
     QCOMPARE(forms.TimerInterval("tmrUpdate"), 1);
-    forms.SetTimerInterval("tmrUpdate", 100000);
-    QCOMPARE(forms.TimerInterval("tmrUpdate"), 65535);
+    forms.SetTimerInterval("tmrUpdate", 999000);
+    QCOMPARE(forms.TimerInterval("tmrUpdate"), 999000);
     forms.SetTimerEnabled("tmrUpdate", true);
     QVERIFY(timer->isActive());
     forms.SetTimerEnabled("tmrUpdate", false);

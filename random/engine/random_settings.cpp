@@ -253,10 +253,4 @@ void SetDefaultParameters(RandomContext& ctx) {
   SetDefaultParameters(ctx.state, ctx.Params, ctx.clock, port);
 }
 
-std::optional<LimitUnitFactors> SystemLimitFactors(float units) {
-  if (units == 0.0f) return LimitUnitFactors{};
-  if (units == 1.0f) return LimitUnitFactors{kGToMs2, kMilToMm, kIpsToCms};
-  return std::nullopt;
-}
-
 }  // namespace qor8

@@ -10,6 +10,7 @@
 
 #include "common/clock.h"
 #include "common/settings.h"
+#include "common/unit_factors.h"
 #include "random/engine/random_context.h"
 #include "random/engine/random_state.h"
 
@@ -77,18 +78,6 @@ int CurrentSourceParam(int channel);  // channels 1-16
 int ControlChannelParam(int channel); // channels 1-4
 int ResponseShownParam(int channel);  // channels 1-8
 
-// English readings (g, mils, in/s) in metric units (m/s², mm, cm/s).
-constexpr double kGToMs2 = 9.807;
-constexpr double kMilToMm = 0.0254;
-constexpr double kIpsToCms = 2.54;
-
-// The factors that put English readings into the units the system limits are set in: 1 for
-// English, the metric factors for Metric; none for Hybrid and any other setting, which have no
-// system limits.
-struct LimitUnitFactors {
-  double accel = 1, disp = 1, vel = 1;
-};
-std::optional<LimitUnitFactors> SystemLimitFactors(float units);
 
 // Start values of the board state that the defaults set (the board layer owns them).
 struct BoardStartValues {

@@ -52,28 +52,8 @@ class OpenLoopPulseTest : public testing::ShockEngineTest, public ::testing::Wit
 
 using OpenLoopDefaultTest = testing::ShockEngineTest;
 
-double Correlation(const std::vector<double>& a, const std::vector<double>& b);
-double Peak(const std::vector<double>& v);
-
-double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
-  double ma = 0, mb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-  ma /= a.size();
-  mb /= b.size();
-  double ab = 0, aa = 0, bb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ab += (a[i] - ma) * (b[i] - mb);
-    aa += (a[i] - ma) * (a[i] - ma);
-    bb += (b[i] - mb) * (b[i] - mb);
-  }
-  return ab / std::sqrt(aa * bb);
-}
-
-double Peak(const std::vector<double>& v) {
-  double peak = 0;
-  for (double x : v) peak = std::max(peak, std::fabs(x));
-  return peak;
-}
+using testing::Correlation;
+using testing::Peak;
 
 TEST_P(OpenLoopPulseTest, ChannelOneFollowsTheReferenceAndTheDriveLevel) {
   const std::vector<double> low = FireAt(0.25f);

@@ -13,6 +13,7 @@ void AbortTest(ShockContext& ctx) {
     BoardContext board = ctx.Board();
     RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
   }
+  ctx.forms.SetTimerEnabled("tmrTimer1", false);  // no equalization after the settling delay
   ctx.forms.SetVisible("imgSine", false);
   for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
   for (const std::string_view button : kRunButtons) ctx.forms.SetForeColor(button, Rgb{0, 0, 0});

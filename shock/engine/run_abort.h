@@ -1,15 +1,25 @@
 #pragma once
 // Stopping the shock run: the drive word 0 to the card first, then the run menus and buttons.
-// (The limit checks that call it come with the run sequence.)
 
 #include "shock/engine/shock_context.h"
 
 namespace qor8 {
 
 // Outside demo mode the outboard drive register gets 0 (and the words kept for the next card
-// set-up too), before anything is shown; then `imgSine` hidden, the three Test Run items
+// set-up too), before anything is shown; then a pending settling delay cancelled, `imgSine` hidden, the three Test Run items
 // unchecked, the run buttons' captions black, `ShockCount` 0 and, outside demo mode, the plot
 // redrawn.
 void AbortTest(ShockContext& ctx);
+
+// `AbortReason` from `AbortCode` (1 to 7; another code keeps the text), `AbortTest`, then the
+// reason in a box titled " Qor-8 Error Message".
+void AbortWithMessage(ShockContext& ctx);
+
+// After a full-level pulse in Automatic mode (Manual and Transient Capture return at once):
+// `AbortCode` 0, then the open-loop check, the system limits (English and Metric units only)
+// and, while P(8) <= 20, the tolerance band and the low-gain check on the response peaks; each
+// failing check aborts with its message and the rest still run. A failure clears
+// `EqualizedFlag`.
+void CheckAbortLimits(ShockContext& ctx);
 
 }  // namespace qor8

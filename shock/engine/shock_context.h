@@ -52,6 +52,8 @@ class ShockContext {
 
   ShockDisplay& display() { return *display_; }
   void Attach(ShockDisplay& display) { display_ = &display; }
+  ShockReport& report() { return *report_; }
+  void Attach(ShockReport& report) { report_ = &report; }
 
   // The board routines' view of this program.
   BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms}; }
@@ -59,6 +61,8 @@ class ShockContext {
  private:
   PlotStandIn standIn_{*this};
   ShockDisplay* display_ = &standIn_;
+  NoShockReport noReport_;
+  ShockReport* report_ = &noReport_;
 };
 
 }  // namespace qor8

@@ -3,6 +3,7 @@
 // window and the display layer implement these; tests use recorders.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "board/board_context.h"
@@ -33,6 +34,8 @@ class ShockForms : public BoardWindow {
   virtual void ShowMainWindow() = 0;
   // The printer's present orientation, kept to restore at exit.
   virtual std::int16_t PrinterOrientation() = 0;
+  // Saves the image of `picPlot` as a BMP file; raises a RunTimeError on failure.
+  virtual void SavePlotPicture(const std::string& path) = 0;
 };
 
 // The shock screen display, called by the engine. `RefreshPlot` sets `TestLevel` and, drawing
@@ -42,6 +45,31 @@ class ShockDisplay {
   virtual ~ShockDisplay() = default;
   virtual void RefreshPlot() = 0;
   virtual void UpdateStatusPanel() = 0;
+  // Whether the last refresh ran a channel view (and so left the response peaks).
+  virtual bool DrewChannelView() const { return false; }
+  // The poll timer's time-out of the cursor read-out; a display without it ignores it.
+  virtual void CursorLabelTimeout() {}
+  // The zoom keys; a display without zoom ignores them.
+  virtual void ZoomXaxisIn() {}
+  virtual void ZoomXaxisOut() {}
+  virtual void ZoomYaxisIn() {}
+  virtual void ZoomYaxisOut() {}
+};
+
+// The printed report and the export file at the end of a sequence. Both raise a RunTimeError
+// when they fail; the caller reports it.
+class ShockReport {
+ public:
+  virtual ~ShockReport() = default;
+  virtual void PrintReport() = 0;
+  virtual void ExportTestData() = 0;
+};
+
+// Until the report is attached: prints and exports nothing.
+class NoShockReport : public ShockReport {
+ public:
+  void PrintReport() override {}
+  void ExportTestData() override {}
 };
 
 }  // namespace qor8

@@ -25,21 +25,33 @@ enum ShockParam : int {
   kParamPolarity = 4,        // 1 Positive, 2 Negative
   kParamRepetitionMode = 5,
   kParamRepetitionRate = 6,  // seconds per pulse
+  kParamPulseCount = 7,
   kParamAbortLimitDb = 8,
   kParamRateCode = 13,       // 1 to 4: 1.28 to 10.24 kHz
+  kParamSettlingDelay = 14,  // 1 short (2000 ms), else long (5000 ms)
   kParamPretestDb = 16,
+  kParamEqualizationLevel = 17,  // g
+  kParamMaxDisplacement = 19,    // peak-to-peak, mils or mm
+  kParamMaxVelocity = 20,        // in/s or cm/s
+  kParamMaxAcceleration = 21,    // g or m/s^2
   kParamUnits = 22,
+  kParamRemoteInputs = 23,       // 1: remote inputs polled
+  kParamMailbox = 30,            // 1: mailbox polled
   kParamMaxDriveVolts = 27,
   kParamEditionCopy = 28,
   kParamSystemGain = 31,
   kParamCompensationMode = 32,  // 0 Automatic, 1 Manual
   kParamPreCompensation = 35,   // percent
   kParamPostCompensation = 36,  // percent
+  kParamLowGainTrip = 37,
+  kParamOpenLoopTrip = 38,
   kParamXScaleStart = 51,
   kParamYScaleStart = 52,
   kParamLoad = 54,           // 0 Minimum ... 4 Maximum Load
   kParamTriggerLevel = 59,
   kParamInterface = 65,      // 1: Daq1000 PCI card
+  kParamPlotAveraging = 67,  // 1: four-sample mean
+  kParamChannelGroup = 109,  // 0 all, 1 channels 1-8, 2 channels 9-16
   kParamActiveChannels = 120,  // 0 = 4, 1 = 8, 2 = 16
 };
 

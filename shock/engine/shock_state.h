@@ -11,16 +11,11 @@
 #include "common/bounded_array.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
+#include "shock/engine/pulse_arrays.h"
+#include "shock/engine/pulse_traces.h"
 
 namespace qor8 {
 
-// A pulse table, elements 0 to 1024.
-using PulseArray = BoundedArray<float, 0, 1024>;
-using DriveArray = BoundedArray<std::int16_t, 0, 1024>;
-// One block of eight channels: channel c of scan j at j x 8 + c - 1.
-using ScanBlock = BoundedArray<std::int16_t, 0, 8192>;
-
-inline constexpr int kShockOutputLength = 1120;  // words played from each output buffer
 
 // Run flags and levels. Single flags hold 1.0 or 0.0 and are tested against 1.0.
 struct ShockRunState {
@@ -38,6 +33,26 @@ struct ShockRunState {
   std::int16_t ReportPictureShown = 0;
   std::int16_t SavedPrinterOrientation = 0;
   std::string DecimalSeparator = ".";
+  float AbortCode = 0;          // code of the last failing check, 0 when none
+  std::string AbortReason;      // its text, kept for the status panel
+  std::string ReportFileName, ExportFileName;  // written at the end of a sequence
+  bool ReportNameUsable = false, ExportNameUsable = false;
+};
+
+// Remote control: the mailbox's items and the remote inputs' last reading.
+struct ShockRemote {
+  float RemoteCommandValue = 0;
+  std::string RemoteKey;
+  std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
+  bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
+};
+
+// What is on the stack now: the start-up, a pulse routine, each timer tick. A routine that
+// finds itself (or the pulse routines) already running returns at once.
+struct ShockBusy {
+  bool Startup = false;
+  bool Pulse = false;
+  bool SettlingTick = false, RepetitionTick = false, PollTick = false;
 };
 
 // The reference pulse and the drive table, and what goes with them.
@@ -80,6 +95,10 @@ struct ShockEngineState {
   ShockRunState run;
   PulseTables tables;
   PulseMeasurement pulse;
+  TraceCurves curves;
+  TracePeaks peaks;
+  ShockRemote remote;
+  ShockBusy busy;
   ShockProfile profile;
 };
 

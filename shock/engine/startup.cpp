@@ -33,6 +33,7 @@ void ShowTestProfileView(Forms& forms) {
 }  // namespace
 
 void StartProgram(ShockContext& ctx) {
+  ctx.state.busy.Startup = true;
   StartupStep(ctx, [&] { SetDefaultParameters(ctx); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
   StartupStep(ctx, [&] { StartHardware(ctx); });
@@ -44,6 +45,7 @@ void StartProgram(ShockContext& ctx) {
   StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
   StartupStep(ctx, [&] { AbortTest(ctx); });
   StartupStep(ctx, [&] { ApplyProfile(ctx); });
+  ctx.state.busy.Startup = false;
 }
 
 void ApplyProfile(ShockContext& ctx) {
@@ -55,8 +57,13 @@ void ApplyProfile(ShockContext& ctx) {
   SetSampleClockCode(ctx);
   ComputeDriveLevel(ctx);
   SendDriveLevel(ctx);
+  ShowTestLevel(ctx);
+}
+
+void ShowTestLevel(ShockContext& ctx) {
   ShowTestProfileView(ctx.forms);
   ctx.display().RefreshPlot();
+  BoardContext board = ctx.Board();
   SelectChannelGains(board);
   ComputeChannelScales(board);
 }

@@ -17,6 +17,10 @@ void StartProgram(ShockContext& ctx);
 // and scales chosen for that peak.
 void ApplyProfile(ShockContext& ctx);
 
+// The View menu on the test profile, the plot refreshed (TestLevel and the expected peak), then
+// the channel gains and scales chosen for that peak.
+void ShowTestLevel(ShockContext& ctx);
+
 // The rate code from the pulse duration (held within 0.5..100 ms), in half-open bands: below 5 ms
 // 10.24 kHz, below 20 5.12, below 40 2.56, else 1.28 kHz; `RateMultiplier`, `SampleRate` and the
 // Sampling Frequency check marks with it; then `ApplyProfile`.

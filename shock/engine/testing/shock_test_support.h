@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,37 @@ class SteppingClock : public FixedClock {
   mutable std::uint32_t now_ = 0;
 };
 
+// Pearson correlation of two equally long curves, and the largest absolute value of one.
+double Correlation(const std::vector<double>& a, const std::vector<double>& b);
+double Peak(const std::vector<double>& v);
+
+// The three timers of the main window on a virtual millisecond clock: an enabled timer fires
+// its tick every interval from when it was enabled or its interval last changed.
+class ShockTimers {
+ public:
+  ShockTimers(ShockContext& ctx, RecordingShockForms& forms);
+  // Notes timers the code under test started or changed just now.
+  void Sync();
+  // Runs the clock on by `ms`, firing every tick that falls due, in time order.
+  void Advance(int ms);
+  int now() const { return now_; }
+  // When each pulse routine fired, as "time:item" (the Test Run item checked at the tick).
+  std::vector<std::string> fired;
+
+ private:
+  struct Timer {
+    const char* name;
+    void (*tick)(ShockContext&);
+    bool on = false;
+    int interval = 0;
+    long long due = 0;
+  };
+  ShockContext& ctx_;
+  RecordingShockForms& forms_;
+  Timer timers_[3];
+  long long now_ = 0;
+};
+
 class ShockEngineTest : public ::testing::Test, public WorkFolder {
  protected:
   ShockEngineTest() { ctx.Attach(display); }
@@ -40,6 +72,8 @@ class ShockEngineTest : public ::testing::Test, public WorkFolder {
 
   // The simulated card's hook that keeps pulse blocks from completing.
   static void HoldBlocks(bool hold);
+  // What the simulated card reads on port C from now on.
+  static void SetPortC(int value);
 
   ScriptedDialogs dialogs;
   RecordingShockForms forms;

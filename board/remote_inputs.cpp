@@ -1,0 +1,18 @@
+#include "board/remote_inputs.h"
+
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+#include "common/run_time_error.h"
+
+namespace qor8 {
+
+std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing) {
+  std::int16_t value = kNoRemoteInputActive;
+  const bool read = RunBoardStepOnce(board, failing, [&] {
+    value = ReadPort(board, kPortC);
+    if (board.Board.DaqErrno != 0) Raise(kErrBoard);  // a failed read that raised nothing
+  });
+  return read ? value : kNoRemoteInputActive;
+}
+
+}  // namespace qor8

@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shock/engine/remote_commands.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/run_sequence.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
+#include "shock/engine/timer_ticks.h"
+#include "shock/engine/testing/shock_test_support.h"
+
+namespace qor8 {
+namespace {
+
+struct CheckCase {
+  const char* name;
+  float accel, velocity, displacement;  // response peaks: g, in/s, mils single peak
+  double drive;
+  float units, toleranceDb, mode;
+  std::vector<std::string> boxes;  // in order
+};
+
+class AbortChecksTest : public testing::ShockEngineTest, public ::testing::WithParamInterface<CheckCase> {
+ protected:
+  AbortChecksTest() {
+    StartProgram(ctx);
+    dialogs.messages.clear();
+  }
+};
+
+// Limits: 1000 mils pk-pk, 100 in/s, 100 g (Metric set-ups compare 9.807 x A with them too).
+TEST_P(AbortChecksTest, EachFailingCheckAbortsWithItsBoxInTableOrder) {
+  const CheckCase& c = GetParam();
+  ctx.state.run.DemoMode = 1;
+  ctx.state.pulse.TestLevel = 15;
+  ctx.state.run.PulseLevelFactor = 1;
+  ctx.state.run.EqualizedFlag = 1;
+  ctx.state.run.AbortCode = 9;
+  ctx.state.peaks.Response = PeakSet{c.accel, c.velocity, c.displacement};
+  ctx.state.pulse.DriveLevel = c.drive;
+  ctx.Params(kParamUnits) = c.units;
+  ctx.Params(kParamAbortLimitDb) = c.toleranceDb;
+  ctx.Params(kParamControlMode) = c.mode;
+  forms.SetChecked("mnuRunStart", true);
+  CheckAbortLimits(ctx);
+  std::vector<std::string> shown;
+  for (const auto& m : dialogs.messages) {
+    EXPECT_EQ(m.title, " Qor-8 Error Message");
+    shown.push_back(m.text);
+  }
+  EXPECT_EQ(shown, c.boxes);
+  const bool skipped = c.mode != 0;
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, c.boxes.empty() ? 1.0f : 0.0f);
+  if (!c.boxes.empty()) {
+    EXPECT_EQ(ctx.state.run.AbortReason, c.boxes.back());
+    EXPECT_FALSE(forms.Checked("mnuRunStart"));
+  } else {
+    EXPECT_EQ(ctx.state.run.AbortCode, skipped ? 9.0f : 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbortChecksTest,
+    ::testing::Values(
+        CheckCase{"WithinTheBand", 29.9f, 10, 100, 3980, 0, 6, 0, {}},
+        CheckCase{"OverTest", 30.0f, 10, 100, 100, 0, 6, 0, {" OVER-TEST "}},
+        CheckCase{"UnderTestEdge", 7.53f, 10, 100, 100, 0, 6, 0, {}},
+        CheckCase{"UnderTest", 7.5f, 10, 100, 100, 0, 6, 0, {" UNDER-TEST  "}},
+        CheckCase{"OpenLoopAndOverTest", 31.0f, 10, 100, 3981, 0, 6, 0, {" OPEN LOOP", " OVER-TEST "}},
+        CheckCase{"LowGainAtTheEdge", 0.2f, 1, 1, 1000, 0, 25, 0, {}},
+        CheckCase{"LowGainAndUnderTest", 0.2f, 1, 1, 1001, 0, 6, 0, {" UNDER-TEST  ", " LOW GAIN "}},
+        CheckCase{"ToleranceAbove20IsOff", 0.2f, 1, 1, 1001, 0, 21, 0, {}},
+        CheckCase{"EnglishSystemLimits", 101, 101, 600, 100, 0, 25, 0,
+                  {" Acceleration > SYSTEM A LIMIT  ", " Displacement > SYSTEM D LIMIT  ", " Velocity > SYSTEM V LIMIT    "}},
+        CheckCase{"MetricAccelerationConverted", 11, 1, 1, 100, 1, 25, 0, {" Acceleration > SYSTEM A LIMIT  "}},
+        CheckCase{"HybridHasNoSystemLimits", 101, 101, 600, 100, 2, 25, 0, {}},
+        CheckCase{"ManualIsNeverChecked", 900, 900, 900, 4000, 0, 6, 1, {}},
+        CheckCase{"TransientIsNeverChecked", 900, 900, 900, 4000, 0, 6, 2, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The stub plant: the demo response scaled by the calibration factor of channel 1.
+class EqualizationTest : public testing::ShockEngineTest {
+ protected:
+  EqualizationTest() {
+    StartProgram(ctx);
+    dialogs.messages.clear();
+    forms.statusLog.clear();
+  }
+  int Passes() const {
+    int n = 0;
+    for (const auto& s : forms.statusLog) n += s.rfind("EQUALIZING SYSTEM- PASS # ", 0) == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(EqualizationTest, AlwaysTwentyPassesAndTheResultByTheLastRatio) {
+  EqualizeSystem(ctx);
+  EXPECT_EQ(Passes(), 20);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+  EXPECT_NEAR(ctx.state.pulse.MeasuredPeak, 3.0f, 0.3f);  // the last pass met the 3 g asked
+  EXPECT_THAT(forms.Caption("lblStatus"), ::testing::StartsWith("EQUALIZATION COMPLETE ,SYSTEM GAIN = "));
+  EXPECT_THAT(forms.Caption("lblStatus"), ::testing::EndsWith(" G/V-Drive"));
+
+  ctx.state.profile.CalibrationFactors(33) = 1e4f;  // the response swamps the demand
+  forms.statusLog.clear();
+  EqualizeSystem(ctx);
+  EXPECT_EQ(Passes(), 20);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_THAT(forms.Caption("lblStatus"), ::testing::EndsWith(" G/V-Drive - Try A Higher Equalization Level."));
+  EXPECT_THAT(forms.Caption("lblStatus"), ::testing::StartsWith(" SYSTEM NOT EQUALIZED ,SYSTEM GAIN = "));
+}
+
+TEST_F(EqualizationTest, OpenLoopAbortsThePassesAndStaysNotEqualized) {
+  ctx.state.profile.CalibrationFactors(33) = 1e-4f;  // nothing comes back: the gain grows
+  EqualizeSystem(ctx);
+  EXPECT_LT(Passes(), 20);
+  EXPECT_GT(ctx.state.pulse.DriveLevel, 500.0);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, " OPEN LOOP");
+  EXPECT_EQ(ctx.state.run.AbortCode, 1.0f);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_LE(ctx.Params(kParamSystemGain), 150.0f);
+}
+
+// Answers every box by firing the repetition tick and the P key from inside it.
+class ReenteringDialogs : public ScriptedDialogs {
+ public:
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
+    if (ctx) {
+      const float before = ctx->state.run.ShockCount;
+      StartFullLevelTest(*ctx);
+      RepetitionTick(*ctx);
+      RunTestPulse(*ctx);
+      HandleKeyCommand(*ctx, 'P');
+      EqualizeSystem(*ctx);
+      nestedPulses += ctx->state.run.ShockCount != before ? 1 : 0;
+    }
+    return ScriptedDialogs::MessageBox(text, title, buttons, icon);
+  }
+  ShockContext* ctx = nullptr;
+  int nestedPulses = 0;
+};
+
+TEST(PulseReentryTest, APulseFiredFromInsideAnOpenAbortBoxFiresNothing) {
+  testing::WorkFolder folder;
+  ReenteringDialogs dialogs;
+  testing::RecordingShockForms forms;
+  testing::SteppingClock clock;
+  testing::SeededRandom random;
+  ShockContext ctx{ShockPorts{dialogs, forms, clock, random}};
+  StartProgram(ctx);
+  dialogs.ctx = &ctx;
+  ctx.state.run.EqualizedFlag = 1;
+  ctx.Params(kParamRepetitionMode) = 2;
+  ctx.Params(kParamPulseCount) = 50;
+  ctx.Params(kParamAbortLimitDb) = 0.1f;  // every pulse fails the tolerance
+  ctx.state.profile.CalibrationFactors(33) = 3;
+  StartFullLevelTest(ctx);
+  RepetitionTick(ctx);
+  EXPECT_GT(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_EQ(dialogs.nestedPulses, 0);
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);  // the abort reset it after the one pulse
+}
+
+}  // namespace
+}  // namespace qor8

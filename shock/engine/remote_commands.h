@@ -1,0 +1,28 @@
+#pragma once
+// Commands from outside the buttons and menus: one-letter keys, the four remote inputs on the
+// first card's port C and the remote-control mailbox.
+
+#include <cstdint>
+
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+// X/x and Y/y zoom in and out; the others in either case: A abort, E equalize at once, J redraw,
+// P one pretest pulse, S start the full-level test, T the manual trigger flag.
+void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode);
+
+// Port C read once (not in demo mode, without an open card or another interface); active low:
+// bit 0 equalize, 2 start and 3 pretest act when the input goes low, bit 1 abort while it is low.
+void PollRemoteInputs(ShockContext& ctx);
+
+// The mailbox read and rewritten (16 x the level flag, "", the level), its action (1 equalize,
+// 2 abort, 3 start, 4 pretest) and its key carried out, then read and rewritten once more. Bit 4
+// puts the mailbox level (finite, 0.5 to 200 g) in force as the test level. Any failure ends the
+// poll silently.
+void PollRemoteControlFile(ShockContext& ctx);
+
+// Called on every poll tick in Transient Capture mode; a trigger has nothing to do yet.
+void TransientCaptureTick(ShockContext& ctx);
+
+}  // namespace qor8

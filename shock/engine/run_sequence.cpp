@@ -1,0 +1,301 @@
+#include "shock/engine/run_sequence.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+#include "common/name_prompts.h"
+#include "common/number_format.h"
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "shock/engine/pulse_firing.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr char kProgramLetter = 'C';
+constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
+
+// Marks the phase: Run item `phase` (0 equalize, 1 pretest, 2 full level; -1 none) checked and
+// its button red, the others unchecked and black; `imgSine` shown while a phase runs.
+void ShowPhase(ShockContext& ctx, int phase) {
+  for (int k = 0; k < 3; ++k) {
+    ctx.forms.SetChecked(kRunItems[k], k == phase);
+    ctx.forms.SetForeColor(kRunButtons[k], k == phase ? kRed : kBlack);
+  }
+  ctx.forms.SetVisible("imgSine", phase >= 0);
+}
+
+bool Demo(const ShockContext& ctx) { return ctx.state.run.DemoMode == 1.0f; }
+
+// The drive attenuator to 0 (and the words kept for the next set-up), unless in demo mode.
+void DriveOff(ShockContext& ctx) {
+  if (Demo(ctx)) return;
+  BoardState& b = ctx.board;
+  b.DacWordA = b.DacWordB = 0;
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
+}
+
+// The one pulse routine on the stack: a second call returns at once.
+class PulseScope {
+ public:
+  explicit PulseScope(ShockContext& ctx) : busy_(ctx.state.busy.Pulse), entered_(!busy_) { busy_ = true; }
+  ~PulseScope() {
+    if (entered_) busy_ = false;
+  }
+  PulseScope(const PulseScope&) = delete;
+  PulseScope& operator=(const PulseScope&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  bool& busy_;
+  bool entered_;
+};
+
+// Channel 1's response shown: checked, and the profile, drive, channel 2 and spectrum not.
+void ShowChannelOneView(Forms& forms) {
+  forms.SetChecked(ItemName(kMnuViewResponse, 0), true);
+  forms.SetChecked(kMnuViewTest, false);
+  forms.SetChecked(kMnuViewDrive, false);
+  forms.SetChecked(ItemName(kMnuViewResponse, 1), false);
+  forms.SetChecked(kMnuViewSRS, false);
+}
+
+// The pulse plotted; channel 1's peaks computed here when the refresh ran no channel view.
+void PlotPulse(ShockContext& ctx) {
+  ShowChannelOneView(ctx.forms);
+  ctx.display().RefreshPlot();
+  if (ctx.display().DrewChannelView()) return;
+  const ShockEngineState& s = ctx.state;
+  const ChannelTraceInput in{1, ctx.board.ChannelScale(1), s.tables.PulseSamples, s.tables.RateMultiplier,
+                             ctx.Params(kParamPlotAveraging), s.pulse.AdcZeroOffset};
+  ChannelTrace(s.pulse.ScanData, in, ctx.state.curves, ctx.state.peaks.Response);
+}
+
+bool SequenceEnds(const ShockContext& ctx) {
+  return ctx.Params(kParamRepetitionMode) == 1.0f || ctx.state.run.ShockCount >= ctx.Params(kParamPulseCount);
+}
+
+void ResetCountWhenRepetitive(ShockContext& ctx) {
+  if (ctx.forms.Checked("mnuShockRepRep")) ctx.state.run.ShockCount = 0;
+}
+
+// The phase ended without a result: marks cleared and the repetition timer stopped.
+void EndPhase(ShockContext& ctx) {
+  ShowPhase(ctx, -1);
+  ctx.forms.SetTimerEnabled("tmrTimer2", false);
+}
+
+const char* RefusalReason(const ShockContext& ctx) {
+  const float level = ctx.state.pulse.TestLevel;
+  if (ctx.Params(kParamInterface) != 1.0f) {
+    return "The test cannot run: the computer interface of the set-up is not the Daq1000 PCI card.";
+  }
+  if (!(level > 0.0f) || !std::isfinite(level)) return "The test cannot run: the test level is 0 g or less.";
+  return nullptr;
+}
+
+// A phase whose set-up no longer allows a run stops: the drive off and the phase ended before
+// the box. Returns true when stopped.
+bool StoppedMidPhase(ShockContext& ctx) {
+  const char* reason = RefusalReason(ctx);
+  if (!reason) return false;
+  DriveOff(ctx);
+  EndPhase(ctx);
+  ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
+  return true;
+}
+
+// One end-of-sequence step; a failure gets the standard Retry/Cancel box (Retry repeats it) and
+// the end goes on with the next step.
+void FinishStep(ShockContext& ctx, const std::function<void()>& action) {
+  RunStep(ctx.dialogs, [&](Step& step) { step(action); });
+}
+
+bool NameUsable(const std::string& name, const NamePrompt& prompt) {
+  return !IsBadFileName(name) && name != prompt.pattern;
+}
+
+// The name asked again when it cannot be written; false (after one box) when still unusable.
+bool EnsureName(ShockContext& ctx, std::string& name, const NamePrompt& prompt, const char* what) {
+  if (NameUsable(name, prompt)) return true;
+  if (AskOutputFileName(ctx.dialogs, prompt, name) && NameUsable(name, prompt)) return true;
+  ctx.dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
+  return false;
+}
+
+void SaveReportPicture(ShockContext& ctx) {
+  std::string& name = ctx.state.run.ReportFileName;
+  if (!EnsureName(ctx, name, AutoSaveReportPrompt(kProgramLetter), "The report picture was not saved:")) return;
+  FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(name); });
+}
+
+void ExportData(ShockContext& ctx) {
+  std::string& name = ctx.state.run.ExportFileName;
+  if (!EnsureName(ctx, name, AutoExportDataPrompt(kProgramLetter), "The test data were not exported:")) return;
+  FinishStep(ctx, [&] { ctx.report().ExportTestData(); });
+}
+
+// One equalization pass; returns false when the open-loop test aborted.
+bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
+  ShockRunState& run = ctx.state.run;
+  ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PASS # " + std::to_string(pass));
+  FireShockPulse(ctx);
+  const float measured = ctx.state.pulse.MeasuredPeak;
+  ratio = run.PulseLevelFactor * ctx.state.pulse.TestLevel / measured;
+  if (ratio > 2.0f) ratio = 2.0f;
+  float& gain = ctx.Params(kParamSystemGain);
+  const double next = (static_cast<double>(ratio) + 1.0) * gain / 2.0;
+  if (std::isfinite(next)) gain = static_cast<float>(next > 150.0 ? 150.0 : next);
+  const float threshold = static_cast<float>(ctx.Params(kParamLowGainTrip) * 25.0);
+  if (ctx.state.pulse.DriveLevel > threshold && measured < 0.5f) {
+    run.AbortCode = 1;
+    AbortWithMessage(ctx);
+    return false;
+  }
+  return true;
+}
+
+void ShowEqualizationResult(ShockContext& ctx, float ratio) {
+  const std::string gain = FormatNumber(55.0 / ctx.Params(kParamSystemGain), "##.##");
+  if (ratio >= 0.5f && ratio <= 2.0f) {
+    ctx.forms.SetCaption("lblStatus", "EQUALIZATION COMPLETE ,SYSTEM GAIN = " + gain + " G/V-Drive");
+    ctx.state.run.EqualizedFlag = 1;
+  } else if (ratio < 0.5f) {
+    ctx.forms.SetCaption("lblStatus", " SYSTEM NOT EQUALIZED ,SYSTEM GAIN = " + gain + " G/V-Drive" +
+                                          " - Try A Higher Equalization Level.");
+  }
+}
+
+}  // namespace
+
+bool RunRefused(ShockContext& ctx) {
+  const char* reason = RefusalReason(ctx);
+  if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
+  return reason != nullptr;
+}
+
+void StartEqualization(ShockContext& ctx) {
+  if (RunRefused(ctx)) return;
+  ShockRunState& run = ctx.state.run;
+  ShowPhase(ctx, 0);
+  const float delay = ctx.Params(kParamSettlingDelay);
+  if (delay == 1.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PLEASE WAIT ");
+  if (delay == 2.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- ACCELEROMETER SETTLING DELAY");
+  ctx.forms.SetTimerInterval("tmrTimer1", delay == 1.0f ? 2000 : 5000);
+  ctx.forms.SetTimerEnabled("tmrTimer1", true);
+  if (ctx.forms.Checked("mnuTestAutoSave")) {
+    run.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, kProgramLetter, run.ReportFileName);
+  }
+  if (ctx.forms.Checked("mnuTestAutoExport")) {
+    run.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
+  }
+}
+
+void EqualizeSystem(ShockContext& ctx) {
+  PulseScope scope(ctx);
+  if (!scope.entered()) return;
+  ctx.forms.SetTimerEnabled("tmrTimer1", false);
+  if (StoppedMidPhase(ctx)) return;
+  ShockEngineState& s = ctx.state;
+  s.run.EqualizedFlag = 0;
+  s.tables.CurveVelocityPrev = 1;
+  s.curves.CurveVelocityPrev = 1;
+  s.run.AbortCode = 0;
+  s.run.PulseLevelFactor = ctx.Params(kParamEqualizationLevel) / s.pulse.TestLevel;
+  ctx.Params(kParamSystemGain) = 1;
+  s.pulse.MeasuredPeak = 0.5f;
+  float ratio = 0;
+  for (int pass = 1; pass <= 20; ++pass) {
+    if (!EqualizationPass(ctx, pass, ratio)) return;
+  }
+  DriveOff(ctx);
+  ShowEqualizationResult(ctx, ratio);
+  s.run.ShockCount = 0;
+  ctx.display().UpdateStatusPanel();
+  ShowPhase(ctx, -1);
+}
+
+void StartPretest(ShockContext& ctx) {
+  if (RunRefused(ctx)) return;
+  ShowPhase(ctx, 1);
+  ctx.forms.SetCaption("lblStatus", " PRE-TEST LEVEL SHOCK PULSE ");
+  ctx.forms.SetTimerInterval("tmrTimer2", 200);
+  ctx.forms.SetTimerEnabled("tmrTimer2", true);
+  ResetCountWhenRepetitive(ctx);
+}
+
+void StartFullLevelTest(ShockContext& ctx) {
+  const float mode = ctx.Params(kParamControlMode);
+  if (mode != 0.0f && mode != 1.0f && mode != 2.0f) return;
+  if (RunRefused(ctx)) return;
+  const bool transient = mode == 2.0f;
+  ShowPhase(ctx, 2);
+  ctx.forms.SetCaption("lblStatus", transient ? " TRIGGER ARMED " : " FULL TEST LEVEL SHOCK PULSE ");
+  ctx.forms.SetTimerInterval("tmrTimer2", 200);
+  ctx.forms.SetTimerEnabled("tmrTimer2", true);
+  ctx.forms.SetTimerInterval("tmrTimer3", transient ? 10 : 250);
+  ResetCountWhenRepetitive(ctx);
+  if (transient) ctx.state.run.ManualTriggerFlag = 0;
+}
+
+void RunPretestPulse(ShockContext& ctx) {
+  PulseScope scope(ctx);
+  if (!scope.entered()) return;
+  if (StoppedMidPhase(ctx)) return;
+  ShockRunState& run = ctx.state.run;
+  if (run.EqualizedFlag == 0.0f) {
+    StartEqualization(ctx);
+    return;
+  }
+  run.PulseLevelFactor = static_cast<float>(1.0 / std::exp(0.115 * ctx.Params(kParamPretestDb)));
+  FireShockPulse(ctx);
+  PlotPulse(ctx);
+  if (SequenceEnds(ctx)) FinishTest(ctx);
+}
+
+void RunTestPulse(ShockContext& ctx) {
+  PulseScope scope(ctx);
+  if (!scope.entered()) return;
+  ShockRunState& run = ctx.state.run;
+  run.ReportPictureShown = 0;
+  if (StoppedMidPhase(ctx)) return;
+  const float mode = ctx.Params(kParamControlMode);
+  if (mode == 0.0f && run.EqualizedFlag == 0.0f) {
+    StartEqualization(ctx);
+    return;
+  }
+  run.PulseLevelFactor = 1;
+  FireShockPulse(ctx);
+  PlotPulse(ctx);
+  CheckAbortLimits(ctx);
+  ServoSystemGain(ctx);
+  if (SequenceEnds(ctx) || mode == 2.0f) FinishTest(ctx);
+}
+
+void ServoSystemGain(ShockContext& ctx) {
+  float& gain = ctx.Params(kParamSystemGain);
+  const ShockEngineState& s = ctx.state;
+  const double demand = static_cast<double>(s.run.PulseLevelFactor) * s.pulse.TestLevel;
+  const double next = gain * (1.0 + 0.33 * demand / s.pulse.MeasuredPeak) / 1.33;
+  if (std::isfinite(next)) gain = static_cast<float>(next);
+}
+
+void FinishTest(ShockContext& ctx) {
+  EndPhase(ctx);
+  DriveOff(ctx);
+  if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
+  if (ctx.forms.Checked("mnuTestAutoSave")) SaveReportPicture(ctx);
+  if (ctx.forms.Checked("mnuTestAutoExport")) ExportData(ctx);
+  if (ctx.Params(kParamControlMode) == 2.0f) {
+    ctx.state.run.ManualTriggerFlag = 0;
+    ctx.forms.SetCaption("lblStatus", " TRIGGERED ");
+  }
+}
+
+}  // namespace qor8

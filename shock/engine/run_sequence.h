@@ -1,0 +1,47 @@
+#pragma once
+// The shock test's phases: the equalization (a settling delay, then 20 pulses at the
+// equalization level that measure the system gain), the pretest and full-level sequences fired
+// by the repetition timer, the system-gain servo after every full-level pulse and the end of a
+// sequence (drive off, print, report picture, export).
+
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+// Refuses a run command with one box naming the reason while the interface is not the PCI card
+// or `TestLevel` is 0 or less (or not a number). Returns true when refused.
+bool RunRefused(ShockContext& ctx);
+
+// The Equalizing phase shown, the settling delay (`tmrTimer1`: 2000 ms with P(14) = 1, else
+// 5000 ms) started, then the report and export names asked when their items are checked.
+void StartEqualization(ShockContext& ctx);
+
+// The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
+// half-way towards the gain that met the demand (ratio capped at 2, gain at 150); an open loop
+// aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
+void EqualizeSystem(ShockContext& ctx);
+
+// The Pretest phase shown and `tmrTimer2` started at 200 ms; Repetitive resets the count.
+void StartPretest(ShockContext& ctx);
+
+// The Full-level phase (Automatic, Manual) or an armed transient capture (Transient Capture):
+// `tmrTimer2` at 200 ms, `tmrTimer3` at 250 ms or 10 ms; Repetitive resets the count.
+void StartFullLevelTest(ShockContext& ctx);
+
+// One pretest pulse P(16) dB below the test level, plotted; ends the sequence in Single Pulse
+// mode or when the count reaches P(7). Not equalized: an equalization starts instead.
+void RunPretestPulse(ShockContext& ctx);
+
+// One full-level pulse, plotted, checked (Automatic) and followed by the servo step; ends the
+// sequence in Single Pulse mode, at the count, or after a transient capture. Automatic mode and
+// not equalized: an equalization starts instead.
+void RunTestPulse(ShockContext& ctx);
+
+// P(31) x (1 + 0.33 x demand / MeasuredPeak) / 1.33; a result that is not finite keeps P(31).
+void ServoSystemGain(ShockContext& ctx);
+
+// The phase ended (`tmrTimer2` off), the drive off (unless in demo), then the checked print,
+// report picture and export, each guarded; a transient capture shows " TRIGGERED ".
+void FinishTest(ShockContext& ctx);
+
+}  // namespace qor8

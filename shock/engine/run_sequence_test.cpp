@@ -1,0 +1,272 @@
+#include "shock/engine/run_sequence.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "shock/engine/remote_commands.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
+#include "shock/engine/timer_ticks.h"
+#include "shock/engine/testing/shock_test_support.h"
+
+namespace qor8 {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
+
+// A demo-mode program after its start-up (no card: the built-in defaults, 15 g half-sine).
+class ShockSequenceTest : public testing::ShockEngineTest {
+ protected:
+  ShockSequenceTest() {
+    StartProgram(ctx);
+    dialogs.messages.clear();
+    forms.statusLog.clear();
+  }
+  // The Test Run item checked and the red button, "" when idle.
+  std::string Phase() const {
+    std::string phase;
+    for (int k = 0; k < 3; ++k) {
+      const bool red = forms.ForeColor(kRunButtons[k]) == kRed;
+      if (forms.Checked(kRunItems[k]) != red) return "marks disagree";
+      if (red) phase += std::string(kRunItems[k]);
+    }
+    return phase;
+  }
+  void Equalize() {
+    EqualizeSystem(ctx);
+    ASSERT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+  }
+  testing::ShockTimers timers{ctx, forms};
+};
+
+TEST_F(ShockSequenceTest, AutomaticStartUnequalizedEqualizesAfterTheSettlingDelayAndStopsThere) {
+  StartFullLevelTest(ctx);
+  EXPECT_EQ(Phase(), "mnuRunStart");
+  EXPECT_EQ(forms.Caption("lblStatus"), " FULL TEST LEVEL SHOCK PULSE ");
+  EXPECT_EQ(forms.TimerInterval("tmrTimer3"), 250);
+  EXPECT_TRUE(forms.Visible("imgSine"));
+  timers.Advance(199);
+  EXPECT_EQ(Phase(), "mnuRunStart");
+  timers.Advance(1);  // the first tick finds the system not equalized
+  EXPECT_EQ(Phase(), "mnuRunEqual");
+  EXPECT_EQ(forms.Caption("lblStatus"), "EQUALIZING SYSTEM- PLEASE WAIT ");
+  timers.Advance(1999);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  timers.Advance(1);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+  EXPECT_EQ(forms.statusLog.at(2), "EQUALIZING SYSTEM- PASS # 1");
+  EXPECT_EQ(forms.statusLog.at(21), "EQUALIZING SYSTEM- PASS # 20");
+  EXPECT_THAT(forms.Caption("lblStatus"), ::testing::StartsWith("EQUALIZATION COMPLETE ,SYSTEM GAIN = "));
+  EXPECT_EQ(Phase(), "");
+  EXPECT_FALSE(forms.Visible("imgSine"));
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  timers.Advance(10000);  // the start is not resumed
+  EXPECT_TRUE(timers.fired.size() == 1u);
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer1"));
+}
+
+TEST_F(ShockSequenceTest, RepetitiveSequenceFiresItsCountEveryPeriodThenEnds) {
+  Equalize();
+  ctx.Params(kParamRepetitionMode) = 2;
+  forms.SetChecked("mnuShockRepRep", true);
+  ctx.Params(kParamPulseCount) = 3;
+  ctx.Params(kParamRepetitionRate) = 1.5f;
+  ctx.state.run.ShockCount = 7;
+  StartFullLevelTest(ctx);
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  timers.Advance(10000);
+  EXPECT_THAT(timers.fired, ElementsAre("200:mnuRunStart", "1700:mnuRunStart", "3200:mnuRunStart"));
+  EXPECT_EQ(ctx.state.run.ShockCount, 3.0f);
+  EXPECT_EQ(Phase(), "");
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  EXPECT_EQ(forms.TimerInterval("tmrTimer2"), 1500);
+}
+
+TEST_F(ShockSequenceTest, SinglePulsesGoOnCountingFromStartToStart) {
+  Equalize();
+  for (int start = 1; start <= 3; ++start) {
+    StartFullLevelTest(ctx);
+    timers.Advance(500);
+    EXPECT_EQ(ctx.state.run.ShockCount, static_cast<float>(start));
+    EXPECT_EQ(Phase(), "");
+  }
+  EXPECT_EQ(timers.fired.size(), 3u);
+}
+
+TEST_F(ShockSequenceTest, NewStartMidSequenceRestartsTheCountAndTheFirstPulseDelay) {
+  Equalize();
+  ctx.Params(kParamRepetitionMode) = 2;
+  forms.SetChecked("mnuShockRepRep", true);
+  ctx.Params(kParamPulseCount) = 3;
+  ctx.Params(kParamRepetitionRate) = 1;
+  StartFullLevelTest(ctx);
+  timers.Advance(1500);
+  StartFullLevelTest(ctx);
+  timers.Advance(5000);
+  EXPECT_THAT(timers.fired, ElementsAre("200:mnuRunStart", "1200:mnuRunStart", "1700:mnuRunStart",
+                                        "2700:mnuRunStart", "3700:mnuRunStart"));
+}
+
+TEST_F(ShockSequenceTest, PretestPulsesLieTheSetDecibelsBelowTheTestLevel) {
+  StartPretest(ctx);
+  EXPECT_EQ(Phase(), "mnuRunPretest");
+  EXPECT_EQ(forms.Caption("lblStatus"), " PRE-TEST LEVEL SHOCK PULSE ");
+  timers.Advance(8000);  // not equalized: the pretest turns into an equalization, not resumed
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+  EXPECT_EQ(Phase(), "");
+  StartPretest(ctx);
+  timers.Advance(300);
+  EXPECT_FLOAT_EQ(ctx.state.run.PulseLevelFactor, static_cast<float>(1.0 / std::exp(0.115 * 5.0)));
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+  EXPECT_TRUE(forms.Checked("mnuViewResponse(0)"));
+  EXPECT_FALSE(forms.Checked("mnuViewTest"));
+  EXPECT_EQ(Phase(), "");
+}
+
+TEST_F(ShockSequenceTest, TransientCaptureFiresOneUncheckedPulseWithoutEqualizingThenShowsTriggered) {
+  ctx.Params(kParamControlMode) = 2;
+  ctx.Params(kParamRepetitionMode) = 2;
+  ctx.Params(kParamPulseCount) = 9;
+  ctx.state.run.ManualTriggerFlag = 1;
+  ctx.state.pulse.DriveLevel = 4000;  // would fail the open-loop check
+  StartFullLevelTest(ctx);
+  EXPECT_EQ(forms.Caption("lblStatus"), " TRIGGER ARMED ");
+  EXPECT_EQ(forms.TimerInterval("tmrTimer3"), 10);
+  EXPECT_EQ(ctx.state.run.ManualTriggerFlag, 0.0f);
+  timers.Advance(5000);
+  EXPECT_EQ(timers.fired.size(), 1u);
+  EXPECT_EQ(forms.Caption("lblStatus"), " TRIGGERED ");
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ShockSequenceTest, AbortInTheSettlingDelayCancelsTheEqualization) {
+  ctx.Params(kParamSettlingDelay) = 2;
+  StartEqualization(ctx);
+  EXPECT_EQ(forms.Caption("lblStatus"), "EQUALIZING SYSTEM- ACCELEROMETER SETTLING DELAY");
+  EXPECT_EQ(forms.TimerInterval("tmrTimer1"), 5000);
+  timers.Advance(3000);
+  AbortTest(ctx);
+  timers.Advance(10000);
+  EXPECT_EQ(forms.statusLog.size(), 1u);  // no pass ran
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  EXPECT_EQ(Phase(), "");
+}
+
+class FinishTestTest : public ShockSequenceTest {
+ protected:
+  FinishTestTest() {
+    ctx.Attach(report);
+    for (const char* item : {"mnuTestAutoPrint", "mnuTestAutoSave", "mnuTestAutoExport"}) forms.SetChecked(item, true);
+    ctx.state.run.ReportFileName = "shock.bmp";
+    ctx.state.run.ExportFileName = "shock.dat";
+    forms.SetTimerEnabled("tmrTimer2", true);
+  }
+  testing::RecordingShockReport report;
+};
+
+TEST_F(FinishTestTest, PrintsSavesAndExportsByTheNamesAskedAtTheStart) {
+  FinishTest(ctx);
+  EXPECT_EQ(report.prints, 1);
+  EXPECT_EQ(forms.savedPictures, std::vector<std::string>{"shock.bmp"});
+  EXPECT_EQ(report.exports, 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  EXPECT_EQ(Phase(), "");
+}
+
+TEST_F(FinishTestTest, UnusableNamesAreAskedNowAndSkippedWithOneBoxWhenStillUnusable) {
+  ctx.state.run.ReportFileName = "";
+  ctx.state.run.ExportFileName = "QorDataC.*";
+  dialogs.QueueFileName("later.bmp");  // the report's name, asked now
+  dialogs.QueueFileName("QorDataC.*"); // the export's: the pattern again
+  dialogs.QueueAnswer(Answer::No);     // "... not chosen an extension ...": No
+  FinishTest(ctx);
+  EXPECT_EQ(forms.savedPictures, std::vector<std::string>{"later.bmp"});
+  EXPECT_EQ(report.exports, 0);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "The test data were not exported: no usable file name was chosen.");
+  EXPECT_EQ(std::system("ls QorDataC* > /dev/null 2>&1") == 0, false);  // nothing created
+}
+
+TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
+  forms.saveError = kErrPathFileAccess;
+  dialogs.QueueAnswer(Answer::Retry);
+  dialogs.QueueAnswer(Answer::Cancel);
+  FinishTest(ctx);
+  EXPECT_EQ(forms.savedPictures.size(), 2u);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(report.exports, 1);
+}
+
+TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
+  Equalize();
+  StartFullLevelTest(ctx);
+  ctx.state.busy.Startup = true;
+  RepetitionTick(ctx);
+  SettlingTick(ctx);
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  ctx.state.busy.Startup = false;
+  RepetitionTick(ctx);
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+}
+
+TEST_F(ShockSequenceTest, ManualModeFiresWithoutEqualizationAtItsOwnLevelUnchecked) {
+  ctx.Params(kParamControlMode) = 1;
+  ctx.state.run.ManualLevel = 5;
+  StartFullLevelTest(ctx);
+  timers.Advance(300);
+  EXPECT_EQ(timers.fired.size(), 1u);
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+  EXPECT_EQ(ctx.state.pulse.DriveLevel, 500.0);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A display that drew a channel view and left its peaks: 77 g.
+class ChannelViewDisplay : public ShockDisplay {
+ public:
+  explicit ChannelViewDisplay(ShockContext& ctx) : ctx_(ctx), levels_(ctx) {}
+  void RefreshPlot() override {
+    levels_.RefreshPlot();
+    ctx_.state.peaks.Response = PeakSet{77, 0, 0};
+  }
+  void UpdateStatusPanel() override {}
+  bool DrewChannelView() const override { return true; }
+
+ private:
+  ShockContext& ctx_;
+  PlotStandIn levels_;
+};
+
+TEST_F(ShockSequenceTest, ChecksReadTheDrawnPeaksOrChannelOnesWhenNoChannelWasDrawn) {
+  Equalize();
+  RunTestPulse(ctx);  // nothing drawn: channel 1's peaks, inside the band
+  EXPECT_NEAR(ctx.state.peaks.Response.Accel, 15.0f, 1.5f);
+  EXPECT_TRUE(dialogs.messages.empty());
+  ChannelViewDisplay drawn(ctx);
+  ctx.Attach(drawn);
+  RunTestPulse(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, " OVER-TEST ");
+}
+
+TEST(RepetitionIntervalTest, PeriodIsHeldWithinATenthOfASecondAndNineHundredNinetyNineSeconds) {
+  EXPECT_EQ(RepetitionIntervalMs(1.5f), 1500);
+  EXPECT_EQ(RepetitionIntervalMs(0.0f), 100);
+  EXPECT_EQ(RepetitionIntervalMs(-3.0f), 100);
+  EXPECT_EQ(RepetitionIntervalMs(999.0f), 999000);
+  EXPECT_EQ(RepetitionIntervalMs(1e9f), 999000);
+  EXPECT_EQ(RepetitionIntervalMs(std::numeric_limits<float>::quiet_NaN()), 1000);
+}
+
+}  // namespace
+}  // namespace qor8
