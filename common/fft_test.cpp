@@ -142,17 +142,15 @@ TEST(Fft, ForwardMatchesDirectSum) {
 // order it has always run: the reference for the tabled factors.
 void SteppedTransform(std::vector<float>& data, int nn, int direction) {
   const int n = 2 * nn;
-  for (int i = 1, j = 1; i < n; i += 2) {
-    if (j > i) {
-      std::swap(data[j], data[i]);
-      std::swap(data[j + 1], data[i + 1]);
+  int bits = 0;
+  while ((1 << bits) < nn) ++bits;
+  for (int point = 0; point < nn; ++point) {
+    int reversed = 0;
+    for (int b = 0; b < bits; ++b) reversed |= ((point >> b) & 1) << (bits - 1 - b);
+    if (reversed > point) {
+      std::swap(data[2 * point + 1], data[2 * reversed + 1]);
+      std::swap(data[2 * point + 2], data[2 * reversed + 2]);
     }
-    int m = n / 2;
-    while (m >= 2 && j > m) {
-      j -= m;
-      m /= 2;
-    }
-    j += m;
   }
   for (int mmax = 2; n > mmax; mmax *= 2) {
     const int istep = 2 * mmax;

@@ -357,7 +357,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   ForgetResolution();
-  FitImage();
+  // A box with nothing drawn yet gets its image when it is first drawn on or shown, not on
+  // each of the many resizes of a window being laid out.
+  if (painter_) FitImage();  // the open painter draws on the image it was opened on
 }
 
 void PictureBox::moveEvent(QMoveEvent* event) {

@@ -15,7 +15,7 @@ namespace {
 int IntervalFromEnvironment() {
   bool ok = false;
   const int ms = qEnvironmentVariableIntValue("QOR8_STARTUP_MS", &ok);
-  return ok && ms > 0 ? ms : StartupForm::kInterval;
+  return ok && ms >= 0 ? ms : StartupForm::kInterval;
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
@@ -79,8 +79,8 @@ StartupForm::StartupForm(const StartupDesign& design, std::function<void()> star
   layout_.Add(title_, design.titlePlace, 27.75);
 
   timer_.setObjectName(QStringLiteral("Timer1"));
-  timer_.setInterval(
-      ClampTimerInterval(intervalMs > 0 ? intervalMs : IntervalFromEnvironment()));
+  const int ms = intervalMs > 0 ? intervalMs : IntervalFromEnvironment();
+  timer_.setInterval(ms == 0 ? 0 : ClampTimerInterval(ms));  // 0: as soon as the form shows
   connect(&timer_, &QTimer::timeout, this, &StartupForm::TimerFired);
 
   quitOnLastWindow_ = QApplication::quitOnLastWindowClosed();

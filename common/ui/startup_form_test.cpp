@@ -73,10 +73,13 @@ class StartupFormTest : public QObject {
   void intervalFromEnvironment() {
     qputenv("QOR8_STARTUP_MS", "123");
     StartupForm fromEnvironment(StartupDesign::Random(), [] {});
+    qputenv("QOR8_STARTUP_MS", "0");
+    StartupForm noWait(StartupDesign::Random(), [] {});
     qputenv("QOR8_STARTUP_MS", "nonsense");
     StartupForm byDefault(StartupDesign::Random(), [] {});
     qunsetenv("QOR8_STARTUP_MS");
     QCOMPARE(fromEnvironment.Interval(), 123);
+    QCOMPARE(noWait.Interval(), 0);
     QCOMPARE(byDefault.Interval(), 4000);
   }
 };
