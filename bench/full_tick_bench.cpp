@@ -120,10 +120,13 @@ struct WorstCaseProgram {
   }
 };
 
+// Made on first use, ended before the application object (widgets must not outlive it).
+std::unique_ptr<WorstCaseProgram> g_programs[2];
+
 WorstCaseProgram& Program(bool allCurves) {
-  static WorstCaseProgram defaultView(false);
-  static WorstCaseProgram allCurvesView(true);
-  return allCurves ? allCurvesView : defaultView;
+  auto& program = g_programs[allCurves ? 1 : 0];
+  if (!program) program = std::make_unique<WorstCaseProgram>(allCurves);
+  return *program;
 }
 
 void BM_FullTickWorstCase(benchmark::State& state, bool allCurves) {
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
   const bool failed = !Program(false).error.empty() || !Program(true).error.empty();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (auto& program : g_programs) program.reset();
   if (failed) std::fprintf(stderr, "full_tick_bench: the run was not the worst case\n");
   return failed ? 1 : 0;
 }
