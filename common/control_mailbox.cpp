@@ -9,6 +9,24 @@
 #include "common/seq_file.h"
 
 namespace qor8 {
+namespace {
+
+// The file already holds, item for item, the record it would be replaced with: rewriting it
+// would change nothing (the poll runs on every tick, and a rewrite costs a flush to disk).
+bool HoldsClearedRecord(const MailboxRecord& record, int itemsRead, const std::vector<MailboxItem>& cleared) {
+  if (static_cast<int>(cleared.size()) != itemsRead) return false;
+  for (int i = 0; i < itemsRead; ++i) {
+    const MailboxItem& item = cleared[static_cast<std::size_t>(i)];
+    const bool same = i == 1 ? item.isText && record.Key == item.text
+                             : !item.isText && item.number == (i == 0   ? record.Command
+                                                               : i == 2 ? record.Level
+                                                                        : record.Frequency);
+    if (!same) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string ControlMailboxPath() {
   const char* mailbox = std::getenv("QOR8_MAILBOX");
@@ -35,10 +53,22 @@ void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int ite
   if (path.empty()) Raise(kErrBadFileName);
   SeqReader reader(path, kMailboxMaxBytes);
   record.Command = reader.ReadSingle();
-  if (itemCount >= 2 && reader.HasData()) record.Key = reader.ReadText();
-  if (itemCount >= 3 && reader.HasData()) record.Level = reader.ReadSingle();
-  if (itemCount >= 4 && reader.HasData()) record.Frequency = reader.ReadSingle();
+  int itemsRead = 1;
+  if (itemCount >= 2 && reader.HasData()) {
+    record.Key = reader.ReadText();
+    itemsRead = 2;
+  }
+  if (itemCount >= 3 && reader.HasData()) {
+    record.Level = reader.ReadSingle();
+    itemsRead = 3;
+  }
+  if (itemCount >= 4 && reader.HasData()) {
+    record.Frequency = reader.ReadSingle();
+    itemsRead = 4;
+  }
+  const bool moreLeft = reader.HasData();
   reader.Close();
+  if (!moreLeft && HoldsClearedRecord(record, itemsRead, cleared)) return;
 
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};

@@ -44,7 +44,9 @@ inline constexpr std::size_t kMailboxMaxBytes = 4096;
 
 // Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
 // the command must be there, every later item is read only while the file has data left and
-// otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line.
+// otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line,
+// unless the file holds exactly the items of `cleared` already (no command or key was read),
+// in which case it is neither written nor flushed.
 // Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62,
 // one longer than kMailboxMaxBytes or not a regular file: 75); the file is then left as it was.
 // A missing mailbox is never created.

@@ -5,6 +5,7 @@
 #include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -68,6 +69,35 @@ TEST_F(ControlMailboxTest, ShockAndSineRecordsCarryLevelAndFrequency) {
   EXPECT_EQ(record.Level, 1.5f);
   EXPECT_EQ(record.Frequency, 200.0f);
   EXPECT_EQ(Read(), "48\r\n\"\"\r\n1.5\r\n200\r\n0.25\r\n80\r\n");
+}
+
+TEST_F(ControlMailboxTest, APollThatReadsNothingLeavesTheFileUntouched) {
+  const auto modified = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  const auto backdate = [&] {
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  };
+  MailboxRecord record;
+  // The cleared record, also with other number spellings: read, never rewritten.
+  for (const std::string text : {"0\r\n\"\"\r\n", "0.0\n\"\"\n"}) {
+    Write(text);
+    backdate();
+    for (int poll = 0; poll < 3; ++poll) ReadAndClearMailbox(path, record, 2, randomCleared);
+    EXPECT_EQ(Read(), text);
+    EXPECT_EQ(modified(), std::pair(std::time_t{946684800}, 0L));
+  }
+  // A command, a key, a missing key line or lines past the record: cleared on disk.
+  for (const std::string text : {"1\r\n\"\"\r\n", "0\r\n\"s\"\r\n", "0\r\n", "0\r\n\"\"\r\n2.5\r\n"}) {
+    Write(text);
+    backdate();
+    ReadAndClearMailbox(path, record, 2, randomCleared);
+    EXPECT_EQ(Read(), "0\r\n\"\"\r\n") << text;
+    EXPECT_NE(modified(), std::pair(std::time_t{946684800}, 0L)) << text;
+  }
 }
 
 TEST_F(ControlMailboxTest, FailuresLeaveTheFileAsItWasAndNeverCreateIt) {

@@ -1,7 +1,12 @@
 #include "common/fft.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/run_time_error.h"
 
@@ -42,31 +47,75 @@ void BitReverse(float* data, int n) {
   }
 }
 
-void Butterflies(float* data, int n, int direction) {
-  int mmax = 2;
-  while (n > mmax) {
-    const int istep = 2 * mmax;
-    const double theta = kTwoPi / (mmax * direction);
-    double wtemp = std::sin(0.5 * theta);
-    const double wpr = -2.0 * wtemp * wtemp;
-    const double wpi = std::sin(theta);
-    double wr = 1.0;
-    double wi = 0.0;
-    for (int m = 1; m < mmax; m += 2) {
-      for (int i = m; i <= n; i += istep) {
-        const int j = i + mmax;
-        const double tempr = wr * data[j] - wi * data[j + 1];
-        const double tempi = wr * data[j + 1] + wi * data[j];
-        data[j] = static_cast<float>(data[i] - tempr);
-        data[j + 1] = static_cast<float>(data[i + 1] - tempi);
-        data[i] = static_cast<float>(data[i] + tempr);
-        data[i + 1] = static_cast<float>(data[i + 1] + tempi);
+// The twiddle factors of every stage, made once by the same recurrence the transform has
+// always stepped through, so a transform gives the very same bits as stepping it on the fly.
+// Stage s (mmax = 2 << s) holds mmax / 2 factors from `start[s]`, for the forward direction;
+// the backward one negates the sines, as stepping with a negated angle does exactly.
+struct TwiddleTable {
+  static constexpr int kStages = 13;  // mmax from 2 to 8192: transforms up to 8192 points
+  std::vector<double> cosine, sine;
+  std::array<int, kStages> start{};
+
+  TwiddleTable() {
+    for (int s = 0, mmax = 2; s < kStages; ++s, mmax *= 2) {
+      start[static_cast<std::size_t>(s)] = static_cast<int>(cosine.size());
+      const double theta = kTwoPi / mmax;
+      const double wtemp = std::sin(0.5 * theta);
+      const double wpr = -2.0 * wtemp * wtemp;
+      const double wpi = std::sin(theta);
+      double wr = 1.0;
+      double wi = 0.0;
+      for (int m = 1; m < mmax; m += 2) {
+        cosine.push_back(wr);
+        sine.push_back(wi);
+        const double previous = wr;
+        wr = wr * wpr - wi * wpi + wr;
+        wi = wi * wpr + previous * wpi + wi;
       }
-      wtemp = wr;
-      wr = wr * wpr - wi * wpi + wr;
-      wi = wi * wpr + wtemp * wpi + wi;
     }
-    mmax = istep;
+  }
+};
+
+const TwiddleTable& Twiddles() {
+  static const TwiddleTable table;
+  return table;
+}
+
+// One butterfly on the points at lower and upper (real, imaginary) with the factor wr + i wi,
+// products and sums in double. The vector form does the very same operations on both parts
+// at once: wr ur - wi ui as wr ur + (-wi) ui, which rounds alike.
+inline void Butterfly(float* lower, float* upper, double wr, double wi) {
+#if defined(__SSE2__)
+  const __m128d u = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper))));
+  const __m128d l = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower))));
+  const __m128d temp = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(wr), u),
+                                  _mm_mul_pd(_mm_set_pd(wi, -wi), _mm_shuffle_pd(u, u, 1)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(upper), _mm_castps_si128(_mm_cvtpd_ps(_mm_sub_pd(l, temp))));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(lower), _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(l, temp))));
+#else
+  const double tempr = wr * upper[0] - wi * upper[1];
+  const double tempi = wr * upper[1] + wi * upper[0];
+  upper[0] = static_cast<float>(lower[0] - tempr);
+  upper[1] = static_cast<float>(lower[1] - tempi);
+  lower[0] = static_cast<float>(lower[0] + tempr);
+  lower[1] = static_cast<float>(lower[1] + tempi);
+#endif
+}
+
+void Butterflies(float* data, int n, int direction) {
+  const TwiddleTable& table = Twiddles();
+  const double sign = direction;
+  for (int s = 0, mmax = 2; n > mmax; ++s, mmax *= 2) {
+    const int istep = 2 * mmax;
+    const double* cosine = table.cosine.data() + table.start[static_cast<std::size_t>(s)];
+    const double* sine = table.sine.data() + table.start[static_cast<std::size_t>(s)];
+    // Block by block, each block's butterflies in order: the same butterflies as stepping the
+    // factor in the outer loop, each done once per stage, so the order changes no result.
+    for (int block = 1; block <= n; block += istep) {
+      float* lower = data + block;
+      float* upper = lower + mmax;
+      for (int t = 0; t < mmax / 2; ++t) Butterfly(lower + 2 * t, upper + 2 * t, cosine[t], sign * sine[t]);
+    }
   }
 }
 

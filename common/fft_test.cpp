@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <complex>
 #include <random>
@@ -136,6 +138,60 @@ TEST(Fft, ForwardMatchesDirectSum) {
     for (int n = 0; n < nn; ++n) sum += x[n] * std::polar(1.0, 2 * kPi * n * k / nn);
     EXPECT_NEAR(b.re[k + 1], sum.real(), 1e-4) << k;
     EXPECT_NEAR(b.im[k + 1], sum.imag(), 1e-4) << k;
+  }
+}
+
+// The transform with its twiddle factors stepped by the recurrence inside the loops, in the
+// order it has always run: the reference for the tabled factors.
+void SteppedTransform(std::vector<float>& data, int nn, int direction) {
+  const int n = 2 * nn;
+  int bits = 0;
+  while ((1 << bits) < nn) ++bits;
+  for (int point = 0; point < nn; ++point) {
+    int reversed = 0;
+    for (int b = 0; b < bits; ++b) reversed |= ((point >> b) & 1) << (bits - 1 - b);
+    if (reversed > point) {
+      std::swap(data[2 * point + 1], data[2 * reversed + 1]);
+      std::swap(data[2 * point + 2], data[2 * reversed + 2]);
+    }
+  }
+  for (int mmax = 2; n > mmax; mmax *= 2) {
+    const int istep = 2 * mmax;
+    const double theta = 6.28318530717959 / (mmax * direction);
+    double wtemp = std::sin(0.5 * theta);
+    const double wpr = -2.0 * wtemp * wtemp;
+    const double wpi = std::sin(theta);
+    double wr = 1.0, wi = 0.0;
+    for (int m = 1; m < mmax; m += 2) {
+      for (int i = m; i <= n; i += istep) {
+        const int j = i + mmax;
+        const double tempr = wr * data[j] - wi * data[j + 1];
+        const double tempi = wr * data[j + 1] + wi * data[j];
+        data[j] = static_cast<float>(data[i] - tempr);
+        data[j + 1] = static_cast<float>(data[i + 1] - tempi);
+        data[i] = static_cast<float>(data[i] + tempr);
+        data[i + 1] = static_cast<float>(data[i + 1] + tempi);
+      }
+      wtemp = wr;
+      wr = wr * wpr - wi * wpi + wr;
+      wi = wi * wpr + wtemp * wpi + wi;
+    }
+  }
+}
+
+TEST(Fft, TabledFactorsGiveTheBitsOfTheSteppedOnes) {
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<float> u(-1e5f, 1e5f);
+  for (int nn = 1; nn <= 8192; nn *= 2) {
+    for (int direction : {1, -1}) {
+      std::vector<float> data(static_cast<std::size_t>(2 * nn + 1));
+      for (float& v : data) v = u(gen);
+      std::vector<float> reference = data;
+      qor8::ComputeComplexFFT(data, nn, direction);
+      SteppedTransform(reference, nn, direction);
+      ASSERT_EQ(std::memcmp(data.data(), reference.data(), data.size() * sizeof(float)), 0)
+          << nn << " points, direction " << direction;
+    }
   }
 }
 

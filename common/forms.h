@@ -5,6 +5,7 @@
 // Unknown names are ignored by setters and read as empty / false / 0 by getters.
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/surface.h"
@@ -56,5 +57,18 @@ class Forms {
 inline std::string ItemName(std::string_view array, int index) {
   return std::string(array) + "(" + std::to_string(index) + ")";
 }
+
+// The names of items 0 to count - 1 of a control array, made once: for code that asks after
+// the items on every tick.
+class ItemNames {
+ public:
+  ItemNames(std::string_view array, int count) {
+    for (int i = 0; i < count; ++i) names_.push_back(ItemName(array, i));
+  }
+  const std::string& operator[](int index) const { return names_.at(static_cast<std::size_t>(index)); }
+
+ private:
+  std::vector<std::string> names_;
+};
 
 }  // namespace qor8

@@ -58,6 +58,11 @@ class Surface {
   virtual double TextWidth(const std::string& text) const = 0;
   virtual double TextHeight(const std::string& text) const = 0;
 
+  // Everything drawn since the last Clear() is this picture's background: a surface may keep
+  // it and, when exactly the same background is drawn again after a later Clear(), show the
+  // kept one instead of drawing it anew. What is seen is the same either way.
+  virtual void KeepAsBackground() {}
+
   // Convenience: a line from the current position.
   void LineTo(double x, double y, Rgb color) { Line(CurrentX(), CurrentY(), x, y, color); }
 };

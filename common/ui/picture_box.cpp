@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kFrameWidth = 2;
 constexpr int kErrInvalidPicture = 481;
+// A background longer than this is drawn as it comes rather than noted.
+constexpr std::size_t kMostNotedCalls = 100000;
 
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
@@ -61,6 +64,7 @@ QPointF PictureBox::ToPixels(double x, double y) const {
 void PictureBox::FitImage() const {
   const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
   if (image_.size() == size) return;
+  FlushDrawing();
   EndPainting();
   QImage fitted(size, QImage::Format_RGB32);
   // Text sizes on the image follow the screen's resolution, as on the widget itself.
@@ -72,9 +76,14 @@ void PictureBox::FitImage() const {
     painter.drawImage(0, 0, image_);
   }
   image_ = std::move(fitted);
+  fontMetrics_.reset();  // metrics follow the image's resolution
 }
 
-void PictureBox::Changed() { update(contentsRect()); }
+void PictureBox::Changed() {
+  if (repaintAsked_) return;
+  repaintAsked_ = true;
+  update(contentsRect());
+}
 
 QPainter& PictureBox::ImagePainter() {
   if (painter_) return *painter_;  // a resize ends the painter, so the image still fits
@@ -83,12 +92,169 @@ QPainter& PictureBox::ImagePainter() {
   return *painter_;
 }
 
-void PictureBox::EndPainting() const { painter_.reset(); }
+void PictureBox::EndPainting() const {
+  painter_.reset();
+  painterPen_.reset();
+}
+
+const QPen& PictureBox::PenFor(const PenKey& key) const {
+  for (std::size_t i = 0; i < penCount_; ++i) {
+    if (pens_[i].first == key) return pens_[i].second;
+  }
+  SurfacePen state = pen_;
+  state.drawWidth = key.width;
+  state.drawStyle = key.style;
+  // Past the last place the oldest pen is made again: a picture uses only a few.
+  const std::size_t slot = penCount_ < pens_.size() ? penCount_++ : pens_.size() - 1;
+  pens_[slot] = {key, MakePen(state, key.color)};
+  return pens_[slot].second;
+}
+
+const QFont& PictureBox::Font() const {
+  if (!font_ || fontPen_.fontName != pen_.fontName || fontPen_.fontSize != pen_.fontSize ||
+      fontPen_.fontBold != pen_.fontBold) {
+    font_ = MakeFont(pen_);
+    fontPen_ = pen_;
+    fontMetrics_.reset();
+  }
+  return *font_;
+}
+
+const QFontMetricsF& PictureBox::FontMetrics() const {
+  const QFont& font = Font();
+  if (!fontMetrics_) fontMetrics_.emplace(font, &image_);
+  return *fontMetrics_;
+}
+
+void PictureBox::Draw(const DrawCall& call) {
+  if (noting_ && noted_.size() < kMostNotedCalls) {
+    noted_.push_back(call);
+    return;
+  }
+  if (noting_) FlushDrawing();  // no background is kept that long: draw it
+  if (!painter_) FitImage();  // a resize ends the painter
+  Render(call, notedTexts_);
+}
+
+void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
+  if (polyline_.size() >= 2 && polylinePen_ == pen && polyline_.back() == from) {
+    polyline_.push_back(to);
+    return;
+  }
+  FlushPolyline();
+  polylinePen_ = pen;
+  polyline_.push_back(from);
+  polyline_.push_back(to);
+}
+
+void PictureBox::FlushPolyline() const {
+  if (polyline_.size() >= 2) {
+    if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+    // A wide pen is drawn as one-pixel lines beside each other, across and down: as wide, and
+    // many times faster than the outline of a wide stroke with its joins.
+    const int width = std::max(1, polylinePen_.width);
+    const PenKey thin{polylinePen_.color, 1, polylinePen_.style};
+    if (painterPen_ != thin) {
+      painter_->setPen(PenFor(thin));
+      painterPen_ = thin;
+    }
+    const auto count = static_cast<int>(polyline_.size());
+    for (int k = 0; k < 2 * width - 1; ++k) {
+      const QPointF offset = k < width ? QPointF(k, 0) : QPointF(0, k - width + 1);
+      painter_->translate(offset);
+      painter_->drawPolyline(polyline_.data(), count);
+      painter_->translate(-offset);
+    }
+  }
+  polyline_.clear();
+}
+
+void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
+  if (call.kind == DrawCall::Kind::Line) {
+    RenderLine(call.p1, call.p2, call.pen);
+    return;
+  }
+  FlushPolyline();
+  if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+  QPainter& painter = *painter_;
+  painter.setBrush(Qt::NoBrush);
+  painterPen_ = call.pen;
+  switch (call.kind) {
+    case DrawCall::Kind::Line: break;
+    case DrawCall::Kind::FilledBox:
+      painter.setPen(Qt::NoPen);
+      painterPen_.reset();
+      painter.setBrush(ToQColor(call.pen.color));
+      painter.drawRect(QRectF(call.p1, call.p2).normalized().adjusted(0, 0, 1, 1));
+      break;
+    case DrawCall::Kind::Box:
+      painter.setPen(PenFor(call.pen));
+      painter.drawRect(QRectF(call.p1, call.p2).normalized());
+      break;
+    case DrawCall::Kind::Point:
+      painter.setPen(PenFor(call.pen));
+      painter.drawPoint(call.p1);
+      break;
+    case DrawCall::Kind::Text: {
+      SurfacePen state = pen_;
+      state.fontName.assign(texts, call.fontBegin, call.fontEnd - call.fontBegin);
+      state.fontSize = call.fontSize;
+      state.fontBold = call.fontBold;
+      painter.setFont(MakeFont(state));
+      painter.setPen(ToQColor(call.pen.color));
+      painterPen_.reset();
+      painter.drawText(call.p1, ToQString(texts.substr(call.textBegin, call.textEnd - call.textBegin)));
+      break;
+    }
+  }
+}
+
+void PictureBox::FlushDrawing() const {
+  if (noting_) {
+    noting_ = false;
+    for (const DrawCall& call : noted_) Render(call, notedTexts_);
+    noted_.clear();  // their texts go with the next Clear() or Print()
+  }
+  FlushPolyline();
+}
+
+void PictureBox::KeepAsBackground() {
+  FitImage();  // a new size draws what was noted: then there is nothing to keep
+  if (!noting_) {
+    haveKept_ = false;  // part of it was drawn already: nothing to keep
+    return;
+  }
+  noting_ = false;
+  const bool same = haveKept_ && kept_ == noted_ && keptTexts_ == notedTexts_ && keptBackColor_ == pen_.backColor &&
+                    keptImage_.size() == image_.size();
+  if (same) {
+    std::memcpy(image_.bits(), keptImage_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
+  } else {
+    for (const DrawCall& call : noted_) Render(call, notedTexts_);
+    FlushPolyline();
+    if (keptImage_.size() != image_.size()) keptImage_ = QImage(image_.size(), image_.format());
+    std::memcpy(keptImage_.bits(), image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
+    kept_.swap(noted_);
+    keptTexts_.swap(notedTexts_);
+    keptBackColor_ = pen_.backColor;
+    haveKept_ = true;
+  }
+  noted_.clear();
+  notedTexts_.clear();
+  Changed();
+}
 
 void PictureBox::Clear() {
   FitImage();
-  EndPainting();
-  image_.fill(ToQColor(pen_.backColor));
+  polyline_.clear();
+  noted_.clear();
+  notedTexts_.clear();
+  if (painter_) {
+    painter_->fillRect(image_.rect(), ToQColor(pen_.backColor));
+  } else {
+    image_.fill(ToQColor(pen_.backColor));
+  }
+  noting_ = true;
   pen_.currentX = 0;
   pen_.currentY = 0;
   Changed();
@@ -100,59 +266,52 @@ void PictureBox::SetBackColor(Rgb color) {
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
-  QPainter& painter = ImagePainter();
-  painter.setPen(MakePen(pen_, color));
-  painter.drawLine(ToPixels(x1, y1), ToPixels(x2, y2));
+  Draw({DrawCall::Kind::Line, ToPixels(x1, y1), ToPixels(x2, y2), PenOf(color)});
   MoveTo(x2, y2);
   Changed();
 }
 
 void PictureBox::Box(double x1, double y1, double x2, double y2, Rgb color, bool filled) {
-  QPainter& painter = ImagePainter();
-  painter.setBrush(Qt::NoBrush);
-  const QRectF rect = QRectF(ToPixels(x1, y1), ToPixels(x2, y2)).normalized();
-  if (filled) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ToQColor(color));
-    painter.drawRect(rect.adjusted(0, 0, 1, 1));
-  } else {
-    painter.setPen(MakePen(pen_, color));
-    painter.drawRect(rect);
-  }
+  Draw({filled ? DrawCall::Kind::FilledBox : DrawCall::Kind::Box, ToPixels(x1, y1), ToPixels(x2, y2),
+        PenOf(color)});
   MoveTo(x2, y2);
   Changed();
 }
 
 void PictureBox::Point(double x, double y, Rgb color) {
-  QPainter& painter = ImagePainter();
-  SurfacePen solid = pen_;
-  solid.drawStyle = PenStyle::Solid;
-  painter.setPen(MakePen(solid, color));
-  painter.drawPoint(ToPixels(x, y));
+  const QPointF at = ToPixels(x, y);
+  Draw({DrawCall::Kind::Point, at, at, PenKey{color, pen_.drawWidth, PenStyle::Solid}});
   MoveTo(x, y);
   Changed();
 }
 
 void PictureBox::Print(const std::string& text) {
-  QPainter& painter = ImagePainter();
-  const QFont font = MakeFont(pen_);
-  painter.setFont(font);
-  painter.setPen(ToQColor(pen_.foreColor));
-  const QFontMetricsF metrics(font, &image_);
+  FitImage();
+  const QFontMetricsF& metrics = FontMetrics();
   const QPointF topLeft = ToPixels(pen_.currentX, pen_.currentY);
-  painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), ToQString(text));
-  MoveTo(0, pen_.currentY + metrics.height() * TwipsPerPixelY());
+  DrawCall call{DrawCall::Kind::Text, QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), {},
+                PenKey{pen_.foreColor, 1, PenStyle::Solid}, pen_.fontSize, pen_.fontBold};
+  const double lineHeight = metrics.height();
+  std::string& texts = notedTexts_;
+  call.textBegin = static_cast<std::uint32_t>(texts.size());
+  texts += text;
+  call.textEnd = call.fontBegin = static_cast<std::uint32_t>(texts.size());
+  texts += pen_.fontName;
+  call.fontEnd = static_cast<std::uint32_t>(texts.size());
+  Draw(call);
+  if (!noting_) texts.clear();
+  MoveTo(0, pen_.currentY + lineHeight * TwipsPerPixelY());
   Changed();
 }
 
 double PictureBox::TextWidth(const std::string& text) const {
-  const QFontMetricsF metrics(MakeFont(pen_), &image_);
-  return metrics.horizontalAdvance(ToQString(text)) * TwipsPerPixelX();
+  FitImage();
+  return FontMetrics().horizontalAdvance(ToQString(text)) * TwipsPerPixelX();
 }
 
 double PictureBox::TextHeight(const std::string& text) const {
-  const QFontMetricsF metrics(MakeFont(pen_), &image_);
-  return metrics.height() * TextLineCount(text) * TwipsPerPixelY();
+  FitImage();
+  return FontMetrics().height() * TextLineCount(text) * TwipsPerPixelY();
 }
 
 void PictureBox::LoadPicture(const QString& path) {
@@ -161,6 +320,7 @@ void PictureBox::LoadPicture(const QString& path) {
   if (!QFileInfo(path).isFile()) Raise(kErrFileNotFound);
   QImage picture;
   if (!picture.load(path)) throw RunTimeError(kErrInvalidPicture, "Invalid picture");
+  FlushDrawing();
   EndPainting();
   image_.fill(ToQColor(pen_.backColor));
   ImagePainter().drawImage(0, 0, picture);
@@ -178,8 +338,9 @@ void PictureBox::SavePicture(const QString& path) const {
 
 void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
+  repaintAsked_ = false;
   FitImage();
-  EndPainting();  // what was drawn so far reaches the image before it is shown
+  FlushDrawing();  // what was drawn so far reaches the image before it is shown
   QPainter painter(this);
   painter.drawImage(contentsRect().topLeft(), image_);
 }
@@ -187,7 +348,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   ForgetResolution();
-  FitImage();
+  // A box with nothing drawn yet gets its image when it is first drawn on or shown, not on
+  // each of the many resizes of a window being laid out.
+  if (painter_) FitImage();  // the open painter draws on the image it was opened on
 }
 
 void PictureBox::moveEvent(QMoveEvent* event) {
@@ -197,6 +360,7 @@ void PictureBox::moveEvent(QMoveEvent* event) {
 
 void PictureBox::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
+  repaintAsked_ = false;  // a hidden box gets no paint events; showing paints it whole
   ForgetResolution();
 }
 

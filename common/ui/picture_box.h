@@ -3,12 +3,26 @@
 // stays until Clear(); the widget only copies the kept image to the screen when painted.
 // Sizes and positions are in twips by the screen's logical resolution (twips = pixels * 1440
 // / dpi), measured inside a sunken frame of two pixels.
+//
+// Live plots redraw the same background on every pass, so the box is built for it: what is
+// drawn right after Clear() is only noted until KeepAsBackground(), which then either shows the
+// kept picture of the same background or draws it and keeps it. Connected lines of one pen are
+// drawn as one polyline, pens are made once, and one repaint is asked for however many calls
+// come before it: drawing allocates nothing once the pens and sizes in use have been seen.
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/surface.h"
 #include "common/ui/surface_pen.h"
@@ -36,7 +50,7 @@ class PictureBox : public QFrame, public PenSurface {
   void Point(double x, double y, Rgb color) override;
   // After the text the position goes to the left edge (x = 0) one text height lower.
   void Print(const std::string& text) override;
-
+  void KeepAsBackground() override;
 
   double TextWidth(const std::string& text) const override;
   double TextHeight(const std::string& text) const override;
@@ -52,6 +66,7 @@ class PictureBox : public QFrame, public PenSurface {
   // The kept picture (inner area, one pixel per device pixel).
   const QImage& Image() const {
     FitImage();
+    FlushDrawing();
     EndPainting();
     return image_;
   }
@@ -72,7 +87,38 @@ class PictureBox : public QFrame, public PenSurface {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // A pen as the surface state gives it.
+  struct PenKey {
+    Rgb color;
+    int width;
+    PenStyle style;
+    friend bool operator==(const PenKey&, const PenKey&) = default;
+  };
+  // One drawing call, in pixels, with the state it was made in; texts and font names are kept
+  // in a text store beside the list.
+  struct DrawCall {
+    enum class Kind : std::uint8_t { Line, Box, FilledBox, Point, Text };
+    Kind kind = Kind::Line;
+    QPointF p1, p2;
+    PenKey pen;
+    double fontSize = 0;
+    bool fontBold = false;
+    std::uint32_t textBegin = 0, textEnd = 0, fontBegin = 0, fontEnd = 0;
+    friend bool operator==(const DrawCall&, const DrawCall&) = default;
+  };
+
   QPointF ToPixels(double x, double y) const;
+  PenKey PenOf(Rgb color) const { return {color, pen_.drawWidth, pen_.drawStyle}; }
+  const QPen& PenFor(const PenKey& key) const;
+  const QFont& Font() const;
+  const QFontMetricsF& FontMetrics() const;
+  // Notes the call while the background is being noted, else draws it.
+  void Draw(const DrawCall& call);
+  void Render(const DrawCall& call, const std::string& texts) const;
+  void RenderLine(QPointF from, QPointF to, const PenKey& pen) const;
+  void FlushPolyline() const;
+  // Draws whatever is only noted or gathered so far.
+  void FlushDrawing() const;
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
   void Changed();
@@ -84,6 +130,28 @@ class PictureBox : public QFrame, public PenSurface {
 
   mutable QImage image_;
   mutable std::unique_ptr<QPainter> painter_;
+  mutable std::optional<PenKey> painterPen_;  // the pen set on painter_
+
+  // Background noted since Clear(), and the kept one with its picture.
+  mutable bool noting_ = false;
+  mutable std::vector<DrawCall> noted_;
+  mutable std::string notedTexts_;
+  std::vector<DrawCall> kept_;
+  std::string keptTexts_;
+  QImage keptImage_;
+  bool haveKept_ = false;
+  Rgb keptBackColor_;
+
+  // Connected lines of one pen, drawn together.
+  mutable std::vector<QPointF> polyline_;
+  mutable PenKey polylinePen_;
+
+  mutable std::array<std::pair<PenKey, QPen>, 24> pens_;
+  mutable std::size_t penCount_ = 0;
+  mutable std::optional<QFont> font_;
+  mutable std::optional<QFontMetricsF> fontMetrics_;
+  mutable SurfacePen fontPen_;  // the font fields font_ was made from
+  bool repaintAsked_ = false;
   mutable double twipsPerPixelX_ = 0;
   mutable double twipsPerPixelY_ = 0;
 };

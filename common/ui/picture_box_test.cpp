@@ -167,6 +167,35 @@ class PictureBoxTest : public QObject {
     QCOMPARE(box_->Image().convertToFormat(QImage::Format_RGB32), expected);
   }
 
+  // A kept background shows the same picture as drawing it anew, and a changed one is drawn.
+  void keptBackgroundShowsWhatDrawingWould() {
+    const auto background = [&](PictureBox& box, Rgb grid) {
+      box.Clear();
+      for (int y = 10; y < 100; y += 20) box.Line(X(0), Y(y), X(199), Y(y), grid);
+      box.SetForeColor(kYellow);
+      box.MoveTo(X(5), Y(5));
+      box.Print("Hz");
+    };
+    const auto curve = [&](PictureBox& box, int lift) {
+      box.SetDrawStyle(PenStyle::DashDot);
+      box.Point(X(0), Y(90), kRed);
+      for (int x = 0; x < 200; x += 3) box.LineTo(X(x), Y(90 - (x * lift) % 80), kRed);
+      box.SetDrawStyle(PenStyle::Solid);
+    };
+    PictureBox plain;
+    plain.resize(204, 104);
+    plain.SetBackColor(kBlack);
+    for (const auto& [grid, lift] : {std::pair{kGreen, 1}, {kGreen, 2}, {kGreen, 3}, {kYellow, 2}}) {
+      background(*box_, grid);
+      box_->KeepAsBackground();
+      curve(*box_, lift);
+      background(plain, grid);
+      curve(plain, lift);
+      QCOMPARE(box_->Image(), plain.Image());
+      QCOMPARE(box_->CurrentX(), plain.CurrentX());
+    }
+  }
+
   void resizeKeepsWhatFits() {
     box_->Point(X(5), Y(5), kRed);
     box_->resize(304, 154);

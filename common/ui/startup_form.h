@@ -48,7 +48,7 @@ class StartupForm : public QWidget {
  public:
   static constexpr int kInterval = 4000;
 
-  // intervalMs below 1 takes QOR8_STARTUP_MS when set, else 4000 ms.
+  // intervalMs below 1 takes QOR8_STARTUP_MS when set (0: no wait), else 4000 ms.
   StartupForm(const StartupDesign& design, std::function<void()> startUp, int intervalMs = 0,
               QWidget* parent = nullptr);
   ~StartupForm() override;

@@ -4,6 +4,8 @@
 // `WaveScale`, `AxisLabelTable` and the cursor values live in the engine state
 // (`RandomEngineState::display`).
 
+#include <vector>
+
 namespace qor8 {
 
 // The plot's coordinate system as the last `DrawPlotGrid` left it; 0 until then.
@@ -23,6 +25,7 @@ struct RandomDisplayState {
   float TransferNumerator = 0;    // transfer-function output value of the present line
   float TransferDenominator = 0;  // transfer-function input value of the present line
   float SmoothedDrive = 0;        // tilted three-line mean of the drive spectrum
+  std::vector<double> lineX;      // x of each line of the live pass (its space kept)
 };
 
 }  // namespace qor8

@@ -33,7 +33,8 @@ int Selector(float value) {
 int AverageMask(const RandomForms& forms) {
   int mask = 0;
   for (int k = 0; k <= 7; ++k) {
-    if (forms.Checked(ItemName("mnuViewAveResponse", k))) mask |= 1 << k;
+    static const ItemNames kAverageItems("mnuViewAveResponse", 8);
+    if (forms.Checked(kAverageItems[k])) mask |= 1 << k;
   }
   return mask;
 }

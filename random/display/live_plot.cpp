@@ -14,7 +14,8 @@ constexpr float kRaisedFirstLineLevel = 0.025f;  // a first breakpoint above thi
 constexpr float kRaisedFirstLineFactor = 1.25f;
 
 bool ResponseChecked(const RandomContext& ctx, int channel) {
-  return ctx.forms.Checked(ItemName("mnuViewResponse", channel - 1));
+  static const ItemNames kResponseItems("mnuViewResponse", 16);
+  return ctx.forms.Checked(kResponseItems[channel - 1]);
 }
 
 // Channels first to last, each only when its response item is checked.
@@ -52,7 +53,8 @@ void DrawCurves(LivePass& pass) {
   for (int item = 0; item <= 16; ++item) {
     if (item == 4 || item == 12) SetPen(plot, 1, PenStyle::DashDot);
     if (item == 8 || item == 16) SetPen(plot, 1, PenStyle::Solid);
-    if (pass.ctx.forms.Checked(ItemName("mnuViewWave", item)) &&
+    static const ItemNames kWaveItems("mnuViewWave", 17);
+    if (pass.ctx.forms.Checked(kWaveItems[item]) &&
         !DrawWaveform(pass, item)) {
       return;
     }
@@ -66,9 +68,10 @@ LivePass::LivePass(RandomContext& c, RandomDisplayState& v)
       view(v),
       plot(c.forms.Plot()),
       map(OuterMapping(plot, v.geometry)),
-      lines(CurveLinesOf(c.state.spectra)) {
+      lines(CurveLinesOf(c.state.spectra)),
+      lineX(v.lineX) {
+  lineX.clear();  // the view's buffer, kept from pass to pass
   if (lines.Empty()) return;
-  lineX.reserve(static_cast<std::size_t>(lines.last - lines.first + 1));
   for (int i = lines.first; i <= lines.last; ++i) lineX.push_back(map.X(lines.Frequency(i)));
 }
 

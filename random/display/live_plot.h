@@ -21,7 +21,7 @@ struct LivePass {
   Surface& plot;
   PlotMapping map;
   CurveLines lines;
-  std::vector<double> lineX;  // x of lines.first to lines.last
+  std::vector<double>& lineX;  // x of lines.first to lines.last
 
   double X(int line) const { return lineX[static_cast<std::size_t>(line - lines.first)]; }
   // The pen at the curve's start on the bottom edge, at the first breakpoint's frequency.

@@ -183,6 +183,7 @@ void RefreshPlot(RandomContext& ctx, RandomDisplayState& view) {
   DrawPlotGrid(ctx, view);
   DrawReferenceLines(ctx, view);
   DrawPlotAnnotation(ctx, view);
+  ctx.forms.Plot().KeepAsBackground();
 }
 
 }  // namespace qor8

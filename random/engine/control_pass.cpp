@@ -19,6 +19,7 @@ namespace {
 constexpr int kSegments = 8;
 constexpr int kFilterOffset = 2048;        // source sample of drive sample 0
 constexpr double kTapPeak = 240000.0;      // taps normalised to this peak
+constexpr double kTapScale = 0.00004;      // source times tap to drive units
 constexpr float kSegmentPeak = 30000.0f;   // each segment normalised to this peak
 constexpr int kFadeSamples = 50;
 constexpr float kToneLimit = 32767.0f;
@@ -38,6 +39,10 @@ std::int16_t OutputWord(double v) {
   return static_cast<std::int16_t>(whole >= 0 ? whole - 32768 : whole + 32768);
 }
 
+// The drive samples of segment s (0 to 7).
+int SegmentFirst(int segment) { return CInt(segment * kDriveOutputLength / 16.0); }
+int SegmentLast(int segment) { return CInt((segment + 1) * kDriveOutputLength / 16.0 - 1); }
+
 // A due sweep step moves the bands or tones and restarts the averages.
 void StepSweepsIfDue(RandomContext& ctx) {
   if (RorSweepDue(ctx)) {
@@ -56,18 +61,14 @@ void FilterSegment(RandomContext& ctx, int first, int last) {
   auto& drive = ctx.state.drive;
   // The widest reach is last + N - 1 + 2048 <= 20478 and first + 2048 - (N - 1) >= 1.
   if (n < 1 || n > drive.DriveImpulseResponse.Upper() + 1 ||
-      last + kFilterOffset + n - 1 > drive.SourceBuffer.Upper() || first + kFilterOffset - (n - 1) < 0) {
+      last + kFilterOffset + n - 1 > drive.SourceBuffer.Upper() || first + kFilterOffset - (n - 1) < 0 ||
+      first < 0 || last > drive.DriveSignal.Upper() || last < first) {
     Raise(kErrSubscript);
   }
-  const float* x = drive.SourceBuffer.data();
-  const float* h = drive.DriveImpulseResponse.data();
-  float* out = drive.DriveSignal.data();
-  for (int sample = first; sample <= last; ++sample) {
-    const int j = sample + kFilterOffset;
-    double acc = 0.0;
-    for (int k = 0; k < n; ++k) acc += static_cast<double>(x[j + k] + x[j - k]) * 0.00004 * h[k];
-    acc -= static_cast<double>(x[j]) * 0.00004 * h[0];
-    out[sample] = static_cast<float>(acc * 5.12 / n);
+  if (!drive.DriveFilter.Filter(drive.SourceBuffer.data(), first + kFilterOffset, last - first + 1,
+                                drive.DriveImpulseResponse.data(), n, kTapScale * 5.12 / n,
+                                drive.DriveSignal.data() + first)) {
+    Raise(kErrSubscript);
   }
 }
 
@@ -164,12 +165,18 @@ void RefillDriveSource(RandomContext& ctx) {
   for (int i = 0; i <= last; ++i) source(i) = static_cast<float>((ctx.random.Next() - 0.5) * 200000.0);
 }
 
-void SynthesizeDriveSegment(RandomContext& ctx, int segment) {
-  const int first = CInt(segment * kDriveOutputLength / 16.0);
-  const int last = CInt((segment + 1) * kDriveOutputLength / 16.0 - 1);
-  FilterSegment(ctx, first, last);
-  ScaleSegment(ctx, first, last);
+void FilterDriveSegment(RandomContext& ctx, int segment) {
+  FilterSegment(ctx, SegmentFirst(segment), SegmentLast(segment));
+}
+
+void WriteDriveSegment(RandomContext& ctx, int segment) {
+  ScaleSegment(ctx, SegmentFirst(segment), SegmentLast(segment));
   WriteSegment(ctx, segment);
+}
+
+void SynthesizeDriveSegment(RandomContext& ctx, int segment) {
+  FilterDriveSegment(ctx, segment);
+  WriteDriveSegment(ctx, segment);
 }
 
 void RunControlPass(RandomContext& ctx) {

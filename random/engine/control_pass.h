@@ -21,7 +21,11 @@ void BuildDriveImpulseResponse(RandomContext& ctx);
 // Fresh noise into `SourceBuffer`, or the field data under field-data replication.
 void RefillDriveSource(RandomContext& ctx);
 
-// Filters, scales and writes segment s (0 to 7) into the output buffer.
+// Filters, scales and writes segment s (0 to 7) into the output buffer: the two steps below.
 void SynthesizeDriveSegment(RandomContext& ctx, int segment);
+// The source through the taps into segment s of `DriveSignal`.
+void FilterDriveSegment(RandomContext& ctx, int segment);
+// Segment s of `DriveSignal` normalised, faded and clipped, written into the output buffer.
+void WriteDriveSegment(RandomContext& ctx, int segment);
 
 }  // namespace qor8

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
@@ -18,6 +20,22 @@ constexpr int kFrames = kDriveOutputLength / 2;
 
 // The unsigned offset-binary code of a stored word (32768 is zero output).
 int Code(std::int16_t word) { return static_cast<std::uint16_t>(word); }
+
+// The reference for the fast filter: the symmetric FIR summed term by term, as the drive
+// has always been formed.
+void DirectFilterSegment(RandomContext& ctx, int segment) {
+  const int n = ctx.state.spectra.SpectrumLength;
+  const float* x = ctx.state.drive.SourceBuffer.data();
+  const float* h = ctx.state.drive.DriveImpulseResponse.data();
+  float* out = ctx.state.drive.DriveSignal.data();
+  for (int sample = segment * 2048; sample < (segment + 1) * 2048; ++sample) {
+    const int j = sample + 2048;
+    double acc = 0.0;
+    for (int k = 0; k < n; ++k) acc += static_cast<double>(x[j + k] + x[j - k]) * 0.00004 * h[k];
+    acc -= static_cast<double>(x[j]) * 0.00004 * h[0];
+    out[sample] = static_cast<float>(acc * 5.12 / n);
+  }
+}
 
 class ControlPassTest : public testing::RandomEngineTest {
  protected:
@@ -55,6 +73,50 @@ TEST_F(ControlPassTest, FlatDriveSpectrumGivesASingleCentreTap) {
   const auto& h = ctx.state.drive.DriveImpulseResponse;
   EXPECT_NEAR(h(0), 240000.0f, 0.5f);
   for (int k = 1; k < 512; ++k) ASSERT_NEAR(h(k), 0.0f, 0.5f) << "tap " << k;
+}
+
+// Fast convolution against the direct sum, word by word, over every lines setting, drive
+// spectra from flat to steep and narrow, and fresh noise each pass. The direct sum rounds each
+// pair of source samples to single precision before it weighs them, which no transform can
+// follow; so a word may differ by one count where a sample lies within that rounding of a
+// whole count (with the pairs summed in double, every word agrees). That is below the
+// converter's own step and rare, about 1 word in 6000 here: held to 1 word in 2000.
+TEST_F(ControlPassTest, FastFilterWritesTheWordsOfTheDirectSum) {
+  std::mt19937 gen(16);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  auto& spectra = ctx.state.spectra;
+  long words = 0, differing = 0;
+  for (int lines = 0; lines <= 3; ++lines) {
+    ctx.Params(68) = static_cast<float>(lines);
+    ApplySpectralLines(spectra, ctx.Params);
+    const int n = spectra.SpectrumLength;
+    for (int shape = 0; shape < 4; ++shape) {
+      for (int i = 0; i <= n; ++i) {
+        const double f = static_cast<double>(i) / n;
+        const double value[] = {1.0, uniform(gen), std::exp(-8.0 * f), (f > 0.2 && f < 0.25) ? 1.0 : 1e-4};
+        spectra.DriveSpectrum(i) = static_cast<float>(value[shape]);
+      }
+      BuildDriveImpulseResponse(ctx);
+      for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i <= ctx.state.drive.SourceBuffer.Upper(); ++i) {
+          ctx.state.drive.SourceBuffer(i) = static_cast<float>((uniform(gen) - 0.5) * 200000.0);
+        }
+        for (int segment = 0; segment < 8; ++segment) SynthesizeDriveSegment(ctx, segment);
+        const auto fast = ctx.board.OutputBuffer;
+        for (int segment = 0; segment < 8; ++segment) {
+          DirectFilterSegment(ctx, segment);
+          WriteDriveSegment(ctx, segment);
+        }
+        for (int g = 0; g < kDriveOutputLength; g += 2) {
+          const int step = std::abs(Code(fast(g)) - Code(ctx.board.OutputBuffer(g)));
+          ASSERT_LE(step, 1) << "lines " << lines << " shape " << shape << " word " << g;
+          differing += step;
+          ++words;
+        }
+      }
+    }
+  }
+  EXPECT_LE(differing * 2000, words) << differing << " of " << words << " words differ by one count";
 }
 
 TEST_F(ControlPassTest, ZeroOrNotANumberDriveSpectrumKeepsTheLastTaps) {

@@ -11,6 +11,7 @@
 
 #include "common/bounded_array.h"
 #include "common/settings.h"
+#include "random/engine/symmetric_fir.h"
 
 namespace qor8 {
 
@@ -120,6 +121,7 @@ struct DriveSynthesis {
   BoundedArray<float, 0, 20480> SourceBuffer;         // noise or field data
   BoundedArray<float, 0, 2048> DriveImpulseResponse;  // FIR taps, 0 to N - 1 used
   BoundedArray<float, 0, 16383> DriveSignal;          // one sample per output frame
+  SymmetricFir DriveFilter;                           // the taps applied by fast convolution
 };
 
 // Profile columns, calibration factors, texts and file names.
