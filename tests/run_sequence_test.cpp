@@ -456,10 +456,10 @@ struct Injection {
   std::string routine;
   std::vector<int> calls;
 
-  std::string Spec() const {
-    std::string spec;
-    for (const int call : calls) spec += (spec.empty() ? "" : ",") + routine + ":7:" + std::to_string(call);
-    return spec;
+  std::string FailSetting() const {
+    std::string text;
+    for (const int call : calls) text += (text.empty() ? "" : ",") + routine + ":7:" + std::to_string(call);
+    return text;
   }
   bool Fails(int call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
@@ -510,7 +510,7 @@ TEST_P(FailingDriverSequenceTest, InjectedDriverFailuresNeverLeaveTheShakerDrive
   const unsigned seed = GetParam();
   std::mt19937 rng(seed);
   const Injection injection = RandomInjection(rng);
-  UseSim({.cards = 1, .portC = 255, .fail = injection.Spec(), .icp = false});
+  UseSim({.cards = 1, .portC = 255, .fail = injection.FailSetting(), .icp = false});
   clock.SetSecondsSinceMidnight(36000.5);
   CardWatch card{injection, {}, false, 0, {}};
   auto readLog = [&] {
@@ -530,7 +530,7 @@ TEST_P(FailingDriverSequenceTest, InjectedDriverFailuresNeverLeaveTheShakerDrive
   StartProgram(ctx);
   forms.SetTimerEnabled("TimerStartup", false);
   ctx.Params(kParamTestDuration) = kTestSeconds;
-  const std::string what = "seed " + std::to_string(seed) + ", failing " + injection.Spec();
+  const std::string what = "seed " + std::to_string(seed) + ", failing " + injection.FailSetting();
 
   int started = 0;
   for (int index = 0; index < kSteps; ++index) {
@@ -560,7 +560,7 @@ TEST_P(FailingDriverSequenceTest, InjectedDriverFailuresNeverLeaveTheShakerDrive
   } else {
     EXPECT_EQ(started, 0) << what;
   }
-  RecordProperty("failing", injection.Spec());
+  RecordProperty("failing", injection.FailSetting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunSequenceTest, ::testing::Values(1u, 2u, 3u, 7u, 9u, 42u, 100u, 2024u));
