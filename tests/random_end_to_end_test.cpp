@@ -584,6 +584,7 @@ TEST_P(RandomEndToEndSettingsTest, FileValuesAreHeldOrTheTestRefused) {
   WriteDefaultProfile({.testSeconds = 600, .hardwareRemote = false, .change = GetParam().change});
   Launch();
   EXPECT_LE(Ctx().Params(kParamFrequencyRange), 4.0f) << "a choice beyond its menu was kept";
+  EXPECT_GE(Ctx().Params(kParamFrequencyRange), 1.0f) << "the disabled 0.5-250 Hz range was kept";
   const std::size_t boxes = dialogs.messages.size();
   dialogs.QueueFileName(kReportName);
   dialogs.QueueFileName(kExportName);
@@ -606,6 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RandomEndToEndSettingsTest,
     ::testing::Values(
         FileValues{"range 1000000", [](RandomContext& c) { c.Params(kParamFrequencyRange) = 1e6f; }, nullptr},
+        FileValues{"range 0", [](RandomContext& c) { c.Params(kParamFrequencyRange) = 0; }, nullptr},
         FileValues{"pretest 1E30 dB", [](RandomContext& c) { c.Params(kParamPretestDb) = 1e30f; },
                    "pretest level, dB below the full level"},
         FileValues{"breakpoint at 1E38 Hz", [](RandomContext& c) { c.state.profile.BreakpointFreq(2) = 1e38f; },
