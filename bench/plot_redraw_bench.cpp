@@ -1,6 +1,6 @@
 // One full live redraw of the random controller's plot (`DrawResponsePlot`) at 16 channels and
 // 1600 lines on the Qt picture box, offscreen: time per redraw and its share of the 150 ms
-// update tick. With QOR8_PLOT_PNG=<file> it instead draws one live pass of a demo-like state
+// update tick, the repaint of the box included. With QOR8_PLOT_PNG=<file> it instead draws one live pass of a demo-like state
 // and saves the picture there, to look at.
 
 #include <benchmark/benchmark.h>
@@ -48,9 +48,12 @@ void BM_DrawResponsePlot16x1600(benchmark::State& state) {
   rig.ctx.state.run.Running = 1;
   rig.screen.DrawPlotGrid();
   long redraws = 0;
+  // Shown and repainted as in the program: the box keeps its painter from pass to pass, and
+  // the repaint brings what was drawn to the screen.
+  rig.forms.box.show();
   for (auto _ : state) {
     rig.screen.DrawResponsePlot();
-    benchmark::DoNotOptimize(rig.forms.box.Image().constBits());
+    rig.forms.box.repaint();
     ++redraws;
   }
   const double tickSeconds = std::nearbyint(24000.0 / (std::pow(2.0, 4) * 10.0)) / 1000.0;

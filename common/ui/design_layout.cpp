@@ -65,7 +65,8 @@ double DesignLayout::DesignLeft(const QWidget* widget) const {
 
 void DesignLayout::SetDesignLeft(const QWidget* widget, double twips) {
   auto* item = const_cast<Item*>(Find(widget));
-  if (!item) return;
+  // Set again on every tick: a control left where it is keeps its place and font as they are.
+  if (!item || item->twips.left() == twips) return;
   item->twips.moveLeft(twips);
   Place(*item);
 }

@@ -203,7 +203,7 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
       painter.setFont(MakeFont(state));
       painter.setPen(ToQColor(call.pen.color));
       painterPen_.reset();
-      painter.drawText(call.p1, ToQString(texts.substr(call.textBegin, call.textEnd - call.textBegin)));
+      painter.drawText(call.p1, ToQString(std::string_view(texts).substr(call.textBegin, call.textEnd - call.textBegin)));
       break;
     }
   }

@@ -25,18 +25,18 @@ QRectF PrintableTwips(QPrinter& printer) {
 
 // --- PrinterSurface ---
 
-double PrinterSurface::ScaleWidth() const { return PrintableTwips(*printer_.printer_).width(); }
+double PrinterSurface::ScaleWidth() const { return PrintableTwips(printer_.Device()).width(); }
 double PrinterSurface::ScaleHeight() const {
-  return PrintableTwips(*printer_.printer_).height();
+  return PrintableTwips(printer_.Device()).height();
 }
 
 double PrinterSurface::TwipsPerDevicePixel() const {
-  return TwipsPerPixel(printer_.printer_->resolution());
+  return TwipsPerPixel(printer_.Device().resolution());
 }
 
 // Device pixels per unit of draw width.
 double PrinterSurface::DrawWidthScale() const {
-  return printer_.printer_->resolution() / kDrawWidthDpi;
+  return printer_.Device().resolution() / kDrawWidthDpi;
 }
 
 QPointF PrinterSurface::ToDevice(double x, double y) const {
@@ -81,19 +81,19 @@ void PrinterSurface::Print(const std::string& text) {
   const QFont font = MakeFont(pen_);
   painter.setFont(font);
   painter.setPen(ToQColor(pen_.foreColor));
-  const QFontMetricsF metrics(font, printer_.printer_.get());
+  const QFontMetricsF metrics(font, &printer_.Device());
   const QPointF topLeft = ToDevice(pen_.currentX, pen_.currentY);
   painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), ToQString(text));
   MoveTo(0, pen_.currentY + metrics.height() * TwipsPerDevicePixel());
 }
 
 double PrinterSurface::TextWidth(const std::string& text) const {
-  const QFontMetricsF metrics(MakeFont(pen_), printer_.printer_.get());
+  const QFontMetricsF metrics(MakeFont(pen_), &printer_.Device());
   return metrics.horizontalAdvance(ToQString(text)) * TwipsPerDevicePixel();
 }
 
 double PrinterSurface::TextHeight(const std::string& text) const {
-  const QFontMetricsF metrics(MakeFont(pen_), printer_.printer_.get());
+  const QFontMetricsF metrics(MakeFont(pen_), &printer_.Device());
   return metrics.height() * TextLineCount(text) * TwipsPerDevicePixel();
 }
 
@@ -101,9 +101,19 @@ double PrinterSurface::TextHeight(const std::string& text) const {
 
 Printer::Printer(std::string programName)
     : programName_(std::move(programName)),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      surface_(*this) {
-  printer_->setPageOrientation(QPageLayout::Landscape);
+      surface_(*this) {}
+
+// Building a printer asks the system for its printers: done when first needed, not at start-up.
+QPrinter& Printer::Device() {
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setPageOrientation(QPageLayout::Landscape);
+  }
+  return *printer_;
+}
+
+bool Printer::Landscape() const {
+  return !printer_ || printer_->pageLayout().orientation() == QPageLayout::Landscape;
 }
 
 Printer::~Printer() {
@@ -122,20 +132,21 @@ QString Printer::PdfFileName() const {
 
 QPainter& Printer::Page() {
   if (painter_.isActive()) return painter_;
+  QPrinter& device = Device();
   pdf_.reset();  // a document whose PDF could not be written gives way to the new one
   QString pdfFile;
   const QByteArray forced = qgetenv("QOR8_PRINT_PDF");
   if (!forced.isEmpty()) {
     pdfFile = QString::fromLocal8Bit(forced);
-  } else if (printer_->outputFormat() == QPrinter::PdfFormat &&
-             !printer_->outputFileName().isEmpty()) {
-    pdfFile = printer_->outputFileName();  // "print to file" chosen in the set-up dialog
+  } else if (device.outputFormat() == QPrinter::PdfFormat &&
+             !device.outputFileName().isEmpty()) {
+    pdfFile = device.outputFileName();  // "print to file" chosen in the set-up dialog
   } else if (QPrinterInfo::availablePrinters().isEmpty()) {
     pdfFile = PdfFileName();
   }
-  if (!pdfFile.isEmpty()) pdf_ = std::make_unique<PdfOutput>(*printer_, pdfFile);
-  printer_->setPageOrientation(QPageLayout::Landscape);
-  if (!painter_.begin(printer_.get())) {
+  if (!pdfFile.isEmpty()) pdf_ = std::make_unique<PdfOutput>(device, pdfFile);
+  device.setPageOrientation(QPageLayout::Landscape);
+  if (!painter_.begin(&device)) {
     pdf_.reset();
     Raise(kErrPrinter);
   }
@@ -159,7 +170,7 @@ std::string Printer::EndDoc() {
 
 void Printer::AbandonDoc() {
   if (painter_.isActive()) {
-    printer_->abort();
+    Device().abort();
     painter_.end();
   }
   pdf_.reset();

@@ -69,8 +69,12 @@ class Printer {
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
-  // The Qt printer, for the set-up dialog.
-  QPrinter& Device() { return *printer_; }
+  // The Qt printer, for the set-up dialog; made on first use, in landscape.
+  QPrinter& Device();
+  // Whether its pages are landscape (as made, when it is not made yet).
+  bool Landscape() const;
+  // Whether the Qt printer was made.
+  bool Made() const { return printer_ != nullptr; }
   Surface& surface() { return surface_; }
 
   // Finishes the document and hands back the PDF file it went to, or an empty text when it

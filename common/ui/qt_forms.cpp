@@ -25,6 +25,16 @@ namespace {
 // The fore colour set last, kept on the control so it reads back exactly.
 constexpr const char* kForeColorProperty = "qor8ForeColor";
 
+// The caption of a control of any kind (a shared copy, no allocation).
+QString CaptionOf(QObject* o) {
+  if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
+  if (auto* action = qobject_cast<QAction*>(o)) return action->text();
+  if (auto* group = qobject_cast<QGroupBox*>(o)) return group->title();
+  if (auto* widget = qobject_cast<QWidget*>(o)) return widget->windowTitle();
+  return {};
+}
+
 }  // namespace
 
 void QtForms::AddRoot(QObject* root) {
@@ -33,14 +43,14 @@ void QtForms::AddRoot(QObject* root) {
 }
 
 QObject* QtForms::Find(std::string_view control) const {
+  auto cached = cache_.find(control);
+  if (cached != cache_.end() && !cached->second.isNull()) return cached->second.data();
   const QString name = ToQString(control);
-  auto cached = cache_.constFind(name);
-  if (cached != cache_.constEnd() && !cached.value().isNull()) return cached.value().data();
   for (const auto& root : roots_) {
     if (root.isNull()) continue;
     QObject* found = root->objectName() == name ? root.data() : root->findChild<QObject*>(name);
     if (found) {
-      cache_.insert(name, QPointer<QObject>(found));
+      cache_.insert_or_assign(std::string(control), QPointer<QObject>(found));
       return found;
     }
   }
@@ -49,16 +59,19 @@ QObject* QtForms::Find(std::string_view control) const {
 
 std::string QtForms::Caption(std::string_view control) const {
   QObject* o = Find(control);
-  if (auto* label = qobject_cast<QLabel*>(o)) return ToStdString(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(o)) return ToStdString(button->text());
-  if (auto* action = qobject_cast<QAction*>(o)) return ToStdString(action->text());
-  if (auto* group = qobject_cast<QGroupBox*>(o)) return ToStdString(group->title());
-  if (auto* widget = qobject_cast<QWidget*>(o)) return ToStdString(widget->windowTitle());
-  return {};
+  return o ? ToStdString(CaptionOf(o)) : std::string();
+}
+
+bool QtForms::CaptionIs(std::string_view control, std::string_view caption) const {
+  QObject* o = Find(control);
+  return o && SameText(CaptionOf(o), caption);
 }
 
 void QtForms::SetCaption(std::string_view control, const std::string& caption) {
+  // Most captions are set again unchanged on every tick: compared first, they cost nothing.
+  if (CaptionIs(control, caption)) return;
   QObject* o = Find(control);
+  if (!o) return;
   const QString text = ToQString(caption);
   if (auto* label = qobject_cast<QLabel*>(o)) {
     label->setText(text);

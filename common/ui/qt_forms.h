@@ -3,11 +3,15 @@
 // and reads or sets the property that fits its kind (label, button, action, text box, list,
 // gauge, timer, window). Names that no control carries are ignored / read as empty.
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/forms.h"
 
@@ -41,12 +45,21 @@ class QtForms : public virtual Forms {
   void SetTimerEnabled(std::string_view timer, bool enabled) override;
   void Repaint(std::string_view control) override;
 
+  // Whether the control shows that caption now (compared without converting it).
+  bool CaptionIs(std::string_view control, std::string_view caption) const;
+
   // The control of that name, or nullptr.
   QObject* Find(std::string_view control) const;
 
  private:
+  // Looked up by the caller's name as it is, so a found control costs no allocation.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
   QList<QPointer<QObject>> roots_;
-  mutable QHash<QString, QPointer<QObject>> cache_;
+  mutable std::unordered_map<std::string, QPointer<QObject>, NameHash, std::equal_to<>> cache_;
 };
 
 }  // namespace qor8

@@ -67,6 +67,16 @@ class QtFormsTest : public QObject {
     QCOMPARE(forms.Caption("lblMode"), std::string("ABORTED"));
   }
 
+  // A caption set again is compared with what is shown before anything is converted: every
+  // change still reaches the label, in plain ASCII and beyond it.
+  void aCaptionSetAgainShowsEveryChange() {
+    for (const char* text : {"E.T. = 00:00:01", "E.T. = 00:00:02", "E.T. = 00:00:0", "",
+                             "25 \xc2\xb0" "C", "25 \xc2\xb0" "F", "25 \xc2\xb0" "F", "25 F"}) {
+      forms.SetCaption("lblMode", text);
+      QCOMPARE(label->text(), QString::fromUtf8(text));
+    }
+  }
+
   void checksEnabledVisibleAndValues() {
     forms.SetChecked("mnuViewResponse(3)", true);
     QVERIFY(item->isChecked());

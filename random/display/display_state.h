@@ -26,6 +26,7 @@ struct RandomDisplayState {
   float TransferDenominator = 0;  // transfer-function input value of the present line
   float SmoothedDrive = 0;        // tilted three-line mean of the drive spectrum
   std::vector<double> lineX;      // x of each line of the live pass (its space kept)
+  std::vector<double> gridLines;  // the grid lines of one direction (its space kept)
 };
 
 }  // namespace qor8

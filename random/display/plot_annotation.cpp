@@ -23,8 +23,9 @@ constexpr LegendEntry kLegend[16] = {
     {"Ch#13 - -", 0.53, 12}, {"Ch#14 - -", 0.57, 13}, {"Ch#15 - -", 0.61, 4},
     {"Ch#16 - -", 0.65, 9}};
 
-std::string ResponseItem(int channel) {
-  return ItemName("mnuViewResponse", channel - 1);
+const std::string& ResponseItem(int channel) {
+  static const ItemNames kResponseItems("mnuViewResponse", 16);
+  return kResponseItems[channel - 1];
 }
 
 // Legend rows of channels first to last: the position and colour are set for every channel,

@@ -87,8 +87,8 @@ double Clipped(double twips) {
   return std::clamp(twips, -kFarOff, kFarOff);
 }
 
-std::vector<double> GridLinesY(const PlotMapping& m, int decades) {
-  std::vector<double> ys;
+void GridLinesY(const PlotMapping& m, int decades, std::vector<double>& ys) {
+  ys.clear();
   for (int d = 0; d <= decades - 1; ++d) {
     for (int k = 1; k <= 10; ++k) {
       double yy = m.height * static_cast<double>(m.axes.PlotKy) * std::log(std::pow(10.0, d) * k);
@@ -96,11 +96,16 @@ std::vector<double> GridLinesY(const PlotMapping& m, int decades) {
       ys.push_back(m.height - yy);
     }
   }
+}
+
+std::vector<double> GridLinesY(const PlotMapping& m, int decades) {
+  std::vector<double> ys;
+  GridLinesY(m, decades, ys);
   return ys;
 }
 
-std::vector<double> GridLinesX(const PlotMapping& m) {
-  std::vector<double> xs;
+void GridLinesX(const PlotMapping& m, std::vector<double>& xs) {
+  xs.clear();
   for (int d = 0; d <= 3; ++d) {
     for (int k = 1; k <= 10; ++k) {
       const double g = std::pow(10.0, d) * k;
@@ -109,6 +114,11 @@ std::vector<double> GridLinesX(const PlotMapping& m) {
       if (m.axes.PlotFmin <= g && g <= m.axes.PlotFmax) xs.push_back(xx);
     }
   }
+}
+
+std::vector<double> GridLinesX(const PlotMapping& m) {
+  std::vector<double> xs;
+  GridLinesX(m, xs);
   return xs;
 }
 
@@ -164,8 +174,11 @@ void DrawPlotGrid(RandomContext& ctx, RandomDisplayState& view) {
   Surface& plot = ctx.forms.Plot();
   const PlotMapping m = OuterMapping(plot, view.geometry);
   const Rgb grid = PaletteColor(kGridColor);
-  for (double y : GridLinesY(m, ctx.state.display.PlotDecades)) plot.Line(0, y, m.width, y, grid);
-  for (double x : GridLinesX(m)) plot.Line(x, 0, x, m.height, grid);
+  std::vector<double>& lines = view.gridLines;
+  GridLinesY(m, ctx.state.display.PlotDecades, lines);
+  for (double y : lines) plot.Line(0, y, m.width, y, grid);
+  GridLinesX(m, lines);
+  for (double x : lines) plot.Line(x, 0, x, m.height, grid);
 }
 
 void DrawReferenceLines(RandomContext& ctx, RandomDisplayState& view) {

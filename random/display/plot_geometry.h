@@ -57,9 +57,12 @@ double Clipped(double twips);
 
 // Heights (y) of the horizontal grid lines in drawing order: ten per decade.
 std::vector<double> GridLinesY(const PlotMapping& mapping, int decades);
+// The same into a buffer kept by the caller (its space reused).
+void GridLinesY(const PlotMapping& mapping, int decades, std::vector<double>& ys);
 // Positions (x) of the vertical grid lines in drawing order: every whole multiple 1 to 10 of
 // the decades 1 to 1000 Hz that lies within the X range.
 std::vector<double> GridLinesX(const PlotMapping& mapping);
+void GridLinesX(const PlotMapping& mapping, std::vector<double>& xs);
 
 // The lines a curve runs over: from the first profile line (at least 1: line 0 lies at 0 Hz,
 // which has no place on a logarithmic axis) to `LineCount` - 1. Empty while the lines have

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "common/number_format.h"
 #include "random/engine/random_settings.h"
@@ -23,12 +25,26 @@ double TimeValueOf(double seconds) {
   return (minutes * 60 + rest) / kSecondsPerDay;
 }
 
-std::string Tail(const std::string& text, std::size_t count) {
+// Captions are joined in one buffer kept from tick to tick, so setting them allocates nothing.
+const std::string& Joined(std::initializer_list<std::string_view> parts) {
+  static std::string text;
+  text.clear();
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+std::string_view Tail(std::string_view text, std::size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
-std::string Label(const char* prefix, double value, const char* pattern, const char* suffix) {
-  return prefix + FormatNumber(value, pattern) + suffix;
+const std::string& Label(const char* prefix, double value, const char* pattern, const char* suffix) {
+  return Joined({prefix, FormatNumber(value, pattern), suffix});
+}
+
+const std::string& TestDurationCaption(double seconds) {
+  const double days = std::floor(seconds / kSecondsPerDay);
+  return Joined({" Test = ", GeneralText(static_cast<float>(days)), ":",
+                 FormatTime(TimeValueOf(seconds), "hh:mm:ss")});
 }
 
 void SetSettingsRow(RandomContext& ctx) {
@@ -41,8 +57,8 @@ void SetSettingsRow(RandomContext& ctx) {
                             : window == 2 ? " FILTER = HANN."
                             : window == 3 ? " FILTER = NONE   "
                                           : " FILTER = BLACK.");
-  f.SetCaption("lblLoop", " LOOP # = " + GeneralText(ctx.state.spectra.AverageCounts(1)));
-  f.SetCaption("lblTest", TestDurationText(p(kParamTestDuration)));
+  f.SetCaption("lblLoop", Joined({" LOOP # = ", GeneralText(ctx.state.spectra.AverageCounts(1))}));
+  f.SetCaption("lblTest", TestDurationCaption(p(kParamTestDuration)));
 }
 
 void SetFrequencyLabels(RandomContext& ctx) {
@@ -90,7 +106,7 @@ void SetLevels(RandomContext& ctx) {
     f.SetCaption("lblComp", Label(" RmsCur = ", l.ControlRms, "###.00", " Grms"));
     f.SetCaption("LblAcc", FormatNumber(l.MeasuredGrms, "  ##0.00"));
   }
-  f.SetCaption("lblProfile", Tail(ctx.state.profile.ProfileFileName, english ? 16 : 20));
+  f.SetCaption("lblProfile", Joined({Tail(ctx.state.profile.ProfileFileName, english ? 16 : 20)}));
   ctx.state.display.AxisLabelTable(17) = metric ? "M^2/S^3" : " G^2/Hz";
 }
 
@@ -113,11 +129,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string TestDurationText(double seconds) {
-  const double days = std::floor(seconds / kSecondsPerDay);
-  return " Test = " + GeneralText(static_cast<float>(days)) + ":" +
-         FormatTime(TimeValueOf(seconds), "hh:mm:ss");
-}
+std::string TestDurationText(double seconds) { return TestDurationCaption(seconds); }
 
 void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
   c.DayCorrection = static_cast<float>((today - c.StartDate) * kSecondsPerDay);
@@ -209,7 +221,7 @@ void UpdateStatusPanel(RandomContext& ctx) {
   const bool timing = state.run.TimingFlag == 1;
   if (timing) {
     f.SetCaption("lblElapsedTime",
-                 " E.T. = " + clock.DayPrefix + FormatTime(clock.ElapsedTimeValue, "hh:mm:ss"));
+                 Joined({" E.T. = ", clock.DayPrefix, FormatTime(clock.ElapsedTimeValue, "hh:mm:ss")}));
   }
   f.SetCaption("lblTime", " " + TimeOfDayText(now));
   f.SetCaption("lblDate", " " + DateText(ctx.clock.Today()));
@@ -223,9 +235,14 @@ void UpdateStatusPanel(RandomContext& ctx) {
   if (CursorTimedOut(now, state.display.CursorTime)) {
     f.SetVisible("lblCursor", false);
   }
-  if (const auto caption = EditionCaption(state.display.EditionCode)) {
-    f.SetCaption("frmTam", *caption);
+  // The window's caption is made again only when the edition changes.
+  static int captionEdition = 0;
+  static std::optional<std::string> caption;
+  if (state.display.EditionCode != captionEdition || !caption) {
+    captionEdition = state.display.EditionCode;
+    caption = EditionCaption(captionEdition);
   }
+  if (caption) f.SetCaption("frmTam", *caption);
 }
 
 }  // namespace qor8

@@ -270,10 +270,10 @@ double FrmTam::TwipsPerDesignTwip() const {
 }
 
 void FrmTam::SetCaption(std::string_view control, const std::string& caption) {
-  const std::string before = QtForms::Caption(control);
-  QtForms::SetCaption(control, caption);
   auto* widget = qobject_cast<QWidget*>(Find(control));
-  if (widget && caption != before && layout_.Holds(widget)) layout_.Refit(widget);
+  const bool refit = widget && layout_.Holds(widget) && !CaptionIs(control, caption);
+  QtForms::SetCaption(control, caption);
+  if (refit) layout_.Refit(widget);
 }
 
 double FrmTam::Left(std::string_view control) const {

@@ -57,10 +57,11 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
   frmTam_->Attach(*ctx_);
 
   // The printer's orientation as the program found it (1 portrait, 2 landscape).
-  ctx_->state.display.SavedPrinterOrientation =
-      printer_->Device().pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-  // At the end the printer gets back the orientation it had at start-up.
+  ctx_->state.display.SavedPrinterOrientation = printer_->Landscape() ? 2 : 1;
+  // At the end the printer gets back the orientation it had at start-up (one never made
+  // still has it).
   frmTam_->SetPrinterRestore([this] {
+    if (!printer_->Made()) return;
     printer_->Device().setPageOrientation(ctx_->state.display.SavedPrinterOrientation == 2
                                               ? QPageLayout::Landscape
                                               : QPageLayout::Portrait);
