@@ -32,6 +32,11 @@ bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared) {
+  ReadMailbox(path, record, itemCount);
+  ReplaceMailbox(path, cleared);
+}
+
+void ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
   if (path.empty()) Raise(kErrBadFileName);
   SeqReader reader(path);
   record.Command = reader.ReadSingle();
@@ -39,12 +44,15 @@ void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int ite
   if (itemCount >= 3 && reader.HasData()) record.Level = reader.ReadSingle();
   if (itemCount >= 4 && reader.HasData()) record.Frequency = reader.ReadSingle();
   reader.Close();
+}
 
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
+  if (path.empty()) Raise(kErrBadFileName);
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
   SeqWriter writer(path);
-  for (const MailboxItem& item : cleared) {
+  for (const MailboxItem& item : items) {
     if (item.isText) {
       writer.WriteLine(item.text);
     } else {

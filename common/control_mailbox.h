@@ -45,4 +45,11 @@ bool RemoteFrequencyBit(float command);
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);
 
+// The reading half of ReadAndClearMailbox: the file is left as it is.
+void ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount);
+
+// Replaces the mailbox's content with `items`, one a line. Raises 53 when there is no mailbox
+// (it is never created) and the writer's error when the replacement fails.
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items);
+
 }  // namespace qor8
