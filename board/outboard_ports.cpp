@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "board/board_error.h"
 #include "board/daq_calls.h"
 #include "common/checked.h"
 
@@ -150,6 +151,15 @@ void SetFilterRange(BoardContext& ctx) {
   if (range == 1.0f || range == 0.0f) b.PortBValue = 7;
   WritePort(ctx, kPortB, b.PortBValue);
   if (b.SlaveBoardFlag == 1) WriteOnSlave(ctx, [&] { WritePort(ctx, kPortB, b.PortBValue); });
+}
+
+std::int16_t ReadRemoteInputs(BoardContext& ctx, bool& failing) {
+  std::int16_t value = kNoRemoteInput;
+  const bool read = RunBoardStepOnce(ctx, failing, [&] {
+    value = ReadPort(ctx, kPortC);
+    if (ctx.Board.DaqErrno != 0) Raise(kErrBoard);  // a failed read that raised nothing
+  });
+  return read ? value : kNoRemoteInput;
 }
 
 }  // namespace qor8

@@ -18,6 +18,11 @@ void WritePort(BoardContext& ctx, std::int16_t port, std::int16_t value);
 // daqIORead(BoardHandle, 1, port, 0, 1); 0 after a failed read with raising off.
 std::int16_t ReadPort(BoardContext& ctx, std::int16_t port);
 
+// The four active-low remote inputs on port C of the card in BoardHandle; a failed read is "no
+// input active" (0xFF), the first failure of a run of them shown in the board's box.
+inline constexpr std::int16_t kNoRemoteInput = 0xFF;
+std::int16_t ReadRemoteInputs(BoardContext& ctx, bool& failing);
+
 // First value into register bits 0-11, second into bits 12-23; 74 port-A writes.
 void WriteSerial24(BoardContext& ctx, std::int16_t first, std::int16_t second);
 // Bits 7-0 of the value; 25 port-A writes.

@@ -13,19 +13,6 @@
 namespace qor8 {
 namespace {
 
-constexpr std::int16_t kNoInputActive = 0xFF;
-
-// Port C, or "no input active" when the read fails (the first failure of a run is shown).
-std::int16_t ReadRemoteInputs(RandomContext& ctx) {
-  BoardContext board = ctx.Board();
-  std::int16_t value = kNoInputActive;
-  const bool read = RunBoardStepOnce(board, ctx.state.remote.RemoteReadFailing, [&] {
-    value = ReadPort(board, kPortC);
-    if (ctx.board.DaqErrno != 0) Raise(kErrBoard);  // a failed read that raised nothing
-  });
-  return read ? value : kNoInputActive;
-}
-
 // The random controller's mailbox: command and key; written back as 0 and the empty text.
 void ReadAndClearRandomMailbox(RandomContext& ctx) {
   RemoteControl& remote = ctx.state.remote;
@@ -60,7 +47,8 @@ void RunRemoteAction(RandomContext& ctx, int action) {
 void PollRemoteInputs(RandomContext& ctx) {
   if (ctx.Params(kParamInterface) != 1.0f) return;
   if (ctx.state.run.DemoMode != 0.0f || ctx.board.BoardHandle < 0) return;
-  const std::int16_t inputs = ReadRemoteInputs(ctx);
+  BoardContext board = ctx.Board();
+  const std::int16_t inputs = ReadRemoteInputs(board, ctx.state.remote.RemoteReadFailing);
   ctx.state.remote.RemoteInputs = inputs;
   if ((inputs & 1) == 0) StartTest(ctx);
   if ((inputs & 2) == 0) AbortTest(ctx);
