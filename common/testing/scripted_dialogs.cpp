@@ -16,6 +16,7 @@ Answer BackOutAnswer(Buttons buttons) {
 
 Answer ScriptedDialogs::MessageBox(const std::string& text, const std::string& title,
                                    Buttons buttons, Icon icon) {
+  if (onMessage) onMessage();
   Answer answer = BackOutAnswer(buttons);
   if (!answers_.empty()) {
     answer = answers_.front();

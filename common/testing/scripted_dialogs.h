@@ -10,6 +10,7 @@
 //   printer set-up -> cancelled (false).
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ class ScriptedDialogs : public Dialogs {
   std::vector<ShownInputBox> inputBoxes;
   std::vector<FileDialogRequest> fileDialogs;
   int printerSetups = 0;
+  // Runs as each message box is shown (to look at what the program did before it).
+  std::function<void()> onMessage;
 
   // Same defaults as the port, so calls on the double read like calls on the port.
   Answer MessageBox(const std::string& text, const std::string& title = {},
