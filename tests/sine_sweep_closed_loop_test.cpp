@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -76,6 +77,31 @@ TEST_F(SineSweepClosedLoopTest, DefaultProfileSweepUpAndDownStaysInTheBandAndFin
   EXPECT_EQ(ctx.state.run.Frequency, ctx.Params(kSineLowerLimit));
   EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);
   EXPECT_EQ(ctx.board.DacWordB, 0);
+}
+
+TEST_F(SineSweepClosedLoopTest, RigGainStepTripsOverTestAndTheDriveIsDown) {
+  setenv("DAQX_SIM_GAIN_STEP", "20:4", 1);
+  UseSim();
+  StartProgram(ctx);
+  // A 1 dB band: the servo takes a rig step out within a few passes, so a wide band never
+  // sees the smoothed level leave it.
+  for (int row = 0; row <= 100; ++row) ctx.state.profile.BreakpointAbortDb(row) = 1;
+  ServoOn(ctx);
+  SweepRun(ctx);
+  int passes = 0;
+  while (ctx.state.run.AbortCode == 0 && passes < 600) {
+    RunControlPass(ctx);
+    clock.Advance(PassWaitMs(ctx));
+    ++passes;
+  }
+  unsetenv("DAQX_SIM_GAIN_STEP");
+  std::cout << "over-test after " << passes << " passes at " << ctx.state.run.Frequency << " Hz\n";
+  EXPECT_EQ(ctx.state.run.AbortCode, 5);
+  EXPECT_GT(passes, 190);  // not before the step
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text, " OVER-TEST ");
+  EXPECT_EQ(ctx.board.DacWordB, 0);
+  EXPECT_EQ(ctx.state.run.SweepRunning, 0);
 }
 
 }  // namespace
