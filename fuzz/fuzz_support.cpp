@@ -58,4 +58,9 @@ FuzzRig::FuzzRig() { (void)ScratchFolder(); }
 
 ShockFuzzRig::ShockFuzzRig() { (void)ScratchFolder(); }
 
+SineFuzzRig::SineFuzzRig() {
+  ctx.Attach(static_cast<SineDisplay&>(view));
+  ctx.MailboxPath = ScratchFolder() + "/QorControl.dat";
+}
+
 }  // namespace qor8::fuzz

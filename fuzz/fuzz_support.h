@@ -13,6 +13,8 @@
 #include "random/engine/testing/random_doubles.h"
 #include "shock/engine/shock_context.h"
 #include "shock/engine/testing/shock_doubles.h"
+#include "sine/engine/sine_context.h"
+#include "sine/engine/testing/sine_doubles.h"
 
 namespace qor8::fuzz {
 
@@ -65,6 +67,16 @@ struct ShockFuzzRig {
   FixedClock clock;
   ScriptedRandom random{{0.25f, 0.75f, 0.5f}};
   ShockContext ctx{ShockPorts{dialogs, forms, clock, random}};
+};
+
+// A whole sine context on the no-hardware path, its mailbox in the scratch folder.
+struct SineFuzzRig {
+  SineFuzzRig();
+
+  ScriptedDialogs dialogs;
+  testing::RecordingSineView view;
+  FixedClock clock;
+  SineContext ctx{SinePorts{dialogs, view, clock}};
 };
 
 }  // namespace qor8::fuzz
