@@ -51,7 +51,7 @@ void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& ite
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  SeqWriter writer(path);
+  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly);  // exchanged, not kept: no disk wait
   for (const MailboxItem& item : items) {
     if (item.isText) {
       writer.WriteLine(item.text);

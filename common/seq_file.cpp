@@ -220,6 +220,8 @@ std::string SeqReader::ReadText() {
 // ---------------------------------------------------------------------------------------------
 // SeqWriter
 
+SeqWriter::SeqWriter(const std::string& path, Durability durability) : SeqWriter(path) { durability_ = durability; }
+
 SeqWriter::SeqWriter(const std::string& path) : path_(path) {
   CheckFileName(path);
   struct stat st {};
@@ -303,7 +305,7 @@ void SeqWriter::WriteAll() {
     if (n < 0) RaiseWriteError(errno);
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd_) != 0) RaiseWriteError(errno);
+  if (durability_ == Durability::kFlushed && ::fsync(fd_) != 0) RaiseWriteError(errno);
 }
 
 void SeqWriter::Commit() {
@@ -314,6 +316,7 @@ void SeqWriter::Commit() {
   ::close(fd_);
   fd_ = -1;
   tempPath_.clear();
+  if (durability_ == Durability::kRenameOnly) return;
   // Make the rename itself durable; a failure here loses nothing already written.
   const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -71,6 +71,11 @@ class SeqWriter {
   // permission (70) or a full disk (61) shows at the open. An existing target that may not be
   // written (read-only) is refused with 70.
   explicit SeqWriter(const std::string& path);
+  // What Commit() guarantees: kept files are flushed to disk before and after the rename; a
+  // file only exchanged with another program (the mailbox) needs the rename alone, which
+  // already shows the reader the whole file or the old one, and so costs no disk wait.
+  enum class Durability { kFlushed, kRenameOnly };
+  SeqWriter(const std::string& path, Durability durability);
   ~SeqWriter();
   SeqWriter(const SeqWriter&) = delete;
   SeqWriter& operator=(const SeqWriter&) = delete;
@@ -111,6 +116,7 @@ class SeqWriter {
   std::string content_;
   int fd_ = -1;
   bool lineOpen_ = false;
+  Durability durability_ = Durability::kFlushed;
 };
 
 }  // namespace qor8
