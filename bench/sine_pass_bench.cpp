@@ -79,7 +79,10 @@ void BM_SinePass16Channels(benchmark::State& state) {
 // range(1) = 1, the mailbox poll (a mailbox holding 0 in the temporary folder): the mailbox is
 // read and written twice a pass, so its allocations are counted apart.
 void BM_SinePassSweepingWithPolls(benchmark::State& state) {
-  SineRig rig;
+  // Kept for the process: the start-up opens the cards twice (8, then 16 channels) and the
+  // first handles are never closed, so the simulated cards may still fill buffers at this
+  // rig's addresses after it would have gone; a later rig there would be overwritten.
+  SineRig& rig = *new SineRig;
   const std::string mailbox = "/tmp/qor8_sine_bench_mailbox_" + std::to_string(::getpid()) + ".dat";
   std::ofstream(mailbox) << "0\r\n";
   rig.ctx.MailboxPath = mailbox;
@@ -109,10 +112,6 @@ void BM_SinePassSweepingWithPolls(benchmark::State& state) {
   std::remove(mailbox.c_str());
   state.counters["aborted"] = rig.ctx.state.run.AbortCode;
   state.counters["frequency_hz"] = rig.ctx.state.run.Frequency;
-  // The simulated cards fill the transfer buffers lazily: stop them before this rig goes.
-  CloseBoard(rig.ctx);
-  rig.ctx.board.BoardHandle = rig.ctx.board.SlaveHandle;
-  CloseBoard(rig.ctx);
   state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
   state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
   state.counters["share_of_interval_pct"] = passes > 0 ? seconds / passes / kIntervalSeconds * 100.0 : 0.0;
