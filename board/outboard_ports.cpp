@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "board/board_error.h"
 #include "board/daq_calls.h"
 #include "common/checked.h"
 

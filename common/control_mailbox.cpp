@@ -12,7 +12,7 @@ namespace qor8 {
 namespace {
 
 // The file already holds, item for item, the record it would be replaced with: rewriting it
-// would change nothing (the poll runs on every tick, and a rewrite costs a flush to disk).
+// would change nothing (the poll runs on every tick; a rewrite makes and renames a new file).
 bool HoldsClearedRecord(const MailboxRecord& record, int itemsRead, const std::vector<MailboxItem>& cleared) {
   if (static_cast<int>(cleared.size()) != itemsRead) return false;
   for (int i = 0; i < itemsRead; ++i) {
@@ -50,6 +50,12 @@ bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared) {
+  const MailboxShape shape = ReadMailbox(path, record, itemCount);
+  if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return;
+  ReplaceMailbox(path, cleared);
+}
+
+MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
   if (path.empty()) Raise(kErrBadFileName);
   SeqReader reader(path, kMailboxMaxBytes);
   record.Command = reader.ReadSingle();
@@ -68,13 +74,16 @@ void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int ite
   }
   const bool moreLeft = reader.HasData();
   reader.Close();
-  if (!moreLeft && HoldsClearedRecord(record, itemsRead, cleared)) return;
+  return MailboxShape{itemsRead, moreLeft};
+}
 
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
+  if (path.empty()) Raise(kErrBadFileName);
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  SeqWriter writer(path);
-  for (const MailboxItem& item : cleared) {
+  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly);  // exchanged, not kept: no disk wait
+  for (const MailboxItem& item : items) {
     if (item.isText) {
       writer.WriteLine(item.text);
     } else {

@@ -53,4 +53,15 @@ inline constexpr std::size_t kMailboxMaxBytes = 4096;
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);
 
+// The reading half of ReadAndClearMailbox: the file is left as it is.
+struct MailboxShape {
+  int itemsRead;  // items found in the file, 1 to itemCount
+  bool moreLeft;  // the file holds more than those items
+};
+MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount);
+
+// Replaces the mailbox's content with `items`, one a line. Raises 53 when there is no mailbox
+// (it is never created) and the writer's error when the replacement fails.
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items);
+
 }  // namespace qor8

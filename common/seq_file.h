@@ -83,6 +83,9 @@ class SeqWriter {
  public:
   // Opens the temporary at once: the errors of WholeFile's open show here.
   explicit SeqWriter(const std::string& path) : file_(path) {}
+  // The mailbox, exchanged with other programs and not kept, needs the rename alone.
+  using Durability = WholeFile::Durability;
+  SeqWriter(const std::string& path, Durability durability) : file_(path, durability) {}
   SeqWriter(const SeqWriter&) = delete;
   SeqWriter& operator=(const SeqWriter&) = delete;
 

@@ -128,12 +128,13 @@ void WholeFile::Commit(std::string_view content) {
     if (n < 0) RaiseWriteError(errno);
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd_) != 0) RaiseWriteError(errno);
+  if (durability_ == Durability::kFlushed && ::fsync(fd_) != 0) RaiseWriteError(errno);
   if (tempPath_.empty()) NameTemporary();
   if (::rename(tempPath_.c_str(), path_.c_str()) != 0) RaiseWriteError(errno);
   ::close(fd_);
   fd_ = -1;
   tempPath_.clear();
+  if (durability_ == Durability::kRenameOnly) return;
   // Make the rename itself durable; a failure here loses nothing already written.
   const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

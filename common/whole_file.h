@@ -22,6 +22,11 @@ class WholeFile {
   // permission (70) or a full disk (61) shows before anything is written. An existing target
   // that may not be written (read-only) is refused with 70, a folder with 75.
   explicit WholeFile(const std::string& path);
+  // What Commit() guarantees: a kept file is flushed to disk before and after the rename; a file
+  // only exchanged with another program (the mailbox) needs the rename alone, which already
+  // shows a reader the whole file or the old one, and so costs no disk wait.
+  enum class Durability { kFlushed, kRenameOnly };
+  WholeFile(const std::string& path, Durability durability) : WholeFile(path) { durability_ = durability; }
   ~WholeFile();
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
@@ -42,6 +47,7 @@ class WholeFile {
   std::string folder_;
   std::string tempPath_;  // empty while the temporary has no name
   int fd_ = -1;
+  Durability durability_ = Durability::kFlushed;
 };
 
 // Writes a whole file in one go through WholeFile.

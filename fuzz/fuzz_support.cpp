@@ -82,4 +82,9 @@ void RunShockSequence(ShockFuzzRig& rig, bool mailbox) {
   Require(!std::isnan(s.peaks.Response.Accel));
 }
 
+SineFuzzRig::SineFuzzRig() {
+  ctx.Attach(static_cast<SineDisplay&>(view));
+  ctx.MailboxPath = ScratchFolder() + "/QorControl.dat";
+}
+
 }  // namespace qor8::fuzz

@@ -13,6 +13,8 @@
 #include "random/engine/testing/random_doubles.h"
 #include "shock/engine/shock_context.h"
 #include "shock/engine/testing/shock_doubles.h"
+#include "sine/engine/sine_context.h"
+#include "sine/engine/testing/sine_doubles.h"
 
 namespace qor8::fuzz {
 
@@ -71,5 +73,15 @@ struct ShockFuzzRig {
 // equalization and one full-level pulse through the repetition tick. Whatever came before, the
 // drive stays within its range and the gain, the levels and the peaks stay numbers.
 void RunShockSequence(ShockFuzzRig& rig, bool mailbox);
+
+// A whole sine context on the no-hardware path, its mailbox in the scratch folder.
+struct SineFuzzRig {
+  SineFuzzRig();
+
+  ScriptedDialogs dialogs;
+  testing::RecordingSineView view;
+  FixedClock clock;
+  SineContext ctx{SinePorts{dialogs, view, clock}};
+};
 
 }  // namespace qor8::fuzz

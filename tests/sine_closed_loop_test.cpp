@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "sine/engine/control_loop.h"
+#include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
 #include "sine/engine/testing/sine_test_support.h"
@@ -20,12 +21,14 @@ constexpr int kSettledPasses = 30;  // the last passes, all of which must lie wi
 
 class SineClosedLoopTest : public testing::SineEngineTest {
  protected:
-  // The servo state as Servo On sets it, the sweep on hold at `hz`.
+  // Servo On with the sweep on hold at `hz`. The abort checks are held off (as after an
+  // abort): a Servo On straight at a high reference ramps the drive past the low-gain trip
+  // point while the smoothed level still lags, which the sweep test covers from the start.
   void ServoOnAt(float hz) {
     ctx.state.run.Frequency = hz;
-    ctx.state.run.ServoRunning = 1;
-    ctx.state.run.SweepRunning = 0;
-    ctx.state.servo.DriveLevel = 0.0005f;
+    ServoOn(ctx);
+    ctx.state.run.AbortCode = 1;
+    ASSERT_EQ(ctx.state.run.SweepRunning, 0.0f);
   }
 
   // Runs the passes; returns the first pass from which every later one lies within the band

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/number_format.h"
+#include "common/time_text.h"
 #include "random/engine/random_settings.h"
 
 namespace qor8 {
@@ -139,20 +140,6 @@ void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
                     ? GeneralText(static_cast<float>(std::floor(elapsed / kSecondsPerDay))) + ":"
                     : "";
   c.ElapsedTimeValue = static_cast<float>(TimeValueOf(elapsed));
-}
-
-std::string TimeOfDayText(double secondsSinceMidnight) {
-  return FormatTime(secondsSinceMidnight / kSecondsPerDay, "hh:mm:ss");
-}
-
-std::string DateText(std::int32_t day) {
-  using namespace std::chrono;
-  constexpr int kUnixEpochDay = 25569;  // 1 January 1970 as a whole-day value
-  const year_month_day ymd{sys_days{days{day - kUnixEpochDay}}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return text;
 }
 
 std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {

@@ -5,12 +5,15 @@
 
 #include "board/board_error.h"
 #include "common/step_runner.h"
+#include "sine/engine/abort_supervision.h"
 #include "sine/engine/amplitude_servo.h"
 #include "sine/engine/channel_measurement.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/reference_level.h"
+#include "sine/engine/remote_control.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {

@@ -57,6 +57,7 @@ TEST_F(ControlLoopTest, PassCounterAndThrottledDisplay) {
     ctx.Params(kSineSlaveAddress) = c.slaveAddress;
     ctx.Params(kSineControlMode) = c.mode;
     ctx.state.run.ServoRunning = c.servo;
+    ctx.state.run.AbortCode = 1;  // the abort checks are not what this counts
     view.calls.clear();
     std::vector<float> counters;
     for (int i = 0; i < 10; ++i) {
@@ -71,6 +72,7 @@ TEST_F(ControlLoopTest, PassCounterAndThrottledDisplay) {
 
 TEST_F(ControlLoopTest, PassUsesTheRemoteLevelAndFrequency) {
   ctx.state.run.ServoRunning = 1;
+  ctx.state.run.AbortCode = 1;  // no abort check: the mailbox level may lie outside the band
   ctx.state.run.RemoteLevelFlag = 1;
   ctx.state.run.RemoteLevel = 3;
   ctx.state.run.RemoteFrequencyFlag = 1;

@@ -1,13 +1,255 @@
 #include "sine/engine/run_commands.h"
 
-namespace qor8 {
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 
-// The run commands, sweep, abort checks and remote control come with their own topics; until
-// then the loop and the start-up call these, which leave the state as it is.
-void AbortTest(SineContext&) {}
-void AdvanceSweep(SineContext&) {}
-void CheckAbortLimits(SineContext&) {}
-void PollRemoteInputs(SineContext&) {}
-void PollRemoteControlFile(SineContext&) {}
+#include "board/acquisition.h"
+#include "board/board_error.h"
+#include "board/channel_gains.h"
+#include "board/daq_calls.h"
+#include "common/name_prompts.h"
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "sine/engine/drive_words.h"
+#include "sine/engine/export_data.h"
+#include "sine/engine/remote_control.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr Rgb kActive{255, 0, 0};
+constexpr Rgb kInactive{0, 0, 0};
+constexpr double kSecondsPerDay = 86400.0;
+constexpr float kServoOnDrive = 0.0005f;
+constexpr float kMinimumDrive = 0.0001f;
+
+void MarkPair(SineContext& ctx, const char* menuOn, const char* menuOff, const char* buttonOn, const char* buttonOff) {
+  ctx.forms.SetChecked(menuOn, true);
+  ctx.forms.SetChecked(menuOff, false);
+  ctx.forms.SetForeColor(buttonOn, kActive);
+  ctx.forms.SetForeColor(buttonOff, kInactive);
+}
+
+double NowAbsolute(const SineContext& ctx) {
+  return ctx.clock.Today() * kSecondsPerDay + ctx.clock.SecondsSinceMidnight();
+}
+
+void SendCommandCode(SineContext& ctx, float code) {
+  ctx.state.remote.RemoteCommandValue = code;
+  WriteRemoteStatus(ctx);
+}
+
+// Stops and disarms the input of the first card and arms it again; only a card the start-up
+// opened is touched. Failures are shown in the board's box and the servo comes on regardless.
+void RearmCard(SineContext& ctx) {
+  BoardState& b = ctx.board;
+  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f || b.BoardHandle < 0) return;
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
+  RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
+  RunBoardStep(board, [&] { RearmAcquisition(board); });
+}
+
+void ClearHistory(SineContext& ctx) {
+  ResponseHistory& h = ctx.state.history;
+  h.LastStoredFrequency = ctx.Params(kSineLowerLimit);
+  for (int series = 0; series <= 10; ++series) {
+    for (int point = 0; point <= kHistoryLastPoint; ++point) h.At(point, series) = 0;
+  }
+}
+
+// One step of the end of a test with its own Retry/Cancel box.
+void FinishStep(SineContext& ctx, const std::function<void()>& action) {
+  RunStep(ctx.dialogs, [&](Step& step) { step(action); });
+}
+
+}  // namespace
+
+float SweepElapsedSeconds(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  double elapsed = run.AccumulatedSeconds;
+  if (run.SweepRunning == 1.0f) {
+    run.DaySeconds = (ctx.clock.Today() - run.RunStartDate) * kSecondsPerDay;
+    const double segment = ctx.clock.SecondsSinceMidnight() - run.RunStartTimer + run.DaySeconds;
+    if (segment > 0) elapsed += segment;  // a clock set back never takes time away
+  }
+  run.ElapsedSeconds = static_cast<float>(elapsed);
+  run.ElapsedTime = static_cast<float>(elapsed / kSecondsPerDay);
+  return run.ElapsedSeconds;
+}
+
+double GraceSeconds(const SineContext& ctx) { return NowAbsolute(ctx) - ctx.state.run.GraceStartTime; }
+
+std::string ElapsedTimeCaption(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  const long long whole = std::llround(seconds) % 86400;
+  char text[32];
+  std::snprintf(text, sizeof text, " E.T. = %02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  return text;
+}
+
+void ServoOn(SineContext& ctx) {
+  SineEngineState& s = ctx.state;
+  SendCommandCode(ctx, 1);
+  s.run.ServoRunning = 1;
+  s.run.AbortCode = 0;
+  s.servo.DriveLevel = kServoOnDrive;
+  s.history.StoredPointCount = 1;
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] {
+    SelectChannelGains(board);
+    ComputeChannelScales(board);
+  });
+  RearmCard(ctx);
+  s.run.GraceStartTime = NowAbsolute(ctx);
+  if (s.run.TestInProgress != 1.0f) {
+    ctx.display().RefreshPlot();
+    const float f = s.run.Frequency;
+    if (f == ctx.Params(kSineLowerLimit) || f == ctx.Params(kSineUpperLimit)) ClearHistory(ctx);
+  }
+  if (ctx.forms.Checked("mnuTestAutoSave")) AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
+  if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
+  s.run.TestInProgress = 1;
+  s.run.ReportPictureShown = 0;
+  MarkPair(ctx, "mnuRunServoOn", "mnuRunServoOff", "cmdServoOn", "cmdServoOff");
+  ctx.forms.SetVisible("imgSine", true);
+  ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
+}
+
+void ServoOff(SineContext& ctx) {
+  SineEngineState& s = ctx.state;
+  s.run.ServoRunning = 0;
+  s.servo.DriveLevel = kMinimumDrive;
+  // The shaker comes down now, not at the next pass: a box may hold the loop before it.
+  BoardContext board = ctx.Board();
+  RunBoardStep(board, [&] { SendDriveLevel(ctx); });
+  s.servo.ReferenceLevel = ctx.Params(kSineControlMode) == 1.0f ? 1.0f : 0.01f;
+  MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
+  ctx.forms.SetVisible("imgSine", false);
+}
+
+void SweepRun(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  SendCommandCode(ctx, 3);
+  // A run command while the sweep runs keeps its segment: a held input or the mailbox echo
+  // would otherwise restart the clock on every pass.
+  if (run.SweepRunning != 1.0f) {
+    run.RunStartTimer = ctx.clock.SecondsSinceMidnight();
+    run.RunStartDate = ctx.clock.Today();
+    run.DaySeconds = 0;
+    run.MilStepStart = run.RunStartTimer;
+    run.GraceStartTime = NowAbsolute(ctx);
+    run.SweepRunning = 1;
+  }
+  SweepElapsedSeconds(ctx);
+  MarkPair(ctx, "mnuRunRun", "mnuRunHold", "cmdRun", "cmdHold");
+}
+
+void SweepHold(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  SendCommandCode(ctx, 4);
+  MarkPair(ctx, "mnuRunHold", "mnuRunRun", "cmdHold", "cmdRun");
+  if (run.SweepRunning == 1.0f) {
+    SweepElapsedSeconds(ctx);
+    // The double sum, not the single-precision copy, so long tests lose no seconds.
+    const double segment = ctx.clock.SecondsSinceMidnight() - run.RunStartTimer + run.DaySeconds;
+    if (segment > 0) run.AccumulatedSeconds += segment;
+  }
+  run.SweepRunning = 0;
+}
+
+void ToggleSweepDirection(SineContext& ctx) {
+  float& d = ctx.state.run.SweepDirection;
+  d += 1;
+  if (d > 2) d = 1;
+}
+
+void AbortTest(SineContext& ctx) {
+  SineEngineState& s = ctx.state;
+  ctx.display().MovePensToFrequency();
+  SweepHold(ctx);
+  ServoOff(ctx);
+  s.run.TestInProgress = 0;
+  s.servo.LevelFactor = 1;
+  s.run.DwellActive = 0;
+  s.run.AccumulatedSeconds = 0;
+  s.run.DaySeconds = 0;
+  s.run.ElapsedSeconds = 0;
+  s.run.ElapsedTime = 0;
+  s.run.SweepPassCount = 1;
+  s.run.MilStepStart = ctx.clock.SecondsSinceMidnight();
+  s.run.LoopsPerSecond = ctx.Params(kSineUpdateRate);
+  SendCommandCode(ctx, 2);
+}
+
+void GoToLowerLimit(SineContext& ctx) {
+  SineEngineState& s = ctx.state;
+  s.run.Frequency = ctx.Params(kSineLowerLimit);
+  s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
+  s.run.HalfSweepCount = 0.5f;
+  AbortTest(ctx);
+}
+
+void GoToUpperLimit(SineContext& ctx) {
+  ctx.state.run.Frequency = ctx.Params(kSineUpperLimit);
+  AbortTest(ctx);
+}
+
+void FinishTest(SineContext& ctx) {
+  SineEngineState& s = ctx.state;
+  AbortTest(ctx);
+  if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.display().PrintReport(); });
+  s.run.Frequency = ctx.Params(kSineLowerLimit);
+  s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
+  s.run.HalfSweepCount = 0.5f;
+  std::string notSaved;
+  if (ctx.forms.Checked("mnuTestAutoSave")) {
+    if (!IsBadFileName(s.run.ReportFileName)) {
+      FinishStep(ctx, [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); });
+    } else {
+      notSaved += "The report picture was not saved: no file name was chosen for it.";
+    }
+  }
+  if (ctx.forms.Checked("mnuTestAutoExport")) {
+    if (!IsBadFileName(s.run.ExportFileName)) {
+      FinishStep(ctx, [&] { ExportTestData(ctx); });
+    } else {
+      if (!notSaved.empty()) notSaved += "\r\n";
+      notSaved += "The test data were not exported: no file name was chosen for them.";
+    }
+  }
+  if (!notSaved.empty()) ctx.dialogs.MessageBox(notSaved, {}, Buttons::Ok, Icon::Warning);
+}
+
+void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode) {
+  if (keyCode < 0 || keyCode > 255) return;
+  const char key = static_cast<char>(keyCode);
+  switch (key) {
+    case 'X': ctx.display().ZoomXaxis(true); return;
+    case 'x': ctx.display().ZoomXaxis(false); return;
+    case 'Y': ctx.display().ZoomYaxis(true); return;
+    case 'y': ctx.display().ZoomYaxis(false); return;
+    default: break;
+  }
+  switch (key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key) {
+    case 'A': AbortTest(ctx); break;
+    case 'D': ToggleSweepDirection(ctx); break;
+    case 'H': SweepHold(ctx); break;
+    case 'J': ctx.display().RefreshPlot(); break;
+    case 'L': GoToLowerLimit(ctx); break;
+    case 'O':
+      ServoOff(ctx);
+      if (ctx.state.run.SweepRunning == 1.0f) SweepHold(ctx);
+      break;
+    case 'R': SweepRun(ctx); break;
+    case 'S': ServoOn(ctx); break;
+    case 'T': ctx.display().StepDisplayChannel(); break;
+    case 'U': GoToUpperLimit(ctx); break;
+    default: break;
+  }
+}
 
 }  // namespace qor8

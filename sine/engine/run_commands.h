@@ -1,21 +1,40 @@
 #pragma once
-// The sine run commands the loop and the start-up call.
+// The sine run commands: the servo and sweep switches, the abort that resets a test, the end
+// of a test after its last sweep, the jumps to the sweep limits, the one-key commands, and the
+// sweep clock they start, hold and zero.
+
+#include <cstdint>
 
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
 
-// Puts the run state into its stopped form.
+// Servo on: drive 0.0005, gains and scales, the card re-armed, the under-test grace restarted,
+// the history cleared when a fresh test starts at a sweep limit, the name prompts.
+void ServoOn(SineContext& ctx);
+// Servo off: the minimum drive is sent to the card at once.
+void ServoOff(SineContext& ctx);
+// Starts a run segment of the sweep clock, unless the sweep already runs.
+void SweepRun(SineContext& ctx);
+// Folds the running segment into the accumulated time and holds the sweep.
+void SweepHold(SineContext& ctx);
+void ToggleSweepDirection(SineContext& ctx);
+// Sweep held, servo off, no test in progress, clock zeroed; the mailbox holds code 2.
 void AbortTest(SineContext& ctx);
+void GoToLowerLimit(SineContext& ctx);
+void GoToUpperLimit(SineContext& ctx);
+// The end of the last sweep: abort, print, frequency back on the lower limit, picture and
+// export (each with its Retry/Cancel box; a missing name is reported, the rest goes on).
+void FinishTest(SineContext& ctx);
+// One key of the main window or the mailbox.
+void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode);
 
-// One sweep step of `Frequency` while the sweep runs.
-void AdvanceSweep(SineContext& ctx);
-
-// The abort checks of a pass with the servo on.
-void CheckAbortLimits(SineContext& ctx);
-
-// The hardware remote inputs and the remote-control mailbox.
-void PollRemoteInputs(SineContext& ctx);
-void PollRemoteControlFile(SineContext& ctx);
+// The elapsed sweep time in seconds from the clock (held while the sweep is held, 0 after an
+// abort); also stored in ElapsedSeconds, DaySeconds and ElapsedTime (fraction of a day).
+float SweepElapsedSeconds(SineContext& ctx);
+// Seconds since the under-test grace began (Servo On or a sweep start).
+double GraceSeconds(const SineContext& ctx);
+// " E.T. = hh:mm:ss" of a time in seconds (wrapping at a day, as a time of day does).
+std::string ElapsedTimeCaption(double seconds);
 
 }  // namespace qor8

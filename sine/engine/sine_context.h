@@ -3,9 +3,12 @@
 // Created once in main (several may live side by side in a test). The display attaches
 // itself after construction; until then the engine talks to a stand-in.
 
+#include <string>
+
 #include "board/board_context.h"
 #include "board/board_state.h"
 #include "common/clock.h"
+#include "common/control_mailbox.h"
 #include "common/dialogs.h"
 #include "common/settings.h"
 #include "sine/engine/sine_ports.h"
@@ -32,6 +35,9 @@ class SineContext {
   Dialogs& dialogs;
   SineForms& forms;
   Clock& clock;
+
+  // The remote-control mailbox (tests point it into their folder).
+  std::string MailboxPath = ControlMailboxPath();
 
   SineDisplay& display() { return *display_; }
   void Attach(SineDisplay& display) { display_ = &display; }

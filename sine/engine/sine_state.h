@@ -10,6 +10,7 @@
 #include "common/bounded_array.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
+#include "sine/engine/response_history.h"
 
 namespace qor8 {
 
@@ -72,10 +73,20 @@ struct SineRun {
   std::int16_t EditionCode = 9;
   std::int16_t ReportPictureShown = 0;
   std::int16_t PrintColorMode = 1;
-  float DwellActive = 0, DwellStart = 0;
+  float DwellActive = 0, DwellStart = 0, DwellDuration = 0;
+  float PreviousFrequency = 0;
+  // The sweep clock: a run segment starts at RunStartDate, RunStartTimer (time of day, s);
+  // earlier segments are summed in AccumulatedSeconds. ElapsedSeconds is recomputed from the
+  // clock whenever it is read (SweepElapsedSeconds).
   std::int32_t RunStartDate = 0;
   double RunStartTimer = 0;
-  float ElapsedTime = 0, ElapsedSeconds = 0, AccumulatedSeconds = 0, DaySeconds = 0;
+  double AccumulatedSeconds = 0, DaySeconds = 0;
+  float ElapsedTime = 0, ElapsedSeconds = 0;
+  double GraceStartTime = 0;  // absolute seconds (day x 86400 + time of day) the under-test grace began
+  double MilStepStart = 0;    // time of day of the last staircase step, s
+  float AbortCode = 0;
+  std::string AbortReason;
+  std::string ReportFileName, ExportFileName;
   std::string ElapsedDaysText;
   std::string DecimalSeparator = ".";
   std::int16_t SavedPrinterOrientation = 1;  // portrait
@@ -91,12 +102,23 @@ struct SineLoop {
   bool ReadFailing[2] = {};       // the last block read of each card failed (its box was shown)
 };
 
+// The remote inputs and the mailbox (the level and frequency in force live in SineRun).
+struct SineRemote {
+  float RemoteCommandValue = 0;
+  std::string RemoteKey;
+  std::int16_t RemoteInputPort = 0xFF; // last port-C value; a failed read counts as no input
+  bool InputReadFailing = false;        // the last read failed (its box was shown)
+  bool LevelRead = false, FrequencyRead = false;  // a valid mailbox level / frequency was read
+};
+
 struct SineEngineState {
   SineProfile profile;
   SineServo servo;
   SineDrive drive;
   SineRun run;
   SineLoop loop;
+  SineRemote remote;
+  ResponseHistory history;
 };
 
 }  // namespace qor8

@@ -30,8 +30,8 @@ std::string Profile(const std::vector<std::string>& rows, const std::string& tit
 TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) {
   StartProgram(ctx);
   EXPECT_EQ(ctx.state.run.DemoMode, 1.0f);
-  EXPECT_EQ(view.calls, (Lines{"ShowActiveChannelMenus", "SyncDemoMenu", "ShowSettingsInMenus", "ShowMainWindow",
-                               "DrawPlotGrid", "DrawReferenceLines"}));
+  EXPECT_EQ(view.calls, (Lines{"ShowActiveChannelMenus", "SyncDemoMenu", "MovePensToFrequency", "ShowSettingsInMenus",
+                               "ShowMainWindow", "DrawPlotGrid", "DrawReferenceLines"}));
   Lines titles;
   for (const ShownMessageBox& m : dialogs.messages) titles.push_back(m.title.substr(0, m.title.find('\r')));
   EXPECT_EQ(titles, (Lines{"Error Loading Default Profile (QorFileS.000)", "Install Error",

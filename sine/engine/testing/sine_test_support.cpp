@@ -2,7 +2,10 @@
 
 namespace qor8::testing {
 
-SineEngineTest::SineEngineTest() { ctx.Attach(static_cast<SineDisplay&>(view)); }
+SineEngineTest::SineEngineTest() {
+  ctx.Attach(static_cast<SineDisplay&>(view));
+  ctx.MailboxPath = Folder() + "/QorControl.dat";  // absent unless a test writes it
+}
 
 std::vector<std::string> SineEngineTest::Registers() const {
   std::vector<std::string> lines;

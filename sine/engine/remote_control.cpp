@@ -1,0 +1,114 @@
+#include "sine/engine/remote_control.h"
+
+#include <cmath>
+#include <vector>
+
+#include "board/remote_inputs.h"
+#include "common/control_mailbox.h"
+#include "common/run_time_error.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr float kHighestRemoteFrequency = 10000.0f;
+
+// Takes the items read into the state: a command that is not a whole number in 0 to 32767
+// counts as 0; a level must be above 0, a frequency above 0 Hz (held at 10000 Hz); a refused
+// level or frequency keeps its previous value.
+void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
+  SineRemote& remote = ctx.state.remote;
+  SineRun& run = ctx.state.run;
+  const float command = record.Command;
+  const bool commandValid = std::isfinite(command) && command >= -0.5f && command <= 32767.0f;
+  remote.RemoteCommandValue = commandValid ? command : 0.0f;
+  remote.RemoteKey = record.Key;
+  if (std::isfinite(record.Level) && record.Level > 0.0f) {
+    run.RemoteLevel = record.Level;
+    remote.LevelRead = true;
+  }
+  if (std::isfinite(record.Frequency) && record.Frequency > 0.0f) {
+    run.RemoteFrequency = std::fmin(record.Frequency, kHighestRemoteFrequency);
+    remote.FrequencyRead = true;
+  }
+}
+
+// Read, validate and replace with the cleared six-line record.
+void ReadAndClearSineMailbox(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  ctx.state.remote.RemoteKey.clear();
+  MailboxRecord record;
+  record.Command = ctx.state.remote.RemoteCommandValue;
+  record.Level = run.RemoteLevel;
+  record.Frequency = run.RemoteFrequency;
+  ReadMailbox(ctx.MailboxPath, record, 4);
+  TakeMailboxRecord(ctx, record);
+  const std::vector<MailboxItem> cleared{
+      MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}},
+      MailboxItem{true, 0, ""},
+      MailboxItem{false, run.RemoteLevel, {}},
+      MailboxItem{false, run.RemoteFrequency, {}},
+      MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}},
+      MailboxItem{false, run.Frequency, {}},
+  };
+  ReplaceMailbox(ctx.MailboxPath, cleared);
+}
+
+void RunRemoteAction(SineContext& ctx, int action) {
+  switch (action) {
+    case 1: ServoOn(ctx); break;
+    case 2: AbortTest(ctx); break;
+    case 3: SweepRun(ctx); break;
+    case 4: SweepHold(ctx); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void PollRemoteInputs(SineContext& ctx) {
+  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f || ctx.board.BoardHandle < 0) return;
+  SineRemote& remote = ctx.state.remote;
+  const std::int16_t before = remote.RemoteInputPort;
+  BoardContext board = ctx.Board();
+  const std::int16_t inputs = ReadRemoteInputs(board, remote.InputReadFailing);
+  remote.RemoteInputPort = inputs;
+  // Servo On restarts the drive and asks for names: only when the input falls.
+  if ((inputs & 1) == 0 && (before & 1) != 0) ServoOn(ctx);
+  if ((inputs & 2) == 0) AbortTest(ctx);
+  if ((inputs & 4) == 0) SweepRun(ctx);
+  if ((inputs & 8) == 0) SweepHold(ctx);
+}
+
+void PollRemoteControlFile(SineContext& ctx) {
+  SineRemote& remote = ctx.state.remote;
+  SineRun& run = ctx.state.run;
+  try {
+    ReadAndClearSineMailbox(ctx);
+  } catch (const RunTimeError&) {
+    return;  // no mailbox or a malformed one: nothing this pass
+  }
+  const float command = remote.RemoteCommandValue;
+  RunRemoteAction(ctx, RemoteAction(command));
+  run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead ? 1.0f : 0.0f;
+  run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
+  if (!remote.RemoteKey.empty()) {
+    HandleKeyCommand(ctx, static_cast<std::int16_t>(static_cast<unsigned char>(remote.RemoteKey[0])));
+  }
+  try {
+    ReadAndClearSineMailbox(ctx);
+  } catch (const RunTimeError&) {
+    // The other program took the file meanwhile; the next pass reads it again.
+  }
+}
+
+void WriteRemoteStatus(SineContext& ctx) {
+  try {
+    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}});
+  } catch (const RunTimeError&) {
+    // The mailbox is optional: the command goes on.
+  }
+}
+
+}  // namespace qor8

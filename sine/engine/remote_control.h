@@ -1,0 +1,24 @@
+#pragma once
+// Remote control of the sine controller: the four active-low inputs on port C of the first
+// card and the remote-control mailbox, both polled once a pass, and the run-state code every
+// run command leaves in the mailbox.
+
+#include "sine/engine/sine_context.h"
+
+namespace qor8 {
+
+// Port C of the first card (only with the PCI card open, never in demo mode): bit 0 low
+// starts Servo On when it falls, bits 1 to 3 low run Abort, Sweep Run and Sweep Hold on every
+// pass they stay low. A failed read is no input; the first failure of a run is shown.
+void PollRemoteInputs(SineContext& ctx);
+
+// Reads and clears the mailbox (command, key, level, frequency; only finite values in range
+// are taken, a refused item keeps its value), runs its command and key, sets the level and
+// frequency flags and clears it once more. A missing or malformed mailbox ends the poll
+// silently, nothing carried out.
+void PollRemoteControlFile(SineContext& ctx);
+
+// Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently.
+void WriteRemoteStatus(SineContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,154 @@
+#include "sine/engine/remote_control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/startup.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class RemoteControlTest : public testing::SineEngineTest {
+ protected:
+  RemoteControlTest() {
+    SetDefaultParameters(ctx);
+    ctx.state.run.DemoMode = 1;
+    ctx.state.run.Frequency = 100;
+    ctx.state.servo.DisplayedLevel = 0.5f;
+  }
+  std::string Mailbox() const { return ReadFile("QorControl.dat"); }
+  static std::string Record(const char* flags, const char* level, const char* frequency) {
+    return std::string(flags) + "\r\n\"\"\r\n" + level + "\r\n" + frequency + "\r\n0.5\r\n100\r\n";
+  }
+};
+
+TEST_F(RemoteControlTest, MailboxCommandsAndTheFileAfterEachPoll) {
+  struct Row {
+    const char* written;
+    float servo, sweep, levelFlag, frequencyFlag;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"3", 0, 1, 0, 0, Record("0", "0", "0")},
+      {"17,\"\",2.5,100", 1, 1, 1, 0, Record("16", "2.5", "100")},
+      {"16", 1, 1, 1, 0, Record("16", "2.5", "100")},  // the cleared record keeps the level
+      {"48,\"\",3,200", 1, 1, 1, 1, Record("48", "3", "200")},
+      {"4", 1, 0, 0, 0, Record("0", "3", "200")},  // a command without the bits drops them
+      {"32,\"\",-1,20000", 1, 0, 0, 1, Record("32", "3", "10000")},  // level refused, frequency held
+      {"16,\"\",nan,inf", 1, 0, 1, 0, Record("16", "3", "10000")},
+      {"40002", 1, 0, 0, 0, Record("0", "3", "10000")},  // out of range: no action, flags off
+      {"2", 0, 0, 0, 0, Record("0", "3", "10000")},
+      {"0,\"s\"", 1, 0, 0, 0, Record("0", "3", "10000")},  // the key S
+  };
+  WriteFile("QorControl.dat", "0\r\n");
+  int n = 0;
+  for (const Row& r : rows) {
+    WriteFile("QorControl.dat", std::string(r.written) + "\r\n");
+    PollRemoteControlFile(ctx);
+    const SineRun& run = ctx.state.run;
+    EXPECT_EQ(run.ServoRunning, r.servo) << r.written;
+    EXPECT_EQ(run.SweepRunning, r.sweep) << r.written;
+    EXPECT_EQ(run.RemoteLevelFlag, r.levelFlag) << r.written;
+    EXPECT_EQ(run.RemoteFrequencyFlag, r.frequencyFlag) << r.written;
+    EXPECT_EQ(Mailbox(), r.after) << r.written;
+    ++n;
+  }
+}
+
+TEST_F(RemoteControlTest, BitsActOnlyOnceAValueWasRead) {
+  WriteFile("QorControl.dat", "48\r\n");
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(ctx.state.run.RemoteLevelFlag, 0);
+  EXPECT_EQ(ctx.state.run.RemoteFrequencyFlag, 0);
+}
+
+TEST_F(RemoteControlTest, LocalCommandEchoesOnceThroughThePoll) {
+  WriteFile("QorControl.dat", "0\r\n");
+  SweepRun(ctx);
+  SweepHold(ctx);
+  EXPECT_EQ(Mailbox(), "4\r\n");
+  clock.Advance(1000);
+  PollRemoteControlFile(ctx);  // holds once more: harmless
+  EXPECT_EQ(ctx.state.run.SweepRunning, 0);
+  EXPECT_EQ(Mailbox(), Record("0", "0", "0"));
+}
+
+TEST_F(RemoteControlTest, MissingOrMalformedMailboxStaysSilent) {
+  PollRemoteControlFile(ctx);
+  WriteRemoteStatus(ctx);
+  EXPECT_FALSE(std::filesystem::exists(ctx.MailboxPath));  // never created
+  WriteFile("QorControl.dat", "");
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(Mailbox(), "");
+  WriteFile("QorControl.dat", "\"abc\",\"S\"\r\n");  // text where the command stands reads as 0
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1);  // its key still acts
+  ctx.MailboxPath = Folder() + "/no folder/QorControl.dat";
+  PollRemoteControlFile(ctx);
+  WriteRemoteStatus(ctx);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RemoteControlTest, RemoteInputs) {
+  struct Case {
+    int portC;
+    float demo, interface;
+    float servo, sweep;
+  };
+  const Case cases[] = {
+      {0xFE, 0, 1, 1, 0},  // bit 0: Servo On
+      {0xFA, 0, 1, 1, 1},  // bits 0 and 2
+      {0xF2, 0, 1, 1, 0},  // run then hold
+      {0xFE, 1, 1, 0, 0},  // demo mode: not read
+      {0xFE, 0, 2, 0, 0},  // another interface: not read
+  };
+  for (const Case& c : cases) {
+    UseSim({.portC = c.portC});
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    ctx.state.run.DemoMode = c.demo;
+    ctx.Params(kSineInterface) = c.interface;
+    PollRemoteInputs(ctx);
+    EXPECT_EQ(ctx.state.run.ServoRunning, c.servo) << c.portC;
+    EXPECT_EQ(ctx.state.run.SweepRunning, c.sweep) << c.portC;
+  }
+}
+
+TEST_F(RemoteControlTest, ServoOnActsOnTheFallingEdgeAbortWhileHeld) {
+  UseSim({.portC = 0xFE});
+  StartProgram(ctx);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1);
+  ctx.state.servo.DriveLevel = 0.3f;
+  PollRemoteInputs(ctx);  // still held: no new Servo On
+  EXPECT_EQ(ctx.state.servo.DriveLevel, 0.3f);
+
+  UseSim({.portC = 0xFD});
+  StartProgram(ctx);
+  ServoOn(ctx);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 0);
+  ctx.state.run.TestInProgress = 1;
+  PollRemoteInputs(ctx);  // abort again on the next pass
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0);
+}
+
+TEST_F(RemoteControlTest, FailedReadIsNoInputShownOnce) {
+  UseSim({.portC = 0, .fail = "daqIORead:9"});
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  dialogs.messages.clear();
+  PollRemoteInputs(ctx);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 0);  // an active-low 0 would have run all four
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qor8

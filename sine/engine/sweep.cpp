@@ -1,0 +1,104 @@
+#include "sine/engine/sweep.h"
+
+#include <cmath>
+
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kSweepType = 3;      // 1 logarithmic, 2 linear, 3 MIL-167
+constexpr int kSweepRate = 4;      // octaves/min, Hz/s or the staircase step in Hz
+constexpr int kSweepCount = 5;
+constexpr int kMilStepMinutes = 7;
+constexpr int kFirstDwellRow = 101;
+constexpr int kLastDwellRow = 110;
+constexpr float kUp = 2, kDown = 1;
+constexpr float kOctavesPerMinuteFactor = 0.01155f;
+
+// Stops at the dwell point that this step crossed (the last matching row in row order wins).
+void CheckDwellPoints(SineContext& ctx, float direction) {
+  SineRun& run = ctx.state.run;
+  const SineProfile& p = ctx.state.profile;
+  for (int row = kFirstDwellRow; row <= kLastDwellRow; ++row) {
+    const float f = p.BreakpointFreq(row);
+    const bool crossed = direction == kUp     ? run.Frequency >= f && run.PreviousFrequency < f
+                         : direction == kDown ? run.Frequency <= f && run.PreviousFrequency > f
+                                              : false;
+    if (!crossed) continue;
+    run.Frequency = f;
+    run.DwellStart = run.ElapsedSeconds;
+    run.DwellActive = 1;
+    run.DwellDuration = p.BreakpointKind(row);
+  }
+}
+
+}  // namespace
+
+float SweepLoopRate(float loopsPerSecond) {
+  return std::isfinite(loopsPerSecond) && loopsPerSecond > 0.0f ? loopsPerSecond : 10.0f;
+}
+
+void AdvanceSweep(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  const float lower = ctx.Params(kSineLowerLimit);
+  const float upper = ctx.Params(kSineUpperLimit);
+  const float type = ctx.Params(kSweepType);
+  const float elapsed = SweepElapsedSeconds(ctx);
+  if (run.SweepPassCount > 20 && elapsed > 2) run.LoopsPerSecond = run.SweepPassCount / elapsed;
+
+  if (run.Frequency <= lower) run.SweepDirection = kUp;
+  if (run.Frequency >= upper) run.SweepDirection = kDown;
+  if (type < 3 && (run.Frequency <= lower || run.Frequency >= upper)) run.HalfSweepCount += 0.5f;
+  if (run.HalfSweepCount > static_cast<float>(ctx.Params(kSweepCount) + 0.5f)) {
+    FinishTest(ctx);
+    return;
+  }
+  if (run.DwellActive == 1.0f && run.DwellStart + run.DwellDuration > elapsed) return;
+
+  run.PreviousFrequency = run.Frequency;
+  run.DwellActive = 0;
+  const float rate = ctx.Params(kSweepRate);
+  const float loops = SweepLoopRate(run.LoopsPerSecond);
+  const float direction = run.SweepDirection;
+  if (type == 1) {
+    const float step = rate * kOctavesPerMinuteFactor / loops;
+    if (direction == kUp) run.Frequency *= 1 + step;
+    if (direction == kDown) run.Frequency *= 1 - step;
+  } else if (type == 2) {
+    if (direction == kUp) run.Frequency += rate / loops;
+    if (direction == kDown) run.Frequency -= rate / loops;
+  } else if (type == 3) {
+    StepMil167Sweep(ctx);
+  }
+  if (run.Frequency < lower) run.Frequency = lower;
+  if (run.Frequency > upper) run.Frequency = upper;
+  CheckDwellPoints(ctx, direction);
+}
+
+void StepMil167Sweep(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  const double now = ctx.clock.SecondsSinceMidnight();
+  const float interval = ctx.Params(kMilStepMinutes) * 60;
+  auto due = [&] {
+    double since = now - run.MilStepStart;
+    if (since < 0) since += 86400.0;  // the interval ran past midnight
+    return static_cast<float>(since) >= interval;
+  };
+  const float step = ctx.Params(kSweepRate);
+  if (due() && run.SweepDirection == kUp) {
+    run.Frequency += step;
+    run.MilStepStart = now;
+  }
+  if (due() && run.SweepDirection == kDown) {
+    run.Frequency -= step;
+    run.MilStepStart = now;
+  }
+  if ((run.SweepDirection == kDown && run.Frequency <= ctx.Params(kSineLowerLimit)) ||
+      (run.SweepDirection == kUp && run.Frequency >= ctx.Params(kSineUpperLimit))) {
+    run.HalfSweepCount += 0.5f;
+  }
+}
+
+}  // namespace qor8

@@ -1,0 +1,21 @@
+#pragma once
+// Sweep and dwell generation: one step of `Frequency` a pass while the sweep runs, by the
+// logarithmic, linear or MIL-167 staircase law, with reversal at the limits, the half-sweep
+// count, the end of the test and up to ten dwell points.
+
+#include "sine/engine/sine_context.h"
+
+namespace qor8 {
+
+// Called by the loop while the sweep runs. Constant work, no allocation.
+void AdvanceSweep(SineContext& ctx);
+
+// The staircase: one step of Params(4) Hz every Params(7) minutes (time of day; a step
+// interval running past midnight counts on from 86400 s).
+void StepMil167Sweep(SineContext& ctx);
+
+// The loop rate the continuous laws divide by: LoopsPerSecond, or 10 when it is not a
+// positive finite number.
+float SweepLoopRate(float loopsPerSecond);
+
+}  // namespace qor8

@@ -1,0 +1,92 @@
+// Commands, keys and mailbox records in seeded random order between passes of the sine loop on
+// the simulated card; after every step the run state, the sweep clock and the amplitude word
+// must hold together.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "sine/engine/control_loop.h"
+#include "sine/engine/remote_control.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/startup.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kSteps = 400;
+
+class SineRunSequenceTest : public testing::SineEngineTest {
+ protected:
+  // One random outside event: a command, a key or a mailbox record.
+  void RandomEvent(std::mt19937& rng) {
+    static const char kKeys[] = "AaDdHhLlOoRrSsUuXxJjTtQ";
+    switch (rng() % 8) {
+      case 0: ServoOn(ctx); break;
+      case 1: ServoOff(ctx); break;
+      case 2: SweepRun(ctx); break;
+      case 3: SweepHold(ctx); break;
+      case 4: if (rng() % 4 == 0) AbortTest(ctx); break;
+      case 5: HandleKeyCommand(ctx, kKeys[rng() % (sizeof kKeys - 1)]); break;
+      default: {
+        const int command = static_cast<int>(rng() % 64);
+        const std::string key = rng() % 5 == 0 ? std::string(1, kKeys[rng() % (sizeof kKeys - 1)]) : "";
+        WriteFile("QorControl.dat", std::to_string(command) + ",\"" + key + "\"," +
+                                        std::to_string(rng() % 300 / 10.0) + "," + std::to_string(5 + rng() % 2000) +
+                                        "\r\n");
+        break;
+      }
+    }
+  }
+};
+
+TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
+  UseSim();
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  WriteFile("QorControl.dat", "0\r\n");
+  ctx.Params(kSineSoftwareRemote) = 1;
+  ctx.Params(5) = 1000;  // no finish in the middle
+  std::mt19937 rng(20261214);
+  float lastElapsed = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    if (rng() % 3 == 0) RandomEvent(rng);
+    const bool sweeping = ctx.state.run.SweepRunning == 1.0f;
+    const float before = SweepElapsedSeconds(ctx);
+    RunControlPass(ctx);
+    clock.Advance(100);
+    const SineRun& run = ctx.state.run;
+    const float after = SweepElapsedSeconds(ctx);
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (float flag : {run.ServoRunning, run.SweepRunning, run.TestInProgress, run.RemoteLevelFlag,
+                       run.RemoteFrequencyFlag}) {
+      ASSERT_TRUE(flag == 0.0f || flag == 1.0f);
+    }
+    if (run.ServoRunning == 0.0f) {
+      ASSERT_EQ(ctx.board.DacWordB, 0);
+    }
+    ASSERT_LE(ctx.board.DacWordB, 4000);
+    ASSERT_GE(ctx.board.DacWordB, 0);
+    if (run.TestInProgress == 0.0f && run.SweepRunning == 0.0f) {
+      ASSERT_EQ(after, static_cast<float>(run.AccumulatedSeconds));
+    }
+    if (sweeping && run.SweepRunning == 1.0f && run.TestInProgress == 1.0f) {
+      // never lost, never jumping: a running sweep gains at most the pass's 0.1 s
+      ASSERT_GE(after, before - 1e-3f);
+      ASSERT_LE(after, before + 0.1f + 1e-3f);
+    }
+    if (run.SweepRunning == 0.0f) {
+      ASSERT_EQ(SweepElapsedSeconds(ctx), after);
+    }
+    ASSERT_GE(run.Frequency, ctx.Params(kSineLowerLimit));
+    ASSERT_LE(run.Frequency, 10000.0f);
+    lastElapsed = after;
+  }
+  std::cout << "last elapsed " << lastElapsed << " s\n";
+}
+
+}  // namespace
+}  // namespace qor8
