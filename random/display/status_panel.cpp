@@ -1,9 +1,7 @@
 #include "random/display/status_panel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "common/number_format.h"
 #include "random/engine/random_settings.h"
@@ -106,11 +104,6 @@ void SetModeTexts(RandomContext& ctx) {
   if (run.DemoMode == 1) f.SetCaption("lblControlMode", " DEMO MODE  ");
 }
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 }  // namespace
 
 std::string TestDurationText(double seconds) {
@@ -127,20 +120,6 @@ void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
                     ? GeneralText(static_cast<float>(std::floor(elapsed / kSecondsPerDay))) + ":"
                     : "";
   c.ElapsedTimeValue = static_cast<float>(TimeValueOf(elapsed));
-}
-
-std::string TimeOfDayText(double secondsSinceMidnight) {
-  return FormatTime(secondsSinceMidnight / kSecondsPerDay, "hh:mm:ss");
-}
-
-std::string DateText(std::int32_t day) {
-  using namespace std::chrono;
-  constexpr int kUnixEpochDay = 25569;  // 1 January 1970 as a whole-day value
-  const year_month_day ymd{sys_days{days{day - kUnixEpochDay}}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return text;
 }
 
 std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {
@@ -182,15 +161,11 @@ std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {
 }
 
 std::optional<std::string> EditionCaption(int editionCode) {
-  // Model and title (31), ten blanks, maker (15), fourteen blanks, town (15): neutral texts.
-  static constexpr const char* kTitles[6] = {
+  static constexpr EditionTitles kTitles = {
       "QOR8TAM RANDOM VIBRATION TEST", "QOR8TAM RANDOM VIBRATION CTRL",
       "QOR8TAM RANDOM VIBRATION LAB",  "QOR8TAM RANDOM VIBRATION UNIT",
       "QOR8TAM RANDOM VIBRATION SYSTEM", "QOR8TAM RANDOM TEST SYSTEM"};
-  if (editionCode < 1 || editionCode > 12) return std::nullopt;
-  const std::string title = kTitles[(editionCode - 1) / 2];
-  return Padded(title, 31) + std::string(10, ' ') + Padded("QOR-8 SHAKER CO", 15) +
-         std::string(14, ' ') + Padded("SPRINGFIELD", 15);
+  return EditionCaptionRow(kTitles, editionCode);
 }
 
 bool CursorTimedOut(double now, double cursorTime) {

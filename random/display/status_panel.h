@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/status_texts.h"
 #include "random/engine/random_context.h"
 
 namespace qor8 {
@@ -19,10 +20,6 @@ std::string TestDurationText(double seconds);
 // `DayCorrection`, `ElapsedSeconds`, `DayPrefix` and `ElapsedTimeValue`. Held in wide
 // arithmetic, so a test of any length never overflows.
 void AdvanceTestClock(TestClock& clock, double now, std::int32_t today);
-
-// Time of day and date texts of the panel (24-hour "hh:mm:ss"; "yyyy-mm-dd").
-std::string TimeOfDayText(double secondsSinceMidnight);
-std::string DateText(std::int32_t day);
 
 // Frequency labels under the plot for an X range code: left edge as a fraction of the form's
 // width, and whether the label is shown (none: the label's visibility is not touched).

@@ -1,0 +1,21 @@
+#pragma once
+// Texts every controller's status panel shows: the time of day, the date and the window's
+// caption row chosen by `EditionCode`.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qor8 {
+
+// Time of day and date texts of a panel (24-hour "hh:mm:ss"; "yyyy-mm-dd").
+std::string TimeOfDayText(double secondsSinceMidnight);
+std::string DateText(std::int32_t day);
+
+// The caption row for `EditionCode` in pairs (1-2 to 11-12): the program's title of that pair,
+// then the maker and town, in fixed columns; none for other codes.
+using EditionTitles = std::array<const char*, 6>;
+std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int editionCode);
+
+}  // namespace qor8
