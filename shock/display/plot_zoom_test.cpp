@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shock/display/testing/screen_fixture.h"
+#include "shock/engine/remote_commands.h"
 
 namespace qor8 {
 namespace {
@@ -64,6 +65,17 @@ TEST_F(ShockScreenTest, CursorHidesAfterThreeSecondsAcrossMidnight) {
   screen.UpdateStatusPanel();
   EXPECT_FALSE(forms.Visible("lblCursor"));
   EXPECT_FLOAT_EQ(screen.State().CursorTime, 86399.5f);
+}
+
+// The engine's keys reach the screen through its display port.
+TEST_F(ShockScreenTest, EngineKeysZoomAndRedrawThroughThePort) {
+  ctx.state.profile.XScale = 1;
+  HandleKeyCommand(ctx, 'X');
+  EXPECT_EQ(ctx.state.profile.XScale, 0.5f);
+  EXPECT_EQ(forms.Caption("lblX5"), "50");
+  plot.ForgetCalls();
+  HandleKeyCommand(ctx, 'J');
+  EXPECT_EQ(plot.Calls().front(), "CLEAR");
 }
 
 }  // namespace
