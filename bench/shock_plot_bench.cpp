@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/picture_bench_main.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/testing/seeded_random.h"
@@ -110,13 +111,4 @@ int SaveLookPicture(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  if (const char* png = std::getenv("QOR8_PLOT_PNG")) return SaveLookPicture(png);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qor8::PictureBenchMain(argc, argv, SaveLookPicture); }
