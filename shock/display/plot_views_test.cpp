@@ -91,6 +91,24 @@ TEST_F(ShockScreenTest, AutomaticUnequalizedChannelsShowTitleOnly) {
   EXPECT_FLOAT_EQ(ctx.state.peaks.Response.Accel, 7);
 }
 
+TEST_F(ShockScreenTest, FourSampleMeanSpreadsASpikeOverFourPoints) {
+  CheckOnly({"mnuViewResponse(0)"});
+  ctx.Params(kParamPlotAveraging) = 1;
+  ctx.state.profile.YScale = 1;
+  ctx.state.pulse.ScanData(100 * 8) = 400;  // 4 g at sample 100
+  screen.RefreshPlot();
+  const PlotMapping map(7000, 4455, ctx.state.profile.XScale, ctx.state.tables.RateMultiplier, 1);
+  std::vector<int> raised;  // points whose acceleration segment ends at a quarter of the spike
+  for (const auto& c : CallsStarting("LINE ")) {
+    double x1, y1, x2, y2;
+    std::sscanf(c.c_str(), "LINE %lf %lf %lf %lf", &x1, &y1, &x2, &y2);
+    if (c.ends_with("#FF0000") && std::abs(y2 - map.Y(1, kAccelFactor)) < 1e-6) {
+      raised.push_back(static_cast<int>(std::lround(x2 / map.perPoint)));
+    }
+  }
+  EXPECT_EQ(raised, (std::vector<int>{99, 100, 101, 102}));
+}
+
 TEST_F(ShockScreenTest, ChannelGroupLimitsChannelViews) {
   CheckOnly({"mnuViewResponse(0)"});
   ctx.Params(kParamChannelGroup) = 2;
