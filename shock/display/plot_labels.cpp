@@ -2,6 +2,7 @@
 // printed into it.
 #include "common/number_format.h"
 #include "shock/display/shock_screen.h"
+#include "shock/display/view_items.h"
 #include "shock/engine/shock_settings.h"
 
 namespace qor8 {
@@ -75,8 +76,7 @@ void ShockScreen::DrawLevelAxisLabels() {
   }
   const float group = ctx_.Params(kParamChannelGroup);
   for (int k = 1; k <= 16; ++k) {
-    const bool shown = k <= 8 ? (group == 0 || group == 1) : (group == 0 || group == 2);
-    if (!shown) continue;
+    if (!ChannelGroupShown(group, k)) continue;
     const double y = k <= 8 ? 0.05 + 0.04 * (k - 1) : 0.37 + 0.04 * (k - 9);
     plot_.Point(0.01 * w, y * h, plot_.ForeColor());
     plot_.SetForeColor(PaletteColor(kLegend[k - 1].color));

@@ -49,10 +49,6 @@ class SegmentSink : public TraceSink {
   double velFactor_, dispFactor_;
 };
 
-bool ChannelGroupShown(float group, int k) {
-  return k <= 8 ? (group == 0 || group == 1) : (group == 0 || group == 2);
-}
-
 }  // namespace
 
 void ShockScreen::DrawPlotTitle() {
@@ -65,6 +61,12 @@ void ShockScreen::DrawPlotTitle() {
 
 void ShockScreen::ForwardFFT(std::span<float> re, std::span<float> im, int n) {
   qor8::ForwardFFT(re, im, n, SpanFromZero(state_.FftWork));
+}
+
+PlotMapping ShockScreen::TimeMapping() const {
+  const ShockEngineState& s = ctx_.state;
+  return PlotMapping(state_.PlotWidth, state_.PlotHeight, s.profile.XScale, s.tables.RateMultiplier,
+                     s.profile.YScale);
 }
 
 void ShockScreen::DrawPlotViews() {
@@ -87,8 +89,7 @@ void ShockScreen::DrawTestProfile() {
   DrawPlotTitle();
   plot_.Point(0, state_.PlotHeight * 0.5, plot_.ForeColor());
   const float units = ctx_.Params(kParamUnits);
-  const PlotMapping map(state_.PlotWidth, state_.PlotHeight, s.profile.XScale,
-                        s.tables.RateMultiplier, s.profile.YScale);
+  const PlotMapping map = TimeMapping();
   const Forms& f = ctx_.forms;
   SegmentSink sink(plot_, map, f.Checked(kMnuViewAcc), PaletteColor(kLightRed),
                    KnownUnits(units) && f.Checked(kMnuViewVel), ProfileVelocityFactor(units),
@@ -116,8 +117,7 @@ void ShockScreen::CheckReferenceLimits() {
 
 void ShockScreen::DrawAbortBand() {
   ShockEngineState& s = ctx_.state;
-  const PlotMapping map(state_.PlotWidth, state_.PlotHeight, s.profile.XScale,
-                        s.tables.RateMultiplier, s.profile.YScale);
+  const PlotMapping map = TimeMapping();
   const double n = s.tables.PulseSamples;
   const double e = std::exp(0.115 * ctx_.Params(kParamAbortLimitDb));
   const double sign = ctx_.Params(kParamPolarity) == 2 ? -1 : 1;
@@ -151,8 +151,7 @@ void ShockScreen::DrawChannel(int k) {
   const float scale = ctx_.board.ChannelScale(k);
   if (scale == 0) Raise(kErrDivisionByZero);
   const float units = ctx_.Params(kParamUnits);
-  const PlotMapping map(state_.PlotWidth, state_.PlotHeight, s.profile.XScale,
-                        s.tables.RateMultiplier, s.profile.YScale);
+  const PlotMapping map = TimeMapping();
   const Forms& f = ctx_.forms;
   SegmentSink sink(plot_, map, true, PaletteColor(kChannelColors[(k - 1) % 4]),
                    KnownUnits(units) && f.Checked(kMnuViewVel), ChannelVelocityFactor(units),
@@ -168,8 +167,7 @@ void ShockScreen::DrawDrive() {
   c.CurveAccelPrev = 0;
   s.plot.PlotTitle = " DRIVE WAVEFORM ";
   DrawPlotTitle();
-  const PlotMapping map(state_.PlotWidth, state_.PlotHeight, s.profile.XScale,
-                        s.tables.RateMultiplier, s.profile.YScale);
+  const PlotMapping map = TimeMapping();
   const Rgb white = PaletteColor(kWhite);
   for (int i = 1; i <= 1023; ++i) {
     c.CurveAccel = static_cast<float>((s.tables.DriveTable(i) - 128) * 0.004 * s.pulse.TestLevel);

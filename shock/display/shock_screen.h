@@ -8,6 +8,7 @@
 
 #include "common/surface.h"
 #include "shock/display/display_state.h"
+#include "shock/display/plot_mapping.h"
 #include "shock/engine/shock_context.h"
 
 namespace qor8 {
@@ -45,6 +46,8 @@ class ShockScreen : public ShockDisplay {
  private:
   void RedrawOnce();
   void ReadPlotSize();
+  // The time-axis mapping of the views at the present size, zoom and rate.
+  PlotMapping TimeMapping() const;
   // Places the text position by a point in the present colour, then prints in `color`.
   void PrintAt(double x, double y, Rgb color, const std::string& text);
   void DrawTestProfile();

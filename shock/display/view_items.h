@@ -11,4 +11,9 @@ inline constexpr std::string_view kMnuViewAcc = "mnuViewAcc";      // "Accelerat
 inline constexpr std::string_view kMnuViewVel = "mnuViewVel";      // "&Velocity"
 inline constexpr std::string_view kMnuViewDisp = "mnuViewDisp";    // "&Displacement"
 
+// Whether channel k (1 to 16) belongs to the group P(109) shows: 0 all, 1 channels 1-8, 2 9-16.
+inline bool ChannelGroupShown(float group, int k) {
+  return k <= 8 ? (group == 0 || group == 1) : (group == 0 || group == 2);
+}
+
 }  // namespace qor8
