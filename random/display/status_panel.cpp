@@ -1,7 +1,6 @@
 #include "random/display/status_panel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -123,11 +122,6 @@ void SetModeTexts(RandomContext& ctx) {
   if (run.DemoMode == 1) f.SetCaption("lblControlMode", " DEMO MODE  ");
 }
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 }  // namespace
 
 std::string TestDurationText(double seconds) { return TestDurationCaption(seconds); }
@@ -181,15 +175,11 @@ std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {
 }
 
 std::optional<std::string> EditionCaption(int editionCode) {
-  // Model and title (31), ten blanks, maker (15), fourteen blanks, town (15): neutral texts.
-  static constexpr const char* kTitles[6] = {
+  static constexpr EditionTitles kTitles = {
       "QOR8TAM RANDOM VIBRATION TEST", "QOR8TAM RANDOM VIBRATION CTRL",
       "QOR8TAM RANDOM VIBRATION LAB",  "QOR8TAM RANDOM VIBRATION UNIT",
       "QOR8TAM RANDOM VIBRATION SYSTEM", "QOR8TAM RANDOM TEST SYSTEM"};
-  if (editionCode < 1 || editionCode > 12) return std::nullopt;
-  const std::string title = kTitles[(editionCode - 1) / 2];
-  return Padded(title, 31) + std::string(10, ' ') + Padded("QOR-8 SHAKER CO", 15) +
-         std::string(14, ' ') + Padded("SPRINGFIELD", 15);
+  return EditionCaptionRow(kTitles, editionCode);
 }
 
 bool CursorTimedOut(double now, double cursorTime) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common/time_text.h"
+#include "common/status_texts.h"
 #include "random/engine/random_context.h"
 
 namespace qor8 {

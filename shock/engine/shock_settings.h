@@ -50,6 +50,7 @@ enum ShockParam : int {
   kParamLoad = 54,           // 0 Minimum ... 4 Maximum Load
   kParamTriggerLevel = 59,
   kParamInterface = 65,      // 1: Daq1000 PCI card
+  kParamPlotBackground = 53,  // 0 black, 1 white
   kParamPlotAveraging = 67,  // 1: four-sample mean
   kParamChannelGroup = 109,  // 0 all, 1 channels 1-8, 2 channels 9-16
   kParamActiveChannels = 120,  // 0 = 4, 1 = 8, 2 = 16

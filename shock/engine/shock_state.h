@@ -91,12 +91,20 @@ struct ShockProfile {
   float XScale = 0, YScale = 0;  // the plot's zoom factors
 };
 
+// What the plot's refresh leaves for the report and the export besides the peaks: the spectrum
+// view's transform (points 1 to 1024) and the title of the last view drawn.
+struct PlotOutputs {
+  BoundedArray<float, 0, 1024> FftRe{}, FftIm{};
+  std::string PlotTitle;
+};
+
 struct ShockEngineState {
   ShockRunState run;
   PulseTables tables;
   PulseMeasurement pulse;
   TraceCurves curves;
   TracePeaks peaks;
+  PlotOutputs plot;
   ShockRemote remote;
   ShockBusy busy;
   ShockProfile profile;

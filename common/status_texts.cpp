@@ -1,0 +1,22 @@
+#include "common/status_texts.h"
+
+namespace qor8 {
+
+namespace {
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int editionCode) {
+  // Model and title (31), ten blanks, maker (15), fourteen blanks, town (15): neutral texts.
+  if (editionCode < 1 || editionCode > 12) return std::nullopt;
+  const std::string title = titles[static_cast<std::size_t>((editionCode - 1) / 2)];
+  return Padded(title, 31) + std::string(10, ' ') + Padded("QOR-8 SHAKER CO", 15) +
+         std::string(14, ' ') + Padded("SPRINGFIELD", 15);
+}
+
+}  // namespace qor8

@@ -1,0 +1,40 @@
+#pragma once
+// Where the shock plot puts a point: the time axis (points of a trace) across, levels up with
+// zero at mid-height, both scaled by the zoom factors; and the clipping that keeps every
+// segment drawn on the surface and finite.
+
+#include <cstdint>
+
+#include "common/surface.h"
+
+namespace qor8 {
+
+// Y factors per unit of each quantity, by units (0 English, 1 Metric, 2 Hybrid).
+inline constexpr double kAccelFactor = 0.005;
+double ProfileVelocityFactor(float units);
+double ChannelVelocityFactor(float units);
+double DisplacementFactor(float units);
+// Whether the units have velocity and displacement factors at all.
+bool KnownUnits(float units);
+
+struct PlotMapping {
+  std::int32_t width, height;
+  double perPoint;  // x advance of one trace point
+  double perLevel;  // height of one level unit before the quantity's factor
+
+  // Raises 11 when a zoom factor or the rate multiplier is 0.
+  PlotMapping(std::int32_t w, std::int32_t h, float xScale, float rateMultiplier, float yScale);
+
+  double X(int i) const { return i * perPoint; }
+  double Y(double value, double factor) const { return height * 0.5 - value * factor * perLevel; }
+};
+
+// The surface's size rounded to whole twips (32-bit: a large window passes 32767).
+std::int32_t RoundedSize(double twips);
+
+// Draws the part of the segment that lies on the W x H surface; nothing when an end is not
+// finite or the segment misses the surface.
+void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
+                 double x2, double y2, Rgb color);
+
+}  // namespace qor8

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "common/fft.h"
+#include "shock/display/plot_mapping.h"
+#include "shock/display/testing/screen_fixture.h"
+#include "shock/display/view_items.h"
+#include "shock/engine/reference_levels.h"
+
+namespace qor8 {
+namespace {
+
+using testing::ShockScreenTest;
+
+std::vector<std::string> Prints(const RecordingSurface& plot) {
+  std::vector<std::string> out;
+  for (const auto& c : plot.Calls()) {
+    if (c.rfind("PRINT", 0) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(ShockScreenTest, TestLevelFollowsUnitsAndRemoteLevel) {
+  struct Case {
+    float units, amplitude, flag, remote, level;
+  } cases[] = {{1, 100, 0, 0, 10.2f}, {2, 10, 0, 0, 10}, {0, 10, 1, 7, 7},
+               {1, 100, 1, 7, 7},     {0, 10, 0.5f, 7, 10}, {0, 10, 2, 7, 10}};
+  for (const auto& c : cases) {
+    ctx.Params(kParamUnits) = c.units;
+    ctx.Params(kParamAmplitude) = c.amplitude;
+    ctx.state.run.RemoteLevelFlag = c.flag;
+    ctx.state.run.RemoteLevel = c.remote;
+    screen.RefreshPlot();
+    EXPECT_FLOAT_EQ(ctx.state.pulse.TestLevel, c.level) << c.units << " " << c.flag;
+  }
+}
+
+TEST_F(ShockScreenTest, TestProfileClearsOtherViewsButKeepsChannelsThreeUp) {
+  CheckOnly({"mnuViewTest", "mnuViewResponse(0)", "mnuViewResponse(2)", "mnuViewDrive"});
+  ctx.state.run.EqualizedFlag = 1;
+  screen.RefreshPlot();
+  EXPECT_FALSE(forms.Checked("mnuViewResponse(0)"));
+  EXPECT_FALSE(forms.Checked("mnuViewDrive"));
+  EXPECT_TRUE(forms.Checked("mnuViewResponse(2)"));
+  const auto prints = Prints(plot);
+  std::vector<std::string> titles;
+  for (const auto& p : prints) {
+    if (p.find("TEST PROFILE") != std::string::npos || p.find("SHOCK RESPONSE") != std::string::npos) {
+      titles.push_back(p);
+    }
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"PRINT 770 0 #FFFFFF  TEST PROFILE ",
+                                              "PRINT 770 0 #FFFFFF  CH# SHOCK RESPONSE "}));
+  EXPECT_GT(LinesIn(4), 0u);  // channel 3 in red
+  EXPECT_TRUE(screen.DrewChannelView());
+}
+
+TEST_F(ShockScreenTest, ViewsDrawInFixedOrderWithTheirColours) {
+  CheckOnly({"mnuViewSRS", "mnuViewDrive", "mnuViewResponse(0)"});
+  forms.SetChecked(kMnuViewAcc, true);
+  ctx.Params(kParamPlotBackground) = 1;
+  screen.RefreshPlot();
+  EXPECT_EQ(ctx.state.plot.PlotTitle, " SHOCK RESPONSE SPECTRUM ");
+  std::vector<std::string> titles;
+  for (const auto& p : Prints(plot)) {
+    if (p.rfind("PRINT 770 0 #000000 ", 0) == 0) titles.push_back(p.substr(20));  // black on white
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{" CH# SHOCK RESPONSE ", " DRIVE WAVEFORM ",
+                                              " SHOCK RESPONSE SPECTRUM "}));
+}
+
+TEST_F(ShockScreenTest, AutomaticUnequalizedChannelsShowTitleOnly) {
+  CheckOnly({"mnuViewResponse(0)", "mnuViewResponse(1)"});
+  for (int j = 0; j <= 1023; ++j) {
+    ctx.state.pulse.ScanData(j * 8) = 500;
+    ctx.state.pulse.ScanData(j * 8 + 1) = 700;
+  }
+  screen.RefreshPlot();
+  EXPECT_GT(LinesIn(12), 0u);   // channel 1 drawn
+  EXPECT_EQ(LinesIn(13), 0u);   // channel 2 (and displacement) not
+  EXPECT_EQ(ctx.state.peaks.Response.Accel, 0);
+  ctx.Params(kParamControlMode) = 1;  // Manual: every channel drawn
+  plot.ForgetCalls();
+  screen.RefreshPlot();
+  EXPECT_GT(LinesIn(13), 0u);
+  EXPECT_FLOAT_EQ(ctx.state.peaks.Response.Accel, 7);
+}
+
+TEST_F(ShockScreenTest, FourSampleMeanSpreadsASpikeOverFourPoints) {
+  CheckOnly({"mnuViewResponse(0)"});
+  ctx.Params(kParamPlotAveraging) = 1;
+  ctx.state.profile.YScale = 1;
+  ctx.state.pulse.ScanData(100 * 8) = 400;  // 4 g at sample 100
+  screen.RefreshPlot();
+  const PlotMapping map(7000, 4455, ctx.state.profile.XScale, ctx.state.tables.RateMultiplier, 1);
+  std::vector<int> raised;  // points whose acceleration segment ends at a quarter of the spike
+  for (const auto& c : CallsStarting("LINE ")) {
+    double x1, y1, x2, y2;
+    std::sscanf(c.c_str(), "LINE %lf %lf %lf %lf", &x1, &y1, &x2, &y2);
+    if (c.ends_with("#FF0000") && std::abs(y2 - map.Y(1, kAccelFactor)) < 1e-6) {
+      raised.push_back(static_cast<int>(std::lround(x2 / map.perPoint)));
+    }
+  }
+  EXPECT_EQ(raised, (std::vector<int>{99, 100, 101, 102}));
+}
+
+TEST_F(ShockScreenTest, ChannelGroupLimitsChannelViews) {
+  CheckOnly({"mnuViewResponse(0)"});
+  ctx.Params(kParamChannelGroup) = 2;
+  screen.RefreshPlot();
+  EXPECT_FALSE(screen.DrewChannelView());
+  EXPECT_EQ(LinesIn(12), 0u);
+}
+
+TEST_F(ShockScreenTest, AbortBandFollowsPolarityAroundTheMainPulse) {
+  for (const float polarity : {1.0f, 2.0f}) {
+    CheckOnly({"mnuViewTest", "mnuViewAbort"});
+    forms.SetChecked(kMnuViewAcc, true);
+    ctx.Params(kParamPolarity) = polarity;
+    plot.ForgetCalls();
+    screen.RefreshPlot();
+    std::size_t above = 0, below = 0;
+    for (const auto& c : CallsStarting("LINE ")) {
+      if (!c.ends_with("#FFFFFF")) continue;
+      double x1, y1, x2, y2;
+      ASSERT_EQ(std::sscanf(c.c_str(), "LINE %lf %lf %lf %lf", &x1, &y1, &x2, &y2), 4);
+      (y1 + y2 < 4455 - 1 ? above : below) += 1;
+      const double n = ctx.state.tables.PulseSamples;
+      const PlotMapping map(7000, 4455, ctx.state.profile.XScale, ctx.state.tables.RateMultiplier, 1);
+      EXPECT_GE(x1, map.X(static_cast<int>(std::ceil(4 * n)) - 1) - 1e-6);
+      EXPECT_LE(x2, map.X(static_cast<int>(std::floor(5 * n))) + 1e-6);
+    }
+    // Only the ends of the main pulse, near zero, may cross the line.
+    EXPECT_GT(polarity == 1 ? above : below, 10 * (polarity == 1 ? below : above));
+  }
+}
+
+TEST_F(ShockScreenTest, AbortBandAloneKeepsReferencePeaks) {
+  ctx.state.peaks.Reference.Accel = 3;
+  CheckOnly({"mnuViewAbort"});
+  screen.RefreshPlot();
+  EXPECT_EQ(ctx.state.peaks.Reference.Accel, 3);
+  EXPECT_TRUE(Prints(plot).size() > 0);
+  for (const auto& p : Prints(plot)) EXPECT_EQ(p.find("TEST PROFILE"), std::string::npos);
+}
+
+TEST_F(ShockScreenTest, ForwardFftOfImpulseIsFlat) {
+  BoundedArray<float, 0, 1024> re{}, im{};
+  re(1) = 1;
+  screen.ForwardFFT(SpanFromZero(re), SpanFromZero(im), 1024);
+  for (int i = 1; i <= 1024; ++i) {
+    ASSERT_FLOAT_EQ(re(i), 1);
+    ASSERT_FLOAT_EQ(im(i), 0);
+  }
+}
+
+TEST_F(ShockScreenTest, SpectrumOfSineOnABinIsOneBar) {
+  CheckOnly({"mnuViewSRS"});
+  ctx.state.tables.RateMultiplier = 4;
+  ctx.state.profile.YScale = 1;
+  // 10000 counts at bin 21 (i = 1 to 1024 holds 20 whole cycles): |X| = 0.5 x 1024 x 1.
+  for (int i = 1; i <= 1024; ++i) {
+    ctx.state.pulse.ScanData(i * 8) =
+        static_cast<std::int16_t>(std::lround(10000 * std::cos(2 * std::numbers::pi * 20 * (i - 1) / 1024)));
+  }
+  screen.RefreshPlot();
+  const auto& re = ctx.state.plot.FftRe;
+  EXPECT_NEAR(re(21), 512, 0.5);
+  EXPECT_NEAR(re(20), 0, 0.5);
+  // Bar 21 stands for bins 20 and 21, bar 22 for 21 and 22: 0.05 x sqrt(21) x 512 = 117 -> 100.
+  const auto bars = CallsStarting("LINE ");
+  std::vector<std::string> red;
+  for (const auto& b : bars) {
+    if (b.ends_with("#FF0000")) red.push_back(b);
+  }
+  ASSERT_EQ(red.size(), 400u);
+  EXPECT_EQ(red[20], "LINE 367.5 4455 367.5 0 #FF0000");  // the top edge: 100 at YScale 1
+  EXPECT_EQ(red[21], "LINE 385 4455 385 0 #FF0000");
+  EXPECT_EQ(red[22], "LINE 402.5 4455 402.5 4455 #FF0000");
+}
+
+TEST_F(ShockScreenTest, ReferenceLimitBoxesByUnits) {
+  CheckOnly({"mnuViewTest"});
+  ctx.Params(kParamMaxDisplacement) = 0.001f;
+  ctx.Params(kParamMaxVelocity) = 0.001f;
+  ctx.Params(kParamMaxAcceleration) = 0.001f;
+  for (const float units : {0.0f, 1.0f, 2.0f}) {
+    ctx.Params(kParamUnits) = units;
+    dialogs.messages.clear();
+    ctx.board.ExpectedPeakLevel = 0;
+    screen.RefreshPlot();
+    std::vector<std::string> texts;
+    for (const auto& m : dialogs.messages) texts.push_back(m.text);
+    if (units == 2) {
+      EXPECT_TRUE(texts.empty());
+    } else {
+      EXPECT_EQ(texts, (std::vector<std::string>{" Test Displacement > System D Limit ",
+                                                 " Test Velocity > System V Limit ",
+                                                 " Test Acceleration > System A Limit "}));
+    }
+    EXPECT_FLOAT_EQ(ctx.board.ExpectedPeakLevel, ctx.state.peaks.Reference.Accel);
+    EXPECT_GT(ctx.board.ExpectedPeakLevel, 0);
+  }
+}
+
+TEST_F(ShockScreenTest, MetricDisplacementLimitComparesMillimetres) {
+  CheckOnly({"mnuViewTest"});
+  ctx.Params(kParamUnits) = 1;
+  ctx.Params(kParamMaxVelocity) = 1e9f;
+  ctx.Params(kParamMaxAcceleration) = 1e9f;
+  screen.RefreshPlot();
+  const double mm = ctx.state.peaks.Reference.Displacement * 0.0508;
+  ctx.Params(kParamMaxDisplacement) = static_cast<float>(mm * 1.01);
+  dialogs.messages.clear();
+  screen.RefreshPlot();
+  EXPECT_TRUE(dialogs.messages.empty());
+  ctx.Params(kParamMaxDisplacement) = static_cast<float>(mm * 0.99);
+  screen.RefreshPlot();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(ShockScreenTest, RefreshAskedInsideALimitBoxRunsOnceAfterIt) {
+  CheckOnly({"mnuViewTest"});
+  ctx.Params(kParamMaxAcceleration) = 0.001f;
+  int boxes = 0;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    if (++boxes == 1) screen.RefreshPlot();  // a poll tick while the box is up
+  };
+  screen.RefreshPlot();
+  EXPECT_EQ(boxes, 2);  // the outer refresh's box, then the one of the refresh run after it
+  EXPECT_EQ(CallsStarting("CLEAR").size(), 2u);
+}
+
+TEST_F(ShockScreenTest, ZeroChannelScaleRaisesInsteadOfDrawing) {
+  CheckOnly({"mnuViewResponse(0)"});
+  ctx.board.ChannelScale(1) = 0;
+  EXPECT_THROW(screen.RefreshPlot(), RunTimeError);
+  CheckOnly({"mnuViewTest"});
+  screen.RefreshPlot();  // the guard let go: the next refresh runs
+  EXPECT_EQ(ctx.state.plot.PlotTitle, " TEST PROFILE ");
+}
+
+}  // namespace
+}  // namespace qor8
+
+namespace qor8 {
+namespace {
+
+// One full-level refresh as the engine leaves it: Ch#1 Response with velocity and displacement,
+// channel 1 holding the reference at the test level (100 counts a g).
+TEST_F(ShockScreenTest, FullLevelRefreshMatchesGoldenCalls) {
+  CheckOnly({"mnuViewResponse(0)"});
+  forms.SetChecked(kMnuViewVel, true);
+  forms.SetChecked(kMnuViewDisp, true);
+  ctx.Params(kParamPlotAveraging) = 1;
+  const float level = TestLevelFromSettings(ctx.Params, 0, 0);
+  for (int j = 0; j <= 1023; ++j) {
+    ctx.state.pulse.ScanData(j * 8) =
+        static_cast<std::int16_t>(std::lround(100 * level * 0.0125 * ctx.state.tables.ReferencePulse(j)));
+  }
+  screen.RefreshPlot();
+  const std::string golden = std::string(QOR8_DISPLAY_TESTDATA) + "/full_level_refresh.txt";
+  if (std::getenv("QOR8_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << plot.CallsText();
+  }
+  std::ifstream in(golden, std::ios::binary);
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(plot.CallsText(), expected.str());
+  EXPECT_GT(ctx.state.peaks.Response.Velocity, 0);
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,116 @@
+// The status panel: set-up readouts, peaks in the chosen units, drive, the large readouts,
+// mode and abort texts, the cursor label's time-out and the window caption.
+#include "common/number_format.h"
+#include "common/status_texts.h"
+#include "common/unit_factors.h"
+#include "shock/display/shock_screen.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+
+namespace {
+
+constexpr std::uint32_t kCursorMilliseconds = 3000;
+constexpr double kMilToMmPeakToPeak = 2 * kMilToMm;  // a displacement peak as mm peak-to-peak
+constexpr double kDrivePercent = 0.025;              // 4000 codes = 100 %
+
+std::string Label(const char* prefix, double value, const char* pattern, const char* suffix) {
+  return prefix + FormatNumber(value, pattern) + suffix;
+}
+
+std::string Tail(const std::string& text, std::size_t count) {
+  return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+constexpr EditionTitles kShockTitles = {
+    "QOR8MOK SHOCK TEST", "QOR8MOK SHOCK CONTROL", "QOR8MOK SHOCK LAB",
+    "QOR8MOK SHOCK UNIT", "QOR8MOK SHOCK TEST SYSTEM", "QOR8MOK SHOCK SYSTEM"};
+
+void SetUnitLabels(ShockContext& ctx) {
+  Forms& f = ctx.forms;
+  const float units = ctx.Params(kParamUnits);
+  const PeakSet& ref = ctx.state.peaks.Reference;
+  const PeakSet& resp = ctx.state.peaks.Response;
+  const double m = ctx.state.pulse.MeasuredPeak;
+  const double drive = ctx.state.pulse.DriveLevel * kDrivePercent;
+  if (units == 0) {
+    f.SetCaption("lblDref", Label(" Dref = ", 2 * ref.Displacement, "####.#", " MILS "));
+    f.SetCaption("lblVref", Label(" Vref = ", ref.Velocity, "###.##", " IPS-PK"));
+    f.SetCaption("lblAref", Label(" Gref = ", ref.Accel, "###.##", " G-PK  "));
+    f.SetCaption("lblDisp", Label(" DISP. = ", 2 * resp.Displacement, "###.0", " MILS "));
+    f.SetCaption("lblVel", Label(" VEL. = ", resp.Velocity, "###.00", " IPS-PK"));
+    f.SetCaption("lblAccBottom", Label(" ACC. = ", resp.Accel, "###.00", " G-PK  "));
+    f.SetCaption("lblComp", Label(" DRIVE LEVEL= ", drive, "###.0", " %"));
+  } else if (units == 1 || units == 2) {
+    const bool metric = units == 1;
+    f.SetCaption("lblDref", Label(" Dref = ", ref.Displacement * kMilToMmPeakToPeak,
+                                  metric ? "###.##" : "####.#", " MM    "));
+    f.SetCaption("lblVref", Label(" Vref = ", ref.Velocity * kIpsToCms, "###.##", " CM/S"));
+    f.SetCaption("lblAref", metric ? Label(" Gref = ", ref.Accel * kGToMs2, "####.#", " M/S^2 ")
+                                   : Label(" Gref = ", ref.Accel, "###.##", " G-PK "));
+    f.SetCaption("lblDisp", Label(" DISP. = ", resp.Displacement * kMilToMmPeakToPeak, "###.##", " MM   "));
+    f.SetCaption("lblVel", Label(" VEL. = ", resp.Velocity * kIpsToCms, "###.00", " CM/S"));
+    f.SetCaption("lblAccBottom", metric ? Label(" ACC. = ", m * kGToMs2, "####.##", " M/S^2 ")
+                                        : Label(" ACC. = ", m, "###.00", " G-PK "));
+    f.SetCaption("lblComp", Label(" DRIVE = ", drive, "###.0", " %"));
+  } else {
+    return;
+  }
+  f.SetCaption("LblAcc", units == 1   ? FormatNumber(resp.Accel * kGToMs2, "  ###")
+                         : m >= 100 ? FormatNumber(resp.Accel, "  ###")
+                                    : FormatNumber(resp.Accel, "  ##.0"));
+}
+
+std::string ModeText(const ShockContext& ctx) {
+  const ShockRunState& run = ctx.state.run;
+  const float mode = ctx.Params(kParamControlMode);
+  std::string text = ctx.Params(kParamRepetitionMode) == 1 ? " SINGLE PULSE" : "  REPETITIVE ";
+  if (run.DemoMode == 1) text = "  DEMO MODE";
+  if (mode == 1) text = "MANUAL MODE";
+  if (mode == 2) text = " TRANSIENT ";
+  if (run.RemoteLevelFlag == 1) text = "RemoteControl";
+  if (run.AbortCode > 0) text = run.AbortReason + "  ";
+  return text;
+}
+
+std::string ShockCountText(float count) {
+  if (count > 999) return GeneralText(count);
+  return FormatNumber(count, count > 99 ? " #" : "   #0");
+}
+
+}  // namespace
+
+void ShockScreen::UpdateStatusPanel() {
+  Forms& f = ctx_.forms;
+  const ShockRunState& run = ctx_.state.run;
+  const auto p = [&](int n) { return ctx_.Params(n); };
+  f.SetCaption("lblAbort", Label(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
+  f.SetCaption("lblPreTest", Label(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
+  f.SetCaption("lblTestLevel", Label(" LEVEL = ", p(kParamAmplitude), "##.#",
+                                     p(kParamUnits) == 1 ? " M/S^2" : " G-PK"));
+  f.SetCaption("lblDuration", Label(" WIDTH = ", p(kParamDurationMs), "##.#", " Msec."));
+  f.SetCaption("lblShockNo", " SHOCK # = " + GeneralText(run.ShockCount));
+  f.SetCaption("lblElapsedTime", p(kParamPolarity) == 1 ? " POSITIVE POLARITY" : " NEGATIVE POLARITY");
+  f.SetCaption("lblTime", " " + TimeOfDayText(ctx_.clock.SecondsSinceMidnight()));
+  f.SetCaption("lblDate", " " + DateText(ctx_.clock.Today()));
+  f.SetCaption("lblProfile", Tail(ctx_.state.profile.ProfileFileName, 20));
+  SetUnitLabels(ctx_);
+  f.SetCaption("LblFreq", ShockCountText(run.ShockCount));
+  f.SetCaption("lblControlMode", ModeText(ctx_));
+  f.SetCaption("lblMode", run.AbortCode > 0 ? "ABORTED" : " MODE ");
+  CursorLabelTimeout();
+  if (p(kParamControlMode) == 2) f.SetCaption("lblStatus", "PRESS START TO ARM TRIGGER");
+  if (const auto caption = EditionCaptionRow(kShockTitles, run.EditionCode)) {
+    f.SetCaption("frmMok", *caption);
+  }
+}
+
+void ShockScreen::CursorLabelTimeout() {
+  // Monotonic milliseconds: a click just before midnight times out like any other.
+  if (state_.CursorShown && ctx_.clock.Milliseconds() - state_.CursorShownAt > kCursorMilliseconds) {
+    state_.CursorShown = false;
+    ctx_.forms.SetVisible("lblCursor", false);
+  }
+}
+
+}  // namespace qor8

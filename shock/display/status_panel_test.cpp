@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "shock/display/testing/screen_fixture.h"
+
+namespace qor8 {
+namespace {
+
+using testing::ShockScreenTest;
+
+TEST_F(ShockScreenTest, PanelCaptionsPerUnits) {
+  auto& peaks = ctx.state.peaks;
+  peaks.Reference = PeakSet{10, 20, 30};
+  peaks.Response = PeakSet{12.345f, 2.5f, 12.34f};
+  ctx.state.pulse.MeasuredPeak = 12;
+  ctx.state.pulse.DriveLevel = 4000;
+  struct Case {
+    float units;
+    std::map<std::string, std::string> captions;
+  } cases[] = {
+      {0, {{"lblDref", " Dref = 60. MILS "}, {"lblDisp", " DISP. = 24.7 MILS "},
+           {"lblAccBottom", " ACC. = 12.35 G-PK  "}, {"lblComp", " DRIVE LEVEL= 100.0 %"},
+           {"LblAcc", "  12.3"}, {"lblTestLevel", " LEVEL = 10. G-PK"}}},
+      {1, {{"lblDref", " Dref = 1.52 MM    "}, {"lblDisp", " DISP. = .63 MM   "},
+           {"lblAref", " Gref = 98.1 M/S^2 "}, {"lblAccBottom", " ACC. = 117.68 M/S^2 "},
+           {"lblComp", " DRIVE = 100.0 %"}, {"LblAcc", "  121"}, {"lblTestLevel", " LEVEL = 10. M/S^2"}}},
+      {2, {{"lblDref", " Dref = 1.5 MM    "}, {"lblVref", " Vref = 50.8 CM/S"},
+           {"lblAref", " Gref = 10. G-PK "}, {"lblAccBottom", " ACC. = 12.00 G-PK "}}},
+  };
+  for (const auto& c : cases) {
+    ctx.Params(kParamUnits) = c.units;
+    ctx.Params(kParamAmplitude) = 10;
+    screen.UpdateStatusPanel();
+    for (const auto& [label, text] : c.captions) EXPECT_EQ(forms.Caption(label), text) << label;
+  }
+}
+
+TEST_F(ShockScreenTest, ShockCountPatterns) {
+  for (const auto& [count, text] : std::vector<std::pair<float, std::string>>{
+           {0, "   0"}, {99, "   99"}, {100, " 100"}, {999, " 999"}, {1000, "1000"}}) {
+    ctx.state.run.ShockCount = count;
+    screen.UpdateStatusPanel();
+    EXPECT_EQ(forms.Caption("LblFreq"), text);
+  }
+}
+
+TEST_F(ShockScreenTest, ModeTexts) {
+  struct Case {
+    float repetition, mode, demo, remote, abort;
+    const char *control, *modeLabel;
+  } cases[] = {{1, 0, 0, 0, 0, " SINGLE PULSE", " MODE "},
+               {2, 0, 0, 0, 0, "  REPETITIVE ", " MODE "},
+               {2, 0, 1, 0, 0, "  DEMO MODE", " MODE "},
+               {2, 1, 1, 0, 0, "MANUAL MODE", " MODE "},
+               {2, 2, 0, 0, 0, " TRANSIENT ", " MODE "},
+               {2, 2, 0, 1, 0, "RemoteControl", " MODE "},
+               {2, 1, 0, 1, 3, " LOW GAIN   ", "ABORTED"}};
+  ctx.state.run.AbortReason = " LOW GAIN ";
+  for (const auto& c : cases) {
+    ctx.Params(kParamRepetitionMode) = c.repetition;
+    ctx.Params(kParamControlMode) = c.mode;
+    ctx.state.run.DemoMode = c.demo;
+    ctx.state.run.RemoteLevelFlag = c.remote;
+    ctx.state.run.AbortCode = c.abort;
+    screen.UpdateStatusPanel();
+    EXPECT_EQ(forms.Caption("lblControlMode"), c.control);
+    EXPECT_EQ(forms.Caption("lblMode"), c.modeLabel);
+  }
+  EXPECT_EQ(forms.Caption("lblStatus"), "PRESS START TO ARM TRIGGER");
+}
+
+TEST_F(ShockScreenTest, FixedTextsClockAndCaption) {
+  ctx.state.profile.ProfileFileName = "/home/operator/profiles/half-sine.shk";
+  ctx.Params(kParamPolarity) = 2;
+  clock.SetSecondsSinceMidnight(3723);
+  clock.SetToday(46005);
+  screen.UpdateStatusPanel();
+  EXPECT_EQ(forms.Caption("lblProfile"), "ofiles/half-sine.shk");
+  EXPECT_EQ(forms.Caption("lblElapsedTime"), " NEGATIVE POLARITY");
+  EXPECT_EQ(forms.Caption("lblTime"), " 01:02:03");
+  EXPECT_EQ(forms.Caption("lblDate"), " 2025-12-14");
+  EXPECT_EQ(forms.Caption("frmMok").rfind("QOR8MOK SHOCK TEST SYSTEM", 0), 0u);
+  EXPECT_NE(forms.Caption("frmMok").find("QOR-8 SHAKER CO"), std::string::npos);
+  EXPECT_EQ(forms.Caption("lblStatus"), "");  // not in Transient Capture
+}
+
+TEST_F(ShockScreenTest, NonFiniteReadingRaisesOverflow) {
+  ctx.state.peaks.Response.Accel = std::numeric_limits<float>::infinity();
+  EXPECT_THROW(screen.UpdateStatusPanel(), RunTimeError);
+}
+
+}  // namespace
+}  // namespace qor8
