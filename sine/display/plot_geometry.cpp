@@ -29,7 +29,7 @@ void ApplyZoomSteps(ParamsArray& p, SineDisplayState& s) {
   }
   if (p(kSineXZoom) == 0) p(kSineXZoom) = 3;
   const float x = p(kSineXZoom);
-  s.PlotXScale = x == 3 ? 0.1086f : (x == 2 ? 0.145f : 0.217f);
+  s.PlotXScale = x == 3 ? kWidestXScale : (x == 2 ? 0.145f : 0.217f);
 }
 
 double LevelFactor(float yZoomStep) { return yZoomStep == 0 ? 100.0 : 10.0; }

@@ -14,6 +14,7 @@ namespace qor8 {
 
 inline constexpr int kSineXZoom = 51;  // `Params` index of the X zoom step, 1 to 3
 inline constexpr int kSineYZoom = 52;  // `Params` index of the Y zoom step, 0 to 3
+inline constexpr float kWidestXScale = 0.1086f;  // X step 3: 1 Hz to about 10 kHz
 
 // Sets the scale factors from the zoom steps. An X step of 0 is stored as 3; any other X
 // step outside 1 to 3 takes the widest factor, a Y step outside 0 to 3 keeps the previous

@@ -109,6 +109,19 @@ TEST_F(SineScreenTest, GridResetsTheLivePensOfChannels1To4AverageAndDrive) {
   EXPECT_EQ(pens.PenTransferY, 45);
 }
 
+TEST_F(SineScreenTest, AbortMovesThePensAtTheWidestScaleWhateverTheZoom) {
+  ctx.Params(kSineXZoom) = 1;
+  screen.DrawPlotGrid();
+  ctx.state.run.Frequency = 200;
+  auto& pens = screen.State().Pens;
+  pens.PenDriveY = 7;
+  screen.ResetPensAtAbort();
+  EXPECT_NEAR(pens.PenX, kW * 0.1086 * std::log(200.0), 0.01);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(pens.PenY(k), kH);
+  EXPECT_EQ(pens.PenAverageY, kH);
+  EXPECT_EQ(pens.PenDriveY, 7);
+}
+
 struct LegendCase {
   float group;
   int checkedChannel;  // 0: none checked

@@ -1,6 +1,7 @@
 #include "sine/display/sine_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/forms.h"
@@ -101,6 +102,15 @@ void SineScreen::ZoomXaxisIn() { StepZoom(kSineXZoom, -1, 1, 3); }
 void SineScreen::ZoomXaxisOut() { StepZoom(kSineXZoom, +1, 1, 3); }
 void SineScreen::ZoomYaxisIn() { StepZoom(kSineYZoom, -1, 0, 3); }
 void SineScreen::ZoomYaxisOut() { StepZoom(kSineYZoom, +1, 0, 3); }
+
+void SineScreen::ResetPensAtAbort() {
+  const double w = std::nearbyint(plot_.Width());
+  const double h = std::nearbyint(plot_.Height());
+  auto& pens = state_.Pens;
+  pens.PenX = static_cast<float>(SineMapping{w, h, kWidestXScale, state_.PlotYScale}.X(ctx_.state.run.Frequency));
+  for (int k = 1; k <= 4; ++k) pens.PenY(k) = static_cast<float>(h);
+  pens.PenAverageY = static_cast<float>(h);
+}
 
 void SineScreen::ShowPlotCursor() {
   state_.CursorTime = static_cast<float>(ctx_.clock.SecondsSinceMidnight());

@@ -28,6 +28,9 @@ class SineScreen : public SineDisplay {
   void ZoomXaxisOut();
   void ZoomYaxisIn();
   void ZoomYaxisOut();
+  // The pen move of an aborted test: `PenX` to the present frequency at the widest X scale
+  // (whatever the zoom step), channels 1 to 4 and the average to the bottom edge.
+  void ResetPensAtAbort();
   // After the mouse-down handler has stored `CursorX` and `CursorY` in State().
   void ShowPlotCursor();
 
