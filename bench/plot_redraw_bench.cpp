@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bench/qt_bench_main.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/picture_box.h"
 #include "random/display/random_screen.h"
@@ -82,13 +83,4 @@ int SaveLookPicture(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  if (const char* png = std::getenv("QOR8_PLOT_PNG")) return SaveLookPicture(png);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qor8::bench::RunPictureBenchmarks(argc, argv, SaveLookPicture); }
