@@ -84,6 +84,18 @@ TEST_F(SineScreenTest, ZoomStepsOutsideTheirRangeFollowTheLiteralRules) {
   ctx.Params(kSineXZoom) = 5;
   screen.DrawPlotGrid();
   EXPECT_EQ(screen.State().PlotXScale, 0.217f);
+  plot.ForgetCalls();
+  ctx.Params(kSineXZoom) = 1e9f;  // frequency lines stop at the fourth decade
+  screen.DrawPlotGrid();
+  EXPECT_EQ(CountCalls("LINE"), 10 + 9 * 4);
+}
+
+TEST_F(SineScreenTest, CursorOnAPictureOfNoSizeKeepsThePreviousCaption) {
+  view.SetCaption("lblCursor", "before");
+  plot.SetSize(0, 0);
+  screen.ShowPlotCursor();
+  EXPECT_EQ(view.Caption("lblCursor"), "before");
+  EXPECT_TRUE(view.Visible("lblCursor"));
 }
 
 TEST_F(SineScreenTest, CoordinatesStayFiniteForLevelsAndFrequenciesAtOrBelowZero) {

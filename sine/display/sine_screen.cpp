@@ -15,6 +15,7 @@ namespace qor8 {
 namespace {
 
 constexpr int kGridColor = 3;
+constexpr int kFrequencyDecades = 3;  // 1 Hz to 10 kHz
 constexpr Rgb kWhite{255, 255, 255};
 constexpr int kChannelGroup = 109;
 constexpr int kAverageMask = 55;
@@ -53,7 +54,10 @@ void SineScreen::DrawPlotGrid() {
 
   const Rgb grid = PaletteColor(kGridColor);
   for (double y : LevelLinesY(m, state_.PlotDecades)) plot_.Line(0, y, m.width, y, grid);
-  for (double x : FrequencyLinesX(m, static_cast<int>(p(kSineXZoom)))) plot_.Line(x, 0, x, m.height, grid);
+  // Decades past the third lie right of the picture at every scale: a step read from a file
+  // cannot make the loop long.
+  const int decades = static_cast<int>(std::clamp(p(kSineXZoom), -1.0f, static_cast<float>(kFrequencyDecades)));
+  for (double x : FrequencyLinesX(m, decades)) plot_.Line(x, 0, x, m.height, grid);
   DrawLegend(m.width, m.height);
   DrawSubTitles(m.width, m.height);
 }
@@ -115,9 +119,10 @@ void SineScreen::ResetPensAtAbort() {
 void SineScreen::ShowPlotCursor() {
   state_.CursorTime = static_cast<float>(ctx_.clock.SecondsSinceMidnight());
   const float units = ctx_.Params(kSineUnits);
-  if (units == 0 || units == 1 || units == 2) {
-    const float yStep = ctx_.Params(kSineYZoom);
-    const SineMapping m = MappingFor(plot_, state_, yStep);
+  const float yStep = ctx_.Params(kSineYZoom);
+  const SineMapping m = MappingFor(plot_, state_, yStep);
+  // A picture of no size has no position to read.
+  if ((units == 0 || units == 1 || units == 2) && m.width > 0 && m.height > 0) {
     // The exact inverse of the drawing over the outer width.
     const double f = m.FrequencyAt(state_.CursorX);
     const double level = m.LevelAt(state_.CursorY) * (units == 1 ? 9.62 : 1.0);
