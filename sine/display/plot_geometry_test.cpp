@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "common/number_format.h"
+#include "common/testing/recorded_calls.h"
 #include "common/testing/recording_surface.h"
 #include "sine/display/sine_screen.h"
 #include "sine/engine/sine_settings.h"
@@ -196,6 +199,23 @@ TEST_F(SineScreenTest, ZoomCommandsHoldTheirBoundsAndStillRedraw) {
     ASSERT_FALSE(plot.Calls().empty());
     EXPECT_EQ(plot.Calls().front(), "CLEAR");
   }
+}
+
+// The whole drawing of one redraw of the default profile, abort limits and four channels shown.
+TEST_F(SineScreenTest, RefreshPlotDrawsTheRecordedPicture) {
+  ctx.state.profile.SubTitle1 = "Sub-title one";
+  ctx.state.profile.SubTitle2 = "Sub-title two";
+  view.SetChecked("mnuViewAbort", true);
+  for (int i = 0; i < 4; ++i) view.SetChecked(ItemName("mnuViewResponse", i), true);
+  screen.RefreshPlot();
+  const std::string golden = std::string(QOR8_SINE_DISPLAY_TESTDATA) + "/refresh_plot.txt";
+  if (std::getenv("QOR8_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << qor8::testing::RoundedCallsText(plot);
+  }
+  std::ifstream in(golden, std::ios::binary);
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(qor8::testing::RoundedCallsText(plot), expected.str());
 }
 
 struct CursorCase {
