@@ -11,7 +11,6 @@ namespace qor8 {
 namespace {
 
 constexpr double kLnDensityOffset = 9.21;  // ln 10^4: 2 ln v - 9.21 is ln of the density
-constexpr double kFarOff = 1.0e7;          // twips; far beyond any picture
 constexpr float kReferenceFloor = 0.1f;    // density 10^-6, the lowest bottom edge
 constexpr double kToleranceFactor = 0.115; // dB to natural-log amplitude ratio
 
@@ -80,11 +79,6 @@ double PlotMapping::Y(double v) const {
 
 PlotMapping OuterMapping(const Surface& surface, const PlotGeometry& geometry) {
   return PlotMapping{Whole(surface.Width()), Whole(surface.Height()), geometry};
-}
-
-double Clipped(double twips) {
-  if (std::isnan(twips)) return kFarOff;
-  return std::clamp(twips, -kFarOff, kFarOff);
 }
 
 void GridLinesY(const PlotMapping& m, int decades, std::vector<double>& ys) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/plot_coordinates.h"
 #include "common/surface.h"
 #include "random/display/display_state.h"
 #include "random/engine/random_context.h"
@@ -50,10 +51,6 @@ struct PlotMapping {
 
 // The mapping over the surface's outer size.
 PlotMapping OuterMapping(const Surface& surface, const PlotGeometry& geometry);
-
-// A coordinate as it may be handed to a surface: far-off values are held at a distance the
-// picture clips anyway.
-double Clipped(double twips);
 
 // Heights (y) of the horizontal grid lines in drawing order: ten per decade.
 std::vector<double> GridLinesY(const PlotMapping& mapping, int decades);

@@ -1,4 +1,4 @@
-#include "random/display/testing/display_test_support.h"
+#include "common/testing/recorded_calls.h"
 
 #include <cmath>
 #include <cstdio>
