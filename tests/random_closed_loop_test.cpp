@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/case_names.h"
 #include "common/testing/file_contents.h"
 #include "common/testing/record_parser.h"
 #include "random/display/live_plot.h"
@@ -111,6 +112,8 @@ constexpr int kPassesForShare = 30;
 // the averages kept since the switch to the full level, so the balance between the plateau and
 // the slopes settles over some hundred passes (at 200 passes the mean over the lines still sits
 // 0.3 dB lower than at 400).
+using testing::PrintTo;  // cases print as their names
+
 struct RangeCase {
   const char* name;
   int range;
@@ -249,18 +252,14 @@ TEST_P(RandomRangeTest, ExportPanelAndReferenceDescribeOneSignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RandomRangeTest,
-    ::testing::Values(RangeCase{"1-500Hz", 1, 1280, {2.5f, 25, 125, 500}, kPassesForShare, 400},
-                      RangeCase{"2-1000Hz", 2, 2560, {5, 50, 250, 1000}, kPassesForShare, 400},
-                      RangeCase{"5-2000Hz", 3, 5120, {10, 100, 500, 2000}, kPassesForShare, 400},
+    ::testing::Values(RangeCase{"Range1To500Hz", 1, 1280, {2.5f, 25, 125, 500}, kPassesForShare, 400},
+                      RangeCase{"Range2To1000Hz", 2, 2560, {5, 50, 250, 1000}, kPassesForShare, 400},
+                      RangeCase{"Range5To2000Hz", 3, 5120, {10, 100, 500, 2000}, kPassesForShare, 400},
                       // Above the rig's armature resonance (2.2 kHz) the table falls off 4 to 9 dB
                       // below the drive's starting shape, and the equalization raises a line by at
                       // most about a fifth every eight passes at the Normal rate.
-                      RangeCase{"10-4000Hz", 4, 10240, {20, 200, 1000, 4000}, 96, 400}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) {
-      std::string name = info.param.name;
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+                      RangeCase{"Range10To4000Hz", 4, 10240, {20, 200, 1000, 4000}, 96, 400}),
+    testing::CaseName());
 
 // The lowest range (its menu item is disabled) analyses the previous time record again instead
 // of the block just read, so the loop never sees its inputs: the control stays at 0 and the

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -508,6 +510,14 @@ struct StartFailure {
   bool cardsSetUp;
 };
 
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.fail; }
+
+// Named after the failing routine: "daqAdcArm:7:2" is daqAdcArm.
+std::string RoutineName(const ::testing::TestParamInfo<StartFailure>& info) {
+  const std::string_view fail = info.param.fail;
+  return std::string(fail.substr(0, fail.find(':')));
+}
+
 class RandomEndToEndArmTest : public RandomEndToEndTest, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(RandomEndToEndArmTest, StartThatCannotBeArmedEndsWithOneBoxAndNoDrive) {
@@ -539,7 +549,8 @@ INSTANTIATE_TEST_SUITE_P(Routines, RandomEndToEndArmTest,
                                            StartFailure{"daqAdcTransferSetBuffer:7:2", true},
                                            StartFailure{"daqAdcTransferStart:7:2", true},
                                            StartFailure{"daqSetTriggerEvent:7:3", true},
-                                           StartFailure{"daqDacWaveArm:7:1", false}));
+                                           StartFailure{"daqDacWaveArm:7:1", false}),
+                         RoutineName);
 
 // Every block read (or status call) fails: the first failure pauses the test with its box, and
 // a Restart that reads nothing again aborts it with one more box. The drive never climbs.
@@ -577,6 +588,23 @@ struct FileValues {
   const char* refusedItem;  // null: the start is taken
 };
 
+void PrintTo(const FileValues& values, std::ostream* out) { *out << values.what; }
+
+// Named after what the file holds, its words run together: "range 0" is Range0.
+std::string WhatName(const ::testing::TestParamInfo<FileValues>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : std::string_view(info.param.what)) {
+    if (c == ' ') {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    wordStart = false;
+  }
+  return name;
+}
+
 class RandomEndToEndSettingsTest : public RandomEndToEndTest, public ::testing::WithParamInterface<FileValues> {};
 
 TEST_P(RandomEndToEndSettingsTest, FileValuesAreHeldOrTheTestRefused) {
@@ -612,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "pretest level, dB below the full level"},
         FileValues{"breakpoint at 1E38 Hz", [](RandomContext& c) { c.state.profile.BreakpointFreq(2) = 1e38f; },
                    "breakpoint 2 frequency"}),
-    [](const ::testing::TestParamInfo<FileValues>& info) { return "Case" + std::to_string(info.index); });
+    WhatName);
 
 // START with the settling advice and both names to ask: every question comes before the input
 // is armed, the drive comes on or the run flag is set, while the timer keeps firing behind the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/case_names.h"
 #include "shock/engine/pulse_traces.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_settings.h"
@@ -17,6 +18,8 @@
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 struct LoopCase {
   const char* name;
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ShockClosedLoopTest,
                          ::testing::Values(LoopCase{"HalfSine11ms", 1, 11, 15}, LoopCase{"HalfSine3ms", 1, 3, 15},
                                            LoopCase{"TpSawtooth10ms", 2, 10, 15}, LoopCase{"Trapezoid30ms", 5, 30, 5},
                                            LoopCase{"Triangle50ms", 4, 50, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

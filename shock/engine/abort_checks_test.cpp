@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/case_names.h"
 #include "shock/engine/remote_commands.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/run_sequence.h"
@@ -14,6 +15,8 @@
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 struct CheckCase {
   const char* name;
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"HybridHasNoSystemLimits", 101, 101, 600, 100, 2, 25, 0, {}},
         CheckCase{"ManualIsNeverChecked", 900, 900, 900, 4000, 0, 6, 1, {}},
         CheckCase{"TransientIsNeverChecked", 900, 900, 900, 4000, 0, 6, 2, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 // The stub plant: the demo response scaled by the calibration factor of channel 1.
 class EqualizationTest : public testing::ShockEngineTest {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/testing/case_names.h"
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/shock_settings.h"
@@ -14,6 +15,8 @@
 
 namespace qor8 {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 struct OpenLoopCase {
   const char* name;
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OpenLoopPulseTest,
                                            OpenLoopCase{"IpSawtooth2ms", 3, 2}, OpenLoopCase{"Triangle2ms", 4, 2},
                                            OpenLoopCase{"Trapezoid2ms", 5, 2}, OpenLoopCase{"QuarterSine2ms", 6, 2},
                                            OpenLoopCase{"ParabolicCusp2ms", 7, 2}, OpenLoopCase{"SineBurst2ms", 8, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 // A polarity change rebuilds only the tables (no set-up applied, the system stays equalized);
 // the next pulse still plays the new drive.

@@ -1,3 +1,4 @@
+#include "common/testing/case_names.h"
 #include "shock/engine/pulse_firing.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ namespace qor8 {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+using testing::PrintTo;  // cases print as their names
 
 struct DriveCase {
   const char* name;
@@ -53,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"MaximumDriveHeldAtItsLowEnd", 0, 150, 0, 0, 20},
                       DriveCase{"MaximumDriveNaNIsItsDefault", 0, 2000, kNaN, 0, 1600},
                       DriveCase{"MaximumDriveHeldAtItsHighEnd", 0, 2000, 50, 0, 4000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 class FireShockPulseTest : public testing::ShockEngineTest {
  protected:

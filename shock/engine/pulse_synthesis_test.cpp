@@ -1,3 +1,4 @@
+#include "common/testing/case_names.h"
 #include "shock/engine/pulse_synthesis.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ ParamsArray DefaultSetUp() {
   for (const SettingDescriptor& d : ShockSettings()) p(d.index) = d.defaultValue;
   return p;
 }
+
+using testing::PrintTo;  // cases print as their names
 
 struct ReferenceCase {
   const char* name;
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"SineBurstLastElement", 8, 409, -0.0f},
                       ReferenceCase{"SineBurstRising", 8, 115, 47.669f},
                       ReferenceCase{"SineBurstEndsAtEightN", 8, 410, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(PulseSynthesisTest, CustomShapeIsUsedAsReadTimesEightyWithoutLobes) {
   ParamsArray p = DefaultSetUp();

@@ -1,3 +1,4 @@
+#include "common/testing/case_names.h"
 #include "shock/engine/startup.h"
 
 #include <gmock/gmock.h>
@@ -102,6 +103,8 @@ TEST_F(ShockStartupTest, StoredTriggerLevelOfZeroLoadsAsOne) {
   EXPECT_EQ(ctx.state.profile.SubTitle1, "sub");
 }
 
+using testing::PrintTo;  // cases print as their names
+
 struct RateCase {
   const char* name;
   float durationMs;
@@ -136,11 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"AboveTheMenusHeldAt100", 500.0f, 1, 1280, "mnuShockSample128"},
                       RateCase{"NaNIsTheDefault10", std::numeric_limits<float>::quiet_NaN(), 3, 5120,
                                "mnuShockSample512"}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/number_format.h"
+#include "common/testing/case_names.h"
 #include "common/testing/recorded_calls.h"
 #include "common/testing/recording_surface.h"
 #include "sine/display/sine_screen.h"
@@ -39,7 +40,10 @@ class SineScreenTest : public testing::SineEngineTest {
   SineScreen screen{ctx, plot};
 };
 
+using testing::PrintTo;  // cases print as their names
+
 struct ZoomCase {
+  const char* name;
   float xStep, yStep;
   float xScale, yScale;
   int decades;
@@ -69,10 +73,11 @@ TEST_P(ZoomGeometry, MapsFrequencyAndLevelAndDrawsItsGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachZoomStep, ZoomGeometry,
-                         ::testing::Values(ZoomCase{1, 0, 0.217f, 0.1315f, 3, 100},
-                                           ZoomCase{2, 1, 0.145f, 0.333f, 1, 10},
-                                           ZoomCase{3, 2, 0.1086f, 0.189f, 2, 10},
-                                           ZoomCase{3, 3, 0.1086f, 0.1315f, 3, 10}));
+                         ::testing::Values(ZoomCase{"X1Y0", 1, 0, 0.217f, 0.1315f, 3, 100},
+                                           ZoomCase{"X2Y1", 2, 1, 0.145f, 0.333f, 1, 10},
+                                           ZoomCase{"X3Y2", 3, 2, 0.1086f, 0.189f, 2, 10},
+                                           ZoomCase{"X3Y3", 3, 3, 0.1086f, 0.1315f, 3, 10}),
+                         testing::CaseName());
 
 TEST_F(SineScreenTest, ZoomStepsOutsideTheirRangeFollowTheLiteralRules) {
   ctx.Params(kSineYZoom) = 1;
@@ -138,6 +143,7 @@ TEST_F(SineScreenTest, AbortMovesThePensAtTheWidestScaleWhateverTheZoom) {
 }
 
 struct LegendCase {
+  const char* name;
   float group;
   int checkedChannel;  // 0: none checked
   int positions;       // legend rows moved to
@@ -160,9 +166,13 @@ TEST_P(Legend, PrintsTheCheckedChannelsOfTheShownGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGroupAndMark, Legend,
-                         ::testing::Values(LegendCase{0, 0, 16, 0}, LegendCase{0, 12, 16, 1},
-                                           LegendCase{1, 3, 8, 1}, LegendCase{1, 12, 8, 0},
-                                           LegendCase{2, 12, 8, 1}, LegendCase{2, 3, 8, 0}));
+                         ::testing::Values(LegendCase{"Group0NoneChecked", 0, 0, 16, 0},
+                                           LegendCase{"Group0Channel12Checked", 0, 12, 16, 1},
+                                           LegendCase{"Group1Channel3Checked", 1, 3, 8, 1},
+                                           LegendCase{"Group1Channel12CheckedNotShown", 1, 12, 8, 0},
+                                           LegendCase{"Group2Channel12Checked", 2, 12, 8, 1},
+                                           LegendCase{"Group2Channel3CheckedNotShown", 2, 3, 8, 0}),
+                         testing::CaseName());
 
 TEST_F(SineScreenTest, OtherCurveLabelsFollowAverageDriveAndTransferSettings) {
   struct Case {
@@ -222,6 +232,7 @@ struct CursorCase {
   float xStep, yStep, units;
   double f, g;  // a point drawn at this frequency and level in g
   double shown;  // the level read back in the units shown
+  const char* label;  // the caption text before the level
   const char* name;
 };
 
@@ -237,7 +248,7 @@ TEST_P(Cursor, ReadsBackWhatWasDrawnThere) {
   screen.State().CursorX = static_cast<float>(m.X(c.f));
   screen.State().CursorY = static_cast<float>(m.Y(c.g));
   screen.ShowPlotCursor();
-  EXPECT_EQ(view.Caption("lblCursor"), "  Freq. = " + FormatNumber(c.f, "####.#") + " Hz. " + c.name +
+  EXPECT_EQ(view.Caption("lblCursor"), "  Freq. = " + FormatNumber(c.f, "####.#") + " Hz. " + c.label +
                                            FormatNumber(c.shown, "###.##"));
   EXPECT_TRUE(view.Visible("lblCursor"));
   EXPECT_EQ(screen.State().CursorTime, static_cast<float>(clock.SecondsSinceMidnight()));
@@ -245,12 +256,16 @@ TEST_P(Cursor, ReadsBackWhatWasDrawnThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachZoomStepAndUnitSystem, Cursor,
-    ::testing::Values(CursorCase{1, 1, 0, 47.3, 1.25, 1.25, ", Acc = "}, CursorCase{2, 2, 1, 347.3, 5.5, 52.91, ", Acc = "},
-                      CursorCase{3, 3, 2, 2500, 12.5, 12.5, ", Acc = "}, CursorCase{3, 0, 0, 812.5, 3.25, 3.25, ", G = "},
-                      CursorCase{3, 0, 1, 812.5, 3.5, 33.67, ", G = "},
+    ::testing::Values(CursorCase{1, 1, 0, 47.3, 1.25, 1.25, ", Acc = ", "X1Y1English"},
+                      CursorCase{2, 2, 1, 347.3, 5.5, 52.91, ", Acc = ", "X2Y2Metric"},
+                      CursorCase{3, 3, 2, 2500, 12.5, 12.5, ", Acc = ", "X3Y3Hybrid"},
+                      CursorCase{3, 0, 0, 812.5, 3.25, 3.25, ", G = ", "X3Y0English"},
+                      CursorCase{3, 0, 1, 812.5, 3.5, 33.67, ", G = ", "X3Y0Metric"},
                       // The left edge reads 1 Hz, the bottom edge 0.1 (0.962 Metric; a tenth at step 0).
-                      CursorCase{3, 3, 0, 1, 0.1, 0.1, ", Acc = "}, CursorCase{3, 3, 1, 1, 0.1, 0.962, ", Acc = "},
-                      CursorCase{3, 0, 1, 1, 0.01, 0.0962, ", G = "}));
+                      CursorCase{3, 3, 0, 1, 0.1, 0.1, ", Acc = ", "X3Y3EnglishCorner"},
+                      CursorCase{3, 3, 1, 1, 0.1, 0.962, ", Acc = ", "X3Y3MetricCorner"},
+                      CursorCase{3, 0, 1, 1, 0.01, 0.0962, ", G = ", "X3Y0MetricCorner"}),
+    testing::CaseName());
 
 TEST_F(SineScreenTest, CursorWithUnknownUnitsShowsThePreviousCaption) {
   view.SetCaption("lblCursor", "before");
