@@ -52,7 +52,7 @@ using Steady = std::chrono::steady_clock;
 constexpr double kIntervalSeconds = 0.100;
 
 void BM_SinePass16Channels(benchmark::State& state) {
-  SineRig rig;
+  SineRig& rig = *new SineRig;  // kept for the process (see BM_SinePassSweepingWithPolls)
   rig.Start(static_cast<float>(state.range(0)));
   if (rig.ctx.state.run.DemoMode != 0.0f || rig.ctx.board.SlaveBoardFlag != 1) {
     state.SkipWithError("the simulated cards did not open");
