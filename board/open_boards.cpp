@@ -47,16 +47,20 @@ void OpenBoards(BoardContext& ctx) {
   }
 }
 
+bool SelectGainsAndOpenBoards(BoardContext& ctx) {
+  SelectChannelGains(ctx);
+  ComputeChannelScales(ctx);
+  if (ctx.DemoMode == 1.0f) return false;
+  OpenBoards(ctx);
+  return ctx.DemoMode != 1.0f;
+}
+
 void StartHardware(BoardContext& ctx) {
   BoardState& b = ctx.Board;
   if (ctx.DemoMode == 0.0f) ctx.window.SetChecked(kMnuTestDemo, false);
   if (ctx.Params(65) == 1.0f) {
     ConfigureAcquisition(ctx);
-    SelectChannelGains(ctx);
-    ComputeChannelScales(ctx);
-    if (ctx.DemoMode == 1.0f) return;
-    OpenBoards(ctx);
-    if (ctx.DemoMode == 1.0f) return;
+    if (!SelectGainsAndOpenBoards(ctx)) return;
     b.CardsSetUp = InitBoard(ctx);
     if (ctx.Params(120) == 2.0f) {
       b.SlaveBoardFlag = 1;

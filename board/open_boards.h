@@ -15,6 +15,11 @@ inline constexpr const char* kSlaveCardName = "DaqBoard1K1";
 // DemoMode right after.
 void OpenBoards(BoardContext& ctx);
 
+// The part of every controller's hardware start-up after its acquisition constants: the
+// channel gains and scales, then, unless in demo mode, the cards opened. False when the
+// program is (or has just gone into) demo mode, so no card is to be set up.
+bool SelectGainsAndOpenBoards(BoardContext& ctx);
+
 // The random controller's hardware start-up: with the PCI card interface (Params(65) = 1)
 // the acquisition constants, gains and scales, then (unless in demo mode) the cards opened
 // and set up; always the channel menus at the end (not when demo mode cut it short).

@@ -79,11 +79,7 @@ void StartHardware(ShockContext& ctx) {
   BoardState& b = ctx.board;
   if (ctx.Params(kParamInterface) == 1.0f) {
     ConfigureAcquisition(ctx);
-    SelectChannelGains(board);
-    ComputeChannelScales(board);
-    if (ctx.state.run.DemoMode == 1.0f) return;
-    OpenBoards(board);
-    if (ctx.state.run.DemoMode == 1.0f) return;
+    if (!SelectGainsAndOpenBoards(board)) return;
     b.BoardHandle = b.MasterHandle;
     InitBoardMaster(ctx);
     const float channels = ctx.Params(kParamActiveChannels);

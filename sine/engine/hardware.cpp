@@ -101,11 +101,7 @@ void StartHardware(SineContext& ctx) {
   if (ctx.Params(kSineInterface) == 1.0f) {
     ConfigureAcquisition(ctx);
     ValidateProfile(ctx);
-    SelectChannelGains(board);
-    ComputeChannelScales(board);
-    if (ctx.state.run.DemoMode == 1.0f) return;
-    OpenBoards(board);
-    if (ctx.state.run.DemoMode == 1.0f) return;
+    if (!SelectGainsAndOpenBoards(board)) return;
     b.BoardHandle = b.MasterHandle;
     InitBoard(board, ctx.state.drive.FrequencyWord);
     if (ctx.Params(kSineActiveChannels) == 2.0f) {
