@@ -51,14 +51,9 @@ struct SineRig {
 using Steady = std::chrono::steady_clock;
 constexpr double kIntervalSeconds = 0.100;
 
-void BM_SinePass16Channels(benchmark::State& state) {
-  SineRig& rig = *new SineRig;  // kept for the process (see BM_SinePassSweepingWithPolls)
-  rig.Start(static_cast<float>(state.range(0)));
-  if (rig.ctx.state.run.DemoMode != 0.0f || rig.ctx.board.SlaveBoardFlag != 1) {
-    state.SkipWithError("the simulated cards did not open");
-    return;
-  }
-  RunControlPass(rig.ctx);  // the first pass may set up what later passes reuse
+// Times passes back to back, the clock advanced by each pass's wait: time per pass, its share
+// of the interval and the allocations per pass.
+void MeasurePasses(benchmark::State& state, SineRig& rig) {
   long allocations = 0, passes = 0;
   double seconds = 0.0;
   for (auto _ : state) {
@@ -74,6 +69,17 @@ void BM_SinePass16Channels(benchmark::State& state) {
   state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
   state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
   state.counters["share_of_interval_pct"] = passes > 0 ? seconds / passes / kIntervalSeconds * 100.0 : 0.0;
+}
+
+void BM_SinePass16Channels(benchmark::State& state) {
+  SineRig& rig = *new SineRig;  // kept for the process (see BM_SinePassSweepingWithPolls)
+  rig.Start(static_cast<float>(state.range(0)));
+  if (rig.ctx.state.run.DemoMode != 0.0f || rig.ctx.board.SlaveBoardFlag != 1) {
+    state.SkipWithError("the simulated cards did not open");
+    return;
+  }
+  RunControlPass(rig.ctx);  // the first pass may set up what later passes reuse
+  MeasurePasses(state, rig);
 }
 // The same pass with the sweep running, the abort checks, the remote inputs and, with
 // range(1) = 1, the mailbox poll (a mailbox holding 0 in the temporary folder): the mailbox is
@@ -97,24 +103,10 @@ void BM_SinePassSweepingWithPolls(benchmark::State& state) {
   ServoOn(rig.ctx);
   SweepRun(rig.ctx);
   RunControlPass(rig.ctx);
-  long allocations = 0, passes = 0;
-  double seconds = 0.0;
-  for (auto _ : state) {
-    const long before = bench::AllocationCount();
-    const auto start = Steady::now();
-    RunControlPass(rig.ctx);
-    seconds += std::chrono::duration<double>(Steady::now() - start).count();
-    allocations += bench::AllocationCount() - before;
-    rig.clock.Advance(PassWaitMs(rig.ctx));
-    benchmark::DoNotOptimize(rig.ctx.state.run.Frequency);
-    ++passes;
-  }
+  MeasurePasses(state, rig);
   std::remove(mailbox.c_str());
   state.counters["aborted"] = rig.ctx.state.run.AbortCode;
   state.counters["frequency_hz"] = rig.ctx.state.run.Frequency;
-  state.counters["allocations_per_pass"] = passes > 0 ? static_cast<double>(allocations) / passes : 0.0;
-  state.counters["pass_ms"] = passes > 0 ? seconds / passes * 1000.0 : 0.0;
-  state.counters["share_of_interval_pct"] = passes > 0 ? seconds / passes / kIntervalSeconds * 100.0 : 0.0;
 }
 BENCHMARK(BM_SinePassSweepingWithPolls)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
