@@ -5,7 +5,7 @@
 
 #include "random/display/display_state.h"
 #include "random/engine/random_context.h"
-#include "random/report/report_printer.h"
+#include "common/report_printer.h"
 
 namespace qor8 {
 
