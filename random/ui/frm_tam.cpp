@@ -19,7 +19,7 @@
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
 #include "random/engine/update_tick.h"
-#include "random/ui/form_widgets.h"
+#include "common/ui/form_widgets.h"
 #include "random/ui/menu_state.h"
 #include "random/ui/view_menu.h"
 #include "random/ui/window_commands.h"
