@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/ui/menu_patterns.h"
+#include "common/ui/menu_state.h"
 #include "random/engine/random_settings.h"
 #include "random/ui/profile_setup_menu.h"
 
@@ -17,15 +18,14 @@ constexpr std::array<std::string_view, 8> kChannelItems5to8{
     "mnuViewAveResponse", "mnuViewWave", "mnuViewTransferIn", "mnuViewTransferOut"};
 constexpr std::array<std::string_view, 5> kChannelItems9to16{
     "mnuSystemCalGain", "mnuInputsCurrent", "mnuInputsSens", "mnuViewResponse", "mnuViewWave"};
-
-void CheckChannelCount(Forms& forms, int count) {
-  forms.SetChecked("mnuSystemActiveChannels4", count == 4);
-  forms.SetChecked("mnuSystemActiveChannels8", count == 8);
-  forms.SetChecked("mnuSystemActiveChannels16", count == 16);
-}
+constexpr std::array<std::string_view, 2> kItems16{"mnuViewChannelsLower", "mnuViewChannelsUpper"};
+constexpr ChannelMenuItems kChannelMenuItems{"mnuSystemActiveChannels4",
+                                             "mnuSystemActiveChannels8",
+                                             "mnuSystemActiveChannels16", kChannelItems5to8,
+                                             kChannelItems9to16, kItems16};
 
 // Edition rows of the caption (codes 1 and 2, 3 and 4, 5 and 6, 7 and 8).
-constexpr std::array<const char*, 4> kEditionCaptions{
+constexpr std::array<std::string_view, 4> kEditionCaptions{
     "Qor-8     RANDOM VIBRATION CONTROL     Edition A",
     "Qor-8     RANDOM VIBRATION CONTROL     Edition B",
     "Qor-8     RANDOM VIBRATION CONTROL     Edition C",
@@ -96,28 +96,11 @@ void ShowSettingsInMenus(RandomContext& ctx) {
 }
 
 void SyncDemoMenu(RandomContext& ctx) {
-  if (ctx.state.run.DemoMode == 1) return;
-  ctx.state.run.DemoMode = 0;
-  ctx.forms.SetChecked("mnuTestDemo", false);
+  SyncDemoMenu(ctx.forms, ctx.state.run.DemoMode, "mnuTestDemo");
 }
 
 void ShowActiveChannelMenus(Forms& forms, const BoardState& board) {
-  if (board.EightChannelFlag == 0 || board.EightChannelFlag == 1) {
-    const bool eight = board.EightChannelFlag == 1;
-    CheckChannelCount(forms, eight ? 8 : 4);
-    for (const auto array : kChannelItems5to8) {
-      for (int k = 4; k < 8; ++k) forms.SetEnabled(ItemName(array, k), eight);
-    }
-  }
-  if (board.SlaveBoardFlag == 0 || board.SlaveBoardFlag == 1) {
-    const bool sixteen = board.SlaveBoardFlag == 1;
-    if (sixteen) CheckChannelCount(forms, 16);
-    for (const auto array : kChannelItems9to16) {
-      for (int k = 8; k < 16; ++k) forms.SetEnabled(ItemName(array, k), sixteen);
-    }
-    forms.SetEnabled("mnuViewChannelsLower", sixteen);
-    forms.SetEnabled("mnuViewChannelsUpper", sixteen);
-  }
+  ShowActiveChannelMenus(forms, board, kChannelMenuItems);
 }
 
 void StepDisplayChannel(RandomContext& ctx) {
@@ -131,8 +114,7 @@ void StepDisplayChannel(RandomContext& ctx) {
 }
 
 void SetEditionCaption(Forms& forms, std::int16_t editionCode) {
-  if (editionCode < 1 || editionCode > 8) return;
-  forms.SetCaption("frmTam", kEditionCaptions[static_cast<std::size_t>((editionCode - 1) / 2)]);
+  SetEditionCaption(forms, editionCode, "frmTam", kEditionCaptions);
 }
 
 }  // namespace qor8
