@@ -19,4 +19,10 @@ std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int ed
          std::string(14, ' ') + Padded("SPRINGFIELD", 15);
 }
 
+bool CursorTimedOut(double now, double cursorTime) {
+  constexpr double kCursorSeconds = 3;
+  const double since = now - cursorTime;
+  return since > kCursorSeconds || since < 0;
+}
+
 }  // namespace qor8

@@ -15,7 +15,6 @@ namespace qor8 {
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-constexpr float kCursorSeconds = 3;
 constexpr int kGaugeMax = 70;
 
 // The time value (fraction of a day) of whole minutes plus seconds rounded half to even.
@@ -180,11 +179,6 @@ std::optional<std::string> EditionCaption(int editionCode) {
       "QOR8TAM RANDOM VIBRATION LAB",  "QOR8TAM RANDOM VIBRATION UNIT",
       "QOR8TAM RANDOM VIBRATION SYSTEM", "QOR8TAM RANDOM TEST SYSTEM"};
   return EditionCaptionRow(kTitles, editionCode);
-}
-
-bool CursorTimedOut(double now, double cursorTime) {
-  const double since = now - cursorTime;
-  return since > kCursorSeconds || since < 0;
 }
 
 void UpdateStatusPanel(RandomContext& ctx) {
