@@ -1,6 +1,7 @@
 #pragma once
 // The sine controller's screen display: the plot on the picture box `picPlot` (grid, legend,
-// profile and abort lines, zoom and cursor read-out) and its labels on the main window. The
+// profile and abort lines, zoom and cursor read-out, the live response curves and the redraw of
+// their stored record) and the status panel's labels on the main window. The
 // engine reaches it through the SineDisplay port; the window calls the zoom commands from its
 // menus and keys and ShowPlotCursor from the plot's mouse-down handler. The printed report
 // reads State(); the response history it draws is the engine's.
@@ -94,6 +95,8 @@ class SineScreen : public SineDisplay {
   SineDisplayState state_;
   std::function<void(const std::string&)> savePicture_;
   std::function<void()> printReport_;
+  int captionEdition_ = 0;  // the edition the window caption was made for
+  std::optional<std::string> windowCaption_;
   // Menu item names, made once: the live plot asks after them on every pass.
   ItemNames responseItems_{"mnuViewResponse", kSineChannels};
   ItemNames averageItems_{"mnuViewAveResponse", 8};

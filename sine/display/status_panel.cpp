@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "common/number_format.h"
 #include "common/status_texts.h"
@@ -30,11 +32,20 @@ constexpr EditionTitles kSineTitles = {
     "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL",
     "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL"};
 
-std::string Label(const char* prefix, double value, const char* pattern, const char* suffix) {
-  return prefix + FormatNumber(value, pattern) + suffix;
+// Captions are joined in one buffer kept from call to call: once it has grown, setting them
+// allocates nothing.
+const std::string& Joined(std::initializer_list<std::string_view> parts) {
+  static std::string text;
+  text.clear();
+  for (std::string_view part : parts) text += part;
+  return text;
 }
 
-std::string Tail(const std::string& text, std::size_t count) {
+const std::string& Label(const char* prefix, double value, const char* pattern, const char* suffix) {
+  return Joined({prefix, FormatNumber(value, pattern), suffix});
+}
+
+std::string_view Tail(std::string_view text, std::size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
@@ -46,9 +57,9 @@ double ElapsedTimeValue(double seconds) {
 }
 
 // Whole days and a colon after a blank once more than a day has passed, else "".
-std::string ElapsedDays(double seconds) {
-  if (!(seconds > kSecondsPerDay)) return "";
-  return " " + GeneralText(static_cast<float>(std::floor(seconds / kSecondsPerDay))) + ":";
+const std::string& ElapsedDays(double seconds) {
+  if (!(seconds > kSecondsPerDay)) return Joined({});
+  return Joined({" ", GeneralText(static_cast<float>(std::floor(seconds / kSecondsPerDay))), ":"});
 }
 
 struct AxisLabelPlace {
@@ -96,9 +107,11 @@ void SetLevelLabels(Forms& f, float yStep, bool metric, const std::string& separ
   if (yStep != 0 && yStep != 1 && yStep != 2 && yStep != 3) return;
   const LevelLabelRow& row = (metric ? kMetricLevelLabels : kGLevelLabels)[static_cast<std::size_t>(yStep)];
   for (std::size_t i = 0; i < row.size(); ++i) {
-    std::string text = row[i];
-    if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, separator);
-    f.SetCaption(kLevelLabelNames[i], text);
+    const std::string_view text = row[i];
+    const auto dot = text.find('.');
+    f.SetCaption(kLevelLabelNames[i], dot == std::string_view::npos
+                                          ? Joined({text})
+                                          : Joined({text.substr(0, dot), separator, text.substr(dot + 1)}));
   }
 }
 
@@ -179,23 +192,23 @@ void SineScreen::UpdateStatusPanel() {
   const float type = p(kSweepType);
   f.SetCaption("lblRate", type == 1   ? Label(" RATE = ", p(kSweepRate), "##.##", " OCT/M.")
                           : type == 2 ? Label(" RATE = ", p(kSweepRate), "###.#", " HZ/S.")
-                                      : Label(" RATE = ", p(kSweepRate), "###.#", " HZ/ ") +
-                                            FormatNumber(p(kStepMinutes), "##.##") + " M");
+                                      : Joined({" RATE = ", FormatNumber(p(kSweepRate), "###.#"), " HZ/ ",
+                                                FormatNumber(p(kStepMinutes), "##.##"), " M"}));
   f.SetCaption("lblSweepType", type == 1 ? " LOGARITHMIC" : (type == 2 ? " LINEAR      " : " MIL-167     "));
-  f.SetCaption("lblSweepNumber", " SWEEP# " + GeneralText(std::floor(run.HalfSweepCount)) + " OF " +
-                                     GeneralText(p(kSweepLimitCount)));
+  f.SetCaption("lblSweepNumber", Joined({" SWEEP# ", GeneralText(std::floor(run.HalfSweepCount)), " OF ",
+                                          GeneralText(p(kSweepLimitCount))}));
 
   // The engine's sweep clock, read on every call; the label shows it only while the sweep runs.
   const double elapsed = SweepElapsedSeconds(ctx_);
   run.ElapsedDaysText = ElapsedDays(elapsed);
   if (run.SweepRunning == 1.0f) {
     f.SetCaption("lblElapsedTime",
-                 " E.T. = " + run.ElapsedDaysText + FormatTime(ElapsedTimeValue(elapsed), "hh:mm:ss"));
+                 Joined({" E.T. = ", run.ElapsedDaysText, FormatTime(ElapsedTimeValue(elapsed), "hh:mm:ss")}));
   }
   const double now = ctx_.clock.SecondsSinceMidnight();
   f.SetCaption("lblTime", TimeOfDayText(now));
   f.SetCaption("lblDate", DateText(ctx_.clock.Today()));
-  f.SetCaption("Label17", Tail(ctx_.state.profile.ProfileFileName, 16));
+  f.SetCaption("Label17", Joined({Tail(ctx_.state.profile.ProfileFileName, 16)}));
 
   const float rate = p(kSineServoRate);
   const char* rateText = rate == 1 ? " RATE = SLOW  " : rate == 2 ? " RATE = MEDIUM" : rate == 3 ? " RATE = FAST  " : "";
@@ -218,10 +231,15 @@ void SineScreen::UpdateStatusPanel() {
   const double gauge = std::fabs(std::floor(servo.CompressionDb));
   f.SetValue("Gauge1", std::isfinite(gauge) ? static_cast<int>(std::min(gauge, 1e9)) : 0);
   SetModeLamps(f, servo.SegmentKind);
-  f.SetCaption("lblChannel", "CH#" + GeneralText(servo.DisplayChannel));
+  f.SetCaption("lblChannel", Joined({"CH#", GeneralText(servo.DisplayChannel)}));
   f.SetCaption("lblSweep", run.SweepDirection == 1 ? " SWEEP-DOWN" : "  SWEEP- UP ");
   if (CursorTimedOut(now, state_.CursorTime)) f.SetVisible("lblCursor", false);
-  if (const auto caption = EditionCaptionRow(kSineTitles, run.EditionCode)) f.SetCaption("frmJov", *caption);
+  // The window's caption is made again only when the edition changes.
+  if (run.EditionCode != captionEdition_) {
+    captionEdition_ = run.EditionCode;
+    windowCaption_ = EditionCaptionRow(kSineTitles, captionEdition_);
+  }
+  if (windowCaption_) f.SetCaption("frmJov", *windowCaption_);
 }
 
 void SineScreen::StepDisplayChannel() {
