@@ -4,6 +4,7 @@
 // the stored record again point by point.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "sine/display/plot_geometry.h"
 #include "sine/display/sine_screen.h"
@@ -54,58 +55,71 @@ SineScreen::CurvePoint SineScreen::StoredPoint(int i) const {
 void SineScreen::DrawResponsePlot() {
   const CurvePoint present = PresentPoint();
   if (!(present.frequency > 0)) return;
-  DrawCurveStep(present, true, std::nullopt);
+  const SineMapping m = MappingFor(plot_, state_, ctx_.Params(kSineYZoom));
+  PenPositions segment[2] = {state_.Pens, {}};
+  MovePens(present, true, m);
+  segment[1] = state_.Pens;
+  DrawCurves(segment, averageDrawn_);
   StoreHistoryPoint();
 }
 
 void SineScreen::RedrawResponseCurves() {
   const ResponseHistory& h = ctx_.state.history;
   const int last = std::min<int>(h.StoredPointCount - 1, kHistoryLastPoint);
+  if (last < 1) return;
+  const SineMapping m = MappingFor(plot_, state_, ctx_.Params(kSineYZoom));
+  // The pens of every stored point first, then each curve drawn whole: the same segments as
+  // point by point, in far fewer strokes of the picture.
+  track_[0] = state_.Pens;
+  // The first segment starts at the first profile frequency, or at the first point when that
+  // frequency has no place on the axis.
   const float firstBreakpoint = ctx_.state.profile.BreakpointFreq(1);
+  const float start = firstBreakpoint > 0 ? firstBreakpoint : h.At(1, 1);
+  track_[0].PenX = static_cast<float>(m.X(start));
+  bool average = false;
   for (int i = 1; i <= last; ++i) {
-    const CurvePoint point = StoredPoint(i);
-    std::optional<float> start;
-    // The first segment starts at the first profile frequency, or at the first point when
-    // that frequency has no place on the axis.
-    if (i == 1) start = firstBreakpoint > 0 ? firstBreakpoint : point.frequency;
-    DrawCurveStep(point, false, start);
+    MovePens(StoredPoint(i), false, m);
+    average = average || averageDrawn_;
+    track_[static_cast<std::size_t>(i)] = state_.Pens;
   }
+  DrawCurves(std::span(track_).first(static_cast<std::size_t>(last) + 1), average);
 }
 
-void SineScreen::DrawCurveStep(CurvePoint point, bool live, std::optional<float> startFrequency) {
-  auto& p = ctx_.Params;
-  const float yStep = p(kSineYZoom);
-  const SineMapping m = MappingFor(plot_, state_, yStep);
+void SineScreen::MovePens(CurvePoint point, bool live, const SineMapping& m) {
   PenPositions& pens = state_.Pens;
-  const PenPositions old = pens;
-  const float oldX = startFrequency ? static_cast<float>(m.X(*startFrequency)) : old.PenX;
-
   pens.PenX = static_cast<float>(m.X(point.frequency));
-  if (HeightsMove(yStep)) {
+  if (HeightsMove(ctx_.Params(kSineYZoom))) {
     for (int k = 1; k <= kSineChannels; ++k) pens.PenY(k) = static_cast<float>(m.Y(point.response[k - 1]));
     pens.PenDriveY = static_cast<float>(m.Y(kDriveGridLevel * point.drive));
     UpdateTransferRatio(point, live);
     pens.PenTransferY = static_cast<float>(m.Y(state_.TransferRatio));
   }
+  averageDrawn_ = ctx_.Params(kAverageMask) > 0 && AverageChannelHeights() > 0;
+}
 
+void SineScreen::DrawCurves(std::span<const PenPositions> track, bool average) {
+  const auto segments = [&](auto&& stroke) {
+    for (std::size_t i = 1; i < track.size(); ++i) stroke(track[i - 1], track[i]);
+  };
+  const auto lines = [&](float PenPositions::*height, Rgb color) {
+    segments([&](const PenPositions& a, const PenPositions& b) { plot_.Line(a.PenX, a.*height, b.PenX, b.*height, color); });
+  };
   plot_.SetDrawWidth(2);
-  const float group = p(kChannelGroup);
+  const float group = ctx_.Params(kChannelGroup);
   for (int k = 1; k <= kSineChannels; ++k) {
     if (!ChannelGroupShows(group, k) || !ctx_.forms.Checked(responseItems_[k - 1])) continue;
     const Rgb color = PaletteColor(kChannelColors[(k - 1) % 4]);
-    if (DrawnAsLine(k)) {
-      plot_.Line(oldX, old.PenY(k), pens.PenX, pens.PenY(k), color);
-    } else {
-      plot_.Point(pens.PenX, pens.PenY(k), color);
-    }
+    segments([&](const PenPositions& a, const PenPositions& b) {
+      if (DrawnAsLine(k)) {
+        plot_.Line(a.PenX, a.PenY(k), b.PenX, b.PenY(k), color);
+      } else {
+        plot_.Point(b.PenX, b.PenY(k), color);
+      }
+    });
   }
-  if (p(kAverageMask) > 0 && AverageChannelHeights() > 0) {
-    plot_.Line(oldX, old.PenAverageY, pens.PenX, pens.PenAverageY, PaletteColor(kAverageColor));
-  }
-  if (ctx_.forms.Checked("mnuViewDrive")) {
-    plot_.Line(oldX, old.PenDriveY, pens.PenX, pens.PenDriveY, PaletteColor(kDriveColor));
-  }
-  if (p(kTransferOutput) > 0) plot_.Line(oldX, old.PenTransferY, pens.PenX, pens.PenTransferY, kTransferColor);
+  if (average) lines(&PenPositions::PenAverageY, PaletteColor(kAverageColor));
+  if (ctx_.forms.Checked("mnuViewDrive")) lines(&PenPositions::PenDriveY, PaletteColor(kDriveColor));
+  if (ctx_.Params(kTransferOutput) > 0) lines(&PenPositions::PenTransferY, kTransferColor);
   plot_.SetDrawWidth(1);
 }
 

@@ -9,11 +9,14 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/forms.h"
 #include "common/surface.h"
 #include "sine/display/display_state.h"
+#include "sine/display/plot_geometry.h"
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
@@ -80,10 +83,12 @@ class SineScreen : public SineDisplay {
   void RedrawResponseCurves();
   CurvePoint PresentPoint() const;
   CurvePoint StoredPoint(int point) const;
-  // Moves the pens to `point` and draws the shown curves' segments to it. A `startFrequency`
-  // puts the start of every segment at that frequency. `live` gives the transfer item of the
-  // drive the present (floored) drive.
-  void DrawCurveStep(CurvePoint point, bool live, std::optional<float> startFrequency);
+  // Moves the pens to `point`: the position, the heights (at a Y step that moves them), the
+  // transfer ratio and the average. `live` gives the drive's transfer item the present
+  // (floored) drive.
+  void MovePens(CurvePoint point, bool live, const SineMapping& m);
+  // Every shown curve along the pen positions of `track`, one segment between each two.
+  void DrawCurves(std::span<const PenPositions> track, bool average);
   void UpdateTransferRatio(CurvePoint& point, bool live);
   // The average of the marked channels' heights into `PenAverageY` and their mask into
   // `Params`(55); returns how many are marked (0: the pen holds).
@@ -95,6 +100,8 @@ class SineScreen : public SineDisplay {
   SineDisplayState state_;
   std::function<void(const std::string&)> savePicture_;
   std::function<void()> printReport_;
+  bool averageDrawn_ = false;  // the last pen move formed an average
+  std::vector<PenPositions> track_ = std::vector<PenPositions>(kHistoryLastPoint + 1);  // the redraw's pens
   int captionEdition_ = 0;  // the edition the window caption was made for
   std::optional<std::string> windowCaption_;
   // Menu item names, made once: the live plot asks after them on every pass.
