@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "common/number_format.h"
 #include "common/testing/case_names.h"
 #include "common/testing/recorded_calls.h"
 #include "sine/display/plot_geometry.h"
 #include "sine/display/testing/screen_fixture.h"
+#include "sine/engine/control_loop.h"
+#include "sine/engine/run_commands.h"
 
 namespace qor8 {
 namespace {
@@ -309,6 +312,27 @@ TEST_F(RedrawTest, OneStoredPointIsOneSegmentAndNoneIsNoRedraw) {
       EXPECT_NEAR(lines[0].x2, Mapping().X(7.5), 0.01);
     }
   }
+}
+
+// The engine reaches the screen through its port: a demo sweep's passes draw, store and
+// refresh the panel.
+TEST_F(ResponsePlotTest, DemoSweepPassesDrawStoreAndShowThroughTheEnginesPort) {
+  ctx.Attach(screen);
+  ctx.state.run.DemoMode = 1;
+  view.SetChecked(ItemName("mnuViewResponse", 0), true);
+  ServoOn(ctx);
+  SweepRun(ctx);
+  plot.ForgetCalls();
+  for (int pass = 0; pass < 600; ++pass) {
+    clock.Advance(100);
+    RunControlPass(ctx);
+  }
+  EXPECT_GT(history().StoredPointCount, 20);
+  EXPECT_EQ(history().At(1, 1) > 5 * 1.01, true);
+  EXPECT_EQ(CountCalls("LINE", "#FF0000"), 60);  // one segment on pass 6 of each ten
+  EXPECT_EQ(view.Caption("lblFreqBottom"), " FREQ. = " + FormatNumber(ctx.state.run.Frequency, "####.0") + " HZ.");
+  EXPECT_EQ(view.Caption("lblElapsedTime"), " E.T. = 00:01:00");
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace
