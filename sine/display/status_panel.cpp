@@ -32,34 +32,10 @@ constexpr EditionTitles kSineTitles = {
     "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL",
     "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL", "Qor-8 SINE VIBRATION CONTROL"};
 
-// Captions are joined in one buffer kept from call to call: once it has grown, setting them
-// allocates nothing.
-const std::string& Joined(std::initializer_list<std::string_view> parts) {
-  static std::string text;
-  text.clear();
-  for (std::string_view part : parts) text += part;
-  return text;
-}
-
-const std::string& Label(const char* prefix, double value, const char* pattern, const char* suffix) {
-  return Joined({prefix, FormatNumber(value, pattern), suffix});
-}
-
-std::string_view Tail(std::string_view text, std::size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
-
-// The time value (fraction of a day) of whole minutes plus seconds rounded half to even;
-// minutes are counted in a double, so a sweep of any length goes on counting.
-double ElapsedTimeValue(double seconds) {
-  const double minutes = std::floor(seconds / 60);
-  return (minutes * 60 + std::nearbyint(seconds - 60 * minutes)) / kSecondsPerDay;
-}
-
 // Whole days and a colon after a blank once more than a day has passed, else "".
 const std::string& ElapsedDays(double seconds) {
-  if (!(seconds > kSecondsPerDay)) return Joined({});
-  return Joined({" ", GeneralText(static_cast<float>(std::floor(seconds / kSecondsPerDay))), ":"});
+  if (!(seconds > kSecondsPerDay)) return JoinedCaption({});
+  return JoinedCaption({" ", GeneralText(static_cast<float>(std::floor(seconds / kSecondsPerDay))), ":"});
 }
 
 struct AxisLabelPlace {
@@ -110,8 +86,8 @@ void SetLevelLabels(Forms& f, float yStep, bool metric, const std::string& separ
     const std::string_view text = row[i];
     const auto dot = text.find('.');
     f.SetCaption(kLevelLabelNames[i], dot == std::string_view::npos
-                                          ? Joined({text})
-                                          : Joined({text.substr(0, dot), separator, text.substr(dot + 1)}));
+                                          ? JoinedCaption({text})
+                                          : JoinedCaption({text.substr(0, dot), separator, text.substr(dot + 1)}));
   }
 }
 
@@ -137,14 +113,14 @@ void SineScreen::SetUnitLabels() {
   const SineServo& s = ctx_.state.servo;
   const bool english = units == 0, metric = units == 1;
   if (english) {
-    f.SetCaption("lblDisp", Label(" DISP. = ", s.Displacement, "###.0", " MILS "));
-    f.SetCaption("lblVel", Label(" VEL.  = ", s.Velocity, "###.0#", " IPS-PK  "));
+    f.SetCaption("lblDisp", NumberCaption(" DISP. = ", s.Displacement, "###.0", " MILS "));
+    f.SetCaption("lblVel", NumberCaption(" VEL.  = ", s.Velocity, "###.0#", " IPS-PK  "));
   } else {
-    f.SetCaption("lblDisp", Label(" DISP. = ", s.Displacement * kMilToMm, "###.##", " MM   "));
-    f.SetCaption("lblVel", Label(" VEL.  = ", s.Velocity * kIpsToCms, "###.0", " CM/S  "));
+    f.SetCaption("lblDisp", NumberCaption(" DISP. = ", s.Displacement * kMilToMm, "###.##", " MM   "));
+    f.SetCaption("lblVel", NumberCaption(" VEL.  = ", s.Velocity * kIpsToCms, "###.0", " CM/S  "));
   }
-  f.SetCaption("lblAccBottom", metric ? Label(" ACC. = ", s.DisplayedLevel * kGToMs2, "####", " M/S^2 ")
-                                      : Label(" ACC. = ", s.DisplayedLevel, "###.0#", " G-PK "));
+  f.SetCaption("lblAccBottom", metric ? NumberCaption(" ACC. = ", s.DisplayedLevel * kGToMs2, "####", " M/S^2 ")
+                                      : NumberCaption(" ACC. = ", s.DisplayedLevel, "###.0#", " G-PK "));
 
   // The big readout: acceleration unless Controlled Response shows displacement in a
   // displacement segment or velocity in a velocity segment (a slope segment shows acceleration).
@@ -187,15 +163,15 @@ void SineScreen::UpdateStatusPanel() {
   SineRun& run = ctx_.state.run;
   const SineServo& servo = ctx_.state.servo;
 
-  f.SetCaption("lblLL", Label(" L.LIMIT = ", p(kSineLowerLimit), "####.#", " Hz."));
-  f.SetCaption("lblUL", Label(" U.LIMIT = ", p(kSineUpperLimit), "####.#", " Hz."));
+  f.SetCaption("lblLL", NumberCaption(" L.LIMIT = ", p(kSineLowerLimit), "####.#", " Hz."));
+  f.SetCaption("lblUL", NumberCaption(" U.LIMIT = ", p(kSineUpperLimit), "####.#", " Hz."));
   const float type = p(kSweepType);
-  f.SetCaption("lblRate", type == 1   ? Label(" RATE = ", p(kSweepRate), "##.##", " OCT/M.")
-                          : type == 2 ? Label(" RATE = ", p(kSweepRate), "###.#", " HZ/S.")
-                                      : Joined({" RATE = ", FormatNumber(p(kSweepRate), "###.#"), " HZ/ ",
+  f.SetCaption("lblRate", type == 1   ? NumberCaption(" RATE = ", p(kSweepRate), "##.##", " OCT/M.")
+                          : type == 2 ? NumberCaption(" RATE = ", p(kSweepRate), "###.#", " HZ/S.")
+                                      : JoinedCaption({" RATE = ", FormatNumber(p(kSweepRate), "###.#"), " HZ/ ",
                                                 FormatNumber(p(kStepMinutes), "##.##"), " M"}));
   f.SetCaption("lblSweepType", type == 1 ? " LOGARITHMIC" : (type == 2 ? " LINEAR      " : " MIL-167     "));
-  f.SetCaption("lblSweepNumber", Joined({" SWEEP# ", GeneralText(std::floor(run.HalfSweepCount)), " OF ",
+  f.SetCaption("lblSweepNumber", JoinedCaption({" SWEEP# ", GeneralText(std::floor(run.HalfSweepCount)), " OF ",
                                           GeneralText(p(kSweepLimitCount))}));
 
   // The engine's sweep clock, read on every call; the label shows it only while the sweep runs.
@@ -203,12 +179,12 @@ void SineScreen::UpdateStatusPanel() {
   run.ElapsedDaysText = ElapsedDays(elapsed);
   if (run.SweepRunning == 1.0f) {
     f.SetCaption("lblElapsedTime",
-                 Joined({" E.T. = ", run.ElapsedDaysText, FormatTime(ElapsedTimeValue(elapsed), "hh:mm:ss")}));
+                 JoinedCaption({" E.T. = ", run.ElapsedDaysText, FormatTime(ElapsedTimeValue(elapsed), "hh:mm:ss")}));
   }
   const double now = ctx_.clock.SecondsSinceMidnight();
   f.SetCaption("lblTime", TimeOfDayText(now));
   f.SetCaption("lblDate", DateText(ctx_.clock.Today()));
-  f.SetCaption("Label17", Joined({Tail(ctx_.state.profile.ProfileFileName, 16)}));
+  f.SetCaption("Label17", JoinedCaption({CaptionTail(ctx_.state.profile.ProfileFileName, 16)}));
 
   const float rate = p(kSineServoRate);
   const char* rateText = rate == 1 ? " RATE = SLOW  " : rate == 2 ? " RATE = MEDIUM" : rate == 3 ? " RATE = FAST  " : "";
@@ -216,11 +192,11 @@ void SineScreen::UpdateStatusPanel() {
   f.SetCaption("lblServoSpeed", run.SweepDirection == 1   ? " DIRECTION = DN"
                                 : run.SweepDirection == 2 ? " DIRECTION = UP"
                                                           : rateText);
-  f.SetCaption("lblComp", Label(" COMP. = ", servo.CompressionDb, "##.0", " Db."));
+  f.SetCaption("lblComp", NumberCaption(" COMP. = ", servo.CompressionDb, "##.0", " Db."));
 
   SetFrequencyLabels(f, p(kSineXZoom));
   SetUnitLabels();
-  f.SetCaption("lblFreqBottom", Label(" FREQ. = ", run.Frequency, "####.0", " HZ."));
+  f.SetCaption("lblFreqBottom", NumberCaption(" FREQ. = ", run.Frequency, "####.0", " HZ."));
 
   f.SetCaption("lblControlMode", p(kSineControlMode) == 1 ? "    MANUAL " : "   AUTOMATIC");
   f.SetCaption("lblControl", run.AbortCode > 0 ? " ABORTED" : " CONTROL");
@@ -231,7 +207,7 @@ void SineScreen::UpdateStatusPanel() {
   const double gauge = std::fabs(std::floor(servo.CompressionDb));
   f.SetValue("Gauge1", std::isfinite(gauge) ? static_cast<int>(std::min(gauge, 1e9)) : 0);
   SetModeLamps(f, servo.SegmentKind);
-  f.SetCaption("lblChannel", Joined({"CH#", GeneralText(servo.DisplayChannel)}));
+  f.SetCaption("lblChannel", JoinedCaption({"CH#", GeneralText(servo.DisplayChannel)}));
   f.SetCaption("lblSweep", run.SweepDirection == 1 ? " SWEEP-DOWN" : "  SWEEP- UP ");
   if (CursorTimedOut(now, state_.CursorTime)) f.SetVisible("lblCursor", false);
   // The window's caption is made again only when the edition changes.
