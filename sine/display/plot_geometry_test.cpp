@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/number_format.h"
+#include "common/run_time_error.h"
 #include "common/testing/case_names.h"
 #include "sine/display/testing/screen_fixture.h"
 
@@ -242,6 +243,19 @@ TEST_F(SineScreenTest, CursorWithUnknownUnitsShowsThePreviousCaption) {
   screen.ShowPlotCursor();
   EXPECT_EQ(view.Caption("lblCursor"), "before");
   EXPECT_TRUE(view.Visible("lblCursor"));
+}
+
+TEST_F(SineScreenTest, ReportAndPictureGoThroughTheHooksTheWindowGives) {
+  screen.PrintReport();  // no report action yet: nothing happens
+  EXPECT_THROW(screen.SavePlotPicture("plot.bmp"), RunTimeError);
+  int reports = 0;
+  std::string saved;
+  screen.SetReportAction([&] { ++reports; });
+  screen.SetPictureSaver([&](const std::string& path) { saved = path; });
+  screen.PrintReport();
+  screen.SavePlotPicture("plot.bmp");
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(saved, "plot.bmp");
 }
 
 }  // namespace
