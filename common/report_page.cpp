@@ -10,4 +10,63 @@ PageSize ReadPageSize(const Surface& page) {
 
 Rgb PrintColor(int printColorMode, int n) { return PaletteColor(printColorMode == 2 ? n : 0); }
 
+void PrintOutline(Surface& page, Rgb color, double left, double top, double right, double bottom,
+                  Step& step) {
+  step([&] { page.Line(left, top, right, top, color); });
+  step([&] { page.LineTo(right, bottom, color); });
+  step([&] { page.LineTo(left, bottom, color); });
+  step([&] { page.LineTo(left, top, color); });
+}
+
+void PrintPageBorders(Surface& page, const PageSize& p, Rgb color, Step& step) {
+  PrintOutline(page, color, p.X(0.01), p.Y(0.01), p.X(0.99), p.Y(0.99), step);
+  PrintOutline(page, color, p.X(0.025), p.Y(0.025), p.X(0.975), p.Y(0.975), step);
+  const double mitres[4][4] = {{0.01, 0.01, 0.025, 0.025},
+                               {0.99, 0.01, 0.975, 0.025},
+                               {0.99, 0.99, 0.975, 0.975},
+                               {0.01, 0.99, 0.025, 0.975}};
+  for (const auto& m : mitres) {
+    step([&] { page.Line(p.X(m[0]), p.Y(m[1]), p.X(m[2]), p.Y(m[3]), color); });
+  }
+}
+
+void PrintTextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step) {
+  for (int j = 0; j <= 3; ++j) {
+    for (int k = 0; k <= 3; ++k) {
+      step([&] {
+        const double left = 0.074 + 0.2217 * k;
+        const double top = 0.75 + 0.05 * j;
+        page.Box(p.X(left), p.Y(top), p.X(left + 0.2), p.Y(top + 0.04), color, false);
+      });
+    }
+  }
+}
+
+void PageTextWriter::Start() {
+  step_([&] { p_ = ReadPageSize(page_); });
+  Color(PaletteColor(0));
+  step_([&] { page_.SetFontSize(10); });
+}
+
+void PageTextWriter::Color(Rgb color) {
+  step_([&] { page_.SetForeColor(color); });
+}
+
+void PageTextWriter::Text(const std::function<std::string(double& x, double& y)>& place) {
+  step_([&] {
+    double x = 0, y = 0;
+    const std::string text = place(x, y);
+    page_.MoveTo(p_.X(x), p_.Y(y));
+    page_.Print(text);
+  });
+}
+
+void PageTextWriter::Text(double x, double y, const std::function<std::string()>& text) {
+  Text([&](double& px, double& py) {
+    px = x;
+    py = y;
+    return text();
+  });
+}
+
 }  // namespace qor8
