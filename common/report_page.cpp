@@ -42,6 +42,28 @@ void PrintTextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step) {
   }
 }
 
+void PrintReportFrame(Surface& page, Rgb frameColor, Step& step,
+                      const std::function<void(const PlotBox&)>& grid) {
+  PlotBox box;
+  step([&] {
+    box.p = ReadPageSize(page);
+    box.left = CInt(0.15 * box.p.W);
+    box.top = CInt(0.1 * box.p.H);
+  });
+  step([&] { page.SetDrawWidth(3); });
+  PrintPageBorders(page, box.p, frameColor, step);
+  PrintOutline(page, frameColor, box.left, box.top, box.p.X(0.9), box.p.Y(0.7), step);
+
+  step([&] { page.SetDrawWidth(1); });
+  step([&] { page.SetDrawStyle(PenStyle::Dot); });
+  grid(box);
+  step([&] { page.SetDrawStyle(PenStyle::Solid); });
+
+  step([&] { page.SetDrawWidth(3); });
+  PrintTextBoxes(page, box.p, frameColor, step);
+  step([&] { page.SetDrawWidth(1); });
+}
+
 void PageTextWriter::Start() {
   step_([&] { p_ = ReadPageSize(page_); });
   Color(PaletteColor(0));

@@ -38,6 +38,20 @@ void PrintOutline(Surface& page, Rgb color, double left, double top, double righ
                   Step& step);
 // The double border (0.01 and 0.025 of the page in from each edge) with its four corner joins.
 void PrintPageBorders(Surface& page, const PageSize& p, Rgb color, Step& step);
+// The page size and the plot box's top left corner: Left = 0.15 W and Top = 0.1 H as 16-bit
+// whole numbers (halves to even).
+struct PlotBox {
+  PageSize p;
+  double left = 0, top = 0;
+};
+
+// The frame every report page has, each operation a statement of `step`: the page size and
+// the plot box's corner; at width 3 the borders and the plot box (to 0.9 W, 0.7 H) in
+// `frameColor`; at width 1, dotted, the page's own `grid`; solid at width 3 the table of text
+// boxes in `frameColor`; width 1 at the end.
+void PrintReportFrame(Surface& page, Rgb frameColor, Step& step,
+                      const std::function<void(const PlotBox&)>& grid);
+
 // The table of sixteen text boxes under the plot: four rows from 0.75 H, four columns from
 // 0.074 W, each box 0.2 W by 0.04 H.
 void PrintTextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step);

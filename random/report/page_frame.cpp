@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/checked.h"
 #include "random/report/report_page.h"
 
 namespace qor8 {
@@ -50,29 +49,12 @@ void PrintPlotFrame(RandomContext& ctx, const RandomDisplayState& view, Surface&
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        PageSize p;
-        double x0 = 0, y0 = 0;
-        step([&] {
-          p = ReadPageSize(page);
-          x0 = CInt(0.15 * p.W);
-          y0 = CInt(0.1 * p.H);
-        });
-        const Rgb frame = PrintColor(ctx, kFrameColor);
-        step([&] { page.SetDrawWidth(3); });
-        PrintPageBorders(page, p, frame, step);
-        PrintOutline(page, frame, x0, y0, p.X(0.9), p.Y(0.7), step);
-
         const Rgb grid = PrintColor(ctx, kGridColor);
-        step([&] { page.SetDrawWidth(1); });
-        step([&] { page.SetDrawStyle(PenStyle::Dot); });
-        AmplitudeGrid(page, p, x0, ctx.state.display.PlotDecades, view.geometry.PlotKy, grid,
-                      step);
-        FrequencyGrid(page, p, x0, y0, view.geometry, grid, step);
-        step([&] { page.SetDrawStyle(PenStyle::Solid); });
-
-        step([&] { page.SetDrawWidth(3); });
-        PrintTextBoxes(page, p, frame, step);
-        step([&] { page.SetDrawWidth(1); });
+        PrintReportFrame(page, PrintColor(ctx, kFrameColor), step, [&](const PlotBox& box) {
+          AmplitudeGrid(page, box.p, box.left, ctx.state.display.PlotDecades,
+                        view.geometry.PlotKy, grid, step);
+          FrequencyGrid(page, box.p, box.left, box.top, view.geometry, grid, step);
+        });
       },
       ReportBoxTitle());
 }

@@ -1,6 +1,5 @@
 #include "shock/report/page_frame.h"
 
-#include "common/checked.h"
 #include "common/report_page.h"
 
 namespace qor8 {
@@ -45,29 +44,16 @@ void PrintPlotFrame(ShockContext& ctx, ShockDisplayState& view, Surface& page) {
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        PageSize p;
-        double left = 0, top = 0;
         step([&] {
-          p = ReadPageSize(page);
-          left = CInt(0.15 * p.W);
-          top = CInt(0.1 * p.H);
+          const PageSize p = ReadPageSize(page);
           view.PlotWidth = p.W;
           view.PlotHeight = p.H;
         });
         const std::int16_t mode = ctx.state.run.PrintColorMode;
-        step([&] { page.SetDrawWidth(3); });
-        const Rgb frame = PrintColor(mode, kFrameColor);
-        PrintPageBorders(page, p, frame, step);
-        PrintOutline(page, frame, left, top, p.X(0.9), p.Y(0.7), step);
-
-        step([&] { page.SetDrawWidth(1); });
-        step([&] { page.SetDrawStyle(PenStyle::Dot); });
-        Grid(page, p, left, top, PrintColor(mode, kGridColor), step);
-        step([&] { page.SetDrawStyle(PenStyle::Solid); });
-
-        step([&] { page.SetDrawWidth(3); });
-        PrintTextBoxes(page, p, frame, step);
-        step([&] { page.SetDrawWidth(1); });
+        const Rgb grid = PrintColor(mode, kGridColor);
+        PrintReportFrame(page, PrintColor(mode, kFrameColor), step, [&](const PlotBox& box) {
+          Grid(page, box.p, box.left, box.top, grid, step);
+        });
       },
       ReportBoxTitle());
 }
