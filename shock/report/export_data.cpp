@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/checked.h"
+#include "common/export_names.h"
 #include "common/number_format.h"
 #include "common/seq_file.h"
-#include "common/time_text.h"
 #include "shock/report/scan_sample.h"
 
 namespace qor8 {
@@ -62,12 +62,9 @@ void WriteTrailer(SeqWriter& out, const ShockContext& ctx) {
   const ShockEngineState& s = ctx.state;
   const PeakSet& response = s.peaks.Response;
   const PeakSet& reference = s.peaks.Reference;
-  out.WriteLine(s.profile.ProfileFileName);
-  out.WriteLine(ctx.forms.Caption("lblTestTitle"));
-  out.WriteLine(s.profile.AccelModel);
-  out.WriteLine(s.profile.AccelSerial);
-  out.WriteLine(DateText(ctx.clock.Today()));
-  out.WriteLine(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
+  const std::string title = ctx.forms.Caption("lblTestTitle");
+  const ShockProfile& p = s.profile;
+  WriteExportNames(out, {p.ProfileFileName, title, p.AccelModel, p.AccelSerial}, ctx.clock);
   out.WriteLine(std::string(" "));
   for (float v : {s.run.ShockCount, s.pulse.MeasuredPeak, response.Velocity,
                   2 * response.Displacement, reference.Accel, reference.Velocity,
