@@ -87,7 +87,7 @@ class ShockTexts {
     const float yScale = ctx_.state.profile.YScale;
     if (ctx_.forms.Checked(kMnuViewSRS)) {
       Black(0.5, 0.71, " HZ.");
-      Colored(4, 0.5, 0.12, " SHOCK RESPONSE SPECTRUM ");
+      Colored(4, 0.175, 0.12, " SHOCK RESPONSE SPECTRUM ");
       LowestNumbers(yScale, 20, 0);
       return;
     }
@@ -121,12 +121,14 @@ class ShockTexts {
     out_.Text(0.5, 0.24, [&] { return p.SubTitle2; });
   }
 
-  template <std::size_t N>
-  void Captions(const PlacedCaption (&cells)[N]) {
-    for (const PlacedCaption& c : cells) out_.Text(c.x, c.y, [&] { return ctx_.forms.Caption(c.label); });
-  }
 
  private:
+  template <std::size_t N>
+  void Captions(const PlacedCaption (&cells)[N]) {
+    for (const PlacedCaption& c : cells) {
+      out_.Text(c.x, c.y, [&] { return ctx_.forms.Caption(c.label); });
+    }
+  }
   Rgb Print(int n) const { return PrintColor(ctx_.state.run.PrintColorMode, n); }
   void Black(double x, double y, const char* text) {
     out_.Color(PaletteColor(0));

@@ -1,7 +1,8 @@
 #pragma once
 // The shock report over a pulse-like state: the screen display on a recording plot after one
 // full-level refresh (channels 1 to 8 and 9 to 16 holding the reference at the test level, 100
-// counts a g, each channel a little smaller), colour printing, and a recording printer.
+// counts a g, each channel a little smaller) with channels 1 and 2 on show, colour printing,
+// and a recording printer.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ class ShockReportTest : public ShockScreenTest {
     clock.SetToday(46159);  // 2026-05-17
     clock.SetSecondsSinceMidnight(37800.0);
     forms.SetCaption("lblTestTitle", "RESPONSE PLOT FOR SHOCK TEST # 42");
-    CheckOnly({"mnuViewTest", "mnuViewResponse(0)", "mnuViewResponse(1)"});
+    CheckOnly({"mnuViewResponse(0)", "mnuViewResponse(1)"});
     for (auto item : {kMnuViewAcc, kMnuViewVel, kMnuViewDisp}) forms.SetChecked(item, true);
     screen.RefreshPlot();
     for (const auto& m : dialogs.messages) ADD_FAILURE() << m.title << ": " << m.text;
