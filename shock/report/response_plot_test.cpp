@@ -121,6 +121,18 @@ TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration)
   }
 }
 
+// Whatever the interface setting, a channel pass draws the four-scan mean of its samples, never
+// a value left in the running register.
+TEST_F(ResponsePlotTest, ChannelValuesDoNotDependOnTheInterfaceSetting) {
+  CheckOnly({"mnuViewResponse(0)"});
+  Print();
+  const std::vector<std::string> pci = printer.page.Calls();
+  ctx.Params(kParamInterface) = 0;
+  ctx.state.curves.CurveAccel = 99;
+  Print();
+  EXPECT_EQ(printer.page.Calls(), pci);
+}
+
 TEST_F(ResponsePlotTest, MonochromeDrawsEveryCurveBlack) {
   CheckOnly({"mnuViewTest", "mnuViewResponse(1)", "mnuViewDrive", "mnuViewSRS"});
   ctx.state.run.PrintColorMode = 1;
