@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kSettlePasses = 100;  // the servo's start from the minimum drive
 constexpr int kMostPasses = 20000;
-// A quarter of the 10240 scans/s: four samples a cycle land on the same phases for a whole
-// block, so one block's peak reads up to 1/cos(45 deg) off (measurement, not control). Passes
-// within 0.5 % of it are reported, not held to the band.
-constexpr float kQuarterScanRate = 2560.0f;
 
 class SineSweepClosedLoopTest : public testing::SineEngineTest {
  protected:
@@ -58,10 +54,6 @@ TEST_F(SineSweepClosedLoopTest, DefaultProfileSweepUpAndDownStaysInTheBandAndFin
     ASSERT_LE(ctx.board.DacWordB, 4000);
     if (passes > kSettlePasses && ctx.state.run.SweepRunning == 1.0f) {
       const float deviation = std::fabs(s.ControlLevel - s.ReferenceLevel) / s.ReferenceLevel;
-      if (std::fabs(ctx.state.run.Frequency / kQuarterScanRate - 1) < 0.005f) {
-        std::cout << "at " << ctx.state.run.Frequency << " Hz: " << deviation * 100 << " %\n";
-        continue;
-      }
       if (deviation > worst) {
         worst = deviation;
         worstHz = ctx.state.run.Frequency;
