@@ -17,10 +17,11 @@
 namespace qor8 {
 namespace {
 
-constexpr int kSteps = 400;
+constexpr int kSteps = 1000;
 
 // Port-C bits of the remote inputs, active low.
 constexpr int kServoOnInput = 1, kAbortInput = 2, kRunInput = 4, kHoldInput = 8;
+constexpr float kServoOnDrive = 0.0005f;  // the drive Servo On starts from
 
 class SineRunSequenceTest : public testing::SineEngineTest {
  protected:
@@ -28,7 +29,9 @@ class SineRunSequenceTest : public testing::SineEngineTest {
   // inputs, which stay as set (held) until the next change.
   void RandomEvent(std::mt19937& rng) {
     static const char kKeys[] = "AaDdHhLlOoRrSsUuXxJjTtQ";
-    switch (rng() % 10) {
+    const unsigned kind = rng() % 10;
+    mailboxWritten = kind < 8;  // a record, or a local command's code, which the poll reads back
+    switch (kind) {
       case 0: ServoOn(ctx); break;
       case 1: ServoOff(ctx); break;
       case 2: SweepRun(ctx); break;
@@ -44,7 +47,6 @@ class SineRunSequenceTest : public testing::SineEngineTest {
         testing::SetSimulatedPortC(portC);
         break;
       default: {
-        mailboxWritten = true;
         const int command = static_cast<int>(rng() % 64);
         const std::string key = rng() % 5 == 0 ? std::string(1, kKeys[rng() % (sizeof kKeys - 1)]) : "";
         WriteFile("QorControl.dat", std::to_string(command) + ",\"" + key + "\"," +
@@ -56,7 +58,7 @@ class SineRunSequenceTest : public testing::SineEngineTest {
   }
 
   int portC = 0xFF;             // the inputs as the card reads them now
-  bool mailboxWritten = false;  // a mailbox record waits for this step's pass
+  bool mailboxWritten = false;  // something waits in the mailbox for this step's pass
 };
 
 bool Low(int port, int bit) { return (port & bit) == 0; }
@@ -116,6 +118,9 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
         ASSERT_EQ(run.ServoRunning, 1.0f);
       } else if (Low(portC, kServoOnInput) && !servoBefore) {
         ASSERT_EQ(run.ServoRunning, 0.0f) << "a held Servo On input started the servo again";
+      } else if (Low(portC, kServoOnInput)) {
+        // Servo On puts the drive back to its start value; a held input must not.
+        ASSERT_NE(ctx.state.servo.DriveLevel, kServoOnDrive) << "a held Servo On input restarted the servo";
       }
       if (Low(portC, kHoldInput)) {
         ASSERT_EQ(run.SweepRunning, 0.0f);
