@@ -36,6 +36,11 @@ void FileSaveProfileClick(ShockContext& ctx) {
                      p.ProfileFileName);
 }
 
+void FileSaveReportClick(ShockContext& ctx, PlotPicture& picture) {
+  SaveReportCommand(ctx.dialogs, picture, kShockFileLetter, ctx.state.run.ReportFileName,
+                    " Qor-8 Save Report", nullptr);
+}
+
 void FileOpenReportClick(ShockContext& ctx, PlotPicture& picture) {
   OpenReportCommand(ctx.dialogs, picture, kShockFileLetter, ctx.state.profile.ProfileFileName,
                     ctx.state.run.ReportPictureShown);

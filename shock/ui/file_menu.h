@@ -16,6 +16,9 @@ void FileOpenProfileClick(ShockContext& ctx);
 void FileOpenLegacyProfileClick(ShockContext& ctx);
 // "&Save Profile" with the title label's caption as the test title.
 void FileSaveProfileClick(ShockContext& ctx);
+// "Save Report": the save dialog " Qor-8 Save Report" (no printing suggestion), the EXE
+// question, the cancel rule, then the plot picture as a bitmap under `ReportFileName`.
+void FileSaveReportClick(ShockContext& ctx, PlotPicture& picture);
 // "Open &Report": the picture into the plot, its name in `ProfileFileName`.
 void FileOpenReportClick(ShockContext& ctx, PlotPicture& picture);
 // "Export Test Data": the name, the test title, then `ExportTestData` (Retry repeats it).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/testing/record_parser.h"
 #include "shock/engine/shock_settings.h"
@@ -94,6 +95,26 @@ TEST_F(FileMenuTest, CancelledOrExeNamesWriteNothing) {
   EXPECT_EQ(dialogs.fileDialogs.at(0).title, "Qor-8 Save Profile");
   EXPECT_EQ(dialogs.messages.at(0).buttons, Buttons::YesNo);
   EXPECT_TRUE(ReadFile("run.ExE").empty());
+}
+
+// Records the names the picture is saved under.
+class RecordingPicture : public PlotPicture {
+ public:
+  void SavePicture(const std::string& path) override { saved.push_back(path); }
+  void LoadPicture(const std::string& path) override { loaded.push_back(path); }
+  std::vector<std::string> saved, loaded;
+};
+
+TEST_F(FileMenuTest, SaveReportAsksOnlyForTheNameAndSavesThePicture) {
+  RecordingPicture picture;
+  dialogs.QueueFileName("QorTestC.rpt");
+  FileSaveReportClick(ctx, picture);
+  EXPECT_TRUE(dialogs.messages.empty());  // no printing suggestion
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Save Report");
+  EXPECT_EQ(dialogs.fileDialogs[0].fileName, "QorTestC.*");
+  EXPECT_EQ(picture.saved, std::vector<std::string>{"QorTestC.rpt"});
+  EXPECT_EQ(ctx.state.run.ReportFileName, "QorTestC.rpt");
 }
 
 TEST_F(FileMenuTest, ExportNamesTheFileAndRunsTheReportsExport) {

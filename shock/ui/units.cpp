@@ -1,11 +1,11 @@
 #include "shock/ui/units.h"
 
-#include "shock/ui/unit_change.h"
+#include "common/unit_factors.h"
 
 namespace qor8 {
 
 void ConvertShockUnits(ParamsArray& params, int from, int to) {
-  const UnitChange f = UnitChangeFactors(from, to);
+  const UnitChangeFactors f = FactorsForUnitChange(from, to);
   params(2) *= f.acceleration;
   params(21) *= f.acceleration;
   params(20) *= f.velocity;
