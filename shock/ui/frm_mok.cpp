@@ -223,8 +223,11 @@ void FrmMok::SetLeft(std::string_view control, double twips) {
   if (!SetLayoutLeft(layout_, *this, Find(control), twips)) QtForms::SetLeft(control, twips);
 }
 
+// The status line is painted at once: the equalization writes each of its passes there from
+// inside one tick, and no events are run until the tick ends.
 void FrmMok::SetCaption(std::string_view control, const std::string& caption) {
   SetCaptionRefitted(*this, layout_, control, caption);
+  if (control == "lblStatus") Repaint(control);
 }
 
 void FrmMok::SetBackColor(std::string_view control, Rgb color) {
