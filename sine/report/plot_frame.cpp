@@ -1,0 +1,32 @@
+#include "sine/report/plot_frame.h"
+
+#include <cmath>
+
+#include "common/checked.h"
+
+namespace qor8 {
+
+std::vector<double> PrintedLevelLines(std::int16_t H, float yScale, int decades) {
+  std::vector<double> ys;
+  for (int j = 0; j <= decades - 1; ++j) {
+    for (int m = 1; m <= 10; ++m) {
+      ys.push_back(0.7 * H - 0.6 * yScale * H * std::log(m * std::pow(10.0, j)));
+    }
+  }
+  return ys;
+}
+
+std::vector<double> PrintedFrequencyLines(std::int16_t W, float xScale, float xZoomStep) {
+  const int last = xZoomStep > kLastFrequencyDecade ? kLastFrequencyDecade : CInt(xZoomStep);
+  const double x0 = CInt(0.15 * W);
+  std::vector<double> xs;
+  for (int k = 0; k <= last; ++k) {
+    for (int m = 1; m <= 9; ++m) {
+      const double x = x0 + 0.75 * xScale * W * std::log(m * std::pow(10.0, k));
+      if (x <= 0.9 * W) xs.push_back(x);
+    }
+  }
+  return xs;
+}
+
+}  // namespace qor8
