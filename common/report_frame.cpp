@@ -1,5 +1,7 @@
 #include "common/report_frame.h"
 
+#include "common/checked.h"
+
 namespace qor8 {
 
 void PrintOutline(Surface& page, Rgb color, double left, double top, double right, double bottom, Step& step) {
@@ -31,6 +33,36 @@ void PrintTextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step) {
       });
     }
   }
+}
+
+void PrintReportFrame(Dialogs& dialogs, Surface& page, int printColorMode, const GridLines& grid) {
+  constexpr int kFrameColor = 3;  // cyan
+  constexpr int kGridColor = 2;   // green
+  RunStep(
+      dialogs,
+      [&](Step& step) {
+        PlotArea area;
+        step([&] {
+          area.p = ReadPageSize(page);
+          area.x0 = CInt(0.15 * area.p.W);
+          area.y0 = CInt(0.1 * area.p.H);
+        });
+        const PageSize& p = area.p;
+        const Rgb frame = PrintColor(printColorMode, kFrameColor);
+        step([&] { page.SetDrawWidth(3); });
+        PrintPageBorders(page, p, frame, step);
+        PrintOutline(page, frame, area.x0, area.y0, p.X(0.9), p.Y(0.7), step);
+
+        step([&] { page.SetDrawWidth(1); });
+        step([&] { page.SetDrawStyle(PenStyle::Dot); });
+        grid(area, PrintColor(printColorMode, kGridColor), step);
+        step([&] { page.SetDrawStyle(PenStyle::Solid); });
+
+        step([&] { page.SetDrawWidth(3); });
+        PrintTextBoxes(page, p, frame, step);
+        step([&] { page.SetDrawWidth(1); });
+      },
+      ReportBoxTitle());
 }
 
 }  // namespace qor8

@@ -9,9 +9,6 @@
 namespace qor8 {
 namespace {
 
-constexpr int kFrameColor = 3;  // cyan
-constexpr int kGridColor = 2;   // green
-
 // Ten lines a decade; the line of n x 10^d at log10(n x 10^d) / decades of the box height.
 void AmplitudeGrid(Surface& page, const PageSize& p, double x0, int decades, float ky, Rgb color,
                    Step& step) {
@@ -48,34 +45,12 @@ void FrequencyGrid(Surface& page, const PageSize& p, double x0, double y0,
 }  // namespace
 
 void PrintPlotFrame(RandomContext& ctx, const RandomDisplayState& view, Surface& page) {
-  RunStep(
-      ctx.dialogs,
-      [&](Step& step) {
-        PageSize p;
-        double x0 = 0, y0 = 0;
-        step([&] {
-          p = ReadPageSize(page);
-          x0 = CInt(0.15 * p.W);
-          y0 = CInt(0.1 * p.H);
-        });
-        const Rgb frame = PrintColor(ctx, kFrameColor);
-        step([&] { page.SetDrawWidth(3); });
-        PrintPageBorders(page, p, frame, step);
-        PrintOutline(page, frame, x0, y0, p.X(0.9), p.Y(0.7), step);
-
-        const Rgb grid = PrintColor(ctx, kGridColor);
-        step([&] { page.SetDrawWidth(1); });
-        step([&] { page.SetDrawStyle(PenStyle::Dot); });
-        AmplitudeGrid(page, p, x0, ctx.state.display.PlotDecades, view.geometry.PlotKy, grid,
-                      step);
-        FrequencyGrid(page, p, x0, y0, view.geometry, grid, step);
-        step([&] { page.SetDrawStyle(PenStyle::Solid); });
-
-        step([&] { page.SetDrawWidth(3); });
-        PrintTextBoxes(page, p, frame, step);
-        step([&] { page.SetDrawWidth(1); });
-      },
-      ReportBoxTitle());
+  PrintReportFrame(ctx.dialogs, page, ctx.state.display.PrintColorMode,
+                   [&](const PlotArea& area, Rgb grid, Step& step) {
+                     AmplitudeGrid(page, area.p, area.x0, ctx.state.display.PlotDecades,
+                                   view.geometry.PlotKy, grid, step);
+                     FrequencyGrid(page, area.p, area.x0, area.y0, view.geometry, grid, step);
+                   });
 }
 
 }  // namespace qor8
