@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "common/checked.h"
+#include "common/report_frame.h"
+#include "common/report_page.h"
+#include "sine/display/plot_geometry.h"
 
 namespace qor8 {
 
@@ -27,6 +30,20 @@ std::vector<double> PrintedFrequencyLines(std::int16_t W, float xScale, float xZ
     }
   }
   return xs;
+}
+
+void PrintPlotFrame(SineContext& ctx, const SineDisplayState& view, Surface& page) {
+  PrintReportFrame(ctx.dialogs, page, ctx.state.run.PrintColorMode, [&](const PlotArea& area, Rgb grid, Step& step) {
+    const PageSize& p = area.p;
+    for (const double y : PrintedLevelLines(p.H, view.PlotYScale, view.PlotDecades)) {
+      step([&] { page.Line(Sng(area.x0), Sng(y), p.X(0.9), Sng(y), grid); });
+    }
+    std::vector<double> xs;
+    step([&] { xs = PrintedFrequencyLines(p.W, view.PlotXScale, ctx.Params(kSineXZoom)); });
+    for (const double x : xs) {
+      step([&] { page.Line(Sng(x), Sng(area.y0), Sng(x), p.Y(0.7), grid); });
+    }
+  });
 }
 
 }  // namespace qor8

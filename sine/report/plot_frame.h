@@ -8,7 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/surface.h"
+#include "sine/display/display_state.h"
+#include "sine/engine/sine_context.h"
+
 namespace qor8 {
+
+// Draws the frame on `page` with the screen's present scale values, each statement under the
+// report's error box; Cancel ends the frame only. Leaves line width 1 and the solid style.
+void PrintPlotFrame(SineContext& ctx, const SineDisplayState& view, Surface& page);
 
 // The last frequency decade the grid draws: the X zoom step rounded, never beyond 3.
 inline constexpr int kLastFrequencyDecade = 3;

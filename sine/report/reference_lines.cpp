@@ -1,6 +1,7 @@
 #include "sine/report/reference_lines.h"
 
 #include "common/checked.h"
+#include "common/report_page.h"
 #include "sine/display/plot_geometry.h"
 #include "sine/display/reference_lines.h"
 #include "sine/engine/sine_settings.h"
@@ -25,6 +26,34 @@ ReferenceVertex PrintedReferenceVertex(const SineContext& ctx, const SineDisplay
   }
   if (v.y < 0.1 * H) v.y = 0.1 * H;
   return v;
+}
+
+void PrintReferenceLines(SineContext& ctx, const SineDisplayState& view, Surface& page) {
+  RunStep(
+      ctx.dialogs,
+      [&](Step& step) {
+        PageSize p;
+        step([&] { p = ReadPageSize(page); });
+        const Rgb black = PaletteColor(0);
+        const Rgb band = PrintColor(ctx.state.run.PrintColorMode, 14);
+        const double upper = ctx.Params(kSineUpperLimit);
+        double f = ctx.Params(kSineLowerLimit);
+        ReferenceVertex present;
+        for (int i = 1; i <= kPrintedReferencePoints; ++i) {
+          const ReferenceVertex previous = present;
+          step([&] { present = PrintedReferenceVertex(ctx, view, p.W, p.H, f, previous); });
+          if (i > 1) {
+            const ReferenceVertex& a = previous;
+            const ReferenceVertex& b = present;
+            step([&] { page.Line(Sng(a.x), Sng(a.y), Sng(b.x), Sng(b.y), black); });
+            step([&] { page.Line(Sng(a.x), Sng(a.y - b.du), Sng(b.x), Sng(b.y - b.du), band); });
+            step([&] { page.Line(Sng(a.x), Sng(a.y + b.dl), Sng(b.x), Sng(b.y + b.dl), band); });
+          }
+          f *= kPrintedReferenceStep;
+          if (f > upper) return;
+        }
+      },
+      ReportBoxTitle());
 }
 
 }  // namespace qor8

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/surface.h"
 #include "sine/display/display_state.h"
 #include "sine/engine/sine_context.h"
 
@@ -25,5 +26,10 @@ struct ReferenceVertex {
 // raises 5.
 ReferenceVertex PrintedReferenceVertex(const SineContext& ctx, const SineDisplayState& view, std::int16_t W,
                                        std::int16_t H, double f, const ReferenceVertex& previous);
+
+// Draws the reference in black and both abort lines in the band colour (yellow in colour
+// printing) as polylines from the lower sweep limit, each statement under the report's error
+// box; Cancel ends the lines where they are.
+void PrintReferenceLines(SineContext& ctx, const SineDisplayState& view, Surface& page);
 
 }  // namespace qor8

@@ -2,6 +2,7 @@
 
 
 #include "common/number_format.h"
+#include "common/report_page.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
@@ -132,6 +133,24 @@ std::vector<PageText> ReportTexts(const SineContext& ctx) {
   texts.push_back(PageText{0.25, 0.09, ctx.state.profile.SubTitle1, 0});
   texts.push_back(PageText{0.25, 0.12, ctx.state.profile.SubTitle2, 0});
   return texts;
+}
+
+void PrintReportText(SineContext& ctx, Surface& page) {
+  RunStep(
+      ctx.dialogs,
+      [&](Step& step) {
+        step([&] { page.SetForeColor(PaletteColor(0)); });
+        PageSize p;
+        step([&] { p = ReadPageSize(page); });
+        std::vector<PageText> texts;
+        step([&] { texts = ReportTexts(ctx); });
+        for (const PageText& t : texts) {
+          step([&] { page.MoveTo(p.X(t.fx), p.Y(t.fy)); });
+          if (t.color >= 0) step([&] { page.SetForeColor(PaletteColor(t.color)); });
+          if (t.printed) step([&] { page.Print(t.text); });
+        }
+      },
+      ReportBoxTitle());
 }
 
 }  // namespace qor8

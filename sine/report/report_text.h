@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/surface.h"
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
@@ -26,5 +27,9 @@ std::vector<PageText> ReportTexts(const SineContext& ctx);
 
 // The header row of `EditionCode` 9 or 10; empty for any other code.
 std::string ReportHeader(int editionCode);
+
+// Prints the texts in black, the legend rows in their colours, each statement under the
+// report's error box; Cancel ends the texts. Leaves the fore colour the last text set.
+void PrintReportText(SineContext& ctx, Surface& page);
 
 }  // namespace qor8

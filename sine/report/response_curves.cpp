@@ -1,13 +1,17 @@
 #include "sine/report/response_curves.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/checked.h"
+#include "common/report_page.h"
+#include "sine/display/plot_geometry.h"
 
 namespace qor8 {
 namespace {
 
 constexpr int kChannelColors[] = {12, 13, 4, 9};
+constexpr int kFrequencySeries = 1;
 constexpr int kDriveSeries = 10;
 constexpr int kReferenceSeries = 11;
 constexpr float kLowestReference = 0.0001f;
@@ -25,6 +29,44 @@ void TakeCheckedSource(const ResponseHistory& h, const Forms& forms, const char*
     if (forms.Checked(ItemName(list, i))) level = TransferSource(h, i, p);
   }
 }
+
+// Draws one curve of a page: the start dot, then every point this test stored.
+class CurvePrinter {
+ public:
+  CurvePrinter(SineContext& ctx, const SineDisplayState& view, Surface& page, Step& step)
+      : ctx_(ctx), view_(view), page_(page), step_(step) {}
+
+  void Draw(const CurveStyle& curve, const std::function<double(int)>& value) {
+    const Rgb color = PrintColor(ctx_.state.run.PrintColorMode, curve.color);
+    PageSize p;
+    step_([&] { p = ReadPageSize(page_); });
+    step_([&] {
+      const double x0 = (view_.PlotXScale * 0.75 * CheckedLog(ctx_.state.profile.BreakpointFreq(1)) + 0.15) * p.W;
+      page_.Point(Sng(x0), Sng(0.7 * p.H), page_.ForeColor());
+    });
+    const ResponseHistory& h = ctx_.state.history;
+    const int last = LastPrintedPoint(h);
+    for (int point = 1; point <= last; ++point) {
+      step_([&] {
+        const float f = h.At(point, kFrequencySeries);
+        const float x = CurvePointX(p.W, view_.PlotXScale, f);
+        const double y = CurvePointY(p.H, view_.PlotYScale, ctx_.Params(kSineYZoom), curve, value(point));
+        if (!(f > 2)) return;
+        if (curve.dots) {
+          page_.Point(x, Sng(y), color);
+        } else {
+          page_.LineTo(x, Sng(y), color);
+        }
+      });
+    }
+  }
+
+ private:
+  SineContext& ctx_;
+  const SineDisplayState& view_;
+  Surface& page_;
+  Step& step_;
+};
 
 }  // namespace
 
@@ -90,6 +132,37 @@ float PointTransfer(ResponseHistory& history, const Forms& forms, SineDisplaySta
   if (view.TransferInputLevel > 0) ratio = view.TransferOutputLevel / view.TransferInputLevel;
   view.TransferRatio = std::clamp(ratio, 0.01f, 200.0f);
   return view.TransferRatio;
+}
+
+void PrintResponsePlot(SineContext& ctx, SineDisplayState& view, Surface& page) {
+  RunStep(
+      ctx.dialogs,
+      [&](Step& step) {
+        step([&] { page.SetDrawWidth(2); });
+        CurvePrinter curves(ctx, view, page, step);
+        ResponseHistory& h = ctx.state.history;
+        auto channels = [&](int first, int last) {
+          for (int c = first; c <= last; ++c) {
+            if (!ctx.forms.Checked(ItemName("mnuViewResponse", c - 1))) continue;
+            const CurveStyle curve = ChannelCurve(c);
+            curves.Draw(curve, [&](int point) { return h.At(point, curve.series); });
+          }
+        };
+        const float group = ctx.Params(109);
+        if (group == 0 || group == 1) channels(1, 8);
+        if (group == 0 || group == 2) channels(9, 16);
+        if (ctx.Params(55) > 0) {
+          curves.Draw(AverageCurve(), [&](int point) { return PointAverage(h, ctx.forms, point); });
+        }
+        if (ctx.forms.Checked("mnuViewDrive")) {
+          curves.Draw(DriveCurve(), [&](int point) { return h.At(point, kDriveSeries); });
+        }
+        if (ctx.Params(56) > 0) {
+          curves.Draw(TransferCurve(), [&](int point) { return PointTransfer(h, ctx.forms, view, point); });
+        }
+        step([&] { page.SetDrawWidth(1); });
+      },
+      ReportBoxTitle());
 }
 
 }  // namespace qor8

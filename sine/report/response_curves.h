@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "common/forms.h"
+#include "common/surface.h"
 #include "sine/display/display_state.h"
 #include "sine/engine/response_history.h"
+#include "sine/engine/sine_context.h"
 
 namespace qor8 {
 
@@ -54,5 +56,11 @@ float PointAverage(const ResponseHistory& history, const Forms& forms, int p);
 // held within 0.01 to 200. Raises the point's reference below 0.0001 to 0.0001 in the history
 // and leaves the three transfer values of `view` at this point's.
 float PointTransfer(ResponseHistory& history, const Forms& forms, SineDisplayState& view, int p);
+
+// Draws the curves at width 2, each whole before the next, from a start dot in the page's fore
+// colour at the first profile frequency on the bottom line; points at 2 Hz or below are not
+// drawn. Each statement runs under the report's error box; Cancel ends the curves and leaves
+// the width at 2. Writes the transfer values of `view` and raises low references in place.
+void PrintResponsePlot(SineContext& ctx, SineDisplayState& view, Surface& page);
 
 }  // namespace qor8
