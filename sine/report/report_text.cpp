@@ -117,7 +117,7 @@ void Legend(const SineContext& ctx, TextList& out) {
 std::string ReportHeader(int editionCode) {
   if (editionCode != 9 && editionCode != 10) return {};
   const std::string blanks(8, ' ');
-  return "Qor-8 JOV SINE VIBRATION CONTROLLER" + blanks + "QOR-8 SYSTEMS" + blanks + "SPRINGFIELD";
+  return "Qor-8 SINE VIBRATION CONTROL" + blanks + "QOR-8 SYSTEMS" + blanks + "SPRINGFIELD";
 }
 
 std::vector<PageText> ReportTexts(const SineContext& ctx) {

@@ -61,7 +61,7 @@ TEST_F(ReportTextsTest, CopiesCaptionsAndJoinsSettingsAtTheirPlaces) {
       {0.329, 0.71, "10 "},
       {0.866, 0.71, "10000 Hz."},
       {0.2, 0.07, "SINE TEST"},
-      {0.12, 0.039, "Qor-8 JOV SINE VIBRATION CONTROLLER        QOR-8 SYSTEMS        SPRINGFIELD"},
+      {0.12, 0.039, "Qor-8 SINE VIBRATION CONTROL        QOR-8 SYSTEMS        SPRINGFIELD"},
       {0.25, 0.09, "first"},
       {0.25, 0.12, ""},
   };
