@@ -1,12 +1,15 @@
-// The real page: the report of a short sweep on the simulated rig, printed through the Qt
-// printer to a PDF file (QOR8_PRINT_PDF, or a file of the test's own).
+// The real page: the report of a sweep on the simulated rig, its history stored by the screen's
+// live plot, printed through the Qt printer to a PDF file (QOR8_PRINT_PDF, or a file of the
+// test's own); the screen's picture is saved beside it, to compare.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
+#include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_report_printer.h"
 #include "common/ui/testing/report_pdf.h"
+#include "sine/display/sine_screen.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -16,29 +19,6 @@
 
 namespace qor8::testing {
 namespace {
-
-// Stores a point of the response history whenever a pass has moved the frequency, as the
-// live plot does.
-class StoringDisplay : public NoSineDisplay {
- public:
-  explicit StoringDisplay(SineContext& ctx) : ctx_(ctx) {}
-  void DrawResponsePlot() override {
-    ResponseHistory& h = ctx_.state.history;
-    const SineServo& s = ctx_.state.servo;
-    const float f = ctx_.state.run.Frequency;
-    if (h.StoredPointCount > kHistoryLastPoint || f == h.LastStoredFrequency) return;
-    const int p = h.StoredPointCount;
-    h.At(p, 1) = f;
-    for (int k = 1; k <= 16; ++k) h.At(p, k <= 8 ? k + 1 : k + 4) = s.ChannelReadings(k).Smoothed;
-    h.At(p, 10) = s.DriveLevel;
-    h.At(p, 11) = s.ReferenceLevel;
-    h.LastStoredFrequency = f;
-    ++h.StoredPointCount;
-  }
-
- private:
-  SineContext& ctx_;
-};
 
 class SineReportPageTest : public SineEngineTest {
  protected:
@@ -52,13 +32,17 @@ class SineReportPageTest : public SineEngineTest {
 };
 
 TEST_F(SineReportPageTest, PrintsTheReportOfAShortSweepToPdf) {
+  PictureBox picPlot;
+  picPlot.resize(409, 297);
+  SineScreen screen(ctx, picPlot);
+  ctx.Attach(screen);
   UseSim();
   StartProgram(ctx);
-  StoringDisplay live(ctx);
-  ctx.Attach(live);
   ctx.Params(4) = 6;  // octaves a minute: the default profile's ten octaves in 100 s
   ServoOn(ctx);
   SweepRun(ctx);
+  view.SetChecked("mnuViewResponse(0)", true);
+  view.SetChecked("mnuViewResponse(1)", true);
   for (int pass = 0; pass < 5000 && ctx.state.run.Frequency < ctx.Params(kSineUpperLimit); ++pass) {
     RunControlPass(ctx);
     clock.Advance(PassWaitMs(ctx));
@@ -66,15 +50,10 @@ TEST_F(SineReportPageTest, PrintsTheReportOfAShortSweepToPdf) {
   ASSERT_GT(ctx.state.history.StoredPointCount, 80) << ctx.state.run.Frequency << " Hz " << ctx.state.run.AbortReason
       << " sweep " << ctx.state.run.SweepRunning;
   for (const char* item : {"mnuViewResponse(0)", "mnuViewResponse(1)", "mnuViewDrive"}) view.SetChecked(item, true);
-  view.SetCaption("lblLL", " L.LIMIT =    5. Hz.");
-  view.SetCaption("lblUL", " U.LIMIT = 5000. Hz.");
   view.SetCaption("lblTestTitle", "DEMO SWEEP");
-  view.SetCaption("Label29", "100");
-  view.SetCaption("Label30", "10");
-  view.SetCaption("Label31", "1");
-  view.SetCaption("Label32", ".1");
-  view.SetCaption("Label33", "G-PEAK");
   ctx.state.run.PrintColorMode = 2;
+  screen.RefreshPlot();
+  picPlot.Image().save(QString::fromStdString(pdf + "-screen.png"));
   dialogs.messages.clear();  // the start-up's missing default profile
   report.PrintReport();
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
