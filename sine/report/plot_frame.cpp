@@ -1,5 +1,6 @@
 #include "sine/report/plot_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/checked.h"
@@ -20,7 +21,7 @@ std::vector<double> PrintedLevelLines(std::int16_t H, float yScale, int decades)
 }
 
 std::vector<double> PrintedFrequencyLines(std::int16_t W, float xScale, float xZoomStep) {
-  const int last = xZoomStep > kLastFrequencyDecade ? kLastFrequencyDecade : CInt(xZoomStep);
+  const int last = CInt(std::clamp(xZoomStep, -1.0f, static_cast<float>(kLastFrequencyDecade)));
   const double x0 = CInt(0.15 * W);
   std::vector<double> xs;
   for (int k = 0; k <= last; ++k) {

@@ -26,9 +26,10 @@ inline constexpr int kLastFrequencyDecade = 3;
 std::vector<double> PrintedLevelLines(std::int16_t H, float yScale, int decades);
 
 // Positions of the dotted frequency lines in drawing order: x(m x 10^k) for k = 0 to the X
-// zoom step (rounded, at most 3) and m = 1 to 9, from the rounded left edge `X0`. A line that
-// would stand right of the plot area (a zoom step from a file that the screen scale does not
-// match) is left out, so the grid never runs over the border or the boxes.
+// zoom step (rounded, at most 3; none for a step below 0) and m = 1 to 9, from the rounded
+// left edge `X0`. A line that would stand right of the plot area (a zoom step from a file
+// that the screen scale does not match) is left out, so the grid never runs over the border
+// or the boxes.
 std::vector<double> PrintedFrequencyLines(std::int16_t W, float xScale, float xZoomStep);
 
 }  // namespace qor8

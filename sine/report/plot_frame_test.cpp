@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrequencyCase{"StepSevenFromFile", 7, 0.217f, 19, 0.8995},
                       FrequencyCase{"HugeStepFromFile", 1e9f, 0.217f, 19, 0.8995},
                       FrequencyCase{"FractionalStep", 2.4f, 0.217f, 19, 0.8995},
-                      FrequencyCase{"NegativeStep", -1, 0.217f, 0, 0}),
+                      FrequencyCase{"NegativeStep", -1, 0.217f, 0, 0},
+                      FrequencyCase{"HugeNegativeStep", -1e9f, 0.217f, 0, 0}),
     testing::CaseName());
 
 TEST(PrintedLevelLinesTest, TenLinesADecadeUpToTheTopLineOfTheZoomStep) {
