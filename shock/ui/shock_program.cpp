@@ -7,10 +7,12 @@
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
+#include "common/ui/qt_report_printer.h"
 #include "common/ui/startup_form.h"
 #include "shock/display/shock_screen.h"
 #include "shock/engine/shock_context.h"
 #include "shock/engine/startup.h"
+#include "shock/report/shock_test_report.h"
 #include "shock/ui/frm_mok.h"
 
 namespace qor8 {
@@ -40,6 +42,7 @@ ShockProgram::~ShockProgram() {
   startup_.reset();
   frmMok_->hide();
   report_.reset();
+  reportPrinter_.reset();
   screen_.reset();
   frmMok_.reset();
   ctx_.reset();
@@ -49,7 +52,8 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
   ctx_ = std::make_unique<ShockContext>(ShockPorts{dialogs, *frmMok_, clock, random});
   screen_ = std::make_unique<ShockScreen>(*ctx_, frmMok_->PlotBox());
   ctx_->Attach(*screen_);
-  report_ = std::make_unique<NoShockReport>();
+  reportPrinter_ = std::make_unique<QtReportPrinter>(*printer_, *frmMok_, kProgramName);
+  report_ = std::make_unique<ShockTestReport>(*ctx_, screen_->State(), *reportPrinter_);
   ctx_->Attach(*report_);
   frmMok_->Attach(*ctx_);
   frmMok_->SetPlotClick([this](ShockContext&, double x, double y) {
