@@ -21,6 +21,7 @@
 #include "shock/engine/shock_context.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
+#include "common/ui/printer.h"
 #include "shock/ui/frm_mok.h"
 #include "shock/ui/shock_program.h"
 
@@ -123,7 +124,7 @@ TEST_F(ShockEndToEndTest, ASinglePulseTestStartedThroughTheMailboxSavesItsReport
 }
 
 // After a pulse, File > Export Test Data writes the named file whole and File > Print Report
-// sends a page (to a PDF named from outside here).
+// sends a page (to a PDF named from outside here); Exit puts the printer's font size back.
 TEST_F(ShockEndToEndTest, AfterAPulseTheFileMenuExportsTheDataAndPrintsTheReport) {
   UseSim({.cards = 1});
   dialogs.QueueAnswer(Answer::Cancel);  // no default profile
@@ -149,6 +150,13 @@ TEST_F(ShockEndToEndTest, AfterAPulseTheFileMenuExportsTheDataAndPrintsTheReport
   unsetenv("QOR8_PRINT_PDF");
   EXPECT_EQ(ReadFile("report.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(dialogs.messages.size(), boxes);  // no error box (the PDF was asked for by name)
+
+  // The report's texts leave the printer at 10 points; Exit puts back the size found at load.
+  const float loaded = ctx.state.run.SavedPrinterFontSize;
+  EXPECT_EQ(program.ProgramPrinter().surface().FontSize(), 10);
+  dialogs.QueueAnswer(Answer::Yes);  // "Exit Mok Program?"
+  frm.findChild<QAction*>("mnuExit")->trigger();
+  EXPECT_EQ(program.ProgramPrinter().surface().FontSize(), loaded);
 }
 
 TEST_F(ShockEndToEndTest, InDemoModeATestRunsWithoutTouchingACard) {

@@ -63,9 +63,12 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
   });
 
   // The printer's orientation as the program finds it (1 portrait, 2 landscape), and at the
-  // end the orientation saved at start-up (a printer never made still has it).
+  // end the orientation saved at start-up (a printer never made still has it) and the font size
+  // the window found at its load.
   frmMok_->SetPrinterOrientation([this] { return std::int16_t(printer_->Landscape() ? 2 : 1); });
+  ctx_->state.run.SavedPrinterFontSize = static_cast<float>(reportPrinter_->FontSize());
   frmMok_->SetPrinterRestore([this] {
+    reportPrinter_->SetFontSize(ctx_->state.run.SavedPrinterFontSize);
     if (!printer_->Made()) return;
     printer_->Device().setPageOrientation(ctx_->state.run.SavedPrinterOrientation == 2
                                               ? QPageLayout::Landscape
