@@ -17,22 +17,17 @@
 //   every window within 1 dB of the target.
 // Exit status 0 when all hold. QOR8_SOAK_TICKS=<n> shortens or lengthens the run.
 
-#include <fcntl.h>
-#include <malloc.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "bench/allocation_counter.h"
 #include "bench/sim_rig.h"
+#include "bench/soak_support.h"
 #include "board/open_boards.h"
 #include "random/engine/control_pass.h"
 #include "random/engine/random_context.h"
@@ -74,38 +69,10 @@ struct Rig : bench::SimRig {
   }
 };
 
-long HeapBytesInUse() { return static_cast<long>(mallinfo2().uordblks); }
-
-// One "<name>: <n> kB" line of /proc/self/status, read with plain system calls so the
-// measurement itself allocates nothing; -1 when it cannot be read.
-long StatusKilobytes(const char* name) {
-  char text[4096] = {};
-  const int fd = ::open("/proc/self/status", O_RDONLY);
-  if (fd < 0) return -1;
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0) return -1;
-  const char* line = std::strstr(text, name);
-  long kb = -1;
-  if (line == nullptr || std::sscanf(line + std::strlen(name), ": %ld", &kb) != 1) return -1;
-  return kb;
-}
-
-// Resident memory: all of it, and the anonymous part (heap, stacks, data; not the mapped
-// program and libraries, whose pages come in as code runs for the first time).
-long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
-long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
-
 double LevelDb(const RandomContext& ctx) {
   const auto& lv = ctx.state.levels;
   if (!(lv.ControlRms > 0.0f && lv.TargetRms > 0.0f)) return NAN;
   return 20.0 * std::log10(static_cast<double>(lv.ControlRms) / lv.TargetRms);
-}
-
-int TicksToRun() {
-  const char* text = std::getenv("QOR8_SOAK_TICKS");
-  const int ticks = text != nullptr ? std::atoi(text) : kDefaultTicks;
-  return ticks > kWarmUpTicks ? ticks : kDefaultTicks;
 }
 
 int Soak() {
@@ -116,11 +83,9 @@ int Soak() {
                  static_cast<double>(ctx.state.run.DemoMode), ctx.board.SlaveBoardFlag);
     return 2;
   }
-  const int ticks = TicksToRun();
+  const int ticks = bench::CountFromEnvironment("QOR8_SOAK_TICKS", kDefaultTicks, kWarmUpTicks);
   long allocationsAfterWarmUp = 0;
-  long residentAtWarmUp = 0;
-  long anonymousAtWarmUp = 0;
-  long heapAtWarmUp = 0;
+  bench::MemorySnapshot atWarmUp;
   int fullAt = -1;
   std::vector<double> windowMeans;
   std::vector<long> windowResident;
@@ -132,17 +97,12 @@ int Soak() {
   windowHeap.reserve(windows);
   double windowSum = 0;
   int windowCount = 0;
-  bool ok = true;
 
   for (int tick = 1; tick <= ticks; ++tick) {
     const long before = bench::AllocationCount();
     rig.Tick();
     if (tick > kWarmUpTicks) allocationsAfterWarmUp += bench::AllocationCount() - before;
-    if (tick == kWarmUpTicks) {
-      residentAtWarmUp = ResidentKilobytes();
-      anonymousAtWarmUp = AnonymousKilobytes();
-      heapAtWarmUp = HeapBytesInUse();
-    }
+    if (tick == kWarmUpTicks) atWarmUp = bench::TakeMemorySnapshot();
     if (ctx.state.run.Running != 1.0f || ctx.state.run.AbortCode != 0.0f) {
       std::fprintf(stderr, "the test stopped at tick %d (abort code %g: %s)\n", tick,
                    static_cast<double>(ctx.state.run.AbortCode), ctx.state.run.AbortText.c_str());
@@ -158,31 +118,21 @@ int Soak() {
     }
     if (windowCount == kWindow) {
       windowMeans.push_back(windowSum / windowCount);
-      windowResident.push_back(ResidentKilobytes());
-      windowHeap.push_back(HeapBytesInUse());
+      windowResident.push_back(bench::ResidentKilobytes());
+      windowHeap.push_back(bench::HeapBytesInUse());
       windowSum = 0;
       windowCount = 0;
     }
   }
-  const long residentAtEnd = ResidentKilobytes();
-  const long anonymousAtEnd = AnonymousKilobytes();
-  const long heapAtEnd = HeapBytesInUse();
+  const bench::MemorySnapshot atEnd = bench::TakeMemorySnapshot();
 
   std::printf("ticks: %d at 16 channels, 1600 lines, 150 ms each (%.0f s of virtual time)\n", ticks,
               ticks * kTickMs / 1000.0);
   std::printf("full level at tick %d; drive level %g; control %g g rms of %g target\n", fullAt,
               static_cast<double>(ctx.state.levels.DriveLevel), static_cast<double>(ctx.state.levels.ControlRms),
               static_cast<double>(ctx.state.levels.TargetRms));
-  std::printf("allocations after the %d warm-up ticks: %ld\n", kWarmUpTicks, allocationsAfterWarmUp);
-  std::printf("resident memory: %ld kB after the warm-up, %ld kB at the end (%+ld kB)\n", residentAtWarmUp,
-              residentAtEnd, residentAtEnd - residentAtWarmUp);
-  std::printf("anonymous resident memory: %ld kB after the warm-up, %ld kB at the end (%+ld kB)\n",
-              anonymousAtWarmUp, anonymousAtEnd, anonymousAtEnd - anonymousAtWarmUp);
-  std::printf("heap in use: %ld bytes after the warm-up, %ld bytes at the end (%+ld)\n", heapAtWarmUp, heapAtEnd,
-              heapAtEnd - heapAtWarmUp);
-  if (allocationsAfterWarmUp != 0) ok = false;
-  if (heapAtEnd > heapAtWarmUp || anonymousAtEnd > anonymousAtWarmUp) ok = false;
-  if (!windowResident.empty() && residentAtEnd > windowResident.front()) ok = false;
+  bool ok = bench::ReportMemory(allocationsAfterWarmUp, kWarmUpTicks, "ticks", atWarmUp, atEnd,
+                                     windowResident.empty() ? -1 : windowResident.front());
 
   if (windowMeans.size() < 2) {
     std::printf("level: fewer than two full-level windows of %d ticks\n", kWindow);
@@ -210,15 +160,4 @@ int Soak() {
 
 }  // namespace
 
-int main() {
-  // A fresh working folder: no default profile or calibration file is found there, so the
-  // program's own defaults hold.
-  std::string folder = (std::filesystem::temp_directory_path() / "qor8_soak_XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) return 2;
-  std::filesystem::current_path(folder);
-  const int status = Soak();
-  std::filesystem::current_path("/");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return status;
-}
+int main() { return qor8::bench::RunInFreshFolder(Soak); }

@@ -176,10 +176,10 @@ void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_
 void AcquirePulseBlock(Card& card, const Card& source, std::int32_t leadScans) {
   const std::int32_t scans = card.postCount;
   card.block.assign(static_cast<std::size_t>(scans) * card.scanLength, 0);
-  std::vector<std::int16_t> lead(static_cast<std::size_t>(card.scanLength));
+  card.leadScan.resize(static_cast<std::size_t>(card.scanLength));
   for (std::int32_t s = -leadScans; s < scans; ++s) {
     card.shaker.Step(PulseDriveVolts(source, s + leadScans, card.scanRate));
-    std::int16_t* out = s < 0 ? lead.data() : &card.block[static_cast<std::size_t>(s) * card.scanLength];
+    std::int16_t* out = s < 0 ? card.leadScan.data() : &card.block[static_cast<std::size_t>(s) * card.scanLength];
     for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
     ++card.scansDone;
   }

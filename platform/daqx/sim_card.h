@@ -75,6 +75,7 @@ struct Card {
   bool adcTriggered = false;
   bool blockReady = false;
   std::vector<std::int16_t> block;
+  std::vector<std::int16_t> leadScan;  // where the scans before the block go (kept between pulses)
 
   // A finite acquisition that waits for daqAdcSoftTrig.
   bool SoftStartedBlock() const { return acqMode == kAcqFinite && startSource == kStartSoftTrigger && diskFileName.empty(); }

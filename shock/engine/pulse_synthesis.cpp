@@ -98,7 +98,9 @@ double ComputeDriveTable(PulseTables& t, double scale, bool negative) {
     velocity += r / velocityStep;
     if (std::fabs(d) <= 32767.0) d = std::nearbyint(d);  // out of range: this pass is not kept
     if (std::fabs(d) > peak || std::isnan(d)) peak = std::isnan(d) ? 0.0 : std::fabs(d);
-    const double word = std::fabs(d) <= 32767.0 ? (negative ? d + 128.0 : 128.0 - d) : 128.0;
+    // Only a pass whose every |d| is below 128 is kept; any other value leaves the midpoint (an
+    // offset word of a larger d would not fit the table's 16-bit element).
+    const double word = std::fabs(d) < 128.0 ? (negative ? d + 128.0 : 128.0 - d) : 128.0;
     t.DriveTable(i) = static_cast<std::int16_t>(word);
   }
   t.CurveVelocityPrev = static_cast<float>(velocity);

@@ -144,6 +144,28 @@ TEST(PulseSynthesisTest, DriveTableStaysWithinItsRangeForEveryShapeRateAndLoad) 
   }
 }
 
+// A 100 ms half-sine at 1.28 kHz with unclipped lobes: the early passes reach drive values just
+// under 32767, whose offset words would not fit a 16-bit element (the sanitizer build catches
+// such a conversion); the kept table is still all 8-bit words.
+TEST(PulseSynthesisTest, LongPulseWithUnclippedLobesConvergesToEightBitWords) {
+  for (const float polarity : {1.0f, 2.0f}) {
+    ParamsArray p = DefaultSetUp();
+    p(kParamDurationMs) = 100;
+    p(kParamRateCode) = 1;
+    p(kParamCompensationMode) = 1;
+    p(kParamPreCompensation) = 0;
+    p(kParamPostCompensation) = 0;
+    p(kParamPolarity) = polarity;
+    PulseTables t;
+    GenerateShockPulse(t, p);
+    EXPECT_GT(t.SynthesisPasses, 50);
+    for (int i = 0; i <= 1024; ++i) {
+      ASSERT_GE(t.DriveTable(i), 1) << i;
+      ASSERT_LE(t.DriveTable(i), 255) << i;
+    }
+  }
+}
+
 TEST(PulseSynthesisTest, NegativePolarityMirrorsTheDriveAndKeepsTheReference) {
   ParamsArray p = DefaultSetUp();
   PulseTables positive, negative;

@@ -59,10 +59,11 @@ class PulseScope {
 
 // Channel 1's response shown: checked, and the profile, drive, channel 2 and spectrum not.
 void ShowChannelOneView(Forms& forms) {
-  forms.SetChecked(ItemName(kMnuViewResponse, 0), true);
+  static const ItemNames kResponseItems(kMnuViewResponse, 2);  // named once: this runs every pulse
+  forms.SetChecked(kResponseItems[0], true);
   forms.SetChecked(kMnuViewTest, false);
   forms.SetChecked(kMnuViewDrive, false);
-  forms.SetChecked(ItemName(kMnuViewResponse, 1), false);
+  forms.SetChecked(kResponseItems[1], false);
   forms.SetChecked(kMnuViewSRS, false);
 }
 

@@ -7,9 +7,11 @@
 namespace qor8 {
 namespace {
 
-double KindAcceleration(int kind, double f, double level, double slopeDb, double startHz, int units) {
-  const bool metric = units == 1;
-  const bool english = units == 0;
+// `units` as stored: 0 English, 1 Metric; any other value (Hybrid, or what a file left there)
+// converts neither way.
+double KindAcceleration(int kind, double f, double level, double slopeDb, double startHz, float units) {
+  const bool metric = units == 1.0f;
+  const bool english = units == 0.0f;
   switch (kind) {
     case 1: return f * f * level / (english ? 19560.0 : 496.0);
     case 2: return f * level / (english ? 61.45 : 156.0);
@@ -30,7 +32,7 @@ std::optional<float> SegmentAcceleration(const SineProfile& p, int row, float fr
   const float kind = p.BreakpointKind(row);
   if (kind != 1.0f && kind != 2.0f && kind != 3.0f && kind != 4.0f) return std::nullopt;
   const double g = KindAcceleration(static_cast<int>(kind), frequency, p.BreakpointLevel(row),
-                                    p.BreakpointLevel(row + 100), p.BreakpointFreq(row), static_cast<int>(units));
+                                    p.BreakpointLevel(row + 100), p.BreakpointFreq(row), units);
   if (!std::isfinite(g) || std::fabs(g) > 3.0e38) return std::nullopt;
   return static_cast<float>(g);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_test_support.h"
 
@@ -54,6 +56,9 @@ TEST_F(ReferenceLevelTest, EachKindInEachUnitSystem) {
       {3, 5, 0, 100, 5},                             {3, 49.035f, 1, 100, 5},
       {3, 5, 2, 100, 5},                             {4, 1, 0, 20, 1.9956f},
       {4, 9.807f, 1, 20, 0.102f * 9.807f * 1.9956f}, {4, 1, 2, 20, 1.9956f},
+      // Units a file left out of range convert neither way, as Hybrid.
+      {1, 2.54f, 1e30f, 100, 100 * 100 * 2.54f / 496}, {1, 2.54f, NAN, 100, 100 * 100 * 2.54f / 496},
+      {1, 2.54f, 0.5f, 100, 100 * 100 * 2.54f / 496},  {3, 5, -1e30f, 100, 5},
   };
   for (const Case& c : cases) {
     OneSegment(c.kind, c.level, 6);
