@@ -320,4 +320,21 @@ double LeadingNumber(std::string_view text) {
   return value;
 }
 
+namespace {
+
+template <class T>
+T Significant(T value, int digits) {
+  char text[64];
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  T rounded = value;
+  std::from_chars(text, written.ptr, rounded, std::chars_format::general);
+  return rounded;
+}
+
+}  // namespace
+
+float SingleDigits(float value) { return Significant(value, 7); }
+double DoubleDigits(double value) { return Significant(value, 15); }
+
 }  // namespace qor8

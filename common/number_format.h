@@ -36,6 +36,11 @@ std::string GeneralText(float value);
 // same plain/scientific thresholds as GeneralText. Raises 6 for NaN or infinity.
 std::string SignText(double value, int significantDigits = 7);
 
+// The precision of a number item in a data file: a Single rounded to 7 significant digits, a
+// Double to 15, so that its shortest text holds no more of them.
+float SingleDigits(float value);
+double DoubleDigits(double value);
+
 // The numeric test of typed text: surrounding blanks ignored; an optional sign; digits with at
 // most one decimal point and at least one digit; an optional exponent (E or e, optional sign,
 // digits). Empty text is not numeric.

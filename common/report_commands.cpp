@@ -5,14 +5,20 @@
 
 namespace qor8 {
 
-bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
-                       std::string& ReportFileName) {
-  dialogs.MessageBox(
+const NoticeBox& PrintingSuggestion() {
+  static const NoticeBox box{
       " For optimum quality of printed reports, print them out after the test rather than "
       "recalling them later for printing.",
-      " Printing Suggestion", Buttons::Ok);
+      " Printing Suggestion"};
+  return box;
+}
+
+bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
+                       std::string& ReportFileName, const std::string& dialogTitle,
+                       const NoticeBox* suggestion) {
+  if (suggestion) dialogs.MessageBox(suggestion->text, suggestion->title, Buttons::Ok);
   const std::string pattern = ReportPattern(programLetter);
-  const FileDialogSpec dialog{FileDialogKind::Save, " Qor-8 Save Test Report",
+  const FileDialogSpec dialog{FileDialogKind::Save, dialogTitle,
                               "All Reports (" + pattern + ")|" + pattern +
                                   "|ALL Reports (*.rpt)|*.rpt|All Files (*.*)|*.*",
                               pattern};

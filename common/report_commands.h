@@ -21,11 +21,21 @@ class PlotPicture {
   virtual void LoadPicture(const std::string& path) = 0;
 };
 
-// Save Report: the printing suggestion, the save dialog " Qor-8 Save Test Report" (name to
+// A box shown before a command's dialog, with an OK button.
+struct NoticeBox {
+  std::string text;
+  std::string title;
+};
+
+// " Printing Suggestion": print reports after the test rather than recalling them later.
+const NoticeBox& PrintingSuggestion();
+
+// Save Report: the suggestion box when given, the save dialog titled `dialogTitle` (name to
 // `ReportFileName`), the EXE question, the cancel rule, then the picture saved (written whole
 // or not at all). Returns true when saved.
 bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
-                       std::string& ReportFileName);
+                       std::string& ReportFileName, const std::string& dialogTitle,
+                       const NoticeBox* suggestion);
 
 // Open Report: the open dialog " Qor-8 Open Test Report" (name to `ProfileFileName`), the
 // cancel rule, the picture loaded into the plot, then `ReportPictureShown` := 1.

@@ -1,7 +1,8 @@
 #pragma once
-// Unit factors shared by the controllers' limit checks and panels: English readings (g, mils,
-// in/s) in metric units (m/s², mm, cm/s), and the factors that put English readings into the
-// units the system limits are set in.
+// Unit factors shared by the controllers' limit checks, panels and System menus: English
+// readings (g, mils, in/s) in metric units (m/s², mm, cm/s), the factors that put English
+// readings into the units the system limits are set in, and the multipliers of a change of
+// units (0 English, 1 Metric, 2 Hybrid).
 
 #include <optional>
 
@@ -10,6 +11,10 @@ namespace qor8 {
 constexpr double kGToMs2 = 9.807;
 constexpr double kMilToMm = 0.0254;
 constexpr double kIpsToCms = 2.54;
+// The way back, as the change of units rounds it.
+constexpr double kMs2ToG = 0.102;
+constexpr double kMmToMil = 39.37;
+constexpr double kCmsToIps = 0.3937;
 
 // 1 for English (units 0), the metric factors for Metric (1); none for Hybrid and any other
 // setting, which have no system limits.
@@ -17,5 +22,14 @@ struct LimitUnitFactors {
   double accel = 1, disp = 1, vel = 1;
 };
 std::optional<LimitUnitFactors> SystemLimitFactors(float units);
+
+// Multipliers of the stored values for one change of units (Hybrid: accelerations as English,
+// velocities and displacements as Metric); 1 for the same units or an unknown code.
+struct UnitChangeFactors {
+  float acceleration = 1;  // g <-> m/s^2
+  float velocity = 1;      // in/s <-> cm/s
+  float displacement = 1;  // mils <-> mm
+};
+UnitChangeFactors FactorsForUnitChange(int from, int to);
 
 }  // namespace qor8

@@ -5,6 +5,7 @@
 // mask. Plain C++ over the Dialogs and Forms ports, so the handlers are tested without widgets.
 // Check marks are always set here from what the handler decides, never by the menu itself.
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -70,12 +71,33 @@ bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& 
 void CheckOnly(Forms& forms, std::initializer_list<std::string_view> group,
                std::string_view chosen);
 
+// Group rule: when `value` is one of `values`, its item checked and the others of the group
+// unchecked; any other value leaves the group. Returns the position of the value, or -1.
+template <std::size_t N>
+int CheckOneOf(Forms& forms, float value, const std::array<std::string_view, N>& items,
+               const std::array<float, N>& values) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (value != values[i]) continue;
+    for (std::size_t j = 0; j < N; ++j) forms.SetChecked(items[j], j == i);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Single rule: the item checked exactly when the condition holds.
+inline void CheckWhen(Forms& forms, std::string_view item, bool condition) {
+  forms.SetChecked(item, condition);
+}
+
 // Toggle: inverts the item's mark and returns the new state.
 bool InvertMark(Forms& forms, std::string_view item);
 
 // The value of a bit mask read as a whole number (halves to even); not finite or out of the
 // 32-bit range reads as 0.
 long MaskValue(float mask);
+
+// Bit `bit` of a mask read as a whole number (see MaskValue).
+inline bool MaskBit(float mask, int bit) { return ((MaskValue(mask) >> bit) & 1L) != 0; }
 
 // Bit k of a mask toggled from its menu item: a mark now checked raises the mask by 2^k; a
 // mark now unchecked keeps the whole mask's bits 0 to 3 without bit k.

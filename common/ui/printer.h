@@ -75,7 +75,8 @@ class Printer {
   bool Landscape() const;
   // Whether the Qt printer was made.
   bool Made() const { return printer_ != nullptr; }
-  Surface& surface() { return surface_; }
+  PrinterSurface& surface() { return surface_; }
+  const PrinterSurface& surface() const { return surface_; }
 
   // Finishes the document and hands back the PDF file it went to, or an empty text when it
   // went to a printer or nothing was drawn. When its PDF cannot be written, EndDoc() raises

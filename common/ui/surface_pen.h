@@ -37,6 +37,7 @@ class PenSurface : public Surface {
   void SetDrawStyle(PenStyle style) override { pen_.drawStyle = style; }
   void SetFontName(const std::string& name) override { pen_.fontName = name; }
   void SetFontSize(double points) override { pen_.fontSize = points; }
+  double FontSize() const { return pen_.fontSize; }
   void SetFontBold(bool bold) override { pen_.fontBold = bold; }
   double CurrentX() const override { return pen_.currentX; }
   double CurrentY() const override { return pen_.currentY; }

@@ -1,7 +1,6 @@
 #include "random/report/export_data.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -26,20 +25,6 @@ double Finite(double value) {
   return value;
 }
 
-// The file's precision: a Single carries up to 7 significant digits, a Double up to 15. The
-// value is rounded to that many digits first, so its shortest text holds no more of them.
-template <class T>
-T Significant(T value, int digits) {
-  char text[64];
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-  T rounded = value;
-  std::from_chars(text, written.ptr, rounded, std::chars_format::general);
-  return rounded;
-}
-float Single(float value) { return Significant(value, 7); }
-double Double(double value) { return Significant(value, 15); }
-
 std::vector<SpectraRow> SpectraRows(const RandomContext& ctx) {
   const SpectraAndAverages& s = ctx.state.spectra;
   const double scale = ctx.state.display.SpectrumScale;
@@ -47,15 +32,15 @@ std::vector<SpectraRow> SpectraRows(const RandomContext& ctx) {
   std::vector<SpectraRow> rows;
   for (int i = 1; i <= s.LineCount - 1; ++i) {
     SpectraRow row{};
-    row.frequency = Single(hzPerLine * static_cast<float>(i));
+    row.frequency = SingleDigits(hzPerLine * static_cast<float>(i));
     for (int k = 1; k <= 8; ++k) {
       const double perAverage =
           CheckedDivide(scale * s.ChannelSpectrumSums(k)(i), s.AverageCounts(k));
       row.channels[static_cast<std::size_t>(k - 1)] =
-          Double(Finite(perAverage * perAverage * 0.000055));
+          DoubleDigits(Finite(perAverage * perAverage * 0.000055));
     }
     const double drive = s.DriveSpectrum(i) * 0.01;
-    row.drive = Double(Finite(drive * drive));
+    row.drive = DoubleDigits(Finite(drive * drive));
     rows.push_back(row);
   }
   return rows;
@@ -77,12 +62,12 @@ void WriteSpectra(SeqWriter& out, const std::vector<SpectraRow>& rows, int lineC
 void WriteProfileRows(SeqWriter& out, const RandomContext& ctx) {
   const ProfileAndFiles& p = ctx.state.profile;
   for (int n = 0; n <= 200; ++n) {
-    out.Item(Single(ctx.Params(n)));
-    out.Item(Single(p.BreakpointFreq(n)));
-    out.Item(Single(p.BreakpointKind(n)));
-    out.Item(Single(p.BreakpointLevel(n)));
-    out.Item(Single(p.BreakpointAbortDb(n)));
-    out.Item(Single(p.BreakpointExtra(n)));
+    out.Item(SingleDigits(ctx.Params(n)));
+    out.Item(SingleDigits(p.BreakpointFreq(n)));
+    out.Item(SingleDigits(p.BreakpointKind(n)));
+    out.Item(SingleDigits(p.BreakpointLevel(n)));
+    out.Item(SingleDigits(p.BreakpointAbortDb(n)));
+    out.Item(SingleDigits(p.BreakpointExtra(n)));
     out.Item(p.BreakpointComment(n));
     out.EndLine();
   }
@@ -101,7 +86,7 @@ void WriteReadings(SeqWriter& out, RandomContext& ctx) {
   for (float v : {ctx.state.spectra.AverageCounts(1), l.MeasuredGrms, l.MeasuredVel,
                   l.MeasuredDisp, l.ReferenceGrms, l.ReferenceVel, l.ReferenceDisp,
                   l.ControlRms}) {
-    out.WriteLine(Single(v));
+    out.WriteLine(SingleDigits(v));
   }
   out.WriteLine(p.SubTitle1);
   out.WriteLine(p.SubTitle2);

@@ -4,12 +4,8 @@
 
 namespace qor8 {
 
-PageSize ReadPageSize(const Surface& page) {
-  return PageSize{CInt(page.ScaleWidth()), CInt(page.ScaleHeight())};
-}
-
 Rgb PrintColor(const RandomContext& ctx, int n) {
-  return PaletteColor(ctx.state.display.PrintColorMode == 2 ? n : 0);
+  return PrintColor(ctx.state.display.PrintColorMode, n);
 }
 
 float LineFrequency(const SpectraAndAverages& spectra, int line) {

@@ -6,8 +6,8 @@
 #include "random/engine/testing/random_test_support.h"
 #include "random/report/random_test_report.h"
 #include "random/report/testing/report_test_state.h"
-#include "random/report/testing/golden.h"
-#include "random/report/testing/recording_report_printer.h"
+#include "common/testing/golden.h"
+#include "common/testing/recording_report_printer.h"
 
 namespace qor8::testing {
 namespace {

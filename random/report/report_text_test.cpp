@@ -4,7 +4,7 @@
 
 #include "random/engine/testing/random_test_support.h"
 #include "random/report/testing/report_test_state.h"
-#include "random/report/testing/golden.h"
+#include "common/testing/golden.h"
 
 namespace qor8::testing {
 namespace {

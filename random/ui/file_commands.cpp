@@ -117,7 +117,8 @@ void FileOpenEqualClick(RandomContext& ctx) {
 }
 
 void FileSaveReportClick(RandomContext& ctx, PlotPicture& picture) {
-  SaveReportCommand(ctx.dialogs, picture, kRandomFileLetter, ctx.state.profile.ReportFileName);
+  SaveReportCommand(ctx.dialogs, picture, kRandomFileLetter, ctx.state.profile.ReportFileName,
+                    " Qor-8 Save Test Report", &PrintingSuggestion());
 }
 
 void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture) {

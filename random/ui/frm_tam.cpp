@@ -2,24 +2,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <exception>
-#include <new>
 
-#include "board/board_error.h"
-#include "common/run_time_error.h"
-#include "common/ui/error_report.h"
+#include "common/ui/design_controls.h"
 #include "common/ui/logo.h"
+#include "common/ui/main_window.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/show_maximized.h"
 #include "random/engine/key_commands.h"
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
 #include "random/engine/update_tick.h"
-#include "random/ui/form_widgets.h"
+#include "common/ui/form_widgets.h"
 #include "random/ui/menu_state.h"
 #include "random/ui/view_menu.h"
 #include "random/ui/window_commands.h"
@@ -32,7 +29,6 @@ namespace {
 
 constexpr int kUpdateDesignInterval = 800;
 constexpr int kSettlingInterval = 7000;
-constexpr double kLabelPoints = 8.25;
 constexpr double kReadoutPoints = 27.75;
 
 const QColor kBlue(0, 0, 255);
@@ -93,26 +89,12 @@ void FrmTam::RunStartUp(const std::function<void()>& startProgram) {
 // ---- controls -------------------------------------------------------------------------
 
 QLabel* FrmTam::AddLabel(const char* name, const char* caption, QRectF twips, bool boxed) {
-  auto* label = new QLabel(QString::fromLatin1(caption), canvas_);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::PlainText);
-  if (boxed) {
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-  }
-  layout_.Add(label, twips, kLabelPoints);
-  return label;
+  return AddDesignLabel(layout_, *canvas_, name, caption, twips, boxed);
 }
 
 QPushButton* FrmTam::AddButton(const char* name, const char* caption, QRectF twips,
                                std::function<void(RandomContext&)> handler) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), canvas_);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  button->setFont(font);
-  layout_.Add(button, twips, kLabelPoints);
+  auto* button = AddDesignButton(layout_, *canvas_, name, caption, twips);
   connect(button, &QPushButton::clicked, this, [this, handler] { Run(handler); });
   return button;
 }
@@ -139,7 +121,7 @@ void FrmTam::BuildControls() {
   cursor->setObjectName(QStringLiteral("lblCursor"));
   SetColors(cursor, kRed, Qt::white);
   cursor->hide();
-  layout_.Add(cursor, {1080, 0, 2655, 200}, kLabelPoints);
+  layout_.Add(cursor, {1080, 0, 2655, 200}, kDesignLabelPoints);
 
   SetColors(AddLabel("Label45", " AVERAGE", {1080, 120, 1050, 240}), kBlue, {});
   SetColors(AddLabel("lblTestTitle", "          RESPONSE PLOT FOR TEST # __________________",
@@ -294,20 +276,15 @@ void FrmTam::SetLeft(std::string_view control, double twips) {
 // ---- handlers ---------------------------------------------------------------------------
 
 void FrmTam::Guard(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const RunTimeError& error) {
-    if (error.number() == kErrBoard && ctx_) {
-      BoardContext board = ctx_->Board();
-      ReportBoardError(board, error);
-    } else if (ctx_) {
-      ShowRunTimeError(ctx_->dialogs, error);
+  if (!ctx_) {
+    try {
+      handler();
+    } catch (const std::exception&) {
+      // Nowhere to show it before the context is attached.
     }
-  } catch (const std::bad_alloc&) {
-    if (ctx_) ShowRunTimeError(ctx_->dialogs, RunTimeError(kErrOutOfMemory));
-  } catch (const std::exception& error) {
-    if (ctx_) ShowRunTimeError(ctx_->dialogs, RunTimeError(kErrInvalidCall, error.what()));
+    return;
   }
+  GuardHandler(ctx_->dialogs, handler, [this] { return ctx_->Board(); });
 }
 
 void FrmTam::Run(const std::function<void(RandomContext&)>& handler) {
@@ -324,18 +301,10 @@ void FrmTam::UpdateTick() {
 
 bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
-  if (event->type() != QEvent::KeyPress || !ctx_ || ending_) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this) return false;
-  // A key is seen once, by the widget it is typed into (not again as it travels to parents).
-  QWidget* focus = QApplication::focusWidget();
-  if (focus ? widget != focus : widget != this) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
-  const QString text = key->text();
-  if (text.isEmpty() || !text.at(0).isPrint()) return false;
-  const auto code = static_cast<std::int16_t>(text.at(0).unicode());
-  Run([code](RandomContext& c) { HandleKeyCommand(c, code); });
+  if (!ctx_ || ending_) return false;
+  if (const auto code = PreviewKey(*this, watched, event)) {
+    Run([code = *code](RandomContext& c) { HandleKeyCommand(c, code); });
+  }
   return false;  // the key goes on unchanged
 }
 
@@ -362,11 +331,7 @@ void FrmTam::closeEvent(QCloseEvent* event) {
 
 void FrmTam::EndProgram() {
   ending_ = true;
-  tmrUpdate_.stop();
-  timerStartup_.stop();
-  if (help_) help_->close();
-  hide();
-  QCoreApplication::exit(0);
+  EndMainWindow(*this, {&tmrUpdate_, &timerStartup_}, help_);
 }
 
 void FrmTam::resizeEvent(QResizeEvent* event) {

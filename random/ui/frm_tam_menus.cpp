@@ -8,6 +8,8 @@
 #include "common/report_commands.h"
 #include "common/ui/clipboard.h"
 #include "common/ui/form_placement.h"
+#include "common/ui/main_window.h"
+#include "common/ui/menu_builder.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/picture_box.h"
@@ -40,44 +42,22 @@ class PictureBoxFile : public PlotPicture {
   PictureBox& box_;
 };
 
-// Brings an open form forward.
-void Raise(QWidget* form) {
-  form->showNormal();
-  form->raise();
-  form->activateWindow();
-}
-
 }  // namespace
 
 QMenu* FrmTam::TopMenu(const char* name, const char* caption) {
-  QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption));
-  menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Popup"));
-  menu->menuAction()->setObjectName(QString::fromLatin1(name));
-  return menu;
+  return AddTopMenu(*menuBar(), name, caption);
 }
 
 QMenu* FrmTam::Menu(QMenu* parent, const char* name, const char* caption) {
-  QMenu* menu = parent->addMenu(QString::fromLatin1(caption));
-  menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Popup"));
-  menu->menuAction()->setObjectName(QString::fromLatin1(name));
-  return menu;
+  return AddSubMenu(*parent, name, caption);
 }
 
 QAction* FrmTam::Item(QMenu* menu, const QString& name, const QString& caption,
                       std::function<void(RandomContext&)> handler) {
-  QAction* action = menu->addAction(caption);
-  action->setObjectName(name);
-  connect(action, &QAction::triggered, this, [this, action, handler](bool) {
-    // Marks are the handlers' to set: undo the mark Qt has just toggled.
-    if (action->isCheckable()) action->setChecked(!action->isChecked());
-    Run(handler);
-  });
-  return action;
+  return AddMenuItem(*menu, name, caption, [this, handler = std::move(handler)] { Run(handler); });
 }
 
-void FrmTam::Separator(QMenu* menu, const char* name) {
-  menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-}
+void FrmTam::Separator(QMenu* menu, const char* name) { AddSeparator(*menu, name); }
 
 void FrmTam::BuildMenus() {
   BuildFileMenu();
@@ -380,7 +360,7 @@ RandomRunner FrmTam::Runner() {
 
 void FrmTam::ShowProfileEditor() {
   if (!ctx_) return;
-  if (frmProfile_) return Raise(frmProfile_);
+  if (RaiseIfOpen(frmProfile_)) return;
   frmProfile_ = new FrmProfile(*ctx_, Runner(), this);
   ShowForm(*frmProfile_, *this);
 }
@@ -388,14 +368,14 @@ void FrmTam::ShowProfileEditor() {
 void FrmTam::ShowToneEditor(ToneForm form) {
   if (!ctx_) return;
   QPointer<FrmToneTable>& editor = form == ToneForm::kRandomOnRandom ? frmROR_ : frmSOR_;
-  if (editor) return Raise(editor);
+  if (RaiseIfOpen(editor)) return;
   editor = new FrmToneTable(form, *ctx_, Runner(), this);
   ShowForm(*editor, *this);
 }
 
 void FrmTam::ShowRecordForm() {
   if (!ctx_) return;
-  if (frmRecord_) return Raise(frmRecord_);
+  if (RaiseIfOpen(frmRecord_)) return;
   frmRecord_ = new FrmRecord(Runner(), this);
   Run(FieldDataFormLoad);
   ShowForm(*frmRecord_, *this);

@@ -1,25 +1,11 @@
 #include "random/ui/help_menu.h"
 
-#include <initializer_list>
+#include "common/ui/help_boxes.h"
 
 namespace qor8 {
-namespace {
-
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  bool first = true;
-  for (const char* line : lines) {
-    if (!first) text += "\r\n";
-    text += line;
-    first = false;
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string KeyboardText() {
-  return Lines({" Keyboard Access Keys",
+  return HelpLines({" Keyboard Access Keys",
                 "",
                 "A = Abort                   H = Hold",
                 "C = Clear Average     J = Refresh Screen",
@@ -33,7 +19,7 @@ std::string KeyboardText() {
 }
 
 std::string WhatsNewText() {
-  return Lines({" What's New In This Version",
+  return HelpLines({" What's New In This Version",
                 "",
                 "V2.406 10/1/11 High-Level tests & ServoRate fixed",
                 "V2.405 10/01/10  Manual Mode fixed, Post-test analysis, 1600 Lines Export",
@@ -44,7 +30,7 @@ std::string WhatsNewText() {
 
 std::string AboutText(std::int16_t editionCode) {
   if (editionCode != 9) return {};
-  return Lines({"   Qor-8 Windows Xp/Vista/7  32 bit Ver. 2.406 10/01/2011 ",
+  return HelpLines({"   Qor-8 Windows Xp/Vista/7  32 bit Ver. 2.406 10/01/2011 ",
                 "Qor-8 vibration control software. All rights reserved by its maker.",
                 "",
                 "For Support Contact The Dealer That You Purchased The System From",
@@ -61,17 +47,13 @@ std::string AboutText(std::int16_t editionCode) {
 }
 
 void ShowKeyboardBox(Dialogs& dialogs) {
-  dialogs.MessageBox(KeyboardText(), " Keyboard Access Keys", Buttons::Ok, Icon::None);
+  ShowHelpBox(dialogs, KeyboardText(), " Keyboard Access Keys");
 }
 
-void ShowWhatsNewBox(Dialogs& dialogs) {
-  dialogs.MessageBox(WhatsNewText(), "What's New", Buttons::Ok, Icon::None);
-}
+void ShowWhatsNewBox(Dialogs& dialogs) { ShowHelpBox(dialogs, WhatsNewText(), "What's New"); }
 
 void ShowAboutBox(Dialogs& dialogs, std::int16_t editionCode) {
-  const std::string text = AboutText(editionCode);
-  if (text.empty()) return;
-  dialogs.MessageBox(text, "About the Qor-8 RANDOM VIBRATION CONTROL", Buttons::Ok, Icon::None);
+  ShowHelpBox(dialogs, AboutText(editionCode), "About the Qor-8 RANDOM VIBRATION CONTROL");
 }
 
 }  // namespace qor8

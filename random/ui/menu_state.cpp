@@ -5,30 +5,12 @@
 #include <string_view>
 
 #include "common/ui/menu_patterns.h"
+#include "common/ui/menu_state.h"
 #include "random/engine/random_settings.h"
 #include "random/ui/profile_setup_menu.h"
 
 namespace qor8 {
 namespace {
-
-// "one of": the item of the value checked and the others unchecked; any other value leaves
-// the row. Returns the position of the value in the row, or -1.
-template <std::size_t N>
-int OneOf(Forms& forms, float value, const std::array<std::string_view, N>& items,
-          const std::array<float, N>& values) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (value != values[i]) continue;
-    for (std::size_t j = 0; j < N; ++j) forms.SetChecked(items[j], j == i);
-    return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void ExactlyWhen(Forms& forms, std::string_view item, bool condition) {
-  forms.SetChecked(item, condition);
-}
-
-bool Bit(float mask, int bit) { return ((MaskValue(mask) >> bit) & 1L) != 0; }
 
 // Per-channel item arrays enabled with the active channel count.
 constexpr std::array<std::string_view, 8> kChannelItems5to8{
@@ -36,15 +18,14 @@ constexpr std::array<std::string_view, 8> kChannelItems5to8{
     "mnuViewAveResponse", "mnuViewWave", "mnuViewTransferIn", "mnuViewTransferOut"};
 constexpr std::array<std::string_view, 5> kChannelItems9to16{
     "mnuSystemCalGain", "mnuInputsCurrent", "mnuInputsSens", "mnuViewResponse", "mnuViewWave"};
-
-void CheckChannelCount(Forms& forms, int count) {
-  forms.SetChecked("mnuSystemActiveChannels4", count == 4);
-  forms.SetChecked("mnuSystemActiveChannels8", count == 8);
-  forms.SetChecked("mnuSystemActiveChannels16", count == 16);
-}
+constexpr std::array<std::string_view, 2> kItems16{"mnuViewChannelsLower", "mnuViewChannelsUpper"};
+constexpr ChannelMenuItems kChannelMenuItems{"mnuSystemActiveChannels4",
+                                             "mnuSystemActiveChannels8",
+                                             "mnuSystemActiveChannels16", kChannelItems5to8,
+                                             kChannelItems9to16, kItems16};
 
 // Edition rows of the caption (codes 1 and 2, 3 and 4, 5 and 6, 7 and 8).
-constexpr std::array<const char*, 4> kEditionCaptions{
+constexpr std::array<std::string_view, 4> kEditionCaptions{
     "Qor-8     RANDOM VIBRATION CONTROL     Edition A",
     "Qor-8     RANDOM VIBRATION CONTROL     Edition B",
     "Qor-8     RANDOM VIBRATION CONTROL     Edition C",
@@ -57,54 +38,54 @@ void ShowSettingsInMenus(RandomContext& ctx) {
   Forms& f = ctx.forms;
   const ParamsArray& P = ctx.Params;
 
-  OneOf<3>(f, P(0), {"mnuTestControlManual", "mnuTestControlAverage", "mnuTestControlExtremal"},
+  CheckOneOf<3>(f, P(0), {"mnuTestControlManual", "mnuTestControlAverage", "mnuTestControlExtremal"},
            {1, 2, 3});
-  OneOf<4>(f, P(3), kFilterItems, {1, 2, 3, 4});
-  const int range = OneOf<5>(f, P(6), kRangeItems, {0, 1, 2, 3, 4});
+  CheckOneOf<4>(f, P(3), kFilterItems, {1, 2, 3, 4});
+  const int range = CheckOneOf<5>(f, P(6), kRangeItems, {0, 1, 2, 3, 4});
   if (range >= 0) ctx.board.SampleRate = kRangeScanRates[static_cast<std::size_t>(range)];
-  ExactlyWhen(f, ItemName("mnuInputsCurrent", 0), P(11) == 2);
-  ExactlyWhen(f, ItemName("mnuInputsCurrent", 1), P(12) == 2);
-  OneOf<3>(f, P(13), {"mnuTestRateSlow", "mnuTestRateNormal", "mnuTestRateFast"}, {1, 2, 3});
-  ExactlyWhen(f, "mnuInputsRemote", P(20) == 0);
-  OneOf<3>(f, P(22), {"mnuSystemUnitsEnglish", "mnuSystemUnitsMetric", "mnuSystemUnitsHybrid"},
+  CheckWhen(f, ItemName("mnuInputsCurrent", 0), P(11) == 2);
+  CheckWhen(f, ItemName("mnuInputsCurrent", 1), P(12) == 2);
+  CheckOneOf<3>(f, P(13), {"mnuTestRateSlow", "mnuTestRateNormal", "mnuTestRateFast"}, {1, 2, 3});
+  CheckWhen(f, "mnuInputsRemote", P(20) == 0);
+  CheckOneOf<3>(f, P(22), {"mnuSystemUnitsEnglish", "mnuSystemUnitsMetric", "mnuSystemUnitsHybrid"},
            {0, 1, 2});
   const std::array<std::string_view, 4> abortItems{"mnuTestAbortControl", "mnuTestAbortCh2",
                                                    "mnuTestAbortCh3", "mnuTestAbortCh4"};
-  for (int k = 0; k < 4; ++k) ExactlyWhen(f, abortItems[static_cast<std::size_t>(k)], Bit(P(23), k));
-  ExactlyWhen(f, "mnuInputsDllControl", P(30) == 1);
-  ExactlyWhen(f, "mnuTestPrecompNormal", P(32) == 0);
-  ExactlyWhen(f, "mnuTestPrecompShaker", P(32) == 1);
-  ExactlyWhen(f, "mnuTestAutoPrint", P(33) == 1);
-  ExactlyWhen(f, "mnuTestAutoSave", P(34) == 1);
-  ExactlyWhen(f, "mnuTestSpectral", P(35) == 1);
-  ExactlyWhen(f, ItemName("mnuInputsCurrent", 2), P(41) == 2);
-  ExactlyWhen(f, ItemName("mnuInputsCurrent", 3), P(42) == 2);
+  for (int k = 0; k < 4; ++k) CheckWhen(f, abortItems[static_cast<std::size_t>(k)], MaskBit(P(23), k));
+  CheckWhen(f, "mnuInputsDllControl", P(30) == 1);
+  CheckWhen(f, "mnuTestPrecompNormal", P(32) == 0);
+  CheckWhen(f, "mnuTestPrecompShaker", P(32) == 1);
+  CheckWhen(f, "mnuTestAutoPrint", P(33) == 1);
+  CheckWhen(f, "mnuTestAutoSave", P(34) == 1);
+  CheckWhen(f, "mnuTestSpectral", P(35) == 1);
+  CheckWhen(f, ItemName("mnuInputsCurrent", 2), P(41) == 2);
+  CheckWhen(f, ItemName("mnuInputsCurrent", 3), P(42) == 2);
   for (int k = 1; k <= 4; ++k) {
-    ExactlyWhen(f, "mnuTestControlCh" + std::to_string(k), P(ControlChannelParam(k)) == 2);
+    CheckWhen(f, "mnuTestControlCh" + std::to_string(k), P(ControlChannelParam(k)) == 2);
   }
-  for (int k = 0; k < 4; ++k) ExactlyWhen(f, ItemName("mnuViewResponse", k), P(47 + k) == 2);
-  OneOf<2>(f, P(53), {"mnuViewPlotColorBlack", "mnuViewPlotColorWhite"}, {0, 1});
-  for (int k = 0; k < 8; ++k) ExactlyWhen(f, ItemName("mnuViewAveResponse", k), Bit(P(55), k));
+  for (int k = 0; k < 4; ++k) CheckWhen(f, ItemName("mnuViewResponse", k), P(47 + k) == 2);
+  CheckOneOf<2>(f, P(53), {"mnuViewPlotColorBlack", "mnuViewPlotColorWhite"}, {0, 1});
+  for (int k = 0; k < 8; ++k) CheckWhen(f, ItemName("mnuViewAveResponse", k), MaskBit(P(55), k));
   for (int k = 0; k < 10; ++k) {
-    ExactlyWhen(f, ItemName("mnuViewTransferOut", k), P(56) == static_cast<float>(k + 1));
-    ExactlyWhen(f, ItemName("mnuViewTransferIn", k), P(57) == static_cast<float>(k + 1));
+    CheckWhen(f, ItemName("mnuViewTransferOut", k), P(56) == static_cast<float>(k + 1));
+    CheckWhen(f, ItemName("mnuViewTransferIn", k), P(57) == static_cast<float>(k + 1));
   }
-  ExactlyWhen(f, "mnuTestAutoExport", P(60) == 1);
-  ExactlyWhen(f, "mnuSystemSepsEnglish", P(62) == 0);
-  ExactlyWhen(f, "mnuSystemSepsReversed", P(62) == 1);
-  OneOf<3>(f, P(65),
+  CheckWhen(f, "mnuTestAutoExport", P(60) == 1);
+  CheckWhen(f, "mnuSystemSepsEnglish", P(62) == 0);
+  CheckWhen(f, "mnuSystemSepsReversed", P(62) == 1);
+  CheckOneOf<3>(f, P(65),
            {"mnuSystemInterfaceDIO", "mnuSystemInterfacePCI", "mnuSystemInterfaceUSB"},
            {0, 1, 2});
-  ExactlyWhen(f, "mnuViewDisplayAveOff", P(67) == 0);
-  ExactlyWhen(f, "mnuViewDisplayAveOn", P(67) == 1);
-  OneOf<4>(f, P(68), kLinesItems, {0, 1, 2, 3});
+  CheckWhen(f, "mnuViewDisplayAveOff", P(67) == 0);
+  CheckWhen(f, "mnuViewDisplayAveOn", P(67) == 1);
+  CheckOneOf<4>(f, P(68), kLinesItems, {0, 1, 2, 3});
   for (int k = 4; k < 8; ++k) {
-    ExactlyWhen(f, ItemName("mnuInputsCurrent", k), P(75 + k - 4) == 2);
-    ExactlyWhen(f, ItemName("mnuViewResponse", k), P(80 + k - 4) == 2);
+    CheckWhen(f, ItemName("mnuInputsCurrent", k), P(75 + k - 4) == 2);
+    CheckWhen(f, ItemName("mnuViewResponse", k), P(80 + k - 4) == 2);
   }
   // The sources of channels 9 to 16 too, so that a current-source click, which rewrites all
   // sixteen settings from the marks, never switches them off behind the operator's back.
-  for (int k = 8; k < 16; ++k) ExactlyWhen(f, ItemName("mnuInputsCurrent", k), P(111 + k - 8) == 2);
+  for (int k = 8; k < 16; ++k) CheckWhen(f, ItemName("mnuInputsCurrent", k), P(111 + k - 8) == 2);
 
   f.SetChecked("mnuTestDemo", false);
   if (ctx.state.run.DemoMode == 1) {
@@ -115,28 +96,11 @@ void ShowSettingsInMenus(RandomContext& ctx) {
 }
 
 void SyncDemoMenu(RandomContext& ctx) {
-  if (ctx.state.run.DemoMode == 1) return;
-  ctx.state.run.DemoMode = 0;
-  ctx.forms.SetChecked("mnuTestDemo", false);
+  SyncDemoMenu(ctx.forms, ctx.state.run.DemoMode, "mnuTestDemo");
 }
 
 void ShowActiveChannelMenus(Forms& forms, const BoardState& board) {
-  if (board.EightChannelFlag == 0 || board.EightChannelFlag == 1) {
-    const bool eight = board.EightChannelFlag == 1;
-    CheckChannelCount(forms, eight ? 8 : 4);
-    for (const auto array : kChannelItems5to8) {
-      for (int k = 4; k < 8; ++k) forms.SetEnabled(ItemName(array, k), eight);
-    }
-  }
-  if (board.SlaveBoardFlag == 0 || board.SlaveBoardFlag == 1) {
-    const bool sixteen = board.SlaveBoardFlag == 1;
-    if (sixteen) CheckChannelCount(forms, 16);
-    for (const auto array : kChannelItems9to16) {
-      for (int k = 8; k < 16; ++k) forms.SetEnabled(ItemName(array, k), sixteen);
-    }
-    forms.SetEnabled("mnuViewChannelsLower", sixteen);
-    forms.SetEnabled("mnuViewChannelsUpper", sixteen);
-  }
+  ShowActiveChannelMenus(forms, board, kChannelMenuItems);
 }
 
 void StepDisplayChannel(RandomContext& ctx) {
@@ -150,8 +114,7 @@ void StepDisplayChannel(RandomContext& ctx) {
 }
 
 void SetEditionCaption(Forms& forms, std::int16_t editionCode) {
-  if (editionCode < 1 || editionCode > 8) return;
-  forms.SetCaption("frmTam", kEditionCaptions[static_cast<std::size_t>((editionCode - 1) / 2)]);
+  SetEditionCaption(forms, editionCode, "frmTam", kEditionCaptions);
 }
 
 }  // namespace qor8

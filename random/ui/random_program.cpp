@@ -10,7 +10,7 @@
 #include "random/display/random_screen.h"
 #include "random/engine/random_context.h"
 #include "random/engine/startup.h"
-#include "random/report/qt/qt_report_printer.h"
+#include "common/ui/qt_report_printer.h"
 #include "random/report/random_test_report.h"
 #include "random/ui/frm_tam.h"
 

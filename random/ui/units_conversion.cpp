@@ -1,5 +1,7 @@
 #include "random/ui/units_conversion.h"
 
+#include "common/unit_factors.h"
+
 namespace qor8 {
 namespace {
 
@@ -12,13 +14,12 @@ void Scale(ToneTable& table, float factor) {
 }  // namespace
 
 UnitFactors FactorsForChange(int from, int to) {
-  if (to == kMetric && from == kEnglish) return {96.16f, 9.807f, 2.54f, 0.0254f};
-  if (to == kMetric && from == kHybrid) return {96.16f, 9.807f, 1, 1};
-  if (to == kEnglish && from == kMetric) return {0.0104f, 0.102f, 0.3937f, 39.37f};
-  if (to == kEnglish && from == kHybrid) return {1, 1, 0.3937f, 39.37f};
-  if (to == kHybrid && from == kEnglish) return {1, 1, 2.54f, 0.0254f};
-  if (to == kHybrid && from == kMetric) return {0.0104f, 0.102f, 1, 1};
-  return {};
+  const UnitChangeFactors common = FactorsForUnitChange(from, to);
+  // PSD levels follow the acceleration: to Metric from a g-based setting, or back.
+  float level = 1;
+  if (common.acceleration > 1) level = 96.16f;
+  if (common.acceleration < 1) level = 0.0104f;
+  return {level, common.acceleration, common.velocity, common.displacement};
 }
 
 void ConvertUnits(RandomContext& ctx, int from, int to) {

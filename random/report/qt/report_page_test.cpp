@@ -10,7 +10,7 @@
 
 #include "common/ui/printer.h"
 #include "random/engine/testing/random_test_support.h"
-#include "random/report/qt/qt_report_printer.h"
+#include "common/ui/qt_report_printer.h"
 #include "random/report/random_test_report.h"
 #include "random/report/testing/report_test_state.h"
 

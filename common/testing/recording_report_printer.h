@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/report_printer.h"
 #include "common/run_time_error.h"
 #include "common/testing/recording_surface.h"
-#include "random/report/report_printer.h"
 
 namespace qor8::testing {
 
@@ -30,6 +30,9 @@ class RecordingReportPrinter : public ReportPrinter {
     jobs.push_back("FORM");
     return pdfFile;
   }
+
+  double FontSize() const override { return page.FontSize(); }
+  void SetFontSize(double points) override { page.SetFontSize(points); }
 
   RecordingSurface page{15840, 12240};
   std::vector<std::string> jobs;

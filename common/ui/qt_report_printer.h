@@ -1,11 +1,11 @@
 #pragma once
-// The random report's printer in the Qt program: the program's one Printer for the page, and
+// A report's printer in the Qt program: the program's one Printer for the page, and
 // an image of the main window printed as a job of its own.
 
 #include <string>
 
+#include "common/report_printer.h"
 #include "common/ui/printer.h"
-#include "random/report/report_printer.h"
 
 class QWidget;
 
@@ -22,6 +22,8 @@ class QtReportPrinter : public ReportPrinter {
   std::string EndDoc() override;
   void AbandonDoc() override;
   std::string PrintForm() override;
+  double FontSize() const override { return printer_.surface().FontSize(); }
+  void SetFontSize(double points) override { printer_.surface().SetFontSize(points); }
 
  private:
   Printer& printer_;

@@ -1,4 +1,4 @@
-#include "random/ui/form_widgets.h"
+#include "common/ui/form_widgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>

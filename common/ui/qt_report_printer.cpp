@@ -1,4 +1,4 @@
-#include "random/report/qt/qt_report_printer.h"
+#include "common/ui/qt_report_printer.h"
 
 #include <QDateTime>
 #include <QDir>

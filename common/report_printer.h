@@ -1,6 +1,6 @@
 #pragma once
-// What the random report needs of the program's printer. The Qt program implements it over
-// its one printer object; tests record the calls. The drawing state of Page() (colours, pen,
+// What a program's report needs of its printer. The Qt program implements it over its one
+// printer object; tests record the calls. The drawing state of Page() (colours, pen,
 // font, position) outlives each document, as on the printer itself.
 
 #include <string>
@@ -28,6 +28,9 @@ class ReportPrinter {
   // Prints an image of the whole main window as a job of its own; hands back a PDF file name
   // as EndDoc does.
   virtual std::string PrintForm() = 0;
+  // The printer's font size in points, read or set without beginning a document.
+  virtual double FontSize() const = 0;
+  virtual void SetFontSize(double points) = 0;
 };
 
 }  // namespace qor8

@@ -1,7 +1,7 @@
 #pragma once
-// The small controls of frmTam that Qt has no widget for: the form's own drawing surface with
-// its background frame, the level spin button, and the two pictures (the abort button and
-// the drive-running sine).
+// The small controls of the controllers' main windows that Qt has no widget for: the form's own
+// drawing surface with its background frame, the spin button, and the two pictures (the abort
+// button and the drive-running sine).
 
 #include <QWidget>
 #include <functional>

@@ -1,0 +1,64 @@
+#include "common/ui/main_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <exception>
+#include <new>
+
+#include "board/board_error.h"
+#include "common/run_time_error.h"
+#include "common/ui/error_report.h"
+
+namespace qor8 {
+
+std::optional<std::int16_t> PreviewKey(const QWidget& window, QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return std::nullopt;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != &window) return std::nullopt;
+  // A key is seen once, by the widget it is typed into (not again as it travels to parents).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus ? widget != focus : widget != &window) return std::nullopt;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
+    return std::nullopt;
+  }
+  const QString text = key->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return std::nullopt;
+  return static_cast<std::int16_t>(text.at(0).unicode());
+}
+
+void GuardHandler(Dialogs& dialogs, const std::function<void()>& handler,
+                  const std::function<BoardContext()>& board) {
+  try {
+    handler();
+  } catch (const RunTimeError& error) {
+    if (error.number() == kErrBoard && board) {
+      BoardContext context = board();
+      ReportBoardError(context, error);
+    } else {
+      ShowRunTimeError(dialogs, error);
+    }
+  } catch (const std::bad_alloc&) {
+    ShowRunTimeError(dialogs, RunTimeError(kErrOutOfMemory));
+  } catch (const std::exception& error) {
+    ShowRunTimeError(dialogs, RunTimeError(kErrInvalidCall, error.what()));
+  }
+}
+
+bool RaiseIfOpen(QWidget* form) {
+  if (!form) return false;
+  form->showNormal();
+  form->raise();
+  form->activateWindow();
+  return true;
+}
+
+void EndMainWindow(QWidget& window, std::initializer_list<QTimer*> timers, QWidget* help) {
+  for (QTimer* timer : timers) timer->stop();
+  if (help) help->close();
+  window.hide();
+  QCoreApplication::exit(0);
+}
+
+}  // namespace qor8

@@ -1,0 +1,47 @@
+#pragma once
+// What every controller's main window does around its handlers: the key preview (a key typed
+// in the main window reaches the one-key commands first), the guard that keeps a failing
+// handler from ending the program, showing or raising a secondary form, and the end of the
+// program.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "board/board_context.h"
+#include "common/dialogs.h"
+
+class QEvent;
+class QObject;
+class QTimer;
+
+namespace qor8 {
+
+// The key command of a key press seen by an application-wide event filter: the printable
+// character typed into `window` (its focus widget, or the window itself without one), seen
+// once; nothing for other events, other windows (editors, boxes) and keys with Alt, Ctrl or
+// Meta, which go to the menus. The key itself goes on unchanged.
+std::optional<std::int16_t> PreviewKey(const QWidget& window, QObject* watched, QEvent* event);
+
+// Runs a handler: a run-time error escaping it is shown in the standard box (a board error,
+// 100, through `board`'s report when given), out of memory as error 7, any other exception as
+// error 5; the program goes on.
+void GuardHandler(Dialogs& dialogs, const std::function<void()>& handler,
+                  const std::function<BoardContext()>& board = {});
+
+// A secondary form that is not modal: brought forward when open (then returns true, and the
+// caller does not fill it again).
+bool RaiseIfOpen(QWidget* form);
+template <typename Form>
+bool RaiseIfOpen(const QPointer<Form>& form) {
+  return RaiseIfOpen(form.data());
+}
+
+// The end of the program: the timers stopped, the help window closed, the window hidden and
+// the event loop left.
+void EndMainWindow(QWidget& window, std::initializer_list<QTimer*> timers, QWidget* help);
+
+}  // namespace qor8

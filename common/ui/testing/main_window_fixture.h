@@ -1,0 +1,58 @@
+#pragma once
+// A controller's main window with its whole context on scripted boxes, a fixed clock and fixed
+// chance, in a temporary working folder: the common ground of the main windows' Qt tests.
+// `Window` is the main window (with `Attach(Context&)`); a test fixture derives from this and
+// builds its context on the fixture's ports in MakeContext().
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+
+namespace qor8::testing {
+
+template <typename Window, typename Context>
+class MainWindowFixture : public QObject {
+ protected:
+  // The context on dialogs_, *frm_, clock_ and, where the program draws chance, random_.
+  virtual std::unique_ptr<Context> MakeContext() = 0;
+
+  // Call from the test's init() and cleanup() slots.
+  void OpenWindow() {
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(folder_.path());
+    frm_ = std::make_unique<Window>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    clock_ = std::make_unique<FixedClock>();
+    random_ = std::make_unique<ScriptedRandom>(std::vector<float>{0.25f, 0.75f, 0.5f});
+    ctx_ = MakeContext();
+    frm_->Attach(*ctx_);
+  }
+  void CloseWindow() {
+    ctx_.reset();
+    frm_.reset();
+    QDir::setCurrent(previous_);
+  }
+
+  // Runs the menu item of that name.
+  void Trigger(const char* name) {
+    auto* action = frm_->template findChild<QAction*>(name);
+    QVERIFY2(action, name);
+    action->trigger();
+  }
+
+  QTemporaryDir folder_;
+  QString previous_;
+  std::unique_ptr<Window> frm_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<FixedClock> clock_;
+  std::unique_ptr<ScriptedRandom> random_;
+  std::unique_ptr<Context> ctx_;
+};
+
+}  // namespace qor8::testing
