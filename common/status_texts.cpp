@@ -1,5 +1,9 @@
 #include "common/status_texts.h"
 
+#include <cmath>
+
+#include "common/number_format.h"
+
 namespace qor8 {
 
 namespace {
@@ -17,6 +21,33 @@ std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int ed
   const std::string title = titles[static_cast<std::size_t>((editionCode - 1) / 2)];
   return Padded(title, 31) + std::string(10, ' ') + Padded("QOR-8 SHAKER CO", 15) +
          std::string(14, ' ') + Padded("SPRINGFIELD", 15);
+}
+
+const std::string& JoinedCaption(std::initializer_list<std::string_view> parts) {
+  static std::string text;
+  text.clear();
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+const std::string& NumberCaption(const char* prefix, double value, const char* pattern, const char* suffix) {
+  return JoinedCaption({prefix, FormatNumber(value, pattern), suffix});
+}
+
+std::string_view CaptionTail(std::string_view text, std::size_t count) {
+  return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+double ElapsedTimeValue(double seconds) {
+  constexpr double kSecondsPerDay = 86400;
+  const double minutes = std::floor(seconds / 60);
+  return (minutes * 60 + std::nearbyint(seconds - 60 * minutes)) / kSecondsPerDay;
+}
+
+bool CursorTimedOut(double now, double cursorTime) {
+  constexpr double kCursorSeconds = 3;
+  const double since = now - cursorTime;
+  return since > kCursorSeconds || since < 0;
 }
 
 }  // namespace qor8

@@ -1,11 +1,14 @@
 #pragma once
 // Texts every controller's status panel shows: the time of day, the date and the window's
-// caption row chosen by `EditionCode`.
+// caption row chosen by `EditionCode`, the cursor read-out's time-out, and the buffer the
+// panels join their captions in.
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/time_text.h"
 
@@ -15,5 +18,22 @@ namespace qor8 {
 // then the maker and town, in fixed columns; none for other codes.
 using EditionTitles = std::array<const char*, 6>;
 std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int editionCode);
+
+// Captions joined in one buffer kept from call to call (valid until the next call): once it
+// has grown, setting a caption from it allocates nothing.
+const std::string& JoinedCaption(std::initializer_list<std::string_view> parts);
+// prefix, the value by a display pattern, suffix; in the same buffer.
+const std::string& NumberCaption(const char* prefix, double value, const char* pattern, const char* suffix);
+// The last `count` characters of a text (all of it when shorter).
+std::string_view CaptionTail(std::string_view text, std::size_t count);
+
+// The time value (fraction of a day) of an elapsed time: whole minutes plus the seconds rounded
+// half to even, minutes counted in a double, so a clock of any length goes on counting.
+double ElapsedTimeValue(double seconds);
+
+// Whether the cursor read-out has been shown long enough to hide: more than 3 s since it was
+// shown (times of day in seconds), a time of day that went back past midnight counting as
+// elapsed.
+bool CursorTimedOut(double now, double cursorTime);
 
 }  // namespace qor8

@@ -15,49 +15,25 @@ namespace qor8 {
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-constexpr float kCursorSeconds = 3;
 constexpr int kGaugeMax = 70;
-
-// The time value (fraction of a day) of whole minutes plus seconds rounded half to even.
-double TimeValueOf(double seconds) {
-  const double minutes = std::floor(seconds / 60);
-  const double rest = std::nearbyint(seconds - 60 * minutes);
-  return (minutes * 60 + rest) / kSecondsPerDay;
-}
-
-// Captions are joined in one buffer kept from tick to tick, so setting them allocates nothing.
-const std::string& Joined(std::initializer_list<std::string_view> parts) {
-  static std::string text;
-  text.clear();
-  for (std::string_view part : parts) text += part;
-  return text;
-}
-
-std::string_view Tail(std::string_view text, std::size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
-
-const std::string& Label(const char* prefix, double value, const char* pattern, const char* suffix) {
-  return Joined({prefix, FormatNumber(value, pattern), suffix});
-}
 
 const std::string& TestDurationCaption(double seconds) {
   const double days = std::floor(seconds / kSecondsPerDay);
-  return Joined({" Test = ", GeneralText(static_cast<float>(days)), ":",
-                 FormatTime(TimeValueOf(seconds), "hh:mm:ss")});
+  return JoinedCaption({" Test = ", GeneralText(static_cast<float>(days)), ":",
+                        FormatTime(ElapsedTimeValue(seconds), "hh:mm:ss")});
 }
 
 void SetSettingsRow(RandomContext& ctx) {
   Forms& f = ctx.forms;
   const auto& p = ctx.Params;
-  f.SetCaption("lblAbort", Label(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
-  f.SetCaption("lblPreTest", Label(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
+  f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
+  f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
   const float window = p(kParamWindow);
   f.SetCaption("lblFilter", window == 1   ? " FILTER = HAMM."
                             : window == 2 ? " FILTER = HANN."
                             : window == 3 ? " FILTER = NONE   "
                                           : " FILTER = BLACK.");
-  f.SetCaption("lblLoop", Joined({" LOOP # = ", GeneralText(ctx.state.spectra.AverageCounts(1))}));
+  f.SetCaption("lblLoop", JoinedCaption({" LOOP # = ", GeneralText(ctx.state.spectra.AverageCounts(1))}));
   f.SetCaption("lblTest", TestDurationCaption(p(kParamTestDuration)));
 }
 
@@ -82,31 +58,31 @@ void SetLevels(RandomContext& ctx) {
   const double lf = l.LevelFactor;
   const bool english = units == 0, metric = units == 1;
   if (english) {
-    f.SetCaption("lblDref", Label(" Dref = ", lf * lf * l.ReferenceDisp, "####.#", " MILS "));
-    f.SetCaption("lblVref", Label(" Vref = ", lf * l.ReferenceVel, "###.##", " IPS-PK"));
-    f.SetCaption("lblDisp", Label(" DISP. = ", l.MeasuredDisp, "###.0", " MILS "));
-    f.SetCaption("lblVel", Label(" VEL. = ", l.MeasuredVel, "###.00", " IPS-PK"));
+    f.SetCaption("lblDref", NumberCaption(" Dref = ", lf * lf * l.ReferenceDisp, "####.#", " MILS "));
+    f.SetCaption("lblVref", NumberCaption(" Vref = ", lf * l.ReferenceVel, "###.##", " IPS-PK"));
+    f.SetCaption("lblDisp", NumberCaption(" DISP. = ", l.MeasuredDisp, "###.0", " MILS "));
+    f.SetCaption("lblVel", NumberCaption(" VEL. = ", l.MeasuredVel, "###.00", " IPS-PK"));
   } else {
     f.SetCaption("lblDref",
-                 Label(" Dref = ", lf * lf * kMilToMm * l.ReferenceDisp, "###.##", " MM    "));
-    f.SetCaption("lblVref", Label(" Vref = ", lf * kIpsToCms * l.ReferenceVel, "###.##", " CM/S"));
-    f.SetCaption("lblDisp", Label(" DISP. = ", kMilToMm * l.MeasuredDisp, "###.##", " MM   "));
-    f.SetCaption("lblVel", Label(" VEL. = ", kIpsToCms * l.MeasuredVel, "###.00", " CM/S"));
+                 NumberCaption(" Dref = ", lf * lf * kMilToMm * l.ReferenceDisp, "###.##", " MM    "));
+    f.SetCaption("lblVref", NumberCaption(" Vref = ", lf * kIpsToCms * l.ReferenceVel, "###.##", " CM/S"));
+    f.SetCaption("lblDisp", NumberCaption(" DISP. = ", kMilToMm * l.MeasuredDisp, "###.##", " MM   "));
+    f.SetCaption("lblVel", NumberCaption(" VEL. = ", kIpsToCms * l.MeasuredVel, "###.00", " CM/S"));
   }
   if (metric) {
-    f.SetCaption("lblAref", Label(" Gref = ", lf * kGToMs2 * l.ReferenceGrms, "####.#", " M/S^2 "));
+    f.SetCaption("lblAref", NumberCaption(" Gref = ", lf * kGToMs2 * l.ReferenceGrms, "####.#", " M/S^2 "));
     f.SetCaption("lblAccBottom",
-                 Label(" ACC. = ", kGToMs2 * l.MeasuredGrms, "####.##", " M/S^2 "));
-    f.SetCaption("lblComp", Label(" RmsCur = ", kGToMs2 * l.ControlRms, "####.00", " M/S^2"));
+                 NumberCaption(" ACC. = ", kGToMs2 * l.MeasuredGrms, "####.##", " M/S^2 "));
+    f.SetCaption("lblComp", NumberCaption(" RmsCur = ", kGToMs2 * l.ControlRms, "####.00", " M/S^2"));
     f.SetCaption("LblAcc", FormatNumber(kGToMs2 * l.MeasuredGrms, "  ###0.00"));
   } else {
-    f.SetCaption("lblAref", Label(" Gref = ", lf * l.ReferenceGrms, english ? "###.##" : "###.#",
+    f.SetCaption("lblAref", NumberCaption(" Gref = ", lf * l.ReferenceGrms, english ? "###.##" : "###.#",
                                   " G-RMS "));
-    f.SetCaption("lblAccBottom", Label(" ACC. = ", l.MeasuredGrms, "###.00", " G-RMS "));
-    f.SetCaption("lblComp", Label(" RmsCur = ", l.ControlRms, "###.00", " Grms"));
+    f.SetCaption("lblAccBottom", NumberCaption(" ACC. = ", l.MeasuredGrms, "###.00", " G-RMS "));
+    f.SetCaption("lblComp", NumberCaption(" RmsCur = ", l.ControlRms, "###.00", " Grms"));
     f.SetCaption("LblAcc", FormatNumber(l.MeasuredGrms, "  ##0.00"));
   }
-  f.SetCaption("lblProfile", Joined({Tail(ctx.state.profile.ProfileFileName, english ? 16 : 20)}));
+  f.SetCaption("lblProfile", JoinedCaption({CaptionTail(ctx.state.profile.ProfileFileName, english ? 16 : 20)}));
   ctx.state.display.AxisLabelTable(17) = metric ? "M^2/S^3" : " G^2/Hz";
 }
 
@@ -133,7 +109,7 @@ void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
   c.DayPrefix = elapsed > kSecondsPerDay
                     ? GeneralText(static_cast<float>(std::floor(elapsed / kSecondsPerDay))) + ":"
                     : "";
-  c.ElapsedTimeValue = static_cast<float>(TimeValueOf(elapsed));
+  c.ElapsedTimeValue = static_cast<float>(ElapsedTimeValue(elapsed));
 }
 
 std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {
@@ -182,11 +158,6 @@ std::optional<std::string> EditionCaption(int editionCode) {
   return EditionCaptionRow(kTitles, editionCode);
 }
 
-bool CursorTimedOut(double now, double cursorTime) {
-  const double since = now - cursorTime;
-  return since > kCursorSeconds || since < 0;
-}
-
 void UpdateStatusPanel(RandomContext& ctx) {
   auto& state = ctx.state;
   Forms& f = ctx.forms;
@@ -198,7 +169,7 @@ void UpdateStatusPanel(RandomContext& ctx) {
   const bool timing = state.run.TimingFlag == 1;
   if (timing) {
     f.SetCaption("lblElapsedTime",
-                 Joined({" E.T. = ", clock.DayPrefix, FormatTime(clock.ElapsedTimeValue, "hh:mm:ss")}));
+                 JoinedCaption({" E.T. = ", clock.DayPrefix, FormatTime(clock.ElapsedTimeValue, "hh:mm:ss")}));
   }
   f.SetCaption("lblTime", " " + TimeOfDayText(now));
   f.SetCaption("lblDate", " " + DateText(ctx.clock.Today()));

@@ -34,10 +34,6 @@ std::optional<FrequencyLabelRow> FrequencyLabelsFor(float rangeCode);
 // The window caption row chosen by `EditionCode` (pairs 1-2 to 11-12); none for other codes.
 std::optional<std::string> EditionCaption(int editionCode);
 
-// Whether the cursor read-out has been shown long enough to hide: more than 3 s since it was
-// shown, a time of day that went back past midnight counting as elapsed.
-bool CursorTimedOut(double now, double cursorTime);
-
 // Rewrites every status label from the settings and the engine state.
 void UpdateStatusPanel(RandomContext& ctx);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/checked.h"
+#include "common/export_names.h"
 #include "common/number_format.h"
 #include "common/seq_file.h"
 #include "random/display/status_panel.h"
@@ -76,12 +77,8 @@ void WriteProfileRows(SeqWriter& out, const RandomContext& ctx) {
 void WriteReadings(SeqWriter& out, RandomContext& ctx) {
   const ProfileAndFiles& p = ctx.state.profile;
   const LevelsAndServo& l = ctx.state.levels;
-  out.WriteLine(p.ProfileFileName);
-  out.WriteLine(PresentTestTitle(ctx));
-  out.WriteLine(p.AccelModel);
-  out.WriteLine(p.AccelSerial);
-  out.WriteLine(DateText(ctx.clock.Today()));
-  out.WriteLine(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
+  const std::string title = PresentTestTitle(ctx);
+  WriteExportNames(out, {p.ProfileFileName, title, p.AccelModel, p.AccelSerial}, ctx.clock);
   out.WriteLine(SignText(ctx.state.testClock.ElapsedTimeValue));
   for (float v : {ctx.state.spectra.AverageCounts(1), l.MeasuredGrms, l.MeasuredVel,
                   l.MeasuredDisp, l.ReferenceGrms, l.ReferenceVel, l.ReferenceDisp,

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/checked.h"
 #include "random/report/report_page.h"
 
 namespace qor8 {
@@ -10,27 +9,6 @@ namespace {
 
 constexpr int kFrameColor = 3;  // cyan
 constexpr int kGridColor = 2;   // green
-
-// A closed outline drawn as four lines, clockwise from the top left corner.
-void Outline(Surface& page, Rgb color, double left, double top, double right, double bottom,
-             Step& step) {
-  step([&] { page.Line(left, top, right, top, color); });
-  step([&] { page.LineTo(right, bottom, color); });
-  step([&] { page.LineTo(left, bottom, color); });
-  step([&] { page.LineTo(left, top, color); });
-}
-
-void Borders(Surface& page, const PageSize& p, Rgb color, Step& step) {
-  Outline(page, color, p.X(0.01), p.Y(0.01), p.X(0.99), p.Y(0.99), step);
-  Outline(page, color, p.X(0.025), p.Y(0.025), p.X(0.975), p.Y(0.975), step);
-  const double mitres[4][4] = {{0.01, 0.01, 0.025, 0.025},
-                               {0.99, 0.01, 0.975, 0.025},
-                               {0.99, 0.99, 0.975, 0.975},
-                               {0.01, 0.99, 0.025, 0.975}};
-  for (const auto& m : mitres) {
-    step([&] { page.Line(p.X(m[0]), p.Y(m[1]), p.X(m[2]), p.Y(m[3]), color); });
-  }
-}
 
 // Ten lines a decade; the line of n x 10^d at log10(n x 10^d) / decades of the box height.
 void AmplitudeGrid(Surface& page, const PageSize& p, double x0, int decades, float ky, Rgb color,
@@ -65,47 +43,18 @@ void FrequencyGrid(Surface& page, const PageSize& p, double x0, double y0,
   }
 }
 
-void TextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step) {
-  for (int j = 0; j <= 3; ++j) {
-    for (int k = 0; k <= 3; ++k) {
-      step([&] {
-        const double left = 0.074 + 0.2217 * k;
-        const double top = 0.75 + 0.05 * j;
-        page.Box(p.X(left), p.Y(top), p.X(left + 0.2), p.Y(top + 0.04), color, false);
-      });
-    }
-  }
-}
-
 }  // namespace
 
 void PrintPlotFrame(RandomContext& ctx, const RandomDisplayState& view, Surface& page) {
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        PageSize p;
-        double x0 = 0, y0 = 0;
-        step([&] {
-          p = ReadPageSize(page);
-          x0 = CInt(0.15 * p.W);
-          y0 = CInt(0.1 * p.H);
-        });
-        const Rgb frame = PrintColor(ctx, kFrameColor);
-        step([&] { page.SetDrawWidth(3); });
-        Borders(page, p, frame, step);
-        Outline(page, frame, x0, y0, p.X(0.9), p.Y(0.7), step);
-
         const Rgb grid = PrintColor(ctx, kGridColor);
-        step([&] { page.SetDrawWidth(1); });
-        step([&] { page.SetDrawStyle(PenStyle::Dot); });
-        AmplitudeGrid(page, p, x0, ctx.state.display.PlotDecades, view.geometry.PlotKy, grid,
-                      step);
-        FrequencyGrid(page, p, x0, y0, view.geometry, grid, step);
-        step([&] { page.SetDrawStyle(PenStyle::Solid); });
-
-        step([&] { page.SetDrawWidth(3); });
-        TextBoxes(page, p, frame, step);
-        step([&] { page.SetDrawWidth(1); });
+        PrintReportFrame(page, PrintColor(ctx, kFrameColor), step, [&](const PlotBox& box) {
+          AmplitudeGrid(page, box.p, box.left, ctx.state.display.PlotDecades,
+                        view.geometry.PlotKy, grid, step);
+          FrequencyGrid(page, box.p, box.left, box.top, view.geometry, grid, step);
+        });
       },
       ReportBoxTitle());
 }

@@ -41,44 +41,7 @@ constexpr PlacedText kFrequencyLabels2[] = {
 constexpr PlacedText kFrequencyLabels1[] = {
     {0.15, 0.71, "1"}, {0.42, 0.71, "10"}, {0.69, 0.71, "100"}, {0.88, 0.71, " 500"}};
 
-// Prints one text with its top left corner at a page fraction; the fractions and the text are
-// formed inside the guarded statement, so a failure in either shows the box.
-class TextWriter {
- public:
-  TextWriter(Surface& page, Step& step) : page_(page), step_(step) {}
-
-  void Start() {
-    step_([&] { p_ = ReadPageSize(page_); });
-    Color(PaletteColor(0));
-    step_([&] { page_.SetFontSize(10); });
-  }
-  void Color(Rgb color) {
-    step_([&] { page_.SetForeColor(color); });
-  }
-  // `place` gives the text and sets x and y.
-  void Text(const std::function<std::string(double& x, double& y)>& place) {
-    step_([&] {
-      double x = 0, y = 0;
-      const std::string text = place(x, y);
-      page_.MoveTo(p_.X(x), p_.Y(y));
-      page_.Print(text);
-    });
-  }
-  void Text(double x, double y, const std::function<std::string()>& text) {
-    Text([&](double& px, double& py) {
-      px = x;
-      py = y;
-      return text();
-    });
-  }
-
- private:
-  Surface& page_;
-  Step& step_;
-  PageSize p_;
-};
-
-void StatusGrid(RandomContext& ctx, TextWriter& out) {
+void StatusGrid(RandomContext& ctx, PageTextWriter& out) {
   out.Text(0.075, 0.755, [&] { return " ACC.MODEL# " + ctx.state.profile.AccelModel; });
   out.Text(0.075, 0.805, [&] { return " ACC.SERIAL# " + ctx.state.profile.AccelSerial; });
   for (const StatusCell& cell : kStatusCells) {
@@ -96,7 +59,7 @@ double DecadeY(const RandomContext& ctx, double decadesUp) {
 }
 
 // Decade labels from the lowest decade (just above the bottom edge) to the highest.
-void DecadeLabels(RandomContext& ctx, TextWriter& out) {
+void DecadeLabels(RandomContext& ctx, PageTextWriter& out) {
   const int decades = ctx.state.display.PlotDecades;
   for (int i = 0; i <= decades; ++i) {
     out.Text([&](double& x, double& y) {
@@ -108,7 +71,7 @@ void DecadeLabels(RandomContext& ctx, TextWriter& out) {
 }
 
 // The colour key of the channel curves, the axis title, the unit and the average marker.
-void AxisKey(RandomContext& ctx, TextWriter& out) {
+void AxisKey(RandomContext& ctx, PageTextWriter& out) {
   const int d = ctx.state.display.PlotDecades;
   const double half = Int(0.5 * d);
   struct KeyRow {
@@ -135,7 +98,7 @@ void AxisKey(RandomContext& ctx, TextWriter& out) {
   }
 }
 
-void Legend(RandomContext& ctx, TextWriter& out) {
+void Legend(RandomContext& ctx, PageTextWriter& out) {
   const float group = ctx.Params(109);
   auto rows = [&](int first, int last) {
     for (int k = first; k <= last; ++k) {
@@ -148,11 +111,11 @@ void Legend(RandomContext& ctx, TextWriter& out) {
 }
 
 template <std::size_t N>
-void PrintAll(TextWriter& out, const PlacedText (&texts)[N]) {
+void PrintAll(PageTextWriter& out, const PlacedText (&texts)[N]) {
   for (const PlacedText& t : texts) out.Text(t.x, t.y, [&] { return std::string(t.text); });
 }
 
-void FrequencyLabels(RandomContext& ctx, TextWriter& out) {
+void FrequencyLabels(RandomContext& ctx, PageTextWriter& out) {
   const float range = ctx.Params(51);
   if (range == 4.0f) PrintAll(out, kFrequencyLabels4);
   if (range == 3.0f) PrintAll(out, kFrequencyLabels3);
@@ -176,7 +139,7 @@ void PrintReportText(RandomContext& ctx, Surface& page) {
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        TextWriter out(page, step);
+        PageTextWriter out(page, step);
         out.Start();
         StatusGrid(ctx, out);
         DecadeLabels(ctx, out);

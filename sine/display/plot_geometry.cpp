@@ -46,6 +46,10 @@ double SineMapping::LevelAt(double y) const {
   return std::exp((height - y) / (height * yScale)) / k;
 }
 
+bool ChannelGroupShows(float group, int channel) {
+  return channel <= 8 ? (group == 0 || group == 1) : (group == 0 || group == 2);
+}
+
 SineMapping MappingFor(const Surface& surface, const SineDisplayState& s, float yZoomStep) {
   return SineMapping{Whole(surface.Width()), Whole(surface.Height()), s.PlotXScale, s.PlotYScale,
                      LevelFactor(yZoomStep)};

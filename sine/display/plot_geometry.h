@@ -40,6 +40,10 @@ struct SineMapping {
   double LevelAt(double y) const;
 };
 
+// Whether the channel group `Params`(109) shows a channel: channels 1-8 with group 0 or 1,
+// channels 9-16 with group 0 or 2.
+bool ChannelGroupShows(float group, int channel);
+
 SineMapping MappingFor(const Surface& surface, const SineDisplayState& state, float yZoomStep);
 
 // Heights of the level lines in drawing order: ten per decade.

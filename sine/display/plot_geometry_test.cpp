@@ -3,43 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/number_format.h"
+#include "common/run_time_error.h"
 #include "common/testing/case_names.h"
-#include "common/testing/recorded_calls.h"
-#include "common/testing/recording_surface.h"
-#include "sine/display/sine_screen.h"
-#include "sine/engine/sine_settings.h"
-#include "sine/engine/testing/sine_test_support.h"
+#include "sine/display/testing/screen_fixture.h"
 
 namespace qor8 {
 namespace {
 
-constexpr double kW = 6135, kH = 4455;
+constexpr double kW = testing::kPlotW, kH = testing::kPlotH;
 constexpr double kLn10 = 2.302585;
 
-class SineScreenTest : public testing::SineEngineTest {
- protected:
-  SineScreenTest() { SetDefaultParameters(ctx); }
-
-  // Drawing calls of one kind ("LINE", "POINT", "PRINT") in a colour ("#00FFFF"), or any colour.
-  int CountCalls(const std::string& kind, const std::string& color = "") const {
-    int n = 0;
-    for (const auto& call : plot.Calls()) {
-      if (call.rfind(kind + " ", 0) != 0) continue;
-      if (color.empty() || call.find(color) != std::string::npos) ++n;
-    }
-    return n;
-  }
-
-  RecordingSurface plot{kW, kH};
-  SineScreen screen{ctx, plot};
-};
-
+using testing::SineScreenTest;
 using testing::PrintTo;  // cases print as their names
 
 struct ZoomCase {
@@ -218,14 +195,7 @@ TEST_F(SineScreenTest, RefreshPlotDrawsTheRecordedPicture) {
   view.SetChecked("mnuViewAbort", true);
   for (int i = 0; i < 4; ++i) view.SetChecked(ItemName("mnuViewResponse", i), true);
   screen.RefreshPlot();
-  const std::string golden = std::string(QOR8_SINE_DISPLAY_TESTDATA) + "/refresh_plot.txt";
-  if (std::getenv("QOR8_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(golden, std::ios::binary) << qor8::testing::RoundedCallsText(plot);
-  }
-  std::ifstream in(golden, std::ios::binary);
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(qor8::testing::RoundedCallsText(plot), expected.str());
+  ExpectGoldenDrawing("refresh_plot.txt");
 }
 
 struct CursorCase {
@@ -273,6 +243,19 @@ TEST_F(SineScreenTest, CursorWithUnknownUnitsShowsThePreviousCaption) {
   screen.ShowPlotCursor();
   EXPECT_EQ(view.Caption("lblCursor"), "before");
   EXPECT_TRUE(view.Visible("lblCursor"));
+}
+
+TEST_F(SineScreenTest, ReportAndPictureGoThroughTheHooksTheWindowGives) {
+  screen.PrintReport();  // no report action yet: nothing happens
+  EXPECT_THROW(screen.SavePlotPicture("plot.bmp"), RunTimeError);
+  int reports = 0;
+  std::string saved;
+  screen.SetReportAction([&] { ++reports; });
+  screen.SetPictureSaver([&](const std::string& path) { saved = path; });
+  screen.PrintReport();
+  screen.SavePlotPicture("plot.bmp");
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(saved, "plot.bmp");
 }
 
 }  // namespace

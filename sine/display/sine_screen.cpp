@@ -36,11 +36,6 @@ constexpr LegendRow kLegend[kSineChannels] = {
     {0.53, 12, "Ch#13 - -"},  {0.57, 13, "Ch#14 - -"},  {0.61, 4, "Ch#15 - -"},  {0.65, 9, "Ch#16 - -"},
 };
 
-// Channels 1-8 are shown with group 0 or 1, channels 9-16 with group 0 or 2.
-bool GroupShows(float group, int channel) {
-  return channel <= 8 ? (group == 0 || group == 1) : (group == 0 || group == 2);
-}
-
 }  // namespace
 
 void SineScreen::DrawPlotGrid() {
@@ -68,7 +63,7 @@ void SineScreen::DrawLegend(double w, double h) {
   for (int i = 41; i <= 44; ++i) forms.SetCaption("Label" + std::to_string(i), kBlank);
   const float group = ctx_.Params(kChannelGroup);
   for (int ch = 1; ch <= kSineChannels; ++ch) {
-    if (!GroupShows(group, ch)) continue;
+    if (!ChannelGroupShows(group, ch)) continue;
     const LegendRow& row = kLegend[ch - 1];
     plot_.Point(0.01 * w, row.r * h, plot_.ForeColor());
     plot_.SetForeColor(PaletteColor(row.color));
@@ -96,6 +91,7 @@ void SineScreen::RefreshPlot() {
   DrawPlotGrid();
   DrawReferenceLines();
   plot_.KeepAsBackground();
+  if (ctx_.state.history.StoredPointCount > 1) RedrawResponseCurves();
 }
 
 void SineScreen::StepZoom(int param, float step, float low, float high) {

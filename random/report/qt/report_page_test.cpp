@@ -2,52 +2,28 @@
 // PDF file (QOR8_PRINT_PDF, or a file of the test's own), and the whole-window print.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <cstdlib>
-#include <fstream>
 
 #include "common/ui/printer.h"
-#include "random/engine/testing/random_test_support.h"
 #include "common/ui/qt_report_printer.h"
+#include "common/ui/testing/report_pdf.h"
+#include "random/engine/testing/random_test_support.h"
 #include "random/report/random_test_report.h"
 #include "random/report/testing/report_test_state.h"
 
 namespace qor8::testing {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "random_report_page_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-std::string PdfStart(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(5, '\0');
-  in.read(head.data(), 5);
-  return head;
-}
-
 class ReportPageTest : public RandomEngineTest {
  protected:
   ReportPageTest() {
-    // A file asked for from outside (to look at the page) is kept; else one of the test's own.
-    static const std::string asked = [] {
-      const char* value = std::getenv("QOR8_PRINT_PDF");
-      return std::string(value ? value : "");
-    }();
-    pdf = asked.empty() ? Folder() + "/report.pdf" : asked;
-    ::setenv("QOR8_PRINT_PDF", pdf.c_str(), 1);
     MakeDemoReportState(ctx, view, forms);
     ctx.Attach(report);
   }
 
-  QApplication& app = App();  // before the printer
-  std::string pdf;
+  QApplication& app = TestApplication();  // before the printer
+  std::string pdf = UseReportPdf(Folder() + "/report.pdf");
   RandomDisplayState view;
   Printer printer{"Qor8Tam"};
   QLabel window{QStringLiteral("Qor-8 random controller")};

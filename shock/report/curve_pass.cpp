@@ -1,0 +1,92 @@
+#include "shock/report/curve_pass.h"
+
+#include <cmath>
+
+#include "common/checked.h"
+#include "shock/display/view_items.h"
+#include "shock/engine/shock_settings.h"
+
+namespace qor8 {
+
+double ShockPageMapping::X(int i) const {
+  const float samplesScale = s.profile.XScale * s.tables.RateMultiplier;
+  return p.W * (0.15 + CheckedDivide(i * 0.00587, samplesScale));
+}
+
+double ShockPageMapping::Y(double v, double base, double k) const {
+  const double y = p.H * (base - CheckedDivide(v * k, s.profile.YScale));
+  if (!std::isfinite(y)) Raise(kErrOverflow);
+  return y;
+}
+
+double ShockPageMapping::ClipBoth(double y) const {
+  if (y < 0.1 * p.H) return 0.1 * p.H;
+  if (y > 0.7 * p.H) return 0.7 * p.H;
+  return y;
+}
+
+double PageCoord(double value) { return static_cast<double>(ToSingle(value)); }
+
+double IntegralFactor(float units) { return units == 1.0f ? 0.000762 : 0.003; }
+
+bool CurvePass::Place(int i) {
+  bool beyond = false;
+  step_([&] {
+    x = map_.X(i);
+    beyond = map_.BeyondPlot(x);
+    if (!beyond) xPrev = map_.X(i - 1);
+  });
+  return !beyond;
+}
+
+void CurvePass::Levels(float previous, float present, double base, double k,
+                       Clipping clipping) {
+  step_([&] {
+    double now = map_.Y(present, base, k), before = map_.Y(previous, base, k);
+    if (clipping == Clipping::Both) {
+      now = map_.ClipBoth(now);
+      before = map_.ClipBoth(before);
+    } else if (clipping == Clipping::Top) {
+      now = map_.ClipTop(now);
+      before = map_.ClipTop(before);
+    }
+    y = now;
+    yPrev = before;
+  });
+}
+
+void CurvePass::Segment(Rgb color, bool shown) {
+  if (!shown) return;
+  step_([&] { page_.Line(PageCoord(xPrev), PageCoord(yPrev), PageCoord(x), PageCoord(y), color); });
+}
+
+void CurvePass::Curve(float previous, float present, double base, double k, Clipping clipping,
+                      Rgb color, bool shown) {
+  Levels(previous, present, base, k, clipping);
+  Segment(color, shown);
+}
+
+void CurvePass::AbortLine(double factor) {
+  step_([&] {
+    const double zero = 0.4 * map_.p.H;
+    page_.Line(PageCoord(xPrev), PageCoord(zero + (yPrev - zero) * factor), PageCoord(x),
+               PageCoord(zero + (y - zero) * factor), PaletteColor(0));
+  });
+}
+
+void CurvePass::Integrate() {
+  TraceCurves& c = ctx_.state.curves;
+  const double k = IntegralFactor(ctx_.Params(kParamUnits));
+  step_([&] { c.CurveVelocity = ToSingle(c.CurveVelocityPrev + c.CurveAccel * 0.08); });
+  Curve(c.CurveVelocityPrev, c.CurveVelocity, 0.4, k, Clipping::Both, Print(14),
+        Checked(kMnuViewVel));
+  c.CurveVelocityPrev = c.CurveVelocity;
+  step_([&] {
+    c.CurveDisplacement = ToSingle(c.CurveDisplacementPrev + c.CurveVelocity * 0.0153);
+  });
+  Curve(c.CurveDisplacementPrev, c.CurveDisplacement, 0.4, k, Clipping::Both, Print(13),
+        Checked(kMnuViewDisp));
+  c.CurveDisplacementPrev = c.CurveDisplacement;
+}
+
+}  // namespace qor8
