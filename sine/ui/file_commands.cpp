@@ -7,6 +7,7 @@
 #include "common/profile_commands.h"
 #include "common/step_runner.h"
 #include "common/ui/error_report.h"
+#include "sine/engine/default_profile.h"
 #include "sine/engine/export_data.h"
 #include "sine/engine/hardware.h"
 #include "sine/engine/run_commands.h"
@@ -19,8 +20,6 @@ constexpr char kSineLetter = 'S';
 constexpr const char* kTitleLabel = "lblTestTitle";
 constexpr int kNewProfileLastRow = 32;
 constexpr float kAcceleration = 3;
-
-ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(ctx.Params, ctx.state.profile); }
 
 // What follows a completed read: the first point as the frequency, the title, the hardware
 // with the new settings, the menus, the plot and an aborted test. Each step guarded.

@@ -271,6 +271,20 @@ void FrmJov::SetCaption(std::string_view control, const std::string& caption) {
   if (refit) layout_.Refit(widget);
 }
 
+double FrmJov::Left(std::string_view control) const {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  return widget && layout_.Holds(widget) ? layout_.DesignLeft(widget) : QtForms::Left(control);
+}
+
+void FrmJov::SetLeft(std::string_view control, double twips) {
+  auto* widget = qobject_cast<QWidget*>(Find(control));
+  if (widget && layout_.Holds(widget)) {
+    layout_.SetDesignLeft(widget, twips);
+  } else {
+    QtForms::SetLeft(control, twips);
+  }
+}
+
 // ---- handlers ---------------------------------------------------------------------------
 
 void FrmJov::Guard(const std::function<void()>& handler) {

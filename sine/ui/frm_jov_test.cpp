@@ -70,6 +70,10 @@ class FrmJovTest : public qor8::testing::MainWindowFixture<FrmJov, SineContext> 
       QVERIFY2(frm_->Checked(checked), checked);
     }
     QVERIFY(!frm_->Enabled("mnuSystemInterfaceUSB"));
+    // The display places the frequency labels in design twips, whatever the window's size.
+    frm_->resize(1200, 800);
+    frm_->SetLeft("LblX2", 0.25 * FrmJov::kDesignWidth);
+    QCOMPARE(frm_->Left("LblX2"), 0.25 * FrmJov::kDesignWidth);
   }
 
   void runControlsAndTestRunItems() {

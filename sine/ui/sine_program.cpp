@@ -46,6 +46,7 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
   ctx_ = std::make_unique<SineContext>(SinePorts{dialogs, *frmJov_, clock});
   screen_ = std::make_unique<SineScreen>(*ctx_, frmJov_->PlotBox());
   screen_->SetPictureSaver([this](const std::string& path) { frmJov_->SavePicture(path); });
+  // File > Print Report and Auto Print reach the printed report through SetReportAction.
   ctx_->Attach(*screen_);
   scheduler_ = std::make_unique<PassScheduler>(*ctx_);
   frmJov_->Attach(*ctx_);
