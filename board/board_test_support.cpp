@@ -57,6 +57,14 @@ void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath) {
   ResetSimulatedCard();
 }
 
+void SetSimulatedPortC(int value) {
+  void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* set = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimSetPortC"));
+  ASSERT_NE(set, nullptr);
+  set(value);
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);

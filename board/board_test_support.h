@@ -44,6 +44,10 @@ struct SimScenario {
 // to `logPath`.
 void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath);
 
+// The value the simulated card reads on port C from now on (remote inputs pressed or released
+// while a program runs); the cards keep their state.
+void SetSimulatedPortC(int value);
+
 // A fresh, empty working folder of the running test's own, made the working folder while it
 // lives, with the simulated card's log in it. Until UseSim, no driver library is found, so a
 // program takes its no-hardware path.

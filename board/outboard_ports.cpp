@@ -54,6 +54,12 @@ void WriteOnSlave(BoardContext& ctx, const auto& write) {
 
 }  // namespace
 
+int CurrentSourceIndex(int channel) {
+  if (channel < 1 || channel > 16) Raise(kErrSubscript);
+  const auto k = static_cast<std::size_t>((channel - 1) % 8);
+  return channel <= 8 ? kMasterSources[k] : kSlaveSources[k];
+}
+
 void WritePort(BoardContext& ctx, std::int16_t port, std::int16_t value) {
   BoardState& b = ctx.Board;
   DaqIOWriteChecked(b, b.BoardHandle, 1, port, 0, 1, value);

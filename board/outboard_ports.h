@@ -35,6 +35,9 @@ void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRa
 // use, of channels 9-16 to the slave card. Settings below 1 are first stored back as 1.
 void SetCurrentSources(BoardContext& ctx);
 
+// The current-source setting (Params index) of channel 1-16: 2 on, 1 off.
+int CurrentSourceIndex(int channel);
+
 // The port-B filter code of the frequency range to each card.
 void SetFilterRange(BoardContext& ctx);
 

@@ -1,6 +1,7 @@
 // The sine controller's loop on the simulated rig: with the servo on and the sweep on hold at
 // a fixed frequency, the control level must settle within +/-10 % of the reference, in
-// displacement and acceleration segments, near the armature mode, and in demo mode.
+// displacement and acceleration segments, near the armature mode, and in demo mode; with the
+// checks on, a Servo On straight at 5000 Hz trips LOW GAIN while the smoothed level trails.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ class SineClosedLoopTest : public testing::SineEngineTest {
  protected:
   // Servo On with the sweep on hold at `hz`. The abort checks are held off (as after an
   // abort): a Servo On straight at a high reference ramps the drive past the low-gain trip
-  // point while the smoothed level still lags, which the sweep test covers from the start.
+  // point while the smoothed level still lags (shown below at 5000 Hz), which the sweep test
+  // covers from the start.
   void ServoOnAt(float hz) {
     ctx.state.run.Frequency = hz;
     ServoOn(ctx);
@@ -69,6 +71,35 @@ TEST_F(SineClosedLoopTest, SettlesOnTheSimulatedRig) {
     EXPECT_LT(ctx.board.DacWordB, 4000) << c.hz << " Hz";
     EXPECT_GT(ctx.board.DacWordB, 10) << c.hz << " Hz";
   }
+}
+
+// Servo On straight at 5000 Hz with the checks on. Above the armature mode the rig needs most of
+// full drive for 20 g, so the servo's ramp from the minimum drive passes 10 % of full (a
+// compression under the 20 dB low-gain trip point) within a couple of seconds. The smoothed
+// level the check reads (a 20-reading moving average, then smoothed 0.9/0.1 on hold) trails the
+// ramp by about twenty times and is still under 0.25 g, although the rig already answers over
+// 1 g: LOW GAIN on a sound rig. From the profile's lower limit the drive grows with the sweep and
+// the smoothed level keeps up, so the whole-sweep test trips nothing.
+TEST_F(SineClosedLoopTest, ServoOnStraightAtFiveKilohertzTripsLowGainWhileTheSmoothedLevelTrails) {
+  UseSim();
+  StartProgram(ctx);
+  ctx.state.run.Frequency = 5000;
+  ServoOn(ctx);
+  int passes = 0;
+  while (ctx.state.run.AbortCode == 0 && passes < 100) {
+    RunControlPass(ctx);
+    clock.Advance(PassWaitMs(ctx));
+    ++passes;
+  }
+  const SineServo& s = ctx.state.servo;
+  std::cout << "LOW GAIN after " << passes << " passes: control " << s.ControlLevel << " g, smoothed "
+            << s.SmoothedControlLevel << " g, compression " << s.CompressionDb << " dB\n";
+  EXPECT_EQ(ctx.state.run.AbortCode, 6);
+  EXPECT_LT(passes, 30);
+  EXPECT_LT(s.CompressionDb, ctx.Params(37));
+  EXPECT_LT(s.SmoothedControlLevel, 0.25f);
+  EXPECT_GT(s.ControlLevel, 1.0f);
+  EXPECT_EQ(ctx.board.DacWordB, 0);
 }
 
 TEST_F(SineClosedLoopTest, SettlesInDemoMode) {

@@ -1,6 +1,6 @@
-// Commands, keys and mailbox records in seeded random order between passes of the sine loop on
-// the simulated card; after every step the run state, the sweep clock and the amplitude word
-// must hold together.
+// Commands, keys, mailbox records and remote inputs in seeded random order between passes of the
+// sine loop on the simulated card; after every step the run state, the sweep clock and the
+// amplitude word must hold together, and the remote inputs must have done what they ask.
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,35 @@
 namespace qor8 {
 namespace {
 
-constexpr int kSteps = 400;
+constexpr int kSteps = 1000;
+
+// Port-C bits of the remote inputs, active low.
+constexpr int kServoOnInput = 1, kAbortInput = 2, kRunInput = 4, kHoldInput = 8;
+constexpr float kServoOnDrive = 0.0005f;  // the drive Servo On starts from
 
 class SineRunSequenceTest : public testing::SineEngineTest {
  protected:
-  // One random outside event: a command, a key or a mailbox record.
+  // One random outside event: a command, a key, a mailbox record or a change of the remote
+  // inputs, which stay as set (held) until the next change.
   void RandomEvent(std::mt19937& rng) {
     static const char kKeys[] = "AaDdHhLlOoRrSsUuXxJjTtQ";
-    switch (rng() % 8) {
+    const unsigned kind = rng() % 10;
+    mailboxWritten = kind < 8;  // a record, or a local command's code, which the poll reads back
+    switch (kind) {
       case 0: ServoOn(ctx); break;
       case 1: ServoOff(ctx); break;
       case 2: SweepRun(ctx); break;
       case 3: SweepHold(ctx); break;
       case 4: if (rng() % 4 == 0) AbortTest(ctx); break;
       case 5: HandleKeyCommand(ctx, kKeys[rng() % (sizeof kKeys - 1)]); break;
+      case 8:
+      case 9:
+        portC = 0xFF;
+        for (int bit : {kServoOnInput, kAbortInput, kRunInput, kHoldInput}) {
+          if (rng() % 5 == 0) portC &= ~bit;
+        }
+        testing::SetSimulatedPortC(portC);
+        break;
       default: {
         const int command = static_cast<int>(rng() % 64);
         const std::string key = rng() % 5 == 0 ? std::string(1, kKeys[rng() % (sizeof kKeys - 1)]) : "";
@@ -41,7 +56,12 @@ class SineRunSequenceTest : public testing::SineEngineTest {
       }
     }
   }
+
+  int portC = 0xFF;             // the inputs as the card reads them now
+  bool mailboxWritten = false;  // something waits in the mailbox for this step's pass
 };
+
+bool Low(int port, int bit) { return (port & bit) == 0; }
 
 TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
   UseSim();
@@ -49,12 +69,17 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
   ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
   WriteFile("QorControl.dat", "0\r\n");
   ctx.Params(kSineSoftwareRemote) = 1;
+  ctx.Params(kSineHardwareRemote) = 2;
   ctx.Params(5) = 1000;  // no finish in the middle
   std::mt19937 rng(20261214);
   float lastElapsed = 0;
+  int inputPasses = 0;
   for (int step = 0; step < kSteps; ++step) {
+    const int portBefore = portC;
+    mailboxWritten = false;
     if (rng() % 3 == 0) RandomEvent(rng);
     const bool sweeping = ctx.state.run.SweepRunning == 1.0f;
+    const bool servoBefore = ctx.state.run.ServoRunning == 1.0f;
     const float before = SweepElapsedSeconds(ctx);
     RunControlPass(ctx);
     clock.Advance(100);
@@ -81,11 +106,34 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
     if (run.SweepRunning == 0.0f) {
       ASSERT_EQ(SweepElapsedSeconds(ctx), after);
     }
+    // The remote inputs, read after the checks and before the mailbox: abort and hold act on
+    // every pass they are held low, Servo On only when its input falls.
+    if (portC != 0xFF) ++inputPasses;
+    if (!mailboxWritten) {
+      if (Low(portC, kAbortInput)) {
+        ASSERT_EQ(run.ServoRunning, 0.0f);
+        ASSERT_EQ(run.TestInProgress, 0.0f);
+        ASSERT_EQ(ctx.board.DacWordB, 0);
+      } else if (Low(portC, kServoOnInput) && !Low(portBefore, kServoOnInput)) {
+        ASSERT_EQ(run.ServoRunning, 1.0f);
+      } else if (Low(portC, kServoOnInput) && !servoBefore) {
+        ASSERT_EQ(run.ServoRunning, 0.0f) << "a held Servo On input started the servo again";
+      } else if (Low(portC, kServoOnInput)) {
+        // Servo On puts the drive back to its start value; a held input must not.
+        ASSERT_NE(ctx.state.servo.DriveLevel, kServoOnDrive) << "a held Servo On input restarted the servo";
+      }
+      if (Low(portC, kHoldInput)) {
+        ASSERT_EQ(run.SweepRunning, 0.0f);
+      } else if (Low(portC, kRunInput)) {
+        ASSERT_EQ(run.SweepRunning, 1.0f);
+      }
+    }
     ASSERT_GE(run.Frequency, ctx.Params(kSineLowerLimit));
     ASSERT_LE(run.Frequency, 10000.0f);
     lastElapsed = after;
   }
-  std::cout << "last elapsed " << lastElapsed << " s\n";
+  std::cout << "last elapsed " << lastElapsed << " s; " << inputPasses << " passes with a remote input held\n";
+  EXPECT_GT(inputPasses, kSteps / 10);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/ui/qt_forms.h"
+#include "common/ui/surface_pen.h"
+
 namespace qor8 {
 
 QLabel* AddDesignLabel(DesignLayout& layout, QWidget& parent, const char* name,
@@ -28,6 +31,56 @@ QPushButton* AddDesignButton(DesignLayout& layout, QWidget& parent, const char* 
   button->setFont(font);
   layout.Add(button, twips, kDesignLabelPoints);
   return button;
+}
+
+void SetControlColors(QWidget* widget, const QColor& fore, const QColor& back) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, fore);
+  if (back.isValid()) {
+    palette.setColor(QPalette::Window, back);
+    widget->setAutoFillBackground(true);
+  }
+  widget->setPalette(palette);
+}
+
+void StyleReadout(DesignLayout& layout, QLabel* readout, QRectF twips) {
+  constexpr double kReadoutPoints = 27.75;
+  SetControlColors(readout, QColor(255, 0, 0), Qt::black);
+  QFont font(QStringLiteral("Arial"));
+  font.setBold(true);
+  readout->setFont(font);
+  readout->setAlignment(Qt::AlignCenter);
+  layout.Add(readout, twips, kReadoutPoints);
+}
+
+namespace {
+
+double TwipsPerDesignTwip(const DesignLayout& layout, const QWidget& window) {
+  return layout.ScaleX() * TwipsPerPixel(static_cast<double>(window.logicalDpiX()));
+}
+
+}  // namespace
+
+bool LayoutLeft(const DesignLayout& layout, const QWidget& window, QObject* control, double& twips) {
+  auto* widget = qobject_cast<QWidget*>(control);
+  if (!widget || !layout.Holds(widget)) return false;
+  twips = layout.DesignLeft(widget) * TwipsPerDesignTwip(layout, window);
+  return true;
+}
+
+bool SetLayoutLeft(DesignLayout& layout, const QWidget& window, QObject* control, double twips) {
+  auto* widget = qobject_cast<QWidget*>(control);
+  if (!widget || !layout.Holds(widget)) return false;
+  layout.SetDesignLeft(widget, twips / TwipsPerDesignTwip(layout, window));
+  return true;
+}
+
+void SetCaptionRefitted(QtForms& forms, DesignLayout& layout, std::string_view control,
+                        const std::string& caption) {
+  auto* widget = qobject_cast<QWidget*>(forms.Find(control));
+  const bool refit = widget && layout.Holds(widget) && !forms.CaptionIs(control, caption);
+  forms.QtForms::SetCaption(control, caption);
+  if (refit) layout.Refit(widget);
 }
 
 }  // namespace qor8

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 #include <cmath>
 
 namespace qor8 {
@@ -28,21 +28,23 @@ void FormCanvas::paintEvent(QPaintEvent* event) {
   painter.drawRect(r.adjusted(width / 2, width / 2, -width / 2, -width / 2));
 }
 
-SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
-  auto* box = new QVBoxLayout(this);
+SpinButton::SpinButton(QWidget* parent, Qt::Orientation orientation) : QWidget(parent) {
+  const bool vertical = orientation == Qt::Vertical;
+  QBoxLayout* box = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this)) : new QHBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   auto* up = new QToolButton(this);
-  up->setArrowType(Qt::UpArrow);
+  up->setArrowType(vertical ? Qt::UpArrow : Qt::RightArrow);
   up->setObjectName(QStringLiteral("spnDirectionUp"));
   auto* down = new QToolButton(this);
-  down->setArrowType(Qt::DownArrow);
+  down->setArrowType(vertical ? Qt::DownArrow : Qt::LeftArrow);
   down->setObjectName(QStringLiteral("spnDirectionDown"));
   for (auto* b : {up, down}) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     b->setFocusPolicy(Qt::NoFocus);
-    box->addWidget(b);
   }
+  box->addWidget(vertical ? up : down);
+  box->addWidget(vertical ? down : up);
   connect(up, &QToolButton::clicked, this, &SpinButton::Up);
   connect(down, &QToolButton::clicked, this, &SpinButton::Down);
 }

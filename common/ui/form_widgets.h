@@ -26,12 +26,12 @@ class FormCanvas : public PictureBox {
   std::function<QRectF()> frame_;
 };
 
-// A spin button: an up and a down arrow.
+// A spin button: an up and a down arrow, or lying down, a left (down) and a right (up) arrow.
 class SpinButton : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SpinButton(QWidget* parent = nullptr);
+  explicit SpinButton(QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Vertical);
 
  signals:
   void Up();

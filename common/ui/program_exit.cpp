@@ -45,8 +45,8 @@ void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& e
   Guarded(dialogs, exit.abortTest);
   Guarded(dialogs, exit.restorePrinter);
   BoardState& b = board.Board;
-  const bool cardOpen = b.MasterHandle >= 0;
-  if ((board.DemoMode == 1.0f && !cardOpen) || board.Params(65) != kPciInterface) return;
+  const bool restInDemo = exit.restInDemoWhileOpen && b.MasterHandle >= 0;
+  if ((board.DemoMode == 1.0f && !restInDemo) || board.Params(65) != kPciInterface) return;
   SwitchOffCard(board, exit.masterPortB, exit.zeroDriveRegister);
   if (b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;

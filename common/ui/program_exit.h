@@ -21,13 +21,15 @@ struct ProgramExit {
   std::function<void()> abortTest;         // the program's AbortTest
   std::function<void()> restorePrinter;    // orientation (and font size) as saved at start-up
   bool zeroDriveRegister = false;          // both words of the drive register to 0 first
+  bool restInDemoWhileOpen = false;        // in demo mode too, while the first card is open
 };
 
 // The question with Yes and No and the critical-stop icon, no title of its own. True on Yes.
 bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit);
 
 // The shutdown: the abort, the printer, then, only with the PCI card (Params(65) = 1) and
-// outside demo mode or while the first card is open in it, on the first card and, with
+// outside demo mode (or, when asked, in demo mode while the first card is open), on the first
+// card and, with
 // SlaveBoardFlag = 1, on the second card: the drive register 0 (when asked), WriteSerial8(0)
 // and port B; BoardHandle is the first card again afterwards. A failing step is
 // reported (a board failure in the "Error!" box, any other in the standard error box) and

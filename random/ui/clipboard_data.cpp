@@ -2,43 +2,21 @@
 
 #include <cmath>
 
+#include "common/clipboard_text.h"
 #include "common/number_format.h"
 #include "random/display/status_panel.h"
 
 namespace qor8 {
 namespace {
 
-constexpr char kLineEnd = '\r';
 constexpr int kClipboardChannels = 8;
 constexpr double kSpectrumFactor = 0.000055;
 
-std::string Single(double value) {
-  return SignText(std::isfinite(value) ? static_cast<float>(value) : 0.0f, 7);
-}
+using TextTable = ClipboardTable;
 
-std::string Double(double value) { return SignText(std::isfinite(value) ? value : 0.0, 15); }
+std::string Single(double value) { return ClipboardSingle(value); }
 
-class TextTable {
- public:
-  void Item(const std::string& item) {
-    if (lineOpen_) text_ += ',';
-    text_ += item;
-    lineOpen_ = true;
-  }
-  void EndLine() {
-    text_ += kLineEnd;
-    lineOpen_ = false;
-  }
-  void Line(const std::string& item) {
-    Item(item);
-    EndLine();
-  }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-  bool lineOpen_ = false;
-};
+std::string Double(double value) { return ClipboardDouble(value); }
 
 void SpectrumLines(RandomContext& ctx, TextTable& out) {
   const SpectraAndAverages& s = ctx.state.spectra;

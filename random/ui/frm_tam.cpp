@@ -29,20 +29,10 @@ namespace {
 
 constexpr int kUpdateDesignInterval = 800;
 constexpr int kSettlingInterval = 7000;
-constexpr double kReadoutPoints = 27.75;
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-void SetColors(QWidget* widget, const QColor& fore, const QColor& back) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, fore);
-  if (back.isValid()) {
-    palette.setColor(QPalette::Window, back);
-    widget->setAutoFillBackground(true);
-  }
-  widget->setPalette(palette);
-}
 
 }  // namespace
 
@@ -119,12 +109,12 @@ void FrmTam::BuildControls() {
 
   auto* cursor = new QLabel(QStringLiteral("Cursor"), picPlot_);
   cursor->setObjectName(QStringLiteral("lblCursor"));
-  SetColors(cursor, kRed, Qt::white);
+  SetControlColors(cursor, kRed, Qt::white);
   cursor->hide();
   layout_.Add(cursor, {1080, 0, 2655, 200}, kDesignLabelPoints);
 
-  SetColors(AddLabel("Label45", " AVERAGE", {1080, 120, 1050, 240}), kBlue, {});
-  SetColors(AddLabel("lblTestTitle", "          RESPONSE PLOT FOR TEST # __________________",
+  SetControlColors(AddLabel("Label45", " AVERAGE", {1080, 120, 1050, 240}), kBlue, {});
+  SetControlColors(AddLabel("lblTestTitle", "          RESPONSE PLOT FOR TEST # __________________",
                      {2160, 120, 4815, 255}),
             kBlue, {});
 
@@ -153,7 +143,7 @@ void FrmTam::BuildControls() {
       const Field& f = fields[column][row];
       const double width = (column == 0 && row == 1) ? 1800 : 1680;
       const double height = (column == 2 && row == 3) ? 255 : 240;
-      SetColors(AddLabel(f.name, f.caption, {columnX[column], rowY[row], width, height}, true),
+      SetControlColors(AddLabel(f.name, f.caption, {columnX[column], rowY[row], width, height}, true),
                 Qt::black, Qt::white);
     }
   }
@@ -161,15 +151,9 @@ void FrmTam::BuildControls() {
   AddLabel("Label1", "    ELAPSED TIME", {7200, 120, 2000, 240});
   auto* freq = AddLabel("LblFreq", "0:00:00", {7150, 360, 2225, 660}, true);
   auto* acc = AddLabel("LblAcc", " 0.0", {7150, 1440, 2225, 660}, true);
-  for (auto* readout : {freq, acc}) {
-    SetColors(readout, kRed, Qt::black);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    readout->setFont(font);
-    readout->setAlignment(Qt::AlignCenter);
-    layout_.Add(readout, readout == freq ? QRectF(7150, 360, 2225, 660) : QRectF(7150, 1440, 2225, 660),
-                kReadoutPoints);
-  }
+  StyleReadout(layout_, freq, {7150, 360, 2225, 660});
+  StyleReadout(layout_, acc, {7150, 1440, 2225, 660});
+
   AddLabel("lblChannel", "CH#1", {7800, 1000, 900, 240});
   AddLabel("lblDisplay", "  ACCELERATION", {7320, 1200, 1800, 240});
   AddLabel("Label8", "COMP", {8880, 2100, 600, 180});
@@ -207,7 +191,7 @@ void FrmTam::BuildControls() {
 
   AddLabel("lblMode", "  MODE", {7680, 4800, 1100, 240});
   auto* mode = AddLabel("lblControlMode", "    AUTOMATIC", {7440, 5040, 1335, 270}, true);
-  SetColors(mode, Qt::black, Qt::white);
+  SetControlColors(mode, Qt::black, Qt::white);
   auto* abort = new PictureControl(PictureControl::Kind::kAbort, canvas_);
   abort->setObjectName(QStringLiteral("Image3"));
   layout_.Add(abort, {7800, 5400, 480, 480});
@@ -252,25 +236,16 @@ double FrmTam::TwipsPerDesignTwip() const {
 }
 
 void FrmTam::SetCaption(std::string_view control, const std::string& caption) {
-  auto* widget = qobject_cast<QWidget*>(Find(control));
-  const bool refit = widget && layout_.Holds(widget) && !CaptionIs(control, caption);
-  QtForms::SetCaption(control, caption);
-  if (refit) layout_.Refit(widget);
+  SetCaptionRefitted(*this, layout_, control, caption);
 }
 
 double FrmTam::Left(std::string_view control) const {
-  auto* widget = qobject_cast<QWidget*>(Find(control));
-  if (widget && layout_.Holds(widget)) return layout_.DesignLeft(widget) * TwipsPerDesignTwip();
-  return QtForms::Left(control);
+  double twips = 0;
+  return LayoutLeft(layout_, *this, Find(control), twips) ? twips : QtForms::Left(control);
 }
 
 void FrmTam::SetLeft(std::string_view control, double twips) {
-  auto* widget = qobject_cast<QWidget*>(Find(control));
-  if (widget && layout_.Holds(widget)) {
-    layout_.SetDesignLeft(widget, twips / TwipsPerDesignTwip());
-  } else {
-    QtForms::SetLeft(control, twips);
-  }
+  if (!SetLayoutLeft(layout_, *this, Find(control), twips)) QtForms::SetLeft(control, twips);
 }
 
 // ---- handlers ---------------------------------------------------------------------------

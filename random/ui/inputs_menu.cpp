@@ -4,25 +4,18 @@
 
 #include "board/outboard_ports.h"
 #include "common/ui/menu_patterns.h"
+#include "common/ui/system_commands.h"
 #include "random/engine/random_settings.h"
 
 namespace qor8 {
 
 void InputsSensClick(RandomContext& ctx, int index) {
   const int channel = index + 1;
-  const SettingPrompt prompt{
-      "Enter Channel #" + std::to_string(channel) + " Sensitivity in MV/G between 5.0 and 1000.",
-      "Setup Inputs", NumberBounds::AtLeast(5.0),
-      RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"}};
-  PromptSetting(ctx.dialogs, prompt, ctx.Params(SensitivityParam(channel)));
+  SensitivityCommand(ctx.dialogs, channel, ctx.Params(SensitivityParam(channel)));
 }
 
 void InputsCurrentClick(RandomContext& ctx, int index) {
-  InvertMark(ctx.forms, ItemName("mnuInputsCurrent", index));
-  for (int channel = 1; channel <= 16; ++channel) {
-    const bool on = ctx.forms.Checked(ItemName("mnuInputsCurrent", channel - 1));
-    ctx.Params(CurrentSourceParam(channel)) = on ? 2.0f : 1.0f;
-  }
+  CurrentSourceMarksCommand(ctx.forms, index, ctx.Params);
   ctx.forms.SetTimerEnabled("TimerStartup", true);
   BoardContext board = ctx.Board();
   SetCurrentSources(board);

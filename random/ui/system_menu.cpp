@@ -6,6 +6,7 @@
 #include "common/calibration_file.h"
 #include "common/checked.h"
 #include "common/ui/menu_patterns.h"
+#include "common/ui/system_commands.h"
 #include "random/engine/random_settings.h"
 #include "random/ui/units_conversion.h"
 #include "random/engine/update_tick.h"
@@ -24,22 +25,15 @@ void AskAddress(RandomContext& ctx, const std::string& prompt, int index) {
   ctx.forms.SyncDemoMenu();
 }
 
-// The limit prompts: one prompt per unit system; Hybrid units ask nothing.
 void AskLimit(RandomContext& ctx, int index, const char* title, const char* english,
               const char* metric) {
-  const float units = ctx.Params(kParamUnits);
-  if (units != 0 && units != 1) return;
-  const SettingPrompt prompt{units == 0 ? english : metric, title, NumberBounds::Above(1), {}};
-  PromptSetting(ctx.dialogs, prompt, ctx.Params(index));
+  SystemLimitCommand(ctx.dialogs, ctx.Params(kParamUnits), {title, english, metric}, ctx.Params(index));
 }
 
 }  // namespace
 
 void SystemInterfaceClick(RandomContext& ctx, int code) {
-  CheckOnly(ctx.forms, {"mnuSystemInterfaceDIO", "mnuSystemInterfacePCI", "mnuSystemInterfaceUSB"},
-            code == 0 ? "mnuSystemInterfaceDIO"
-                      : (code == 1 ? "mnuSystemInterfacePCI" : "mnuSystemInterfaceUSB"));
-  ctx.Params(kParamInterface) = static_cast<float>(code);
+  InterfaceCommand(ctx.forms, code, ctx.Params(kParamInterface));
 }
 
 void SystemActiveChannelsClick(RandomContext& ctx, int channels) {
@@ -89,27 +83,12 @@ void SystemUnitsClick(RandomContext& ctx, int units) {
 }
 
 void SystemSepsClick(RandomContext& ctx, bool reversed) {
-  CheckOnly(ctx.forms, {"mnuSystemSepsEnglish", "mnuSystemSepsReversed"},
-            reversed ? "mnuSystemSepsReversed" : "mnuSystemSepsEnglish");
-  const float code = reversed ? 1.0f : 0.0f;
-  if (ctx.Params(kParamNumericSeparators) != code) {
-    ctx.Params(kParamNumericSeparators) = code;
-    ctx.state.profile.DecimalSeparator = reversed ? "," : ".";
-  }
-  if (reversed) {
-    ctx.dialogs.MessageBox(
-        " Numbers may be displayed differently depending on Windows Regional Settings",
-        " Information", Buttons::Ok, Icon::None);
-  }
+  NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(kParamNumericSeparators),
+                           ctx.state.profile.DecimalSeparator);
 }
 
 void SystemManualStepsClick(RandomContext& ctx) {
-  float& step = ctx.Params(kParamManualStep);
-  if (step == 0) step = 0.1f;
-  PromptSetting(ctx.dialogs,
-                {" Enter the Manual Mode Level step size multiplier", " Setup Manual Mode stepsize",
-                 NumberBounds::Above(0), {}},
-                step);
+  ManualStepsCommand(ctx.dialogs, ctx.Params(kParamManualStep));
 }
 
 void SystemMaxDClick(RandomContext& ctx) {
@@ -131,42 +110,25 @@ void SystemMaxAClick(RandomContext& ctx) {
 }
 
 void SystemLowGainClick(RandomContext& ctx) {
-  float& trip = ctx.Params(kParamLowGainTrip);
-  if (trip < 1) trip = 20;
-  PromptSetting(ctx.dialogs,
-                {" Enter the Low Gain trip point in % of maximum drive for 0.25G minimum output; "
-                 "20 is the default setting",
-                 " Setup Low Gain Trip Point", NumberBounds::Above(1), {}},
-                trip);
+  LowGainTripCommand(ctx.dialogs,
+                     " Enter the Low Gain trip point in % of maximum drive for 0.25G minimum "
+                     "output; 20 is the default setting",
+                     " Setup Low Gain Trip Point", ctx.Params(kParamLowGainTrip));
 }
 
 void SystemOpenLoopClick(RandomContext& ctx) {
-  float& trip = ctx.Params(kParamOpenLoopTrip);
-  if (trip < 0.1f) trip = 0.5f;
-  PromptSetting(ctx.dialogs,
-                {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as "
-                 "the minimum compression point.",
-                 " Open-Loop Trip Point", NumberBounds::Inside(0.1, 100), {}},
-                trip);
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip));
 }
 
 void SystemCalGainClick(RandomContext& ctx, int index) {
   const int channel = index + 1;
-  const SettingPrompt prompt{
-      "Enter Channel #" + std::to_string(channel) + " calibration factor between 0.75 and 1.25",
-      "Setup Calibration Factors", NumberBounds::Between(0.75, 1.25),
-      RefusalBox{"The Number must be between 0.75 and 1.25.", "Out Of Bounds"}};
-  PromptSetting(ctx.dialogs, prompt,
-                ctx.state.profile.CalibrationFactors(kRandomCalibrationBlock - 1 + channel));
+  CalibrationGainCommand(ctx.dialogs, channel,
+                         ctx.state.profile.CalibrationFactors(kRandomCalibrationBlock - 1 + channel));
 }
 
 void SystemCalUpdateClick(RandomContext& ctx) {
-  const Answer answer = ctx.dialogs.MessageBox(
-      "This will alter the Tam calibration file; do you want to alter the file?", {},
-      Buttons::YesNo, Icon::Critical);
-  if (answer == Answer::No) return;
-  SaveCalibrationFactors(ctx.state.profile.CalibrationFactors, kRandomCalibrationBlock,
-                         ctx.dialogs);
+  UpdateCalibrationCommand(ctx.dialogs, "Tam", ctx.state.profile.CalibrationFactors,
+                           kRandomCalibrationBlock);
 }
 
 }  // namespace qor8

@@ -10,20 +10,25 @@
 namespace qor8 {
 namespace {
 
-// Channels 1-8 of the block in AdcBuffer into ChannelCounts(first..first + 7).
+// Channels 1-8 of the block in AdcBuffer into ChannelCounts(first..first + 7). The mean
+// detector reads a sine's peak from the mean square of its samples, sqrt(2 x mean(x^2)): unlike
+// the mean of |x|, it does not depend on where the samples fall on the wave, which matters where
+// the frequency divides the scan rate by a small number (at 2560 Hz, a quarter of 10240 scans/s,
+// every cycle is sampled at the same four phases for the whole block).
 void MeasureBlock(SineContext& ctx, int first, int n) {
   const BoardState& b = ctx.board;
   const float detector = ctx.Params(kSineDetector);
   if (detector != 0.0f && detector != 1.0f) return;
   const int stride = b.ChannelCount;
   for (int c = 1; c <= 8; ++c) {
-    std::int32_t sum = 0, peak = 0;
+    std::int64_t squares = 0;
+    std::int32_t peak = 0;
     for (int s = 1; s <= n; ++s) {
       const std::int32_t x = std::abs(static_cast<std::int32_t>(b.AdcBuffer(s * stride + c - 1)));
-      sum += x;
+      squares += std::int64_t{x} * x;
       peak = std::max(peak, x);
     }
-    const double mean = std::min(std::nearbyint(sum * 1.57 / n), 32767.0);
+    const double mean = std::min(std::nearbyint(std::sqrt(2.0 * static_cast<double>(squares) / n)), 32767.0);
     ctx.state.servo.ChannelCounts(first + c - 1) =
         static_cast<std::int16_t>(detector == 0.0f ? mean : std::min(peak, std::int32_t{32767}));
   }

@@ -12,8 +12,9 @@ namespace qor8 {
 std::int16_t MeasurementSampleCount(float frequency, float sampleRate);
 
 // Reads the latest block of each card in use (a lasting read failure shows one box) and
-// sets ChannelCounts 1-8 (and 9-16 with the second card) by the detector Params(68): 0 mean absolute x 1.57, 1 peak; any other value
-// keeps the counts. Nothing in demo mode or with another interface than the PCI card.
+// sets ChannelCounts 1-8 (and 9-16 with the second card) by the detector Params(68): 0 mean
+// (a sine's peak from the mean square, whatever the phases of the samples), 1 largest sample;
+// any other value keeps the counts. Nothing in demo mode or with another interface than the PCI card.
 void MeasureChannelAmplitudes(SineContext& ctx);
 
 }  // namespace qor8

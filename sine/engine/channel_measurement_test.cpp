@@ -50,7 +50,7 @@ TEST_F(DetectorTest, MeanAndPeakOnClosedFormBlocks) {
     float detector;
     int counts[4];
   };
-  const Case cases[] = {{0, {32767, 9995, 32767, 1570}}, {1, {32767, 10000, 32767, 1000}}};
+  const Case cases[] = {{0, {32767, 10000, 32767, 1414}}, {1, {32767, 10000, 32767, 1000}}};
   for (const Case& c : cases) {
     ctx.Params(kSineDetector) = c.detector;
     // The measurement reads the block the way the pass does, without a card read.
@@ -70,6 +70,26 @@ TEST_F(DetectorTest, MeanAndPeakOnClosedFormBlocks) {
   ctx.state.run.DemoMode = 1;  // demo mode: nothing measured
   MeasureChannelAmplitudes(ctx);
   EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
+}
+
+// Where the frequency divides the scan rate by a small number, every cycle is sampled at the
+// same few phases for the whole block; the mean detector must read the sine's peak whatever
+// those phases are (one phase per channel).
+TEST_F(DetectorTest, MeanReadsTheSinePeakWhateverThePhaseOfTheSamples) {
+  ctx.Params(kSineDetector) = 0;
+  ctx.state.run.DemoMode = 0;
+  ctx.Params(kSineInterface) = 1;
+  for (float hz : {2560.0f, 2560.4f, 10240.0f / 3, 2048.0f, 10240.0f / 6, 1280.0f, 5000.0f, 37.3f}) {
+    ctx.state.run.Frequency = hz;
+    for (int s = 0; s <= 1023; ++s) {
+      for (int c = 1; c <= 8; ++c) {
+        const double phase = (c - 1) * std::numbers::pi / 16;  // 0 to 78.75 degrees
+        At(s, c) = static_cast<std::int16_t>(std::lrint(10000 * std::sin(2 * std::numbers::pi * hz * s / 10240.0 + phase)));
+      }
+    }
+    MeasureChannelAmplitudes(ctx);
+    for (int c = 1; c <= 8; ++c) EXPECT_NEAR(ctx.state.servo.ChannelCounts(c), 10000, 30) << hz << " Hz, ch " << c;
+  }
 }
 
 }  // namespace

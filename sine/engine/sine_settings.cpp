@@ -62,7 +62,7 @@ constexpr SettingDescriptor kSineSettings[] = {
     {62, "number separators: 0 English, 1 Reversed", 0, true, SettingKind::kChoice, 0, 1, true},
     {65, "computer interface: 0 DIO-24, 1 Daq1000 PCI card, 2 USB", 1, true, SettingKind::kChoice, 0, 2, true},
     {66, "control-loop pace, passes per second", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
-    {68, "amplitude detector: 0 mean absolute, 1 peak", 0, true, SettingKind::kChoice, 0, 1, false},
+    {68, "amplitude detector: 0 mean (from the mean square), 1 peak", 0, true, SettingKind::kChoice, 0, 1, false},
     {71, "sensitivity of input channel 5, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {72, "sensitivity of input channel 6, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {73, "sensitivity of input channel 7, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},

@@ -34,7 +34,7 @@ enum SineParam : int {
   kSineSoftwareRemote = 30,  // 1 on
   kSineInterface = 65,     // 1 Daq1000 PCI card
   kSinePassRate = 66,      // passes per second of the loop
-  kSineDetector = 68,      // 0 mean absolute, 1 peak
+  kSineDetector = 68,      // 0 mean (from the mean square), 1 peak
   kSineResonanceLow = 88,
   kSineResonanceHigh = 89,
   kSineResonanceOn = 90,

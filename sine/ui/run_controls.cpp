@@ -93,6 +93,7 @@ ProgramExit JovProgramExit(SineContext& ctx, std::function<void()> restorePrinte
   exit.abortTest = [&ctx] { AbortTest(ctx); };
   exit.restorePrinter = std::move(restorePrinter);
   exit.zeroDriveRegister = true;
+  exit.restInDemoWhileOpen = true;  // Demo Routine leaves the cards open
   return exit;
 }
 

@@ -1,0 +1,96 @@
+#include "common/ui/system_commands.h"
+
+#include "board/outboard_ports.h"
+#include "common/calibration_file.h"
+
+namespace qor8 {
+
+void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, float& setting,
+                              std::string& DecimalSeparator) {
+  CheckOnly(forms, {"mnuSystemSepsEnglish", "mnuSystemSepsReversed"},
+            reversed ? "mnuSystemSepsReversed" : "mnuSystemSepsEnglish");
+  const float code = reversed ? 1.0f : 0.0f;
+  if (setting != code) {
+    setting = code;
+    DecimalSeparator = reversed ? "," : ".";
+  }
+  if (reversed) {
+    dialogs.MessageBox(
+        " Numbers may be displayed differently depending on Windows Regional Settings",
+        " Information", Buttons::Ok, Icon::None);
+  }
+}
+
+void ManualStepsCommand(Dialogs& dialogs, float& step) {
+  if (step == 0) step = 0.1f;
+  PromptSetting(dialogs,
+                {" Enter the Manual Mode Level step size multiplier", " Setup Manual Mode stepsize",
+                 NumberBounds::Above(0), {}},
+                step);
+}
+
+void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit) {
+  if (units != 0 && units != 1) return;
+  PromptSetting(dialogs, {units == 0 ? prompt.english : prompt.metric, prompt.title,
+                          NumberBounds::Above(1), {}},
+                limit);
+}
+
+void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                        float& trip) {
+  if (trip < 1) trip = 20;
+  PromptSetting(dialogs, {prompt, title, NumberBounds::Above(1), {}}, trip);
+}
+
+void OpenLoopTripCommand(Dialogs& dialogs, float& trip) {
+  if (trip < 0.1f) trip = 0.5f;
+  PromptSetting(dialogs,
+                {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as "
+                 "the minimum compression point.",
+                 " Open-Loop Trip Point", NumberBounds::Inside(0.1, 100), {}},
+                trip);
+}
+
+void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor) {
+  PromptSetting(dialogs,
+                {"Enter Channel #" + std::to_string(channel) +
+                     " calibration factor between 0.75 and 1.25",
+                 "Setup Calibration Factors", NumberBounds::Between(0.75, 1.25),
+                 RefusalBox{"The Number must be between 0.75 and 1.25.", "Out Of Bounds"}},
+                factor);
+}
+
+void UpdateCalibrationCommand(Dialogs& dialogs, const std::string& program,
+                              const CalibrationArray& factors, int block) {
+  const Answer answer = dialogs.MessageBox(
+      "This will alter the " + program + " calibration file; do you want to alter the file?", {},
+      Buttons::YesNo, Icon::Critical);
+  if (answer == Answer::No) return;
+  SaveCalibrationFactors(factors, block, dialogs);
+}
+
+void InterfaceCommand(Forms& forms, int code, float& setting) {
+  CheckOnly(forms, {"mnuSystemInterfaceDIO", "mnuSystemInterfacePCI", "mnuSystemInterfaceUSB"},
+            code == 0 ? "mnuSystemInterfaceDIO"
+                      : (code == 1 ? "mnuSystemInterfacePCI" : "mnuSystemInterfaceUSB"));
+  setting = static_cast<float>(code);
+}
+
+PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivity) {
+  return PromptSetting(
+      dialogs,
+      {"Enter Channel #" + std::to_string(channel) + " Sensitivity in MV/G between 5.0 and 1000.",
+       "Setup Inputs", NumberBounds::AtLeast(5.0),
+       RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"}},
+      sensitivity);
+}
+
+void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params) {
+  InvertMark(forms, ItemName("mnuInputsCurrent", index));
+  for (int channel = 1; channel <= 16; ++channel) {
+    const bool on = forms.Checked(ItemName("mnuInputsCurrent", channel - 1));
+    params(CurrentSourceIndex(channel)) = on ? 2.0f : 1.0f;
+  }
+}
+
+}  // namespace qor8

@@ -1,0 +1,56 @@
+#pragma once
+// The System and Inputs menu commands that the controllers share, each over the setting it
+// writes and with the program's own texts where they differ: numeric separators, the manual
+// step, the system limits, the trip points, the calibration factors, the computer interface,
+// the channel sensitivities and the current sources. Plain C++ over the Dialogs and Forms ports.
+
+#include <string>
+
+#include "common/dialogs.h"
+#include "common/forms.h"
+#include "common/settings.h"
+#include "common/ui/menu_patterns.h"
+
+namespace qor8 {
+
+// Checks its own item; the setting and `DecimalSeparator` follow when they differ; Reversed
+// then shows the regional-settings note.
+void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, float& setting,
+                              std::string& DecimalSeparator);
+
+// A step of 0 first becomes 0.1; a number above 0 is stored.
+void ManualStepsCommand(Dialogs& dialogs, float& step);
+
+// The prompts of a system limit in English and Metric units; Hybrid units ask nothing. A number
+// above 1 is stored.
+struct LimitPrompt {
+  const char* title;
+  const char* english;
+  const char* metric;
+};
+void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit);
+
+// A trip point below 1 first becomes 20; a number above 1 is stored.
+void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                        float& trip);
+// A trip point below 0.1 first becomes 0.5; a number above 0.1 and below 100 is stored.
+void OpenLoopTripCommand(Dialogs& dialogs, float& trip);
+
+// The calibration factor of channel 1-16, 0.75 to 1.25.
+void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor);
+// "This will alter the <program> calibration file; ..." then, unless No, the program's block
+// of the file written.
+void UpdateCalibrationCommand(Dialogs& dialogs, const std::string& program,
+                              const CalibrationArray& factors, int block);
+
+// Checks the item of `code` (0 DIO-24, 1 PCI, 2 USB) and stores the code.
+void InterfaceCommand(Forms& forms, int code, float& setting);
+
+// The sensitivity of channel 1-16 in mV/g, 5 or more.
+PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivity);
+
+// Toggles `mnuInputsCurrent(index)`, then every channel's current-source setting from its mark
+// (2 on, 1 off).
+void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params);
+
+}  // namespace qor8

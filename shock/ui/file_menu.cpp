@@ -1,0 +1,71 @@
+#include "shock/ui/file_menu.h"
+
+#include "common/file_command_dialogs.h"
+#include "common/profile_commands.h"
+#include "common/step_runner.h"
+#include "shock/engine/default_profile.h"
+#include "shock/engine/shock_board.h"
+#include "shock/engine/startup.h"
+
+namespace qor8 {
+namespace {
+
+constexpr const char* kTitleLabel = "lblTestTitle";
+
+void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
+  ShockProfile& p = ctx.state.profile;
+  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile"};
+  const bool opened = OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup,
+                                         ctx.forms.Caption(kTitleLabel), p.ProfileFileName);
+  if (!opened) return;
+  ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
+  StartHardware(ctx);
+  ApplyProfile(ctx);
+}
+
+}  // namespace
+
+void FileOpenProfileClick(ShockContext& ctx) { OpenProfile(ctx, ProfileLayout::kProfile); }
+
+void FileOpenLegacyProfileClick(ShockContext& ctx) { OpenProfile(ctx, ProfileLayout::kLegacy); }
+
+void FileSaveProfileClick(ShockContext& ctx) {
+  ShockProfile& p = ctx.state.profile;
+  p.TestTitle = ctx.forms.Caption(kTitleLabel);
+  SaveProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), kShockFileLetter, p.TestTitle,
+                     p.ProfileFileName);
+}
+
+void FileSaveReportClick(ShockContext& ctx, PlotPicture& picture) {
+  SaveReportCommand(ctx.dialogs, picture, kShockFileLetter, ctx.state.run.ReportFileName,
+                    " Qor-8 Save Report", nullptr);
+}
+
+void FileOpenReportClick(ShockContext& ctx, PlotPicture& picture) {
+  OpenReportCommand(ctx.dialogs, picture, kShockFileLetter, ctx.state.profile.ProfileFileName,
+                    ctx.state.run.ReportPictureShown);
+}
+
+void FileExportClick(ShockContext& ctx) {
+  std::string& name = ctx.state.run.ExportFileName;
+  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
+                              "All Test Data(QorDataC.*)| QorDataC.*| All Files (*.*)| *.* ",
+                              "QorDataC.*"};
+  RunStep(ctx.dialogs, [&](Step& step) {
+    ShowFileDialog(step, ctx.dialogs, dialog, name);
+    if (IsCancelledName(name, dialog.pattern)) return;
+    ctx.state.profile.TestTitle = ctx.forms.Caption(kTitleLabel);
+    step([&] { ctx.report().ExportTestData(); });
+  });
+}
+
+void FilePrintClick(ShockContext& ctx) { ctx.report().PrintReport(); }
+
+void FilePrinterSetupClick(ShockContext& ctx) { PrinterSetupCommand(ctx.dialogs); }
+
+void FilePrintColorClick(ShockContext& ctx) {
+  PrintColorCommand(ctx.forms, "mnuFileColorsColors", "mnuFileColorsMono",
+                    ctx.state.run.PrintColorMode);
+}
+
+}  // namespace qor8

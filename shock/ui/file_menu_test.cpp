@@ -1,0 +1,138 @@
+#include "shock/ui/file_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/testing/record_parser.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/testing/shock_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class FileMenuTest : public testing::ShockEngineTest {
+ protected:
+  FileMenuTest() {
+    SetDefaultParameters(ctx);
+    ctx.state.run.DemoMode = 1;
+  }
+  // `rows` profile rows of seven items; row i holds i as its setting.
+  static std::string Rows(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; ++i) text += std::to_string(i) + ",1,2,3,4,5,\"c" + std::to_string(i) + "\"\r\n";
+    return text;
+  }
+};
+
+TEST_F(FileMenuTest, ASavedProfileHas205RecordsAndReadsBackWhole) {
+  forms.SetCaption("lblTestTitle", std::string(70, 'T') + " \"drop\"");
+  ShockProfile& p = ctx.state.profile;
+  p.AccelModel = "M1";
+  p.SubTitle2 = "sub 2";
+  p.Comments(7) = "seven, with a comma";
+  ctx.Params(7) = 12.5f;
+  ctx.Params(0) = 2;
+  dialogs.QueueFileName("saved.prf");
+  FileSaveProfileClick(ctx);
+  const ParsedRecords parsed = ParseRecords(ReadFile("saved.prf"));
+  ASSERT_EQ(parsed.records.size(), 205u);
+  EXPECT_FALSE(parsed.unbalancedQuote || parsed.bareLineFeed || parsed.lastLineUnended);
+  EXPECT_EQ(parsed.records[6][0], "12.5");
+  EXPECT_EQ(parsed.records[6][6], "seven, with a comma");
+  EXPECT_EQ(parsed.records[200][0], std::string(70, 'T') + " 'drop'");
+  EXPECT_EQ(parsed.records[201][0], "M1");
+  EXPECT_EQ(parsed.records[204][0], "sub 2");
+
+  ctx.Params(7) = 1;
+  ctx.Params(0) = 1;
+  p.AccelModel.clear();
+  forms.SetCaption("lblTestTitle", "other");
+  dialogs.QueueFileName("saved.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(7), 12.5f);
+  EXPECT_EQ(ctx.Params(0), 1);  // the control mode is never a profile's
+  EXPECT_EQ(p.AccelModel, "M1");
+  EXPECT_EQ(forms.Caption("lblTestTitle"), std::string(70, 'T') + " 'drop'");
+  EXPECT_EQ(p.ProfileFileName, "saved.prf");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(FileMenuTest, AShortProfileLoadsItsRowsAndKeepsTheRest) {
+  WriteFile("short.prf", Rows(1, 100));
+  ctx.Params(150) = 77;
+  ctx.state.profile.SubTitle1 = "kept";
+  dialogs.QueueFileName("short.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(100), 100);
+  EXPECT_EQ(ctx.Params(150), 77);
+  EXPECT_EQ(ctx.state.profile.SubTitle1, "kept");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(FileMenuTest, AShortOlderProfileFailsAndCancelAppliesNothing) {
+  WriteFile("old.prf", Rows(1, 40));
+  ctx.Params(5) = 2;
+  ctx.state.run.EqualizedFlag = 1;
+  dialogs.QueueFileName("old.prf");
+  dialogs.QueueAnswer(Answer::Cancel);
+  FileOpenLegacyProfileClick(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error # 62 Occured");
+  EXPECT_EQ(ctx.Params(5), 2);  // read into the staging copy only
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1);
+  EXPECT_TRUE(display.calls.empty());
+}
+
+TEST_F(FileMenuTest, CancelledOrExeNamesWriteNothing) {
+  dialogs.QueueFileCancel();
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, "QorFileC.*");
+  dialogs.QueueFileName("run.ExE");
+  dialogs.QueueAnswer(Answer::No);
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(dialogs.fileDialogs.at(0).title, "Qor-8 Save Profile");
+  EXPECT_EQ(dialogs.messages.at(0).buttons, Buttons::YesNo);
+  EXPECT_TRUE(ReadFile("run.ExE").empty());
+}
+
+// Records the names the picture is saved under.
+class RecordingPicture : public PlotPicture {
+ public:
+  void SavePicture(const std::string& path) override { saved.push_back(path); }
+  void LoadPicture(const std::string& path) override { loaded.push_back(path); }
+  std::vector<std::string> saved, loaded;
+};
+
+TEST_F(FileMenuTest, SaveReportAsksOnlyForTheNameAndSavesThePicture) {
+  RecordingPicture picture;
+  dialogs.QueueFileName("QorTestC.rpt");
+  FileSaveReportClick(ctx, picture);
+  EXPECT_TRUE(dialogs.messages.empty());  // no printing suggestion
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Save Report");
+  EXPECT_EQ(dialogs.fileDialogs[0].fileName, "QorTestC.*");
+  EXPECT_EQ(picture.saved, std::vector<std::string>{"QorTestC.rpt"});
+  EXPECT_EQ(ctx.state.run.ReportFileName, "QorTestC.rpt");
+}
+
+TEST_F(FileMenuTest, ExportNamesTheFileAndRunsTheReportsExport) {
+  testing::RecordingShockReport report;
+  ctx.Attach(report);
+  forms.SetCaption("lblTestTitle", "T1");
+  dialogs.QueueFileName("QorDataC.001");
+  FileExportClick(ctx);
+  EXPECT_EQ(report.exports, 1);
+  EXPECT_EQ(ctx.state.run.ExportFileName, "QorDataC.001");
+  EXPECT_EQ(ctx.state.profile.TestTitle, "T1");
+  report.error = 61;
+  dialogs.QueueFileName("QorDataC.002");
+  dialogs.QueueAnswer(Answer::Retry);
+  dialogs.QueueAnswer(Answer::Cancel);
+  FileExportClick(ctx);
+  EXPECT_EQ(report.exports, 3);
+}
+
+}  // namespace
+}  // namespace qor8

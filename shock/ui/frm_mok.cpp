@@ -1,0 +1,306 @@
+#include "shock/ui/frm_mok.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "common/ui/design_controls.h"
+#include "common/ui/form_widgets.h"
+#include "common/ui/logo.h"
+#include "common/ui/main_window.h"
+#include "common/ui/qt_text.h"
+#include "common/ui/show_maximized.h"
+#include "shock/engine/remote_commands.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/run_sequence.h"
+#include "shock/engine/shock_context.h"
+#include "shock/engine/timer_ticks.h"
+#include "shock/ui/menu_state.h"
+#include "shock/ui/window_commands.h"
+
+// The help page is a resource of this library; the program must register it.
+static void InitMokHelpResource() { Q_INIT_RESOURCE(help_mok); }
+
+namespace qor8 {
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+
+}  // namespace
+
+FrmMok::FrmMok(QWidget* parent)
+    : QMainWindow(parent), layout_(QSizeF(kDesignWidth, kDesignHeight)) {
+  setObjectName(QStringLiteral("frmMok"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowIcon(LogoIcon());
+  InitMokHelpResource();
+  resize(632, 414 + 24);
+  AddRoot(this);
+  BuildControls();
+  BuildTimers();
+  BuildMenus();
+  // Key preview: every key typed in this window reaches the one-key commands first.
+  qApp->installEventFilter(this);
+}
+
+FrmMok::~FrmMok() {
+  if (qApp) qApp->removeEventFilter(this);
+  // The timers are members: take them out of the child list before QObject deletes children.
+  for (QTimer* timer : {&tmrTimer1_, &tmrTimer2_, &tmrTimer3_}) timer->setParent(nullptr);
+}
+
+void FrmMok::Attach(ShockContext& ctx) { ctx_ = &ctx; }
+
+void FrmMok::RunStartUp(const std::function<void()>& startProgram) {
+  startingUp_ = true;
+  tmrTimer3_.start();
+  Guard(startProgram);
+  startingUp_ = false;
+}
+
+// ---- controls -------------------------------------------------------------------------
+
+QLabel* FrmMok::AddLabel(const char* name, const char* caption, QRectF twips, bool boxed) {
+  return AddDesignLabel(layout_, *canvas_, name, caption, twips, boxed);
+}
+
+QPushButton* FrmMok::AddButton(const char* name, const char* caption, QRectF twips,
+                               std::function<void(ShockContext&)> handler) {
+  QPushButton* button = AddDesignButton(layout_, *canvas_, name, caption, twips);
+  connect(button, &QPushButton::clicked, this, [this, handler] { Run(handler); });
+  return button;
+}
+
+void FrmMok::BuildControls() {
+  canvas_ = new FormCanvas(
+      [this] { return QRectF(0, 0, kDesignWidth * layout_.ScaleX(), kDesignHeight * layout_.ScaleY()); },
+      this);
+  canvas_->setObjectName(QStringLiteral("Shape1"));
+  canvas_->SetBackColor(Rgb{192, 192, 192});
+  setCentralWidget(canvas_);
+
+  SetControlColors(AddLabel("lblTestTitle",
+                     "          RESPONSE PLOT FOR SHOCK TEST # "
+                     "______________________________________",
+                     {720, 120, 6975, 240}),
+            kBlue, {});
+
+  picPlot_ = new PictureBox(canvas_);
+  picPlot_->setObjectName(QStringLiteral("picPlot"));
+  picPlot_->SetBackColor(Rgb{0, 0, 0});
+  picPlot_->SetForeColor(Rgb{0, 255, 0});
+  layout_.Add(picPlot_, {700, 360, 7000, 4455});
+  connect(picPlot_, &PictureBox::MouseDown, this, [this](int, double x, double y) {
+    Run([this, x, y](ShockContext& c) {
+      if (plotClick_) plotClick_(c, x, y);
+    });
+  });
+  auto* cursor = new QLabel(QStringLiteral("Cursor"), picPlot_);
+  cursor->setObjectName(QStringLiteral("lblCursor"));
+  SetControlColors(cursor, kRed, Qt::white);
+  cursor->hide();
+  layout_.Add(cursor, {2040, 300, 2655, 200}, kDesignLabelPoints);
+
+  const char* levels[] = {"100", "80", "60", "40", "20", "0", "-20", "-40", "-60"};
+  for (int i = 0; i < 9; ++i) {
+    AddLabel(("lblY" + std::to_string(i)).c_str(), levels[i], {0, 240 + 557.0 * i, 440, 240})
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  auto* spnY = new SpinButton(canvas_);
+  spnY->setObjectName(QStringLiteral("spnYaxis"));
+  layout_.Add(spnY, {450, 4150, 275, 650});
+  connect(spnY, &SpinButton::Up, this, [this] { Run([](ShockContext& c) { c.display().ZoomYaxisIn(); }); });
+  connect(spnY, &SpinButton::Down, this, [this] { Run([](ShockContext& c) { c.display().ZoomYaxisOut(); }); });
+  auto* spnX = new SpinButton(canvas_, Qt::Horizontal);
+  spnX->setObjectName(QStringLiteral("spnXaxis"));
+  layout_.Add(spnX, {700, 4805, 700, 240});
+  connect(spnX, &SpinButton::Up, this, [this] { Run([](ShockContext& c) { c.display().ZoomXaxisIn(); }); });
+  connect(spnX, &SpinButton::Down, this, [this] { Run([](ShockContext& c) { c.display().ZoomXaxisOut(); }); });
+  const char* times[] = {"20", "40", "60", "80", "100"};
+  for (int k = 1; k <= 5; ++k) {
+    AddLabel(("lblX" + std::to_string(k)).c_str(), times[k - 1], {700 + 1400.0 * k - 480, 4860, 480, 240})
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  AddLabel("lblXaxis", " Msec.", {2500, 4860, 700, 240});
+
+  AddLabel("Label1", "    SHOCK #", {7920, 100, 1455, 240});
+  auto* freq = AddLabel("LblFreq", "1", {7920, 360, 1455, 700}, true);
+  AddLabel("lblDisplay", "ACCELERATION", {7800, 1150, 1680, 240});
+  auto* acc = AddLabel("LblAcc", " 00.0", {7920, 1440, 1455, 700}, true);
+  StyleReadout(layout_, freq, {7920, 360, 1455, 700});
+  StyleReadout(layout_, acc, {7920, 1440, 1455, 700});
+
+  AddButton("cmdEqual", "EQUALIZE", {7920, 2280, 1455, 615}, StartEqualization);
+  AddButton("cmdPreTest", "PRE-TEST", {7920, 3120, 1455, 615}, StartPretest);
+  AddButton("cmdStart", "START", {7920, 3960, 1455, 615}, StartFullLevelTest);
+  AddLabel("lblMode", "  MODE", {8280, 4800, 1000, 240});
+  SetControlColors(AddLabel("lblControlMode", "    AUTOMATIC", {7920, 5040, 1455, 270}, true), Qt::black, Qt::white);
+
+  auto* level = new SpinButton(canvas_);
+  level->setObjectName(QStringLiteral("SpnLevel"));
+  level->hide();
+  layout_.Add(level, {8400, 5400, 375, 735});
+  connect(level, &SpinButton::Up, this, [this] { Run([](ShockContext& c) { StepManualLevel(c, true); }); });
+  connect(level, &SpinButton::Down, this, [this] { Run([](ShockContext& c) { StepManualLevel(c, false); }); });
+  auto* abort = new PictureControl(PictureControl::Kind::kAbort, canvas_);
+  abort->setObjectName(QStringLiteral("Image3"));
+  layout_.Add(abort, {7800, 5520, 480, 480});
+  connect(abort, &PictureControl::Clicked, this, [this] { Run(AbortTest); });
+  auto* sine = new PictureControl(PictureControl::Kind::kSine, canvas_);
+  sine->setObjectName(QStringLiteral("imgSine"));
+  sine->hide();
+  layout_.Add(sine, {8880, 5520, 480, 480});
+
+  struct Field {
+    const char* name;
+    const char* caption;
+  };
+  const Field fields[4][4] = {
+      {{"lblAbort", "  ABORT ="}, {"lblShockNo", "  SHOCK #"}, {"lblDref", "  Dref ="}, {"lblDisp", "  D ="}},
+      {{"lblPreTest", "  PRETEST ="}, {"lblElapsedTime", "  E.T.=OO:OO:OO"}, {"lblVref", "  Vref ="}, {"lblVel", "  V="}},
+      {{"lblTestLevel", "  TEST LEVEL= "}, {"lblTime", "  TIME ="}, {"lblAref", "  Aref ="}, {"lblAccBottom", "  A="}},
+      {{"lblDuration", "  DURATION= "}, {"lblDate", "  DATE="}, {"lblProfile", "  PROFILE #"}, {"lblComp", "  DRIVE ="}}};
+  const double columnX[] = {240, 2040, 3840, 5640};
+  const double rowY[] = {5040, 5280, 5520, 5760};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const Field& f = fields[row][column];
+      SetControlColors(AddLabel(f.name, f.caption, {columnX[column], rowY[row], 1680, 240}, true), Qt::black, Qt::white);
+    }
+  }
+  AddLabel("lblStatus", "Status label", {240, 6000, 7095, 240});
+}
+
+void FrmMok::BuildTimers() {
+  const std::pair<QTimer*, const char*> timers[] = {
+      {&tmrTimer1_, "tmrTimer1"}, {&tmrTimer2_, "tmrTimer2"}, {&tmrTimer3_, "tmrTimer3"}};
+  for (const auto& [timer, name] : timers) {
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setParent(this);
+  }
+  tmrTimer1_.setInterval(1000);
+  tmrTimer2_.setInterval(1000);
+  tmrTimer3_.setInterval(250);
+  // The transient capture polls every 10 ms: a coarse timer would stretch that to 5 % and more.
+  tmrTimer3_.setTimerType(Qt::PreciseTimer);
+  connect(&tmrTimer1_, &QTimer::timeout, this, &FrmMok::SettlingTick);
+  connect(&tmrTimer2_, &QTimer::timeout, this, &FrmMok::RepetitionTick);
+  connect(&tmrTimer3_, &QTimer::timeout, this, &FrmMok::PollTick);
+}
+
+// ---- the ShockForms procedures -----------------------------------------------------------
+
+void FrmMok::ShowActiveChannelMenus() {
+  if (ctx_) qor8::ShowActiveChannelMenus(*this, ctx_->board);
+}
+
+// Edition 9, the only one this system has, keeps the design caption.
+void FrmMok::SetEditionCaption() {}
+
+void FrmMok::SyncDemoMenu() {
+  if (ctx_) qor8::SyncDemoMenu(*ctx_);
+}
+
+void FrmMok::ShowSettingsInMenus() {
+  if (ctx_) qor8::ShowSettingsInMenus(*ctx_);
+}
+
+void FrmMok::ShowMainWindow() { ShowMaximized(*this); }
+
+std::int16_t FrmMok::PrinterOrientation() { return orientation_ ? orientation_() : 1; }
+
+void FrmMok::SavePlotPicture(const std::string& path) { picPlot_->SavePicture(ToQString(path)); }
+
+double FrmMok::Left(std::string_view control) const {
+  double twips = 0;
+  return LayoutLeft(layout_, *this, Find(control), twips) ? twips : QtForms::Left(control);
+}
+
+void FrmMok::SetLeft(std::string_view control, double twips) {
+  if (!SetLayoutLeft(layout_, *this, Find(control), twips)) QtForms::SetLeft(control, twips);
+}
+
+// The status line is painted at once: the equalization writes each of its passes there from
+// inside one tick, and no events are run until the tick ends.
+void FrmMok::SetCaption(std::string_view control, const std::string& caption) {
+  SetCaptionRefitted(*this, layout_, control, caption);
+  if (control == "lblStatus") Repaint(control);
+}
+
+void FrmMok::SetBackColor(std::string_view control, Rgb color) {
+  if (control == "picPlot") {
+    picPlot_->SetBackColor(color);
+  } else {
+    QtForms::SetBackColor(control, color);
+  }
+}
+
+// ---- handlers ---------------------------------------------------------------------------
+
+void FrmMok::Guard(const std::function<void()>& handler) {
+  if (!ctx_) return;
+  GuardHandler(ctx_->dialogs, handler, [this] { return ctx_->Board(); });
+}
+
+void FrmMok::Run(const std::function<void(ShockContext&)>& handler) {
+  if (!ctx_ || ending_) return;
+  Guard([&] { handler(*ctx_); });
+}
+
+void FrmMok::Tick(const std::function<void(ShockContext&)>& body) {
+  if (!ctx_ || startingUp_ || ending_) return;
+  body(*ctx_);
+}
+
+void FrmMok::SettlingTick() { Tick(qor8::SettlingTick); }
+void FrmMok::RepetitionTick() { Tick(qor8::RepetitionTick); }
+void FrmMok::PollTick() { Tick(qor8::PollTick); }
+
+bool FrmMok::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
+  if (!ctx_ || ending_) return false;
+  if (const auto key = PreviewKey(*this, watched, event)) {
+    const std::int16_t code = *key;
+    Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
+  }
+  return false;  // the key goes on unchanged
+}
+
+void FrmMok::ShutDown() {
+  Guard([this] {
+    BoardContext board = ctx_->Board();
+    ShutDownProgram(board, ctx_->dialogs, MokProgramExit(*ctx_, restorePrinter_));
+  });
+}
+
+void FrmMok::ExitCommand() {
+  if (!ctx_ || ending_) return;
+  if (!ConfirmExit(ctx_->dialogs, MokProgramExit(*ctx_, restorePrinter_))) return;
+  ShutDown();
+  EndProgram();
+}
+
+// Closing the window runs the shutdown once, as Exit does without its question; after Exit
+// the close that ends the window finds the program ended and runs nothing again.
+void FrmMok::closeEvent(QCloseEvent* event) {
+  if (!ending_ && ctx_) {
+    ShutDown();
+    EndProgram();
+  }
+  event->accept();
+}
+
+void FrmMok::EndProgram() {
+  ending_ = true;
+  EndMainWindow(*this, {&tmrTimer1_, &tmrTimer2_, &tmrTimer3_}, help_);
+}
+
+void FrmMok::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (canvas_) layout_.Apply(canvas_->size(), logicalDpiX());
+}
+
+}  // namespace qor8

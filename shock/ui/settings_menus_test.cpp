@@ -1,0 +1,173 @@
+#include "shock/ui/settings_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/calibration_file.h"
+#include "shock/engine/shock_board.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/testing/shock_test_support.h"
+#include "shock/ui/units.h"
+
+namespace qor8 {
+namespace {
+
+class SettingsMenusTest : public testing::ShockEngineTest {
+ protected:
+  SettingsMenusTest() { SetDefaultParameters(ctx); }
+  void Demo() { ctx.state.run.DemoMode = 1; }
+  // The REG8 lines of the simulated card's log: the current-source bytes latched.
+  std::vector<std::string> SourceBytes() const {
+    std::vector<std::string> bytes;
+    for (const auto& line : SimLog()) {
+      if (line.rfind("REG8", 0) == 0) bytes.push_back(line);
+    }
+    return bytes;
+  }
+};
+
+TEST_F(SettingsMenusTest, UnitChangesConvertWithTheRoundedFactors) {
+  Demo();
+  ctx.Params(kParamUnits) = 0;
+  ctx.Params(kParamMaxDisplacement) = 1000;
+  ctx.Params(kParamMaxVelocity) = 100;
+  ctx.Params(kParamAmplitude) = 15;
+  ctx.Params(kParamMaxAcceleration) = 50;
+  SystemUnitsClick(ctx, 1);
+  EXPECT_FLOAT_EQ(ctx.Params(kParamMaxDisplacement), 25.4f);
+  EXPECT_FLOAT_EQ(ctx.Params(kParamMaxVelocity), 254);
+  EXPECT_NEAR(ctx.Params(kParamAmplitude), 147.105, 1e-3);
+  EXPECT_TRUE(forms.Checked("mnuSystemUnitsMetric"));
+  SystemUnitsClick(ctx, 2);  // Metric to Hybrid: accelerations only
+  EXPECT_FLOAT_EQ(ctx.Params(kParamMaxDisplacement), 25.4f);
+  EXPECT_NEAR(ctx.Params(kParamMaxAcceleration), 50 * 9.807 * 0.102, 1e-4);
+  SystemUnitsClick(ctx, 0);
+  EXPECT_NEAR(ctx.Params(kParamMaxDisplacement), 999.998, 1e-3);
+  EXPECT_NEAR(ctx.Params(kParamMaxVelocity), 99.9998, 1e-4);
+  EXPECT_NEAR(ctx.Params(kParamAmplitude), 15.0047, 1e-4);
+  EXPECT_EQ(ctx.Params(kParamUnits), 0);
+  display.calls.clear();
+  SystemUnitsClick(ctx, 0);  // the units in force: nothing converted, nothing applied
+  EXPECT_NEAR(ctx.Params(kParamAmplitude), 15.0047, 1e-4);
+  EXPECT_TRUE(display.calls.empty());
+  EXPECT_TRUE(forms.Checked("mnuSystemUnitsEnglish"));
+}
+
+TEST_F(SettingsMenusTest, WholePlotViewsAndChannelResponsesExcludeOneAnother) {
+  forms.SetChecked("mnuViewResponse(0)", true);
+  forms.SetChecked("mnuViewResponse(2)", true);
+  forms.SetChecked("mnuViewResponse(9)", true);
+  ViewWholePlotClick(ctx, WholePlotView::kDrive);
+  EXPECT_TRUE(forms.Checked("mnuViewDrive"));
+  EXPECT_TRUE(forms.Checked("mnuViewResponse(0)"));
+  EXPECT_FALSE(forms.Checked("mnuViewResponse(2)"));
+  EXPECT_TRUE(forms.Checked("mnuViewResponse(9)"));
+  ViewWholePlotClick(ctx, WholePlotView::kTest);
+  EXPECT_FALSE(forms.Checked("mnuViewDrive"));
+  ViewResponseClick(ctx, 4);
+  EXPECT_TRUE(forms.Checked("mnuViewResponse(4)"));
+  for (const char* item : {"mnuViewTest", "mnuViewDrive", "mnuViewSRS"}) EXPECT_FALSE(forms.Checked(item));
+  ViewResponseClick(ctx, 4);  // unchecking unchecks nothing else
+  EXPECT_FALSE(forms.Checked("mnuViewResponse(4)"));
+  EXPECT_TRUE(forms.Checked("mnuViewResponse(0)"));
+  ViewTraceClick(ctx, 25);
+  EXPECT_EQ(ctx.Params(25), forms.Checked("mnuViewVel") ? 2.0f : 1.0f);
+}
+
+TEST_F(SettingsMenusTest, CurrentSourcesFollowTheMarksOnTheCard) {
+  UseSim({.cards = 1});
+  StartHardware(ctx);
+  const auto before = SourceBytes().size();
+  for (int k = 0; k < 16; ++k) forms.SetChecked(ItemName("mnuInputsCurrent", k), false);
+  InputsCurrentClick(ctx, 2);  // channel 3 on
+  EXPECT_EQ(ctx.Params(41), 2);
+  EXPECT_EQ(ctx.Params(11), 1);
+  EXPECT_EQ(ctx.Params(118), 1);
+  const auto bytes = SourceBytes();
+  ASSERT_GT(bytes.size(), before);
+  EXPECT_EQ(bytes.back(), "REG8 0 4");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
+  struct Case {
+    void (*click)(ShockContext&);
+    int index;
+    const char* answer;
+    float stored;  // NaN: unchanged
+    const char* refusal;
+  };
+  const float kept = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {TestEqualClick, 17, "10", 10, nullptr},
+      {TestEqualClick, 17, "10.5", kept, " The Number must be between .5 and 10."},
+      {TestEqualClick, 17, "0.4", kept, " The Number must be between .5 and 10."},
+      {TestNumberClick, 7, "2.5", 2.5f, nullptr},
+      {TestRepRateClick, 6, "0.05", kept, " The Number must be between .1 and 999."},
+      {TestRepRateClick, 6, "999", 999, nullptr},
+      {TestDriveClick, 27, "x", kept, nullptr},
+      {InputsTriggerLevelClick, 59, "0.25", 0.25f, nullptr},
+      {InputsTriggerLevelClick, 59, "0.2", kept, " The Number must be 0.25 or greater."},
+  };
+  for (const Case& c : cases) {
+    ctx.Params(c.index) = 3;
+    dialogs.messages.clear();
+    dialogs.QueueInput(c.answer);
+    c.click(ctx);
+    EXPECT_FLOAT_EQ(ctx.Params(c.index), std::isnan(c.stored) ? 3 : c.stored) << c.answer;
+    if (c.refusal) {
+      ASSERT_EQ(dialogs.messages.size(), 1u) << c.answer;
+      EXPECT_EQ(dialogs.messages[0].text, c.refusal);
+      EXPECT_EQ(dialogs.messages[0].title, " Out Of Bounds");
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty()) << c.answer;
+    }
+  }
+  EXPECT_EQ(ctx.state.run.TriggerLevel, 0.25f);
+}
+
+TEST_F(SettingsMenusTest, ControlModesShowTheManualLevelSpinButton) {
+  for (int mode : {1, 0, 2}) {
+    TestControlModeClick(ctx, mode);
+    EXPECT_EQ(forms.Visible("SpnLevel"), mode != 0);
+    EXPECT_EQ(ctx.Params(kParamControlMode), mode);
+  }
+  EXPECT_TRUE(forms.Checked("mnuTestControlTransient"));
+  EXPECT_FALSE(forms.Checked("mnuTestControlAuto"));
+}
+
+TEST_F(SettingsMenusTest, LeavingDemoWithoutACardBringsBackTheMissingCardsBox) {
+  UseSim({.cards = 0});
+  forms.SetChecked("mnuTestDemo", true);
+  ctx.state.run.DemoMode = 0.5f;
+  TestDemoClick(ctx);
+  EXPECT_EQ(ctx.state.run.DemoMode, 1);  // the cards did not answer
+  EXPECT_FALSE(dialogs.messages.empty());
+  for (const auto& line : SimLog()) EXPECT_EQ(line.rfind("REG24", 0), std::string::npos) << line;
+}
+
+TEST_F(SettingsMenusTest, UpdateCalibrationFactorsReplacesOnlyThisProgramsBlock) {
+  std::string file;
+  for (int i = 1; i <= 64; ++i) file += "1.0" + std::to_string(i % 10) + "\r\n";
+  WriteFile("Qor8Cal.Dat", file);
+  for (int i = 1; i <= 48; ++i) ctx.state.profile.CalibrationFactors(i) = 0.8f;
+  dialogs.QueueInput("1.2");
+  SystemCalGainClick(ctx, 0);
+  EXPECT_FLOAT_EQ(ctx.state.profile.CalibrationFactors(33), 1.2f);
+  dialogs.QueueAnswer(Answer::Yes);
+  SystemCalUpdateClick(ctx);
+  const auto lines = testing::ReadLines("Qor8Cal.Dat");
+  ASSERT_EQ(lines.size(), 64u);
+  EXPECT_EQ(std::stof(lines[0]), 1.01f);
+  EXPECT_EQ(std::stof(lines[31]), 1.02f);
+  EXPECT_EQ(std::stof(lines[32]), 1.2f);
+  EXPECT_EQ(std::stof(lines[47]), 0.8f);
+  EXPECT_EQ(std::stof(lines[48]), 1.09f);
+}
+
+}  // namespace
+}  // namespace qor8

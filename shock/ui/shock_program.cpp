@@ -1,0 +1,81 @@
+#include "shock/ui/shock_program.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "common/ui/picture_box.h"
+#include "common/ui/printer.h"
+#include "common/ui/qt_clock.h"
+#include "common/ui/qt_dialogs.h"
+#include "common/ui/startup_form.h"
+#include "shock/display/shock_screen.h"
+#include "shock/engine/shock_context.h"
+#include "shock/engine/startup.h"
+#include "shock/ui/frm_mok.h"
+
+namespace qor8 {
+namespace {
+constexpr const char* kProgramName = "Qor8Mok";
+}  // namespace
+
+ShockProgram::ShockProgram()
+    : printer_(std::make_unique<Printer>(kProgramName)), frmMok_(std::make_unique<FrmMok>()) {
+  qtDialogs_ = std::make_unique<QtDialogs>(frmMok_.get(), std::string{}, printer_.get());
+  qtClock_ = std::make_unique<QtClock>();
+  stdRandom_ = std::make_unique<StdRandom>();
+  Assemble(*qtDialogs_, *qtClock_, *stdRandom_);
+}
+
+ShockProgram::ShockProgram(Dialogs& dialogs, Clock& clock, RandomSource* random)
+    : printer_(std::make_unique<Printer>(kProgramName)), frmMok_(std::make_unique<FrmMok>()) {
+  if (!random) {
+    stdRandom_ = std::make_unique<StdRandom>();
+    random = stdRandom_.get();
+  }
+  Assemble(dialogs, clock, *random);
+}
+
+// The window goes last but one: its handlers must not outlive the context they act on.
+ShockProgram::~ShockProgram() {
+  startup_.reset();
+  frmMok_->hide();
+  report_.reset();
+  screen_.reset();
+  frmMok_.reset();
+  ctx_.reset();
+}
+
+void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random) {
+  ctx_ = std::make_unique<ShockContext>(ShockPorts{dialogs, *frmMok_, clock, random});
+  screen_ = std::make_unique<ShockScreen>(*ctx_, frmMok_->PlotBox());
+  ctx_->Attach(*screen_);
+  report_ = std::make_unique<NoShockReport>();
+  ctx_->Attach(*report_);
+  frmMok_->Attach(*ctx_);
+  frmMok_->SetPlotClick([this](ShockContext&, double x, double y) {
+    screen_->State().CursorX = static_cast<float>(x);
+    screen_->State().CursorY = static_cast<float>(y);
+    screen_->ShowPlotCursor();
+  });
+
+  // The printer's orientation as the program finds it (1 portrait, 2 landscape), and at the
+  // end the orientation saved at start-up (a printer never made still has it).
+  frmMok_->SetPrinterOrientation([this] { return std::int16_t(printer_->Landscape() ? 2 : 1); });
+  frmMok_->SetPrinterRestore([this] {
+    if (!printer_->Made()) return;
+    printer_->Device().setPageOrientation(ctx_->state.run.SavedPrinterOrientation == 2
+                                              ? QPageLayout::Landscape
+                                              : QPageLayout::Portrait);
+  });
+}
+
+void ShockProgram::Start() {
+  startup_ = std::make_unique<StartupForm>(StartupDesign::Shock(), [this] { RunStartUp(); });
+  startup_->Start();
+}
+
+void ShockProgram::RunStartUp() {
+  frmMok_->RunStartUp([this] { StartProgram(*ctx_); });
+}
+
+}  // namespace qor8

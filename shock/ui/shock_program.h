@@ -1,0 +1,60 @@
+#pragma once
+// The Qor8Mok program as one object: its printer, main window, dialogs, clock, chance, context,
+// screen display and report, wired together as the program runs them. main() builds one with
+// the Qt dialogs and the system clock; tests build the very same program with dialogs and a
+// clock of their own and run its start-up and its ticks in-process.
+
+#include <memory>
+
+#include "common/clock.h"
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+class FrmMok;
+class Printer;
+class QtDialogs;
+class QtClock;
+class ShockContext;
+class ShockReport;
+class ShockScreen;
+class StartupForm;
+class StdRandom;
+
+class ShockProgram {
+ public:
+  // The program with the Qt boxes, the system clock and a time-seeded chance.
+  ShockProgram();
+  // The program with the given boxes and clock (both must outlive it); chance stays the
+  // program's own unless `random` is given.
+  ShockProgram(Dialogs& dialogs, Clock& clock, RandomSource* random = nullptr);
+  ~ShockProgram();
+  ShockProgram(const ShockProgram&) = delete;
+  ShockProgram& operator=(const ShockProgram&) = delete;
+
+  // Shows the start-up form; once it closes, it runs the start-up sequence (`StartProgram`).
+  void Start();
+  // Runs the start-up sequence at once, as the start-up form would.
+  void RunStartUp();
+
+  FrmMok& Window() { return *frmMok_; }
+  ShockContext& Context() { return *ctx_; }
+  ShockScreen& Screen() { return *screen_; }
+  Printer& ProgramPrinter() { return *printer_; }
+
+ private:
+  void Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random);
+
+  std::unique_ptr<Printer> printer_;
+  std::unique_ptr<FrmMok> frmMok_;
+  std::unique_ptr<QtDialogs> qtDialogs_;
+  std::unique_ptr<QtClock> qtClock_;
+  std::unique_ptr<StdRandom> stdRandom_;
+  std::unique_ptr<ShockContext> ctx_;
+  std::unique_ptr<ShockScreen> screen_;
+  // The printed report and the export; until they are attached, the engine's stand-in.
+  std::unique_ptr<ShockReport> report_;
+  std::unique_ptr<StartupForm> startup_;
+};
+
+}  // namespace qor8

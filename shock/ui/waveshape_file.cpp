@@ -1,0 +1,64 @@
+#include "shock/ui/waveshape_file.h"
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "common/file_command_dialogs.h"
+#include "common/number_format.h"
+#include "common/run_time_error.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
+
+namespace qor8 {
+namespace {
+
+constexpr const char* kPattern = "QorWaveC.*";
+
+constexpr std::string_view kClassicalShapes[] = {
+    "mnuShockShapeHalfsine", "mnuShockShapeTriangle", "mnuShockShapeTrap",
+    "mnuShockShapeIPSaw",    "mnuShockShapeTPSaw",    "mnuShockShapeQuarter",
+    "mnuShockShapeCusp",     "mnuShockShapeSineBurst"};
+
+}  // namespace
+
+float ParseWaveshapeValue(const std::string& item) {
+  if (!IsNumericText(item)) Raise(kErrTypeMismatch);
+  const double value = LeadingNumber(item);
+  if (!std::isfinite(value)) Raise(kErrTypeMismatch);
+  if (std::fabs(value) > std::numeric_limits<float>::max()) Raise(kErrOverflow);
+  return static_cast<float>(value);
+}
+
+void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {
+  std::string item;
+  for (int i = 0; i < kWaveshapeValues; ++i) {
+    step([&] { item = reader.ReadText(); });
+    // Taken apart from the read, so Retry meets the same item again instead of the next one.
+    step([&] { staging(i) = ParseWaveshapeValue(item); });
+  }
+}
+
+void ShockShapeCustomClick(ShockContext& ctx) {
+  for (const auto item : kClassicalShapes) ctx.forms.SetChecked(item, false);
+  ctx.forms.SetChecked("mnuShockShapeCustom", true);
+  ctx.Params(kParamShape) = 9;
+
+  const FileDialogResult chosen = ctx.dialogs.FileDialog(
+      {FileDialogKind::Open, "Qor-8 Open Custom Waveshape",
+       "All Waveshapes (QorWaveC.*)|QorWaveC.*|All WaveFiles (*.dat)|*.dat|All Files (*.*)|*.*",
+       kPattern});
+  if (chosen.cancelled || IsCancelledName(chosen.fileName, kPattern)) return;
+
+  PulseArray staging = ctx.state.tables.CustomWaveshape;
+  SeqReader reader;
+  const bool read = RunStep(ctx.dialogs, [&](Step& step) {
+    step([&] { reader.Open(chosen.fileName, kWaveshapeMaxBytes); });
+    ReadWaveshape(step, reader, staging);
+  });
+  if (!read) return;
+  for (int i = 0; i < kWaveshapeValues; ++i) ctx.state.tables.CustomWaveshape(i) = staging(i);
+  ApplyProfile(ctx);
+}
+
+}  // namespace qor8

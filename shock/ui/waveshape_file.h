@@ -1,0 +1,32 @@
+#pragma once
+// The custom waveshape file: 1024 numbers, one or several to a line (commas, blanks or line
+// ends between them), each the demanded acceleration of one sample of the reference as a
+// multiple of the test level. Anything after the 1024th number is ignored.
+
+#include <string>
+
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "shock/engine/pulse_arrays.h"
+#include "shock/engine/shock_context.h"
+
+namespace qor8 {
+
+inline constexpr int kWaveshapeValues = 1024;
+// A waveshape file larger than this is not one (75 "Path/File access error").
+inline constexpr std::size_t kWaveshapeMaxBytes = 4u << 20;
+
+// One value of the file: a number in single range. Anything else (a word, an empty item, NaN,
+// infinity) raises 13 "Type mismatch"; a number beyond the single range raises 6.
+float ParseWaveshapeValue(const std::string& item);
+
+// Reads values 0 to 1023 into `staging`, each read as a guarded statement of `step`.
+void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging);
+
+// "Custom Shape": the classical shapes unchecked, Custom Shape checked and P(1) := 9 (even if
+// the dialog is then cancelled); the open dialog; the file read into a staging table (a failing
+// read shows the Retry/Cancel box). Only a whole read replaces `CustomWaveshape` and applies the
+// profile; Cancel keeps the previous table.
+void ShockShapeCustomClick(ShockContext& ctx);
+
+}  // namespace qor8

@@ -1,0 +1,104 @@
+#include "shock/ui/waveshape_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/testing/shock_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class WaveshapeTest : public testing::ShockEngineTest {
+ protected:
+  WaveshapeTest() {
+    SetDefaultParameters(ctx);
+    ctx.state.run.DemoMode = 1;
+    for (int i = 0; i <= 1024; ++i) ctx.state.tables.CustomWaveshape(i) = -1;
+  }
+  static void Write(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  // Values i / 1000 for i = 0 to count - 1, `perLine` to a line.
+  static std::string Values(int count, int perLine) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += std::to_string(i) + "E-3";
+      text += (i + 1) % perLine == 0 ? "\r\n" : ",";
+    }
+    return text;
+  }
+  void Open(const std::string& name) {
+    dialogs.QueueFileName(name);
+    ShockShapeCustomClick(ctx);
+  }
+};
+
+TEST_F(WaveshapeTest, OnePerLineEightPerLineAndLongerFilesGiveTheSameTable) {
+  for (const auto& [name, text] : {std::pair{"one.dat", Values(1024, 1)},
+                                   std::pair{"eight.dat", Values(1024, 8)},
+                                   std::pair{"longer.dat", Values(2000, 3)}}) {
+    Write(name, text);
+    Open(name);
+    for (int i : {0, 1, 511, 1023}) {
+      EXPECT_FLOAT_EQ(ctx.state.tables.CustomWaveshape(i), i * 1e-3f) << name << i;
+    }
+    EXPECT_EQ(ctx.state.tables.CustomWaveshape(1024), -1) << name;
+    EXPECT_FLOAT_EQ(ctx.state.tables.ReferencePulse(1000), 80.0f) << name;
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(forms.Checked("mnuShockShapeCustom"));
+  EXPECT_EQ(dialogs.fileDialogs.at(0).title, "Qor-8 Open Custom Waveshape");
+  EXPECT_EQ(dialogs.fileDialogs.at(0).fileName, "QorWaveC.*");
+}
+
+TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int error;
+  };
+  // 500 good values, the bad one, then more than enough good ones.
+  const std::string good = Values(500, 8), more = Values(1024, 1);
+  for (const Case& c : {Case{"shorter", Values(1000, 1), 62}, Case{"word", good + "abc\r\n" + more, 13},
+                        Case{"empty", good + ",,\r\n" + more, 13}, Case{"nan", good + "nan\r\n" + more, 13},
+                        Case{"beyond", good + "1E39\r\n" + more, 6}}) {
+    Write(c.name, c.text);
+    dialogs.messages.clear();
+    dialogs.QueueAnswer(Answer::Retry);  // the same item fails again
+    dialogs.QueueAnswer(Answer::Cancel);
+    ctx.state.run.EqualizedFlag = 1;
+    Open(c.name);
+    ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
+    EXPECT_EQ(dialogs.messages[0].title, "Error # " + std::to_string(c.error) + " Occured") << c.name;
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+    EXPECT_EQ(ctx.state.tables.CustomWaveshape(0), -1) << c.name;
+    EXPECT_EQ(ctx.state.tables.CustomWaveshape(1023), -1) << c.name;
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1) << "no profile applied: " << c.name;
+    EXPECT_EQ(ctx.Params(kParamShape), 9);
+  }
+}
+
+TEST_F(WaveshapeTest, ACancelledDialogStillChoosesTheCustomShape) {
+  forms.SetChecked("mnuShockShapeHalfsine", true);
+  ctx.state.run.EqualizedFlag = 1;
+  dialogs.QueueFileCancel();
+  ShockShapeCustomClick(ctx);
+  EXPECT_EQ(ctx.Params(kParamShape), 9);
+  EXPECT_FALSE(forms.Checked("mnuShockShapeHalfsine"));
+  EXPECT_TRUE(forms.Checked("mnuShockShapeCustom"));
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1);
+}
+
+TEST(WaveshapeValue, TakesNumbersInSingleRangeOnly) {
+  EXPECT_FLOAT_EQ(ParseWaveshapeValue("1.5E-2"), 0.015f);
+  EXPECT_FLOAT_EQ(ParseWaveshapeValue("-.5"), -0.5f);
+  for (const char* bad : {"", "x", "inf", "1e400", "1,5"}) {
+    EXPECT_THROW(ParseWaveshapeValue(bad), RunTimeError) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,159 @@
+// Qor8Mok end to end: the whole program, assembled as main() assembles it, in a fresh folder on
+// the simulated card or in demo mode. Tests drive the window's own ticks as its timers would
+// and answer the name dialogs; the card's log shows what the program did to the drive.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/board_test_support.h"
+#include "common/testing/file_contents.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "shock/engine/remote_commands.h"
+#include "shock/engine/shock_context.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
+#include "shock/ui/frm_mok.h"
+#include "shock/ui/shock_program.h"
+
+namespace qor8 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SimScenario;
+
+class ShockEndToEndTest : public ::testing::Test, public testing::WorkFolder {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "shock_end_to_end_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives as long as the test program
+    }
+  }
+  ShockEndToEndTest() {
+    mailbox_ = Folder() + "/QorControl.dat";
+    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
+  }
+  ~ShockEndToEndTest() override { unsetenv("QOR8_MAILBOX"); }
+
+  // "QorFileC.000" as File > Save Profile writes it from the defaults, with the mailbox polled
+  // and the report picture saved at the end of a sequence.
+  void WriteDefaultProfile() {
+    ScriptedDialogs boxes;
+    boxes.QueueAnswer(Answer::Cancel);  // no default profile yet
+    ShockProgram first(boxes, clock);
+    first.RunStartUp();
+    first.Context().Params(kParamMailbox) = 1;
+    first.Context().Params(34) = 1;
+    boxes.QueueFileName("QorFileC.000");
+    first.Window().findChild<QAction*>("mnuFileSaveProfile")->trigger();
+  }
+  // The drive words latched on the first card, in order.
+  std::vector<std::string> DriveWords() const {
+    std::vector<std::string> words;
+    for (const auto& line : SimLog()) {
+      if (line.rfind("REG24 0 ", 0) == 0) words.push_back(line);
+    }
+    return words;
+  }
+
+  std::string mailbox_;
+  ScriptedDialogs dialogs;
+  FixedClock clock;
+};
+
+TEST_F(ShockEndToEndTest, WithoutTheDefaultProfileTheDefaultsStayAndTheWindowShows) {
+  UseSim({.cards = 1});
+  dialogs.QueueAnswer(Answer::Cancel);  // "QorFileC.000" not found
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  ShockContext& ctx = program.Context();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(ctx.Params(kParamDurationMs), 10);  // the defaults' pulse
+  EXPECT_TRUE(program.Window().isVisible());
+  EXPECT_TRUE(program.Window().Timer3().isActive());
+  EXPECT_EQ(ctx.state.run.DemoMode, 0);
+  EXPECT_TRUE(program.Window().Checked("mnuViewTest"));
+}
+
+TEST_F(ShockEndToEndTest, ASinglePulseTestStartedThroughTheMailboxSavesItsReportPicture) {
+  UseSim({.cards = 1});
+  WriteDefaultProfile();
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  ShockContext& ctx = program.Context();
+  FrmMok& frm = program.Window();
+  ASSERT_EQ(ctx.Params(kParamMailbox), 1);
+  ASSERT_TRUE(frm.Checked("mnuTestAutoSave"));
+  ASSERT_EQ(dialogs.messages.size(), 1u);  // only "Qor8Cal.Dat" is missing
+  EXPECT_NE(dialogs.messages[0].title.find("Qor8Cal.Dat"), std::string::npos);
+
+  WriteFile("QorControl.dat", "1\r\n\"\"\r\n0\r\n");  // equalize
+  dialogs.QueueFileName("QorTestC.001");             // the report picture's name
+  frm.PollTick();
+  ASSERT_TRUE(frm.Checked("mnuRunEqual"));
+  frm.SettlingTick();
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1);
+
+  WriteFile("QorControl.dat", "3\r\n\"\"\r\n0\r\n");  // start
+  frm.PollTick();
+  ASSERT_TRUE(frm.Checked("mnuRunStart"));
+  frm.RepetitionTick();
+  EXPECT_FALSE(frm.Checked("mnuRunStart"));  // one pulse, then the end of the sequence
+  EXPECT_EQ(ctx.state.run.ShockCount, 1);
+  EXPECT_GT(ctx.state.pulse.MeasuredPeak, 10);
+  const auto words = DriveWords();
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_NE(words[words.size() - 2], "REG24 0 0 0");  // the pulse's drive
+  EXPECT_EQ(words.back(), "REG24 0 0 0");            // and off at the end of the sequence
+  EXPECT_TRUE(fs::exists(Folder() + "/QorTestC.001"));
+  const std::string picture = ReadFile("QorTestC.001");
+  EXPECT_EQ(picture.substr(0, 2), "BM");
+}
+
+TEST_F(ShockEndToEndTest, InDemoModeATestRunsWithoutTouchingACard) {
+  UseNoLibrary();
+  dialogs.QueueAnswer(Answer::Cancel);
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  ShockContext& ctx = program.Context();
+  FrmMok& frm = program.Window();
+  EXPECT_EQ(ctx.state.run.DemoMode, 1);
+  frm.Guard([&] { HandleKeyCommand(ctx, 'E'); });
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1);
+  frm.Guard([&] { HandleKeyCommand(ctx, 'S'); });
+  frm.RepetitionTick();
+  EXPECT_EQ(ctx.state.run.ShockCount, 1);
+}
+
+// The launcher starts "Qor8Mok" from its own folder; the program built there starts, shows its
+// window and keeps running until it is ended.
+TEST_F(ShockEndToEndTest, TheBuiltProgramBesideTheLauncherStartsAndRuns) {
+  const fs::path bin = fs::path(QOR8_LAUNCHER_PATH).parent_path();
+  ASSERT_TRUE(fs::exists(bin / "Qor8Mok"));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QOR8_STARTUP_MS", "0");
+  env.insert("QOR8_DAQX_LIBRARY", "/nonexistent/libdaqx.so");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(Folder()));
+  process.start(QString::fromStdString((bin / "Qor8Mok").string()), {});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_FALSE(process.waitForFinished(3000)) << "ended: " << process.exitCode();
+  process.kill();
+  process.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace qor8
