@@ -85,39 +85,44 @@ void FrmJov::BuildSystemMenu() {
          [n](SineContext& c) { SystemActiveChannelsClick(c, n); });
   }
   QMenu* address = AddSubMenu(*m, "mnuSystemAddress", "PCI Card Addresses");
-  Item(address, "mnuSystemAddressMaster", "Master", nullptr);
-  Item(address, "mnuSystemAddressSlave", "Slave", nullptr);
+  Item(address, "mnuSystemAddressMaster", "Master", [](SineContext& c) { SystemAddressClick(c, false); });
+  Item(address, "mnuSystemAddressSlave", "Slave", [](SineContext& c) { SystemAddressClick(c, true); });
   Item(m, "mnuSystemUpdate", "Update &Rate", SystemUpdateRateClick);
   QMenu* units = AddSubMenu(*m, "mnuSystemUnits", "&Units");
   Item(units, "mnuSystemUnitsEnglish", "&English", [](SineContext& c) { SystemUnitsClick(c, 0); });
   Item(units, "mnuSystemUnitsMetric", "&Metric", [](SineContext& c) { SystemUnitsClick(c, 1); });
   Item(units, "mnuSystemUnitsHybrid", "&Hybrid ( MM And G's )", [](SineContext& c) { SystemUnitsClick(c, 2); });
   QMenu* seps = AddSubMenu(*m, "mnuSAystemSeps", "Numeric Separators");
-  Item(seps, "mnuSystemSepsEnglish", "English ( 1,000.00 )", nullptr);
-  Item(seps, "mnuSystemSepsReversed", "Reversed ( 1.000,00 )", nullptr);
-  Item(m, "mnuSystemManualSteps", "Manual Mode Steps", nullptr);
+  Item(seps, "mnuSystemSepsEnglish", "English ( 1,000.00 )", [](SineContext& c) { SystemSeparatorsClick(c, false); });
+  Item(seps, "mnuSystemSepsReversed", "Reversed ( 1.000,00 )", [](SineContext& c) { SystemSeparatorsClick(c, true); });
+  Item(m, "mnuSystemManualSteps", "Manual Mode Steps", SystemManualStepsClick);
   AddSeparator(*m, "mnuSystemSpace1");
-  Item(m, "mnuSystemMaxD", "Max. &Displacement", nullptr);
-  Item(m, "mnuSystemMaxV", "Max. &Velocity", nullptr);
-  Item(m, "mnuSystemMaxA", "Max. &Acceleration", nullptr);
+  Item(m, "mnuSystemMaxD", "Max. &Displacement", [](SineContext& c) { SystemLimitClick(c, kSineMaxDisplacement); });
+  Item(m, "mnuSystemMaxV", "Max. &Velocity", [](SineContext& c) { SystemLimitClick(c, kSineMaxVelocity); });
+  Item(m, "mnuSystemMaxA", "Max. &Acceleration", [](SineContext& c) { SystemLimitClick(c, kSineMaxAcceleration); });
   AddSeparator(*m, "mnuSystemSpace2");
-  Item(m, "mnuSystemLowGain", "&Low Gain Trip Point", nullptr);
+  Item(m, "mnuSystemLowGain", "&Low Gain Trip Point", SystemLowGainClick);
   Item(m, "mnuSystemOpenLoop", "&Open Loop Trip Point", SystemOpenLoopClick);
   QMenu* cal = AddSubMenu(*m, "mnuSystemCal", "Calibration Factors");
-  for (int k = 0; k < 16; ++k) Item(cal, Indexed("mnuSystemCalGain", k), QStringLiteral("Ch#%1 Gain").arg(k + 1), nullptr);
-  Item(cal, "mnuSystemCalUpdate", "Update Calibration Factors", nullptr);
+  for (int k = 0; k < 16; ++k) {
+    Item(cal, Indexed("mnuSystemCalGain", k), QStringLiteral("Ch#%1 Gain").arg(k + 1),
+         [k](SineContext& c) { SystemCalGainClick(c, k); });
+  }
+  Item(cal, "mnuSystemCalUpdate", "Update Calibration Factors", SystemCalUpdateClick);
 }
 
 void FrmJov::BuildInputsMenu() {
   QMenu* m = AddTopMenu(*menuBar(), "mnuInputS", "&Inputs");
   QMenu* sens = AddSubMenu(*m, "mnuInputsSensitivity", "Input Sensitivities");
   for (int k = 0; k < 16; ++k) {
-    Item(sens, Indexed("mnuInputsSens", k), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1), nullptr);
+    Item(sens, Indexed("mnuInputsSens", k), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1),
+         [k](SineContext& c) { InputsSensClick(c, k); });
   }
   AddSeparator(*m, "mnuInputsSpace1");
   QMenu* current = AddSubMenu(*m, "mnuInputsCurrentSources", "Current Sources");
   for (int k = 0; k < 16; ++k) {
-    Item(current, Indexed("mnuInputsCurrent", k), QStringLiteral("Ch#%1 Current").arg(k + 1), nullptr);
+    Item(current, Indexed("mnuInputsCurrent", k), QStringLiteral("Ch#%1 Current").arg(k + 1),
+         [k](SineContext& c) { InputsCurrentClick(c, k); });
   }
   AddSeparator(*m, "mnuInputsSpace2");
   QMenu* accel = AddSubMenu(*m, "mnuInputsAccel", "Accelerometer");

@@ -3,7 +3,11 @@
 #include <array>
 #include <string>
 
+#include "board/outboard_ports.h"
+#include "common/calibration_file.h"
 #include "common/checked.h"
+#include "common/ui/system_commands.h"
+#include "sine/engine/hardware.h"
 #include "common/unit_factors.h"
 #include "common/ui/menu_patterns.h"
 #include "sine/engine/run_commands.h"
@@ -30,11 +34,7 @@ void InputsRemoteClick(SineContext& ctx) {
   ctx.Params(kSineHardwareRemote) = InvertMark(ctx.forms, "mnuInputsRemote") ? 2.0f : 1.0f;
 }
 
-void SystemInterfacePciClick(SineContext& ctx) {
-  CheckOnly(ctx.forms, {"mnuSystemInterfaceDIO", "mnuSystemInterfacePCI", "mnuSystemInterfaceUSB"},
-            "mnuSystemInterfacePCI");
-  ctx.Params(kSineInterface) = 1;
-}
+void SystemInterfacePciClick(SineContext& ctx) { InterfaceCommand(ctx.forms, 1, ctx.Params(kSineInterface)); }
 
 void SystemUpdateRateClick(SineContext& ctx) {
   PromptSetting(ctx.dialogs,
@@ -172,6 +172,69 @@ void TestSubTitleClick(SineContext& ctx, int which) {
   PromptText(ctx.dialogs,
              which == 1 ? "Enter a new Test SubTitle1, below the test title" : "Enter a new Test SubTitle2, below SubTitle1",
              "Test Title", which == 1 ? p.SubTitle1 : p.SubTitle2, kTitleLength);
+}
+
+void SystemAddressClick(SineContext& ctx, bool slave) {
+  const int index = slave ? kSineSlaveAddress : 15;
+  const char* prompt =
+      slave ? "Enter the board address; board #1 is the default setting for Slave operation (Ch#9-16) and 1 is the "
+              "setting for Master operation (Ch#1-8)."
+            : "Enter the board address; board #0 is the default setting for Master operation (Ch#1-8) and 1 is the "
+              "setting for Slave operation (Ch#9-16).";
+  const auto value = AskNumber(ctx.dialogs, prompt, " Jov System Setup", ctx.Params(index));
+  if (!value) return;
+  ctx.Params(index) = CSng(*value);
+  StartHardware(ctx);
+  ctx.forms.SyncDemoMenu();
+}
+
+void SystemSeparatorsClick(SineContext& ctx, bool reversed) {
+  NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62), ctx.state.run.DecimalSeparator);
+}
+
+void SystemManualStepsClick(SineContext& ctx) { ManualStepsCommand(ctx.dialogs, ctx.Params(29)); }
+
+void SystemLimitClick(SineContext& ctx, int index) {
+  static constexpr LimitPrompt kDisplacement{" Setup Maximum Displacement Limit",
+                                             " Enter the maximum allowable system displacement in mils-peak-peak.",
+                                             " Enter the maximum allowable system displacement in MM-peak-peak."};
+  static constexpr LimitPrompt kVelocity{" Setup Maximum Velocity Limit",
+                                         " Enter the maximum allowable system velocity in IPS-peak.",
+                                         " Enter the maximum allowable system velocity in CM/Sec-peak."};
+  static constexpr LimitPrompt kAcceleration{" Setup Maximum Acceleration Limit",
+                                             " Enter the maximum allowable system acceleration in G-peak.",
+                                             " Enter the maximum allowable system acceleration in M/Sec^2."};
+  const LimitPrompt& prompt =
+      index == kSineMaxDisplacement ? kDisplacement : (index == kSineMaxVelocity ? kVelocity : kAcceleration);
+  SystemLimitCommand(ctx.dialogs, ctx.Params(kSineUnits), prompt, ctx.Params(index));
+}
+
+void SystemLowGainClick(SineContext& ctx) {
+  LowGainTripCommand(ctx.dialogs,
+                     " Enter the Low-Gain trip point in Db. greater than 1.0. Low-Gain is defined as the compression "
+                     "point where at least 0.25 G feedback is expected.",
+                     " Low Gain Trip Point", ctx.Params(37));
+}
+
+void SystemCalGainClick(SineContext& ctx, int k) {
+  CalibrationGainCommand(ctx.dialogs, k + 1, ctx.state.profile.CalibrationFactors(kSineCalibrationBlock + k));
+}
+
+void SystemCalUpdateClick(SineContext& ctx) {
+  UpdateCalibrationCommand(ctx.dialogs, "Jov", ctx.state.profile.CalibrationFactors, kSineCalibrationBlock);
+}
+
+void InputsSensClick(SineContext& ctx, int k) {
+  static constexpr int kSensitivityRows[] = {9, 10, 39, 40, 71, 72, 73, 74, 101, 102, 103, 104, 105, 106, 107, 108};
+  if (SensitivityCommand(ctx.dialogs, k + 1, ctx.Params(kSensitivityRows[k])) == PromptOutcome::kNotNumeric) return;
+  StartHardware(ctx);
+}
+
+void InputsCurrentClick(SineContext& ctx, int k) {
+  CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
+  BoardContext board = ctx.Board();
+  SetCurrentSources(board);
+  ServoOff(ctx);
 }
 
 }  // namespace qor8

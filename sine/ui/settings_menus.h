@@ -51,4 +51,21 @@ void ViewTransferClick(SineContext& ctx, bool output, int k);
 void TestTitleClick(SineContext& ctx);
 void TestSubTitleClick(SineContext& ctx, int which);
 
+// The shared System and Inputs commands with the sine program's settings and callees:
+// Master (false) or Slave (true) card address, then the hardware started and the demo item.
+void SystemAddressClick(SineContext& ctx, bool slave);
+void SystemSeparatorsClick(SineContext& ctx, bool reversed);
+void SystemManualStepsClick(SineContext& ctx);
+// 18 displacement, 19 velocity, 21 acceleration.
+void SystemLimitClick(SineContext& ctx, int index);
+void SystemLowGainClick(SineContext& ctx);
+// Channel k + 1's calibration factor (entry k + 1 of the file), and the file written.
+void SystemCalGainClick(SineContext& ctx, int k);
+void SystemCalUpdateClick(SineContext& ctx);
+// Channel k + 1's sensitivity; after a numeric answer the hardware is started again.
+void InputsSensClick(SineContext& ctx, int k);
+// Channel k + 1's current source toggled; every channel's setting from its mark, then the
+// sources sent and the servo off.
+void InputsCurrentClick(SineContext& ctx, int k);
+
 }  // namespace qor8

@@ -143,5 +143,33 @@ TEST_F(SettingsMenusTest, ResponseViewsRewriteEveryRowFromItsMark) {
   EXPECT_EQ(ctx.Params(55), 2.0f);
 }
 
+TEST_F(SettingsMenusTest, SharedCommandsWriteTheSineRowsAndCallTheSineCallees) {
+  dialogs.QueueInput("20");
+  InputsSensClick(ctx, 4);
+  EXPECT_EQ(ctx.Params(71), 20.0f);
+  EXPECT_EQ(ctx.board.ChannelSensitivity(4), 20.0f);  // the hardware start-up took the gains again
+
+  ServoOn(ctx);
+  InputsCurrentClick(ctx, 8);
+  EXPECT_EQ(ctx.Params(111), 2.0f);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
+
+  dialogs.QueueInput("1.1");
+  SystemCalGainClick(ctx, 2);
+  EXPECT_FLOAT_EQ(ctx.state.profile.CalibrationFactors(3), 1.1f);
+
+  dialogs.QueueInput("1");
+  SystemAddressClick(ctx, true);
+  EXPECT_EQ(ctx.Params(99), 1.0f);
+  EXPECT_EQ(dialogs.inputBoxes.back().title, " Jov System Setup");
+  EXPECT_EQ(view.Count("SyncDemoMenu"), 1);
+
+  ctx.Params(kSineUnits) = 1;
+  SystemLimitClick(ctx, kSineMaxDisplacement);
+  EXPECT_EQ(dialogs.inputBoxes.back().prompt, " Enter the maximum allowable system displacement in MM-peak-peak.");
+  SystemSeparatorsClick(ctx, true);
+  EXPECT_EQ(ctx.state.run.DecimalSeparator, ",");
+}
+
 }  // namespace
 }  // namespace qor8
