@@ -175,15 +175,7 @@ void TestSubTitleClick(SineContext& ctx, int which) {
 }
 
 void SystemAddressClick(SineContext& ctx, bool slave) {
-  const int index = slave ? kSineSlaveAddress : 15;
-  const char* prompt =
-      slave ? "Enter the board address; board #1 is the default setting for Slave operation (Ch#9-16) and 1 is the "
-              "setting for Master operation (Ch#1-8)."
-            : "Enter the board address; board #0 is the default setting for Master operation (Ch#1-8) and 1 is the "
-              "setting for Slave operation (Ch#9-16).";
-  const auto value = AskNumber(ctx.dialogs, prompt, " Jov System Setup", ctx.Params(index));
-  if (!value) return;
-  ctx.Params(index) = CSng(*value);
+  if (!CardAddressCommand(ctx.dialogs, slave, " Jov System Setup", ctx.Params(slave ? kSineSlaveAddress : 15))) return;
   StartHardware(ctx);
   ctx.forms.SyncDemoMenu();
 }
