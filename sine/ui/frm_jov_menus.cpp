@@ -13,6 +13,7 @@
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_context.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/ui/copy_data.h"
 #include "sine/ui/file_commands.h"
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/help_menu.h"
@@ -265,7 +266,8 @@ void FrmJov::BuildToolsAndHelpMenus() {
     ShowCopyPlotNotice(c.dialogs);
     CopyImageToClipboard(picPlot_->Image());
   });
-  Item(tools, "mnuToolsCopyData", "Copy &Data to Clipboard", nullptr);
+  Item(tools, "mnuToolsCopyData", "Copy &Data to Clipboard",
+       [](SineContext& c) { CopyTextToClipboard(BuildSineClipboardText(c)); });
   QMenu* help = AddTopMenu(*menuBar(), "mnuHelp", "&Help");
   Item(help, "mnuHelpAboutSoftware", "About &Software", HelpAboutClick);
   Item(help, "mnuHelpKeyboard", "&Keyboard", HelpKeyboardClick);
