@@ -1,7 +1,7 @@
 #include "sine/ui/copy_data.h"
 
 #include "common/clipboard_text.h"
-#include "common/time_text.h"
+#include "sine/engine/default_profile.h"
 
 namespace qor8 {
 namespace {
@@ -25,27 +25,10 @@ void HistoryLines(SineContext& ctx, ClipboardTable& out) {
   for (int i = kHistoryLastPoint + 1; i <= kHistoryLines; ++i) out.Line(zeros);
 }
 
-void ProfileRows(SineContext& ctx, ClipboardTable& out) {
-  const SineProfile& p = ctx.state.profile;
-  for (int n = 0; n <= 200; ++n) {
-    for (float value : {ctx.Params(n), p.BreakpointFreq(n), p.BreakpointKind(n), p.BreakpointLevel(n),
-                        p.BreakpointAbortDb(n), p.BreakpointExtra(n)}) {
-      out.Item(ClipboardSingle(value));
-    }
-    out.Item(p.BreakpointComment(n));
-    out.EndLine();
-  }
-}
-
 void ReadingLines(SineContext& ctx, ClipboardTable& out) {
   const SineProfile& p = ctx.state.profile;
   const SineServo& s = ctx.state.servo;
-  out.Line(p.ProfileFileName);
-  out.Line(ctx.forms.Caption("lblTestTitle"));
-  out.Line(p.AccelModel);
-  out.Line(p.AccelSerial);
-  out.Line(DateText(ctx.clock.Today()));
-  out.Line(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
+  ClipboardNameLines(out, SineProfileRecord(ctx), p.ProfileFileName, ctx.forms.Caption("lblTestTitle"), ctx.clock);
   for (float value : {ctx.state.run.ElapsedTime, ctx.state.run.HalfSweepCount, s.DisplayedLevel, s.Velocity,
                       s.Displacement}) {
     out.Line(ClipboardSingle(value));
@@ -59,7 +42,7 @@ void ReadingLines(SineContext& ctx, ClipboardTable& out) {
 std::string BuildSineClipboardText(SineContext& ctx) {
   ClipboardTable out;
   HistoryLines(ctx, out);
-  ProfileRows(ctx, out);
+  ClipboardProfileRows(out, SineProfileRecord(ctx));
   ReadingLines(ctx, out);
   return out.Take();
 }
