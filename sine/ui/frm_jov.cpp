@@ -30,7 +30,6 @@ namespace qor8 {
 namespace {
 
 constexpr int kUpdateDesignInterval = 100;
-constexpr double kReadoutPoints = 27.75;
 constexpr double kAxisPoints = 9.75;
 
 constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
@@ -147,20 +146,8 @@ void FrmJov::BuildControls() {
 void FrmJov::BuildReadouts() {
   layout_.Add(AddLabel("Label1", "     FREQUENCY", {7200, 120, 1935, 240}), {7200, 120, 1935, 240}, kAxisPoints);
   const QRectF freqPlace{7200, 360, 2055, 660}, accPlace{7200, 1440, 2055, 660};
-  auto* freq = AddLabel("LblFreq", "10.0", freqPlace, true);
-  auto* acc = AddLabel("LblAcc", "  0.0", accPlace, true);
-  for (auto* readout : {freq, acc}) {
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    readout->setFont(font);
-    readout->setAlignment(Qt::AlignCenter);
-    readout->setAutoFillBackground(true);
-    layout_.Add(readout, readout == freq ? freqPlace : accPlace, kReadoutPoints);
-  }
-  for (const char* name : {"LblFreq", "LblAcc"}) {
-    SetForeColor(name, kRed);
-    SetBackColor(name, kBlack);
-  }
+  StyleReadout(layout_, AddLabel("LblFreq", "10.0", freqPlace, true), freqPlace);
+  StyleReadout(layout_, AddLabel("LblAcc", "  0.0", accPlace, true), accPlace);
   lblChannel_ = AddLabel("lblChannel", "CH#1", {7800, 1000, 615, 240});
   lblChannel_->installEventFilter(this);
   layout_.Add(AddLabel("lblDisplay", "  ACCELERATION", {7320, 1200, 1695, 240}), {7320, 1200, 1695, 240},
@@ -265,10 +252,7 @@ void FrmJov::SavePicture(const std::string& path) { picPlot_->SavePicture(ToQStr
 void FrmJov::LoadPicture(const std::string& path) { picPlot_->LoadPicture(ToQString(path)); }
 
 void FrmJov::SetCaption(std::string_view control, const std::string& caption) {
-  auto* widget = qobject_cast<QWidget*>(Find(control));
-  const bool refit = widget && layout_.Holds(widget) && !CaptionIs(control, caption);
-  QtForms::SetCaption(control, caption);
-  if (refit) layout_.Refit(widget);
+  SetCaptionRefitted(*this, layout_, control, caption);
 }
 
 double FrmJov::Left(std::string_view control) const {
