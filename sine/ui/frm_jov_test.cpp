@@ -12,6 +12,8 @@
 #include "board/board_test_support.h"
 #include "common/ui/form_widgets.h"
 #include "common/ui/testing/main_window_fixture.h"
+#include "sine/engine/hardware.h"
+#include "sine/engine/run_commands.h"
 #include "sine/engine/sine_context.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/ui/frm_jov.h"
@@ -189,6 +191,41 @@ class SineProgramTest : public QObject {
     frm.findChild<QAction*>("mnuExit")->trigger();
     QVERIFY(frm.Ending());
     QVERIFY(!program.Scheduler().Timer().isActive());
+  }
+
+  void closingRestsBothCardsAndExitClosesTheFirstLast() {
+    for (bool exit : {false, true}) {
+      const std::string log = QDir(folder_.path()).filePath(exit ? "exit.log" : "close.log").toStdString();
+      qor8::testing::UseSimulatedCard({}, log);
+      ScriptedDialogs dialogs;
+      FixedClock clock;
+      SineProgram program(dialogs, clock);
+      program.RunStartUp();
+      SineContext& ctx = program.Context();
+      ctx.Params(kSineActiveChannels) = 2;
+      StartHardware(ctx);
+      QCOMPARE(ctx.state.run.DemoMode, 0.0f);
+      ServoOn(ctx);
+      const std::size_t before = qor8::testing::ReadLines(log).size();
+      if (exit) {
+        dialogs.QueueAnswer(Answer::Yes);
+        program.Window().findChild<QAction*>("mnuExit")->trigger();
+      } else {
+        program.Window().close();
+      }
+      QVERIFY(program.Window().Ending());
+      const auto lines = qor8::testing::ReadLines(log);
+      const std::vector<std::string> after(lines.begin() + static_cast<long>(before), lines.end());
+      for (const char* line : {"REG8 0 0", "REG8 1 0", "daqIOWrite 0 1 1 0 1 11", "daqIOWrite 1 1 1 0 1 11"}) {
+        QVERIFY2(std::find(after.begin(), after.end(), line) != after.end(), line);
+      }
+      const auto close = std::find(after.begin(), after.end(), "daqClose 0");
+      QCOMPARE(close != after.end(), exit);
+      if (exit) {
+        // Nothing reaches a card after the close.
+        QVERIFY(std::none_of(close + 1, after.end(), [](const std::string& l) { return l.rfind("daq", 0) == 0; }));
+      }
+    }
   }
 
  private:
