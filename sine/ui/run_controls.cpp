@@ -74,8 +74,8 @@ void DemoRoutine(SineContext& ctx) {
     return;
   }
   ctx.state.run.DemoMode = 0;
-  // The cards are opened only when none is: one left open by demo mode keeps its handle.
-  if (ctx.board.MasterHandle == -1) RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
+  // The hardware first: the cards opened and set up again (or demo mode back without a card).
+  RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
   RunBoardStep(board, [&] { SetCurrentSources(board); });
   RunBoardStep(board, [&] { WriteBoardStartupPort(ctx); });
   if (ctx.state.run.DemoMode == 1.0f) {

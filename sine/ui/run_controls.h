@@ -41,8 +41,8 @@ void RunToLimit(SineContext& ctx, bool upper);
 
 // Test Run > Demo Routine. Checked: the test aborted and, on every open card, the drive words
 // 0 and the current sources off; then demo mode and the menus from the settings. Unchecked:
-// the hardware started (the cards opened unless one already is, current sources, port B);
-// with no card answering the program is back in demo mode with the item checked.
+// the hardware started (the cards opened and set up, current sources, port B); with no card
+// answering the program is back in demo mode with the item checked.
 void DemoRoutine(SineContext& ctx);
 
 // What the two ends of the program take from it.

@@ -132,7 +132,7 @@ TEST_F(RunControlsTest, DemoRoutineDuringARunningTestTakesEveryCardsDriveToZeroA
   EXPECT_EQ(CardWrites(), (Lines{"REG24 0 0 0", "REG24 0 0 0", "REG8 0 0", "REG24 1 0 0", "REG8 1 0"}));
   EXPECT_EQ(ctx.board.BoardHandle, ctx.board.MasterHandle);
 
-  // Unchecked: the open cards keep their handles; current sources and port B come back.
+  // Unchecked: the cards set up again; current sources and port B come back.
   logStart_ = SimLog().size();
   DemoRoutine(ctx);
   EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
