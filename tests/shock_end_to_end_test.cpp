@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "shock/engine/shock_context.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
+#include "common/ui/printer.h"
 #include "shock/ui/frm_mok.h"
 #include "shock/ui/shock_program.h"
 
@@ -119,6 +121,42 @@ TEST_F(ShockEndToEndTest, ASinglePulseTestStartedThroughTheMailboxSavesItsReport
   EXPECT_TRUE(fs::exists(Folder() + "/QorTestC.001"));
   const std::string picture = ReadFile("QorTestC.001");
   EXPECT_EQ(picture.substr(0, 2), "BM");
+}
+
+// After a pulse, File > Export Test Data writes the named file whole and File > Print Report
+// sends a page (to a PDF named from outside here); Exit puts the printer's font size back.
+TEST_F(ShockEndToEndTest, AfterAPulseTheFileMenuExportsTheDataAndPrintsTheReport) {
+  UseSim({.cards = 1});
+  dialogs.QueueAnswer(Answer::Cancel);  // no default profile
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  ShockContext& ctx = program.Context();
+  FrmMok& frm = program.Window();
+  frm.Guard([&] { HandleKeyCommand(ctx, 'E'); });
+  frm.SettlingTick();
+  frm.Guard([&] { HandleKeyCommand(ctx, 'S'); });
+  frm.RepetitionTick();
+  ASSERT_EQ(ctx.state.run.ShockCount, 1);
+
+  dialogs.QueueFileName("QorDataC.001");
+  frm.findChild<QAction*>("mnuFileExport")->trigger();
+  const std::string data = ReadFile("QorDataC.001");
+  EXPECT_GT(std::count(data.begin(), data.end(), '\n'), 1000);
+
+  const std::string pdf = Folder() + "/report.pdf";
+  setenv("QOR8_PRINT_PDF", pdf.c_str(), 1);
+  const std::size_t boxes = dialogs.messages.size();
+  frm.findChild<QAction*>("mnuFilePrint")->trigger();
+  unsetenv("QOR8_PRINT_PDF");
+  EXPECT_EQ(ReadFile("report.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(dialogs.messages.size(), boxes);  // no error box (the PDF was asked for by name)
+
+  // The report's texts leave the printer at 10 points; Exit puts back the size found at load.
+  const float loaded = ctx.state.run.SavedPrinterFontSize;
+  EXPECT_EQ(program.ProgramPrinter().surface().FontSize(), 10);
+  dialogs.QueueAnswer(Answer::Yes);  // "Exit Mok Program?"
+  frm.findChild<QAction*>("mnuExit")->trigger();
+  EXPECT_EQ(program.ProgramPrinter().surface().FontSize(), loaded);
 }
 
 TEST_F(ShockEndToEndTest, InDemoModeATestRunsWithoutTouchingACard) {

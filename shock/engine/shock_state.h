@@ -32,6 +32,7 @@ struct ShockRunState {
   std::int16_t PrintColorMode = 0;
   std::int16_t ReportPictureShown = 0;
   std::int16_t SavedPrinterOrientation = 0;
+  float SavedPrinterFontSize = 0;  // points, as the window found the printer at its load
   std::string DecimalSeparator = ".";
   float AbortCode = 0;          // code of the last failing check, 0 when none
   std::string AbortReason;      // its text, kept for the status panel

@@ -7,10 +7,12 @@
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
+#include "common/ui/qt_report_printer.h"
 #include "common/ui/startup_form.h"
 #include "shock/display/shock_screen.h"
 #include "shock/engine/shock_context.h"
 #include "shock/engine/startup.h"
+#include "shock/report/shock_test_report.h"
 #include "shock/ui/frm_mok.h"
 
 namespace qor8 {
@@ -40,6 +42,7 @@ ShockProgram::~ShockProgram() {
   startup_.reset();
   frmMok_->hide();
   report_.reset();
+  reportPrinter_.reset();
   screen_.reset();
   frmMok_.reset();
   ctx_.reset();
@@ -49,7 +52,8 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
   ctx_ = std::make_unique<ShockContext>(ShockPorts{dialogs, *frmMok_, clock, random});
   screen_ = std::make_unique<ShockScreen>(*ctx_, frmMok_->PlotBox());
   ctx_->Attach(*screen_);
-  report_ = std::make_unique<NoShockReport>();
+  reportPrinter_ = std::make_unique<QtReportPrinter>(*printer_, *frmMok_, kProgramName);
+  report_ = std::make_unique<ShockTestReport>(*ctx_, screen_->State(), *reportPrinter_);
   ctx_->Attach(*report_);
   frmMok_->Attach(*ctx_);
   frmMok_->SetPlotClick([this](ShockContext&, double x, double y) {
@@ -59,9 +63,12 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
   });
 
   // The printer's orientation as the program finds it (1 portrait, 2 landscape), and at the
-  // end the orientation saved at start-up (a printer never made still has it).
+  // end the orientation saved at start-up (a printer never made still has it) and the font size
+  // the window found at its load.
   frmMok_->SetPrinterOrientation([this] { return std::int16_t(printer_->Landscape() ? 2 : 1); });
+  ctx_->state.run.SavedPrinterFontSize = static_cast<float>(reportPrinter_->FontSize());
   frmMok_->SetPrinterRestore([this] {
+    reportPrinter_->SetFontSize(ctx_->state.run.SavedPrinterFontSize);
     if (!printer_->Made()) return;
     printer_->Device().setPageOrientation(ctx_->state.run.SavedPrinterOrientation == 2
                                               ? QPageLayout::Landscape

@@ -15,8 +15,9 @@ class FrmMok;
 class Printer;
 class QtDialogs;
 class QtClock;
+class QtReportPrinter;
 class ShockContext;
-class ShockReport;
+class ShockTestReport;
 class ShockScreen;
 class StartupForm;
 class StdRandom;
@@ -52,8 +53,9 @@ class ShockProgram {
   std::unique_ptr<StdRandom> stdRandom_;
   std::unique_ptr<ShockContext> ctx_;
   std::unique_ptr<ShockScreen> screen_;
-  // The printed report and the export; until they are attached, the engine's stand-in.
-  std::unique_ptr<ShockReport> report_;
+  std::unique_ptr<QtReportPrinter> reportPrinter_;
+  // The printed report and the export.
+  std::unique_ptr<ShockTestReport> report_;
   std::unique_ptr<StartupForm> startup_;
 };
 

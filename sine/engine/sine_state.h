@@ -90,6 +90,7 @@ struct SineRun {
   std::string ElapsedDaysText;
   std::string DecimalSeparator = ".";
   std::int16_t SavedPrinterOrientation = 1;  // portrait
+  float SavedPrinterFontSize = 0;  // points: the window's load reads it, every report print rewrites it
 };
 
 // The paced loop.

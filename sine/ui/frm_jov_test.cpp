@@ -193,6 +193,16 @@ class SineProgramTest : public QObject {
     QVERIFY(!program.Scheduler().Timer().isActive());
   }
 
+  void printReportGoesToThePrintedReport() {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    SineProgram program(dialogs, clock);
+    program.RunStartUp();
+    program.Window().findChild<QAction*>("mnuFilePrint")->trigger();
+    const QStringList pdfs = QDir(folder_.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QVERIFY2(!pdfs.isEmpty(), qPrintable(QString::fromStdString(dialogs.messages.empty() ? "" : dialogs.messages.back().text)));
+  }
+
   void closingRestsBothCardsAndExitClosesTheFirstLast() {
     for (bool exit : {false, true}) {
       const std::string log = QDir(folder_.path()).filePath(exit ? "exit.log" : "close.log").toStdString();

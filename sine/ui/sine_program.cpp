@@ -7,10 +7,12 @@
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
+#include "common/ui/qt_report_printer.h"
 #include "common/ui/startup_form.h"
 #include "sine/display/sine_screen.h"
 #include "sine/engine/sine_context.h"
 #include "sine/engine/startup.h"
+#include "sine/report/sine_test_report.h"
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/pass_scheduler.h"
 
@@ -37,6 +39,8 @@ SineProgram::~SineProgram() {
   startup_.reset();
   frmJov_->hide();
   scheduler_.reset();
+  report_.reset();
+  reportPrinter_.reset();
   screen_.reset();
   frmJov_.reset();
   ctx_.reset();
@@ -46,16 +50,20 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
   ctx_ = std::make_unique<SineContext>(SinePorts{dialogs, *frmJov_, clock});
   screen_ = std::make_unique<SineScreen>(*ctx_, frmJov_->PlotBox());
   screen_->SetPictureSaver([this](const std::string& path) { frmJov_->SavePicture(path); });
-  // File > Print Report and Auto Print reach the printed report through SetReportAction.
   ctx_->Attach(*screen_);
+  // File > Print Report and Auto Print reach the printed report through the screen.
+  reportPrinter_ = std::make_unique<QtReportPrinter>(*printer_, *frmJov_, kProgramName);
+  report_ = std::make_unique<SineTestReport>(*ctx_, screen_->State(), *reportPrinter_);
+  screen_->SetReportAction([this] { report_->PrintReport(); });
   scheduler_ = std::make_unique<PassScheduler>(*ctx_);
   frmJov_->Attach(*ctx_);
   frmJov_->AttachScreen(*screen_);
   frmJov_->AttachScheduler(*scheduler_);
 
-  // At the end the printer gets back the orientation it had at start-up (one never made
-  // still has it).
+  // At the end the printer gets back the font size the window found at its load and the
+  // orientation saved at start-up (a printer never made still has it).
   frmJov_->SetPrinterRestore([this] {
+    reportPrinter_->SetFontSize(ctx_->state.run.SavedPrinterFontSize);
     if (!printer_->Made()) return;
     printer_->Device().setPageOrientation(ctx_->state.run.SavedPrinterOrientation == 2 ? QPageLayout::Landscape
                                                                                      : QPageLayout::Portrait);
@@ -69,6 +77,8 @@ void SineProgram::Start() {
 
 void SineProgram::RunStartUp() {
   frmJov_->Guard([this] { StartProgram(*ctx_); });
+  // The window's load keeps the printer's font size.
+  ctx_->state.run.SavedPrinterFontSize = static_cast<float>(reportPrinter_->FontSize());
   scheduler_->Start();
 }
 

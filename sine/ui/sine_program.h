@@ -1,6 +1,6 @@
 #pragma once
 // The Qor8Jov program as one object: its printer, main window, dialogs, clock, context, screen
-// display and pass scheduler, wired together as the program runs them. main() builds one with
+// display, report and pass scheduler, wired together as the program runs them. main() builds one with
 // the Qt dialogs and the system clock; tests build the very same program with dialogs and a
 // clock of their own and run its start-up and its passes in-process.
 
@@ -16,8 +16,10 @@ class PassScheduler;
 class Printer;
 class QtClock;
 class QtDialogs;
+class QtReportPrinter;
 class SineContext;
 class SineScreen;
+class SineTestReport;
 class StartupForm;
 
 class SineProgram {
@@ -49,6 +51,8 @@ class SineProgram {
   std::unique_ptr<QtClock> qtClock_;
   std::unique_ptr<SineContext> ctx_;
   std::unique_ptr<SineScreen> screen_;
+  std::unique_ptr<QtReportPrinter> reportPrinter_;
+  std::unique_ptr<SineTestReport> report_;
   std::unique_ptr<PassScheduler> scheduler_;
   std::unique_ptr<StartupForm> startup_;
 };
