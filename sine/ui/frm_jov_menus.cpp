@@ -6,6 +6,7 @@
 
 #include "common/ui/clipboard.h"
 #include "common/ui/help_boxes.h"
+#include "common/ui/main_window.h"
 #include "common/ui/menu_builder.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/picture_box.h"
@@ -65,7 +66,10 @@ void FrmJov::BuildFileMenu() {
   Item(m, "mnuFileSaveReport", "Save Report", FileSaveReportClick);
   Item(m, "mnuFileExport", "Export Test Data", FileExportClick);
   AddSeparator(*m, "mnuFileSpace2");
-  Item(m, "mnuFilePrinterSetup", "Printer Setup", FilePrinterSetupClick);
+  Item(m, "mnuFilePrinterSetup", "Printer Setup", [this](SineContext& c) {
+    TitlePrinterSetupDialog(*this);
+    FilePrinterSetupClick(c);
+  });
   QMenu* color = AddSubMenu(*m, "mnuFileColor", "Print Color");
   Item(color, "mnuFileColorColors", "Colors", FilePrintColorClick);
   Item(color, "mnuFileColorMono", "Monochrome", FilePrintColorClick);
