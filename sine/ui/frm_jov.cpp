@@ -105,7 +105,7 @@ void FrmJov::BuildControls() {
   cursor->setObjectName(QStringLiteral("lblCursor"));
   cursor->setAutoFillBackground(true);
   cursor->hide();
-  layout_.Add(cursor, {2040 - 960, 300, 2655, 200}, kDesignLabelPoints);
+  layout_.Add(cursor, {2040, 300, 2655, 200}, kDesignLabelPoints);
   SetForeColor("lblCursor", kRed);
   SetBackColor("lblCursor", kWhite);
 
