@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/clock.h"
 #include "common/number_format.h"
+#include "common/profile_record.h"
+#include "common/time_text.h"
 
 namespace qor8 {
 
@@ -39,5 +42,28 @@ class ClipboardTable {
   std::string text_;
   bool lineOpen_ = false;
 };
+
+// The settings and profile rows 0 to 200: the setting, the five numeric columns and the comment
+// as it stands.
+inline void ClipboardProfileRows(ClipboardTable& out, const ProfileRecordView& profile) {
+  for (int n = 0; n <= kProfileRows; ++n) {
+    out.Item(ClipboardSingle(profile.Params(n)));
+    for (const ProfileValues* column : profile.columns) out.Item(ClipboardSingle((*column)(n)));
+    out.Item(profile.comments(n));
+    out.EndLine();
+  }
+}
+
+// The lines that name the test: the profile file, the title as the window shows it, the
+// accelerometer's model and serial number, the date and the time of day.
+inline void ClipboardNameLines(ClipboardTable& out, const ProfileRecordView& profile, const std::string& fileName,
+                               const std::string& shownTitle, const Clock& clock) {
+  out.Line(fileName);
+  out.Line(shownTitle);
+  out.Line(profile.AccelModel);
+  out.Line(profile.AccelSerial);
+  out.Line(DateText(clock.Today()));
+  out.Line(TimeOfDayText(clock.SecondsSinceMidnight()));
+}
 
 }  // namespace qor8

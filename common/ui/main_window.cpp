@@ -61,4 +61,13 @@ void EndMainWindow(QWidget& window, std::initializer_list<QTimer*> timers, QWidg
   QCoreApplication::exit(0);
 }
 
+void TitlePrinterSetupDialog(QObject& owner) {
+  QTimer::singleShot(0, &owner, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog && dialog->inherits("QAbstractPrintDialog")) {
+      dialog->setWindowTitle(QStringLiteral("Qor-8 Printer Setup"));
+    }
+  });
+}
+
 }  // namespace qor8

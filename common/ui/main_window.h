@@ -40,6 +40,10 @@ bool RaiseIfOpen(const QPointer<Form>& form) {
   return RaiseIfOpen(form.data());
 }
 
+// Gives the printer set-up dialog the title "Qor-8 Printer Setup" once it is up (the Dialogs
+// port shows it); call it just before the set-up command. `owner` bounds the wait.
+void TitlePrinterSetupDialog(QObject& owner);
+
 // The end of the program: the timers stopped, the help window closed, the window hidden and
 // the event loop left.
 void EndMainWindow(QWidget& window, std::initializer_list<QTimer*> timers, QWidget* help);

@@ -20,22 +20,31 @@ struct ProgramExit {
   std::int16_t slavePortB = 11;            // port-B code of the second card
   std::function<void()> abortTest;         // the program's AbortTest
   std::function<void()> restorePrinter;    // orientation (and font size) as saved at start-up
+  bool zeroDriveRegister = false;          // both words of the drive register to 0 first
+  bool restInDemoWhileOpen = false;        // in demo mode too, while the first card is open
 };
 
 // The question with Yes and No and the critical-stop icon, no title of its own. True on Yes.
 bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit);
 
-// The shutdown: the abort, the printer, then, unless DemoMode is 1 and only with the PCI card
-// (Params(65) = 1), WriteSerial8(0) and port B on the first card and, with SlaveBoardFlag = 1,
-// on the second card; BoardHandle is the first card again afterwards. A failing step is
+// The shutdown: the abort, the printer, then, only with the PCI card (Params(65) = 1) and
+// outside demo mode (or, when asked, in demo mode while the first card is open), on the first
+// card and, with
+// SlaveBoardFlag = 1, on the second card: the drive register 0 (when asked), WriteSerial8(0)
+// and port B; BoardHandle is the first card again afterwards. A failing step is
 // reported (a board failure in the "Error!" box, any other in the standard error box) and
 // the next step still runs, so a fault never leaves a card's sources switched on. The caller
 // ends the program afterwards.
 void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& exit);
 
-// The current sources off and the port-B code on the card BoardHandle names; each write is
-// guarded on its own (a failure shows the board error box), so one failing write never
-// skips the other.
-void SwitchOffCard(BoardContext& board, std::int16_t portB);
+// The current sources off and the port-B code on the card BoardHandle names, after both
+// drive-register words 0 when `zeroDrive`; each write is guarded on its own (a failure shows
+// the board error box), so one failing write never skips the next.
+void SwitchOffCard(BoardContext& board, std::int16_t portB, bool zeroDrive = false);
+
+// Drive-register words 0, then the current sources off, on every open card in use (the first
+// card, then the second with SlaveBoardFlag = 1), whatever the demo flag says; each write
+// guarded on its own. BoardHandle is the first card again afterwards.
+void RestOpenCards(BoardContext& board);
 
 }  // namespace qor8

@@ -2,6 +2,7 @@
 
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
+#include "common/checked.h"
 
 namespace qor8 {
 
@@ -91,6 +92,18 @@ void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params) {
     const bool on = forms.Checked(ItemName("mnuInputsCurrent", channel - 1));
     params(CurrentSourceIndex(channel)) = on ? 2.0f : 1.0f;
   }
+}
+
+bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, float& address) {
+  const char* prompt =
+      slave ? "Enter the board address; board #1 is the default setting for Slave operation (Ch#9-16) and 1 is the "
+              "setting for Master operation (Ch#1-8)."
+            : "Enter the board address; board #0 is the default setting for Master operation (Ch#1-8) and 1 is the "
+              "setting for Slave operation (Ch#9-16).";
+  const auto value = AskNumber(dialogs, prompt, title, address);
+  if (!value) return false;
+  address = CSng(*value);
+  return true;
 }
 
 }  // namespace qor8

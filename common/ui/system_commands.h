@@ -43,6 +43,11 @@ void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor);
 void UpdateCalibrationCommand(Dialogs& dialogs, const std::string& program,
                               const CalibrationArray& factors, int block);
 
+// The card-address prompt of the Master (false) or Slave (true) item with the program's title;
+// a numeric answer is stored without a bound. True when stored: the program then starts its
+// hardware again.
+bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, float& address);
+
 // Checks the item of `code` (0 DIO-24, 1 PCI, 2 USB) and stores the code.
 void InterfaceCommand(Forms& forms, int code, float& setting);
 

@@ -5,6 +5,7 @@
 #include "common/clipboard_text.h"
 #include "common/number_format.h"
 #include "random/display/status_panel.h"
+#include "random/engine/default_profile.h"
 
 namespace qor8 {
 namespace {
@@ -37,29 +38,12 @@ void SpectrumLines(RandomContext& ctx, TextTable& out) {
   out.EndLine();
 }
 
-void ProfileLines(RandomContext& ctx, TextTable& out) {
-  const ProfileAndFiles& p = ctx.state.profile;
-  for (int n = 0; n <= 200; ++n) {
-    for (float value : {ctx.Params(n), p.BreakpointFreq(n), p.BreakpointKind(n), p.BreakpointLevel(n),
-                        p.BreakpointAbortDb(n), p.BreakpointExtra(n)}) {
-      out.Item(Single(value));
-    }
-    out.Item(p.BreakpointComment(n));
-    out.EndLine();
-  }
-}
-
 void ReadingLines(RandomContext& ctx, TextTable& out) {
   const ProfileAndFiles& p = ctx.state.profile;
   const LevelsAndServo& lv = ctx.state.levels;
-  out.Line(p.ProfileFileName);
   // The title as the label shows it (a spectral-limit warning included): a snapshot of the
   // screen, not the stored title.
-  out.Line(ctx.forms.Caption("lblTestTitle"));
-  out.Line(p.AccelModel);
-  out.Line(p.AccelSerial);
-  out.Line(DateText(ctx.clock.Today()));
-  out.Line(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
+  ClipboardNameLines(out, RandomProfileRecord(ctx), p.ProfileFileName, ctx.forms.Caption("lblTestTitle"), ctx.clock);
   for (float value : {ctx.state.testClock.ElapsedTimeValue, ctx.state.spectra.AverageCounts(1),
                       lv.MeasuredGrms, lv.MeasuredVel, lv.MeasuredDisp, lv.ReferenceGrms,
                       lv.ReferenceVel, lv.ReferenceDisp}) {
@@ -75,7 +59,7 @@ void ReadingLines(RandomContext& ctx, TextTable& out) {
 std::string BuildClipboardText(RandomContext& ctx) {
   TextTable out;
   SpectrumLines(ctx, out);
-  ProfileLines(ctx, out);
+  ClipboardProfileRows(out, RandomProfileRecord(ctx));
   ReadingLines(ctx, out);
   return out.Take();
 }

@@ -1,9 +1,7 @@
 // frmTam's menu bar: every item named as its control, with its caption and its handler.
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 #include "common/report_commands.h"
 #include "common/ui/clipboard.h"
@@ -382,13 +380,7 @@ void FrmTam::ShowRecordForm() {
 }
 
 void FrmTam::PrinterSetupCommand() {
-  // The printer dialog gets its title once it is up (the Dialogs port shows it).
-  QTimer::singleShot(0, this, [] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog && dialog->inherits("QAbstractPrintDialog")) {
-      dialog->setWindowTitle(QStringLiteral("Qor-8 Printer Setup"));
-    }
-  });
+  TitlePrinterSetupDialog(*this);
   FilePrinterSetupClick(*ctx_);
 }
 

@@ -1,7 +1,7 @@
 #include "shock/ui/clipboard_data.h"
 
 #include "common/clipboard_text.h"
-#include "common/time_text.h"
+#include "shock/engine/default_profile.h"
 
 namespace qor8 {
 namespace {
@@ -27,25 +27,10 @@ void SampleLines(ShockContext& ctx, ClipboardTable& out) {
   }
 }
 
-void SettingsLines(ShockContext& ctx, ClipboardTable& out) {
-  const ShockProfile& p = ctx.state.profile;
-  for (int n = 0; n <= 200; ++n) {
-    out.Item(ClipboardSingle(ctx.Params(n)));
-    for (const auto& column : p.Columns) out.Item(ClipboardSingle(column(n)));
-    out.Item(p.Comments(n));
-    out.EndLine();
-  }
-}
-
 void ResultLines(ShockContext& ctx, ClipboardTable& out) {
   const ShockProfile& p = ctx.state.profile;
   const TracePeaks& peaks = ctx.state.peaks;
-  out.Line(p.ProfileFileName);
-  out.Line(ctx.forms.Caption("lblTestTitle"));
-  out.Line(p.AccelModel);
-  out.Line(p.AccelSerial);
-  out.Line(DateText(ctx.clock.Today()));
-  out.Line(TimeOfDayText(ctx.clock.SecondsSinceMidnight()));
+  ClipboardNameLines(out, ShockProfileRecord(ctx), p.ProfileFileName, ctx.forms.Caption("lblTestTitle"), ctx.clock);
   out.Line(ClipboardSingle(0));
   for (float value : {ctx.state.run.ShockCount, ctx.state.pulse.MeasuredPeak,
                       peaks.Response.Velocity, 2 * peaks.Response.Displacement,
@@ -63,7 +48,7 @@ void ResultLines(ShockContext& ctx, ClipboardTable& out) {
 std::string BuildClipboardText(ShockContext& ctx) {
   ClipboardTable out;
   SampleLines(ctx, out);
-  SettingsLines(ctx, out);
+  ClipboardProfileRows(out, ShockProfileRecord(ctx));
   ResultLines(ctx, out);
   return out.Take();
 }

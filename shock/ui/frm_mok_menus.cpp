@@ -1,12 +1,11 @@
 // frmMok's menu bar: every item named as its control, with its caption and its handler.
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 #include "common/report_commands.h"
 #include "common/ui/clipboard.h"
+#include "common/ui/main_window.h"
 #include "common/ui/menu_builder.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/qt_text.h"
@@ -86,13 +85,7 @@ void FrmMok::BuildFileMenu() {
   Item(m, "mnuFileExport", "Export Test Data", FileExportClick);
   AddSeparator(*m, "mnuFileSpace1");
   Item(m, "mnuFilePrinterSetup", "Printer Setup", [this](ShockContext& c) {
-    // The printer dialog gets its title once it is up (the Dialogs port shows it).
-    QTimer::singleShot(0, this, [] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      if (dialog && dialog->inherits("QAbstractPrintDialog")) {
-        dialog->setWindowTitle(QStringLiteral("Qor-8 Printer Setup"));
-      }
-    });
+    TitlePrinterSetupDialog(*this);
     FilePrinterSetupClick(c);
   });
   QMenu* colors = Menu(m, "mnuFileColor", "Print Color");

@@ -105,15 +105,7 @@ void SystemActiveChannelsClick(ShockContext& ctx, int channels) {
 }
 
 void SystemAddressClick(ShockContext& ctx, bool slave) {
-  const int index = slave ? 99 : 15;
-  const char* prompt =
-      slave ? "Enter the board address; board #1 is the default setting for Slave operation "
-              "(Ch#9-16) and 1 is the setting for Master operation (Ch#1-8)."
-            : "Enter the board address; board #0 is the default setting for Master operation "
-              "(Ch#1-8) and 1 is the setting for Slave operation (Ch#9-16).";
-  const auto value = AskNumber(ctx.dialogs, prompt, " Mok System Setup", ctx.Params(index));
-  if (!value) return;
-  ctx.Params(index) = CSng(*value);
+  if (!CardAddressCommand(ctx.dialogs, slave, " Mok System Setup", ctx.Params(slave ? 99 : 15))) return;
   StartHardware(ctx);
   ctx.forms.SyncDemoMenu();
 }

@@ -16,7 +16,13 @@ PassScheduler::PassScheduler(SineContext& ctx, QObject* parent) : QObject(parent
 
 void PassScheduler::Start() { timer_.start(0); }
 
+void PassScheduler::Stop() {
+  stopped_ = true;
+  timer_.stop();
+}
+
 void PassScheduler::OnTimeout() {
+  if (stopped_) return;
   if (QApplication::activeModalWidget() || ctx_.state.loop.PassRunning || ctx_.state.loop.StartingUp) {
     timer_.start(ctx_.state.loop.IntervalMs);
     return;
@@ -26,7 +32,7 @@ void PassScheduler::OnTimeout() {
   } catch (const std::exception& error) {  // each step is guarded; this keeps the loop alive regardless
     ctx_.dialogs.MessageBox(error.what(), "Error!", Buttons::Ok, Icon::Warning);
   }
-  timer_.start(PassWaitMs(ctx_));
+  if (!stopped_) timer_.start(PassWaitMs(ctx_));
 }
 
 }  // namespace qor8

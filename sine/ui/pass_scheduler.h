@@ -17,6 +17,8 @@ class PassScheduler : public QObject {
 
   // Arms the timer for the first pass, which runs as soon as the event loop is idle.
   void Start();
+  // No pass runs after this: the program is ending.
+  void Stop();
   const QTimer& Timer() const { return timer_; }
 
  public slots:
@@ -27,6 +29,7 @@ class PassScheduler : public QObject {
  private:
   SineContext& ctx_;
   QTimer timer_;
+  bool stopped_ = false;
 };
 
 }  // namespace qor8

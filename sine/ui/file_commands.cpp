@@ -1,0 +1,133 @@
+#include "sine/ui/file_commands.h"
+
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+#include "common/file_command_dialogs.h"
+#include "common/file_errors.h"
+#include "common/profile_commands.h"
+#include "common/step_runner.h"
+#include "common/ui/error_report.h"
+#include "sine/engine/default_profile.h"
+#include "sine/engine/export_data.h"
+#include "sine/engine/hardware.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+
+namespace qor8 {
+namespace {
+
+constexpr char kSineLetter = 'S';
+constexpr const char* kTitleLabel = "lblTestTitle";
+constexpr int kNewProfileLastRow = 32;
+constexpr float kAcceleration = 3;
+
+// What follows a completed read: the first point as the frequency, the title, the hardware
+// with the new settings, the menus, the plot and an aborted test. Each step guarded.
+void ApplyLoadedProfile(SineContext& ctx) {
+  SineProfile& p = ctx.state.profile;
+  ctx.state.run.Frequency = p.BreakpointFreq(1);
+  SetTestTitle(ctx, p.TestTitle);
+  BoardContext board = ctx.Board();
+  RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
+  RunBoardStep(board, [&] { SetCurrentSources(board); });
+  RunBoardStep(board, [&] { WriteBoardStartupPort(ctx); });
+  RunHandler(ctx.dialogs, [&] { ctx.forms.ShowSettingsInMenus(); });
+  RunHandler(ctx.dialogs, [&] { ctx.display().RefreshPlot(); });
+  RunHandler(ctx.dialogs, [&] { AbortTest(ctx); });
+  ctx.forms.SetCaption("lblElapsedTime", " E.T. = 00:00:00");
+}
+
+void OpenProfile(SineContext& ctx, ProfileLayout layout, const char* title) {
+  const ProfileOpenSpec setup{kSineLetter, layout, title};
+  if (OpenProfileCommand(ctx.dialogs, SineProfileRecord(ctx), setup, PresentTestTitle(ctx),
+                         ctx.state.profile.ProfileFileName)) {
+    ApplyLoadedProfile(ctx);
+  }
+}
+
+bool AskToGoOn(Dialogs& dialogs, const char* question) {
+  return dialogs.MessageBox(question, {}, Buttons::YesNo, Icon::Critical) == Answer::Yes;
+}
+
+}  // namespace
+
+std::string PresentTestTitle(SineContext& ctx) { return ctx.forms.Caption(kTitleLabel); }
+
+void SetTestTitle(SineContext& ctx, const std::string& title) {
+  ctx.state.profile.TestTitle = title;
+  ctx.forms.SetCaption(kTitleLabel, title);
+}
+
+void FileNewClick(SineContext& ctx, const std::function<void()>& showProfileEditor) {
+  SineProfile& p = ctx.state.profile;
+  for (int row = 1; row <= kNewProfileLastRow; ++row) {
+    p.BreakpointFreq(row) = row == 1 ? ctx.Params(kSineLowerLimit) : (row == 2 ? ctx.Params(kSineUpperLimit) : 0.0f);
+    p.BreakpointKind(row) = kAcceleration;
+    p.BreakpointLevel(row) = 1.0f;
+  }
+  ctx.display().RefreshPlot();
+  AbortTest(ctx);
+  if (showProfileEditor) showProfileEditor();
+}
+
+void FileOpenProfileClick(SineContext& ctx) { OpenProfile(ctx, ProfileLayout::kProfile, "Qor-8 Open Profile"); }
+
+void FileOpenLegacyProfileClick(SineContext& ctx) {
+  OpenProfile(ctx, ProfileLayout::kLegacy, "Qor-8 Open Legacy Profile");
+}
+
+void FileSaveProfileClick(SineContext& ctx) {
+  SaveProfileCommand(ctx.dialogs, SineProfileRecord(ctx), kSineLetter, PresentTestTitle(ctx),
+                     ctx.state.profile.ProfileFileName);
+}
+
+void FileSaveReportClick(SineContext& ctx) {
+  std::string& name = ctx.state.run.ReportFileName;
+  const std::string pattern = ReportPattern(kSineLetter);
+  const FileDialogSpec dialog{FileDialogKind::Save, " Qor-8 Save Test Report", OpenReportFilter(kSineLetter),
+                              pattern};
+  RunStep(ctx.dialogs, [&](Step& step) {
+    ShowFileDialog(step, ctx.dialogs, dialog, name);
+    if (!ConfirmExeExtension(ctx.dialogs, name)) return;
+    if (name.empty() &&
+        !AskToGoOn(ctx.dialogs, "You have not chosen a filename; do you want to continue to save this file?")) {
+      return;
+    }
+    if (name == pattern && !AskToGoOn(ctx.dialogs,
+                                      "You have not chosen an extension the filename; do you want to continue to "
+                                      "save this file?")) {
+      return;
+    }
+    // An empty name or one holding a wildcard is never created: the step reports 52.
+    step([&] {
+      CheckFileName(name);
+      ctx.display().SavePlotPicture(name);
+    });
+  });
+}
+
+void FileOpenReportClick(SineContext& ctx, PlotPicture& picture) {
+  OpenReportCommand(ctx.dialogs, picture, kSineLetter, ctx.state.profile.ProfileFileName,
+                    ctx.state.run.ReportPictureShown);
+}
+
+void FileExportClick(SineContext& ctx) {
+  std::string& name = ctx.state.run.ExportFileName;
+  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
+                              "All Test Data(QorDataS.*)| QorDataS.*| All Files (*.*)| *.* ", "QorDataS.*"};
+  RunStep(ctx.dialogs, [&](Step& step) {
+    ShowFileDialog(step, ctx.dialogs, dialog, name);
+    if (IsCancelledName(name, dialog.pattern)) return;
+    step([&] { ExportTestData(ctx); });
+  });
+}
+
+void FilePrintClick(SineContext& ctx) { ctx.display().PrintReport(); }
+
+void FilePrinterSetupClick(SineContext& ctx) { PrinterSetupCommand(ctx.dialogs); }
+
+void FilePrintColorClick(SineContext& ctx) {
+  PrintColorCommand(ctx.forms, "mnuFileColorColors", "mnuFileColorMono", ctx.state.run.PrintColorMode);
+}
+
+}  // namespace qor8

@@ -1,0 +1,169 @@
+#include "sine/ui/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+class FileCommandsTest : public testing::SineEngineTest {
+ protected:
+  FileCommandsTest() {
+    SetDefaultParameters(ctx);
+    ctx.state.run.DemoMode = 1;
+    ctx.Params(kSineInterface) = 0;  // no card set-up in these tests
+    SetTestTitle(ctx, "Before");
+  }
+
+  // The first `lines` lines of a file written by the program.
+  std::string FirstLines(const std::string& name, int lines) const {
+    std::istringstream in(ReadFile(name));
+    std::string out, line;
+    for (int i = 0; i < lines && std::getline(in, line); ++i) out += line + "\r\n";
+    return out;
+  }
+
+  void SaveAs(const std::string& name) {
+    dialogs.QueueFileName(name);
+    FileSaveProfileClick(ctx);
+  }
+};
+
+TEST_F(FileCommandsTest, SavedProfileOpensAgainAndTakesEffect) {
+  SineProfile& p = ctx.state.profile;
+  p.BreakpointFreq(1) = 12, p.BreakpointLevel(1) = 2.5f, p.BreakpointComment(1) = "first";
+  ctx.Params(5) = 4;
+  p.SubTitle2 = "sub two";
+  SetTestTitle(ctx, "Saved title");
+  SaveAs("p.prf");
+
+  p.BreakpointFreq(1) = 7, p.BreakpointLevel(1) = 1, p.BreakpointComment(1) = "";
+  ctx.Params(5) = 1;
+  p.SubTitle2.clear();
+  SetTestTitle(ctx, "Other");
+  ctx.state.run.Frequency = 100;
+  dialogs.QueueFileName("p.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(p.BreakpointLevel(1), 2.5f);
+  EXPECT_EQ(p.BreakpointComment(1), "first");
+  EXPECT_EQ(ctx.Params(5), 4.0f);
+  EXPECT_EQ(p.SubTitle2, "sub two");
+  EXPECT_EQ(view.Caption("lblTestTitle"), "Saved title");
+  EXPECT_EQ(ctx.state.run.Frequency, 12.0f);  // the first point, not the lower limit
+  EXPECT_EQ(view.Count("ShowSettingsInMenus"), 1);
+  EXPECT_EQ(view.Count("RefreshPlot"), 1);
+  EXPECT_EQ(view.Caption("lblElapsedTime"), " E.T. = 00:00:00");
+  EXPECT_EQ(p.ProfileFileName, "p.prf");
+}
+
+TEST_F(FileCommandsTest, ShortFileChangesOnlyTheRowsItHolds) {
+  SineProfile& p = ctx.state.profile;
+  p.BreakpointFreq(150) = 150, p.BreakpointFreq(151) = 151;
+  SaveAs("full.prf");
+  WriteFile("short.prf", FirstLines("full.prf", 150));
+  p.BreakpointFreq(150) = 1, p.BreakpointFreq(151) = 2;
+  SetTestTitle(ctx, "Kept");
+  dialogs.QueueFileName("short.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(p.BreakpointFreq(150), 150.0f);
+  EXPECT_EQ(p.BreakpointFreq(151), 2.0f);
+  EXPECT_EQ(view.Caption("lblTestTitle"), "Kept");
+  EXPECT_EQ(view.Count("RefreshPlot"), 1);  // the load tail still runs
+}
+
+TEST_F(FileCommandsTest, CancelAndFailedReadsChangeNothing) {
+  SineProfile& p = ctx.state.profile;
+  SaveAs("full.prf");
+  WriteFile("legacy.prf", FirstLines("full.prf", 40));  // a Qor-4 profile needs 64 rows
+  p.BreakpointFreq(3) = 33;
+
+  dialogs.QueueFileCancel();
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(p.ProfileFileName, "QorFileS.*");
+
+  dialogs.QueueFileName("legacy.prf");
+  FileOpenLegacyProfileClick(ctx);  // the end-of-file box is cancelled
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
+  EXPECT_EQ(p.BreakpointFreq(3), 33.0f);
+  EXPECT_EQ(view.Count("RefreshPlot"), 0);
+  EXPECT_EQ(view.Count("ShowSettingsInMenus"), 0);
+}
+
+TEST_F(FileCommandsTest, ExeAndWildcardNamesAreNeverWritten) {
+  dialogs.QueueFileName("run.ExE");  // the EXE question is answered No
+  FileSaveProfileClick(ctx);
+  EXPECT_EQ(dialogs.messages.back().text,
+            "You have chosen EXE as the file extension; do you want to continue to save this file?");
+  EXPECT_TRUE(ReadFile("run.ExE").empty());
+  SaveAs("p?.prf");
+  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+}
+
+TEST_F(FileCommandsTest, SaveReportAsksBeforeEmptyOrPatternNamesAndNeverCreatesThem) {
+  struct Case {
+    bool cancel;
+    const char* typed;
+    Answer answer;
+    std::string question;
+    bool bad;  // ends in the "Bad file name or number" box
+  };
+  const std::string noExtension = "You have not chosen an extension the filename; do you want to continue to save this file?";
+  const std::string noName = "You have not chosen a filename; do you want to continue to save this file?";
+  const Case cases[] = {{true, "", Answer::Yes, noExtension, true},
+                        {true, "", Answer::No, noExtension, false},
+                        {false, "", Answer::Yes, noName, true}};
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    view.calls.clear();
+    if (c.cancel) {
+      dialogs.QueueFileCancel();
+    } else {
+      dialogs.QueueFileName(c.typed);
+    }
+    dialogs.QueueAnswer(c.answer);
+    FileSaveReportClick(ctx);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.front().text, c.question);
+    EXPECT_EQ(dialogs.messages.back().title == "Error # 52 Occured", c.bad) << c.question;
+    EXPECT_TRUE(view.calls.empty());  // no picture saved
+  }
+  dialogs.QueueFileName("r.bmp");
+  FileSaveReportClick(ctx);
+  EXPECT_EQ(view.Count("SavePlotPicture r.bmp"), 1);
+}
+
+TEST_F(FileCommandsTest, NewProfileStartsOnTheSweepLimits) {
+  SineProfile& p = ctx.state.profile;
+  ctx.Params(kSineLowerLimit) = 5;
+  ctx.Params(kSineUpperLimit) = 5000;
+  p.BreakpointFreq(33) = 77, p.BreakpointAbortDb(2) = 6;
+  int editors = 0;
+  FileNewClick(ctx, [&] { ++editors; });
+  EXPECT_EQ(p.BreakpointFreq(1), 5.0f);
+  EXPECT_EQ(p.BreakpointFreq(2), 5000.0f);
+  EXPECT_EQ(p.BreakpointFreq(32), 0.0f);
+  EXPECT_EQ(p.BreakpointKind(32), 3.0f);
+  EXPECT_EQ(p.BreakpointLevel(2), 1.0f);
+  EXPECT_EQ(p.BreakpointFreq(33), 77.0f);
+  EXPECT_EQ(p.BreakpointAbortDb(2), 6.0f);
+  EXPECT_EQ(editors, 1);
+}
+
+TEST_F(FileCommandsTest, ExportWritesTheChosenFile) {
+  dialogs.QueueFileName("data.txt");
+  FileExportClick(ctx);
+  EXPECT_EQ(ctx.state.run.ExportFileName, "data.txt");
+  EXPECT_FALSE(ReadFile("data.txt").empty());
+  dialogs.QueueFileCancel();
+  FileExportClick(ctx);
+  EXPECT_EQ(ctx.state.run.ExportFileName, "QorDataS.*");
+}
+
+}  // namespace
+}  // namespace qor8

@@ -1,0 +1,260 @@
+// The sine main window: its named controls and menu tree, the run controls and Test Run items
+// through buttons and menus, the spin buttons, the key preview (never from the profile editor),
+// the passes going on with the editor open, and Exit / close against the simulated card.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "board/board_test_support.h"
+#include "common/ui/form_widgets.h"
+#include "common/ui/testing/main_window_fixture.h"
+#include "sine/engine/hardware.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_context.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/ui/frm_jov.h"
+#include "sine/ui/frm_sine_profile.h"
+#include "sine/ui/pass_scheduler.h"
+#include "sine/ui/sine_program.h"
+
+using namespace qor8;
+
+namespace {
+
+const Rgb kRed{255, 0, 0};
+
+}  // namespace
+
+class FrmJovTest : public qor8::testing::MainWindowFixture<FrmJov, SineContext> {
+  Q_OBJECT
+
+ protected:
+  std::unique_ptr<SineContext> MakeContext() override {
+    return std::make_unique<SineContext>(SinePorts{*dialogs_, *frm_, *clock_});
+  }
+
+ private:
+  void Click(const char* name) {
+    auto* button = frm_->findChild<QPushButton*>(name);
+    QVERIFY2(button, name);
+    button->click();
+  }
+  void Spin(const char* name, bool up) {
+    auto* spin = frm_->findChild<SpinButton*>(name);
+    QVERIFY2(spin, name);
+    up ? emit spin->Up() : emit spin->Down();
+  }
+
+ private slots:
+  void init() {
+    OpenWindow();
+    SetDefaultParameters(*ctx_);
+    ctx_->state.run.DemoMode = 1;
+  }
+  void cleanup() { CloseWindow(); }
+
+  void controlsAndMenusCarryTheirNames() {
+    for (const char* name :
+         {"picPlot", "lblCursor", "lblTestTitle", "Label29", "LblX5", "LblFreq", "LblAcc", "lblChannel", "Gauge1",
+          "cmdServoOn", "cmdServoOff", "cmdRun", "cmdHold", "spnDirection", "spnFreq", "spnLevel", "imgSine", "Image3",
+          "lblDMode", "lblFreqBottom", "Label17", "tmrUpdate", "mnuSAystemSeps", "mnuInputS", "mnuViewResponse(3)",
+          "mnuViewTransferIn(9)", "mnuSweepDwellTime(9)", "mnuSystemCalGain(15)", "mnuFileColorColors",
+          "mnuFileColorMono", "mnuRunDemo", "mnuToolsCopyData", "mnuHelpHelp", "mnuExit"}) {
+      QVERIFY2(frm_->Find(name), name);
+    }
+    QCOMPARE(frm_->windowTitle(), QStringLiteral("Qor-8 SINE VIBRATION CONTROL"));
+    QCOMPARE(frm_->Caption("mnuViewTransferIn(8)"), std::string("Drive Amplitude"));
+    for (const char* checked : {"mnuRunServoOff", "mnuRunHold", "mnuRunDirUp", "mnuFileColorMono", "mnuViewResponse(0)"}) {
+      QVERIFY2(frm_->Checked(checked), checked);
+    }
+    QVERIFY(!frm_->Enabled("mnuSystemInterfaceUSB"));
+    // The display places the frequency labels in design twips, whatever the window's size.
+    frm_->resize(1200, 800);
+    frm_->SetLeft("LblX2", 0.25 * FrmJov::kDesignWidth);
+    QCOMPARE(frm_->Left("LblX2"), 0.25 * FrmJov::kDesignWidth);
+  }
+
+  void runControlsAndTestRunItems() {
+    struct Step {
+      const char* control;  // a button or a menu item
+      float servo, sweep;
+      const char* red;  // the button whose caption is red afterwards
+    };
+    const Step steps[] = {{"cmdServoOn", 1, 0, "cmdServoOn"},  {"cmdRun", 1, 1, "cmdRun"},
+                          {"cmdServoOff", 0, 0, "cmdServoOff"}, {"mnuRunServoOn", 1, 0, "cmdServoOn"},
+                          {"mnuRunRun", 1, 1, "cmdRun"},         {"mnuRunServoOff", 0, 1, "cmdServoOff"},
+                          {"mnuRunHold", 0, 0, "cmdHold"},       {"mnuRunAbort", 0, 0, "cmdServoOff"}};
+    for (const Step& s : steps) {
+      if (s.control[0] == 'c') {
+        Click(s.control);
+      } else {
+        Trigger(s.control);
+      }
+      QVERIFY2(ctx_->state.run.ServoRunning == s.servo, s.control);
+      QVERIFY2(ctx_->state.run.SweepRunning == s.sweep, s.control);
+      QVERIFY2(frm_->ForeColor(s.red) == kRed, s.control);
+      QCOMPARE(frm_->Checked("mnuRunServoOn"), s.servo == 1);
+      QCOMPARE(frm_->Checked("mnuRunRun"), s.sweep == 1);
+    }
+    Trigger("mnuRunDirDown");
+    QCOMPARE(ctx_->state.run.SweepDirection, 1.0f);
+    QVERIFY(frm_->Checked("mnuRunDirDown") && !frm_->Checked("mnuRunDirUp"));
+    ctx_->Params(kSineUpperLimit) = 3000;
+    Trigger("mnuRunUL");
+    QCOMPARE(ctx_->state.run.Frequency, 3000.0f);
+  }
+
+  void spinButtonsStepFrequencyLevelAndDirection() {
+    ctx_->state.run.Frequency = 10;
+    Spin("spnFreq", false);
+    Spin("spnFreq", false);
+    QCOMPARE(ctx_->state.run.Frequency, 8.9f);
+    ctx_->Params(kSineControlMode) = 2;
+    ctx_->Params(29) = 0.1f;
+    Spin("spnLevel", true);
+    QCOMPARE(ctx_->state.servo.LevelFactor, 1.1f);
+    Spin("spnDirection", false);
+    QCOMPARE(ctx_->state.run.SweepDirection, 1.0f);
+    QVERIFY(frm_->Checked("mnuRunDirUp"));  // the spin button leaves the marks
+  }
+
+  void demoRoutineMarkFollowsTheMode() {
+    frm_->SetChecked("mnuRunDemo", false);
+    Trigger("mnuRunDemo");
+    QCOMPARE(ctx_->state.run.DemoMode, 1.0f);
+    QVERIFY(frm_->Checked("mnuRunDemo"));
+    QVERIFY(frm_->Checked("mnuViewResponse(7)"));
+  }
+};
+
+// The whole program offscreen in demo mode: keys, the profile editor and the passes.
+class SineProgramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(folder_.path());
+    qputenv("QOR8_DAQX_LIBRARY", "/nonexistent/libdaqx.so");
+  }
+  void cleanup() { QDir::setCurrent(previous_); }
+
+  void keysReachTheCommandsOnlyFromTheMainWindowAndPassesGoOnWithTheEditorOpen() {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    SineProgram program(dialogs, clock);
+    program.RunStartUp();
+    SineContext& ctx = program.Context();
+    QCOMPARE(ctx.state.run.DemoMode, 1.0f);
+    FrmJov& frm = program.Window();
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+    auto* button = frm.findChild<QPushButton*>("cmdHold");
+    button->setFocus();
+    QTest::keyClick(button, 'S');
+    QCOMPARE(ctx.state.run.ServoRunning, 1.0f);
+    QTest::keyClick(button, 'A');
+    QCOMPARE(ctx.state.run.ServoRunning, 0.0f);
+
+    frm.ShowProfileEditor();
+    FrmSineProfile* editor = frm.ProfileEditor();
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    auto* text = editor->findChild<QLineEdit*>("Text1");
+    QVERIFY(text);
+    editor->activateWindow();
+    text->setFocus();
+    QTest::keyClicks(text, "S");
+    QCOMPARE(ctx.state.run.ServoRunning, 0.0f);  // typed into the editor: not a command
+    QVERIFY(text->text().endsWith('S'));
+
+    const float passes = ctx.state.run.PassCounter;
+    QTRY_VERIFY(ctx.state.run.PassCounter != passes);  // the loop goes on with the editor open
+    QVERIFY(frm.ProfileEditor());
+  }
+
+  void exitAnsweredNoKeepsTheProgramYesEndsIt() {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    SineProgram program(dialogs, clock);
+    program.RunStartUp();
+    FrmJov& frm = program.Window();
+    frm.findChild<QAction*>("mnuExit")->trigger();
+    QVERIFY(!frm.Ending());
+    QVERIFY(program.Scheduler().Timer().isActive());
+    dialogs.QueueAnswer(Answer::Yes);
+    frm.findChild<QAction*>("mnuExit")->trigger();
+    QVERIFY(frm.Ending());
+    QVERIFY(!program.Scheduler().Timer().isActive());
+  }
+
+  void printReportGoesToThePrintedReport() {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    SineProgram program(dialogs, clock);
+    program.RunStartUp();
+    program.Window().findChild<QAction*>("mnuFilePrint")->trigger();
+    const QStringList pdfs = QDir(folder_.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QVERIFY2(!pdfs.isEmpty(), qPrintable(QString::fromStdString(dialogs.messages.empty() ? "" : dialogs.messages.back().text)));
+  }
+
+  void closingRestsBothCardsAndExitClosesTheFirstLast() {
+    for (bool exit : {false, true}) {
+      const std::string log = QDir(folder_.path()).filePath(exit ? "exit.log" : "close.log").toStdString();
+      qor8::testing::UseSimulatedCard({}, log);
+      ScriptedDialogs dialogs;
+      FixedClock clock;
+      SineProgram program(dialogs, clock);
+      program.RunStartUp();
+      SineContext& ctx = program.Context();
+      ctx.Params(kSineActiveChannels) = 2;
+      StartHardware(ctx);
+      QCOMPARE(ctx.state.run.DemoMode, 0.0f);
+      ServoOn(ctx);
+      const std::size_t before = qor8::testing::ReadLines(log).size();
+      if (exit) {
+        dialogs.QueueAnswer(Answer::Yes);
+        program.Window().findChild<QAction*>("mnuExit")->trigger();
+      } else {
+        program.Window().close();
+      }
+      QVERIFY(program.Window().Ending());
+      const auto lines = qor8::testing::ReadLines(log);
+      const std::vector<std::string> after(lines.begin() + static_cast<long>(before), lines.end());
+      for (const char* line : {"REG8 0 0", "REG8 1 0", "daqIOWrite 0 1 1 0 1 11", "daqIOWrite 1 1 1 0 1 11"}) {
+        QVERIFY2(std::find(after.begin(), after.end(), line) != after.end(), line);
+      }
+      const auto close = std::find(after.begin(), after.end(), "daqClose 0");
+      QCOMPARE(close != after.end(), exit);
+      if (exit) {
+        // Nothing reaches a card after the close.
+        QVERIFY(std::none_of(close + 1, after.end(), [](const std::string& l) { return l.rfind("daq", 0) == 0; }));
+      }
+    }
+  }
+
+ private:
+  QTemporaryDir folder_;
+  QString previous_;
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int status = 0;
+  {
+    FrmJovTest window;
+    status |= QTest::qExec(&window, argc, argv);
+  }
+  {
+    SineProgramTest program;
+    status |= QTest::qExec(&program, argc, argv);
+  }
+  return status;
+}
+
+#include "frm_jov_test.moc"

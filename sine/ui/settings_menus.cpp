@@ -1,0 +1,232 @@
+#include "sine/ui/settings_menus.h"
+
+#include <array>
+#include <string>
+
+#include "board/outboard_ports.h"
+#include "common/calibration_file.h"
+#include "common/checked.h"
+#include "common/ui/system_commands.h"
+#include "sine/engine/hardware.h"
+#include "common/unit_factors.h"
+#include "common/ui/menu_patterns.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/ui/file_commands.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kDisplayMode = 17, kOpenLoopTrip = 38, kAverageViews = 55;
+constexpr int kLevelRows = 64;  // rows 0 to 64 carry the profile levels and abort limits
+constexpr int kViewChannels = 109, kPlotColor = 53, kTransferOut = 56, kTransferIn = 57;
+constexpr std::size_t kTitleLength = 65;
+
+}  // namespace
+
+int ResponseViewParam(int k) {
+  if (k < 4) return 47 + k;
+  if (k < 8) return 80 + (k - 4);
+  return 121 + (k - 8);
+}
+
+void InputsRemoteClick(SineContext& ctx) {
+  ctx.Params(kSineHardwareRemote) = InvertMark(ctx.forms, "mnuInputsRemote") ? 2.0f : 1.0f;
+}
+
+void SystemInterfacePciClick(SineContext& ctx) { InterfaceCommand(ctx.forms, 1, ctx.Params(kSineInterface)); }
+
+void SystemUpdateRateClick(SineContext& ctx) {
+  PromptSetting(ctx.dialogs,
+                {"Enter the system update rate in samples/second.\r\nThe default value is 50 for faster computers",
+                 "Qor-8 Update Rate", NumberBounds::Above(1), std::nullopt},
+                ctx.Params(kSineUpdateRate));
+}
+
+void SystemOpenLoopClick(SineContext& ctx) {
+  float& trip = ctx.Params(kOpenLoopTrip);
+  if (trip < 0.1f) trip = 0.5f;
+  PromptSetting(ctx.dialogs,
+                {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as the minimum "
+                 "compression point.",
+                 " Open-Loop Trip Point", NumberBounds::Above(0.1), std::nullopt},
+                trip);
+}
+
+void TestControlModeClick(SineContext& ctx, int mode) {
+  static constexpr std::array<std::string_view, 3> kItems{"mnuTestControlManual", "mnuTestControlAverage",
+                                                          "mnuTestControlExtremal"};
+  CheckOnly(ctx.forms, {kItems[0], kItems[1], kItems[2]}, kItems.at(static_cast<std::size_t>(mode - 1)));
+  ctx.Params(kSineControlMode) = static_cast<float>(mode);
+  ctx.state.servo.ReferenceLevel = mode == 1 ? 1.0f : 0.01f;
+  ServoOff(ctx);
+}
+
+void TestControlCh1Click(SineContext& ctx) {
+  ctx.Params(SineControlChannelParam(1)) = InvertMark(ctx.forms, "mnuTestControlCh1") ? 2.0f : 1.0f;
+}
+
+void TestAbortLimitsClick(SineContext& ctx) {
+  float& limit = ctx.Params(kSineAbortDb);
+  const auto value = AskNumber(ctx.dialogs,
+                               " Enter a uniform Abort Limit for the entire profile In Db. Use Modify Profile to "
+                               "enter individual abort segments.",
+                               " Test Abort Limits", limit);
+  if (!value || CSng(*value) == limit) return;
+  limit = CSng(*value);
+  for (int row = 0; row <= kLevelRows; ++row) ctx.state.profile.BreakpointAbortDb(row) = limit;
+  ctx.display().RefreshPlot();
+}
+
+void ViewResponseClick(SineContext& ctx, int k) {
+  InvertMark(ctx.forms, ItemName("mnuViewResponse", k));
+  for (int item = 0; item < kSineChannels; ++item) {
+    ctx.Params(ResponseViewParam(item)) = ctx.forms.Checked(ItemName("mnuViewResponse", item)) ? 2.0f : 1.0f;
+  }
+  ctx.display().RefreshPlot();
+}
+
+void ViewAverageClick(SineContext& ctx, int k) {
+  if (InvertMark(ctx.forms, ItemName("mnuViewAveResponse", k))) ctx.Params(kAverageViews) += 1;
+  ctx.display().RefreshPlot();
+}
+
+void ViewDriveClick(SineContext& ctx) {
+  InvertMark(ctx.forms, "mnuViewDrive");
+  ctx.display().RefreshPlot();
+}
+
+void ViewDisplayModeClick(SineContext& ctx, int mode) {
+  ctx.Params(kDisplayMode) = static_cast<float>(mode);
+  CheckOnly(ctx.forms, {"mnuViewDisplayAcc", "mnuViewDisplayControl"},
+            mode == 1 ? "mnuViewDisplayAcc" : "mnuViewDisplayControl");
+}
+
+void SystemUnitsClick(SineContext& ctx, int units) {
+  static constexpr std::array<std::string_view, 3> kItems{"mnuSystemUnitsEnglish", "mnuSystemUnitsMetric",
+                                                          "mnuSystemUnitsHybrid"};
+  CheckOnly(ctx.forms, {kItems[0], kItems[1], kItems[2]}, kItems.at(static_cast<std::size_t>(units)));
+  float& present = ctx.Params(kSineUnits);
+  if (present == static_cast<float>(units)) return;
+  if (present == 0.0f || present == 1.0f || present == 2.0f) {
+    const UnitChangeFactors f = FactorsForUnitChange(static_cast<int>(present), units);
+    SineProfile& p = ctx.state.profile;
+    for (int row = 0; row <= kLevelRows; ++row) {
+      const float kind = p.BreakpointKind(row);
+      if (kind == 1.0f) p.BreakpointLevel(row) *= f.displacement;
+      if (kind == 2.0f) p.BreakpointLevel(row) *= f.velocity;
+      if (kind == 3.0f) p.BreakpointLevel(row) *= f.acceleration;
+    }
+    ctx.Params(kSineMaxDisplacement) *= f.displacement;
+    ctx.Params(kSineMaxVelocity) *= f.velocity;
+    ctx.Params(kSineMaxAcceleration) *= f.acceleration;
+  }
+  present = static_cast<float>(units);
+  ctx.display().RefreshPlot();
+}
+
+void ToggleSettingClick(SineContext& ctx, std::string_view item, int index, float on, float off) {
+  ctx.Params(index) = InvertMark(ctx.forms, item) ? on : off;
+}
+
+void SystemActiveChannelsClick(SineContext& ctx, int channels) {
+  ctx.Params(kSineActiveChannels) = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : 2.0f);
+  ctx.board.EightChannelFlag = channels == 4 ? 0 : 1;
+  ctx.board.SlaveBoardFlag = channels == 16 ? 1 : 0;
+  ctx.forms.ShowActiveChannelMenus();
+}
+
+void ViewChannelsClick(SineContext& ctx, int group) {
+  static constexpr std::array<std::string_view, 3> kItems{"mnuViewChannelsAll", "mnuViewChannelsLower",
+                                                          "mnuViewChannelsUpper"};
+  CheckOnly(ctx.forms, {kItems[0], kItems[1], kItems[2]}, kItems.at(static_cast<std::size_t>(group)));
+  ctx.Params(kViewChannels) = static_cast<float>(group);
+  ctx.display().RefreshPlot();
+}
+
+void ViewPlotColorClick(SineContext& ctx, int color) {
+  ctx.forms.SetBackColor("picPlot", color == 0 ? Rgb{0, 0, 0} : Rgb{255, 255, 255});
+  ctx.Params(kPlotColor) = static_cast<float>(color);
+  ctx.display().RefreshPlot();
+  CheckOnly(ctx.forms, {"mnuViewPlotColorBlack", "mnuViewPlotColorWhite"},
+            color == 0 ? "mnuViewPlotColorBlack" : "mnuViewPlotColorWhite");
+}
+
+void ViewTransferClick(SineContext& ctx, bool output, int k) {
+  const char* array = output ? "mnuViewTransferOut" : "mnuViewTransferIn";
+  const bool now = InvertMark(ctx.forms, ItemName(array, k));
+  for (int item = 0; item < 10; ++item) {
+    if (item != k) ctx.forms.SetChecked(ItemName(array, item), false);
+  }
+  if (now) ctx.Params(output ? kTransferOut : kTransferIn) = static_cast<float>(k + 1);
+  ctx.display().RefreshPlot();
+}
+
+void TestTitleClick(SineContext& ctx) {
+  std::string title = PresentTestTitle(ctx);
+  if (PromptText(ctx.dialogs, "Enter a new Test title", "Test Title", title, kTitleLength)) SetTestTitle(ctx, title);
+}
+
+void TestSubTitleClick(SineContext& ctx, int which) {
+  SineProfile& p = ctx.state.profile;
+  PromptText(ctx.dialogs,
+             which == 1 ? "Enter a new Test SubTitle1, below the test title" : "Enter a new Test SubTitle2, below SubTitle1",
+             "Test Title", which == 1 ? p.SubTitle1 : p.SubTitle2, kTitleLength);
+}
+
+void SystemAddressClick(SineContext& ctx, bool slave) {
+  if (!CardAddressCommand(ctx.dialogs, slave, " Jov System Setup", ctx.Params(slave ? kSineSlaveAddress : 15))) return;
+  StartHardware(ctx);
+  ctx.forms.SyncDemoMenu();
+}
+
+void SystemSeparatorsClick(SineContext& ctx, bool reversed) {
+  NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62), ctx.state.run.DecimalSeparator);
+}
+
+void SystemManualStepsClick(SineContext& ctx) { ManualStepsCommand(ctx.dialogs, ctx.Params(29)); }
+
+void SystemLimitClick(SineContext& ctx, int index) {
+  static constexpr LimitPrompt kDisplacement{" Setup Maximum Displacement Limit",
+                                             " Enter the maximum allowable system displacement in mils-peak-peak.",
+                                             " Enter the maximum allowable system displacement in MM-peak-peak."};
+  static constexpr LimitPrompt kVelocity{" Setup Maximum Velocity Limit",
+                                         " Enter the maximum allowable system velocity in IPS-peak.",
+                                         " Enter the maximum allowable system velocity in CM/Sec-peak."};
+  static constexpr LimitPrompt kAcceleration{" Setup Maximum Acceleration Limit",
+                                             " Enter the maximum allowable system acceleration in G-peak.",
+                                             " Enter the maximum allowable system acceleration in M/Sec^2."};
+  const LimitPrompt& prompt =
+      index == kSineMaxDisplacement ? kDisplacement : (index == kSineMaxVelocity ? kVelocity : kAcceleration);
+  SystemLimitCommand(ctx.dialogs, ctx.Params(kSineUnits), prompt, ctx.Params(index));
+}
+
+void SystemLowGainClick(SineContext& ctx) {
+  LowGainTripCommand(ctx.dialogs,
+                     " Enter the Low-Gain trip point in Db. greater than 1.0. Low-Gain is defined as the compression "
+                     "point where at least 0.25 G feedback is expected.",
+                     " Low Gain Trip Point", ctx.Params(37));
+}
+
+void SystemCalGainClick(SineContext& ctx, int k) {
+  CalibrationGainCommand(ctx.dialogs, k + 1, ctx.state.profile.CalibrationFactors(kSineCalibrationBlock + k));
+}
+
+void SystemCalUpdateClick(SineContext& ctx) {
+  UpdateCalibrationCommand(ctx.dialogs, "Jov", ctx.state.profile.CalibrationFactors, kSineCalibrationBlock);
+}
+
+void InputsSensClick(SineContext& ctx, int k) {
+  static constexpr int kSensitivityRows[] = {9, 10, 39, 40, 71, 72, 73, 74, 101, 102, 103, 104, 105, 106, 107, 108};
+  if (SensitivityCommand(ctx.dialogs, k + 1, ctx.Params(kSensitivityRows[k])) == PromptOutcome::kNotNumeric) return;
+  StartHardware(ctx);
+}
+
+void InputsCurrentClick(SineContext& ctx, int k) {
+  CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
+  BoardContext board = ctx.Board();
+  SetCurrentSources(board);
+  ServoOff(ctx);
+}
+
+}  // namespace qor8

@@ -1,0 +1,60 @@
+#pragma once
+// The Qor8Jov program as one object: its printer, main window, dialogs, clock, context, screen
+// display, report and pass scheduler, wired together as the program runs them. main() builds one with
+// the Qt dialogs and the system clock; tests build the very same program with dialogs and a
+// clock of their own and run its start-up and its passes in-process.
+
+#include <memory>
+
+#include "common/clock.h"
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+class FrmJov;
+class PassScheduler;
+class Printer;
+class QtClock;
+class QtDialogs;
+class QtReportPrinter;
+class SineContext;
+class SineScreen;
+class SineTestReport;
+class StartupForm;
+
+class SineProgram {
+ public:
+  // The program with the Qt boxes and the system clock.
+  SineProgram();
+  // The program with the given boxes and clock (both must outlive it).
+  SineProgram(Dialogs& dialogs, Clock& clock);
+  ~SineProgram();
+  SineProgram(const SineProgram&) = delete;
+  SineProgram& operator=(const SineProgram&) = delete;
+
+  // Shows the start-up form; once it closes, it runs the start-up sequence and the loop.
+  void Start();
+  // Runs the start-up sequence (`StartProgram`) at once, then starts the paced passes.
+  void RunStartUp();
+
+  FrmJov& Window() { return *frmJov_; }
+  SineContext& Context() { return *ctx_; }
+  SineScreen& Screen() { return *screen_; }
+  PassScheduler& Scheduler() { return *scheduler_; }
+
+ private:
+  void Assemble(Dialogs& dialogs, Clock& clock);
+
+  std::unique_ptr<Printer> printer_;
+  std::unique_ptr<FrmJov> frmJov_;
+  std::unique_ptr<QtDialogs> qtDialogs_;
+  std::unique_ptr<QtClock> qtClock_;
+  std::unique_ptr<SineContext> ctx_;
+  std::unique_ptr<SineScreen> screen_;
+  std::unique_ptr<QtReportPrinter> reportPrinter_;
+  std::unique_ptr<SineTestReport> report_;
+  std::unique_ptr<PassScheduler> scheduler_;
+  std::unique_ptr<StartupForm> startup_;
+};
+
+}  // namespace qor8

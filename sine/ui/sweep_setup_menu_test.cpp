@@ -1,0 +1,152 @@
+#include "sine/ui/sweep_setup_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_test_support.h"
+
+namespace qor8 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SweepSetupMenuTest : public testing::SineEngineTest {
+ protected:
+  SweepSetupMenuTest() {
+    SetDefaultParameters(ctx);
+    ctx.Params(kSineLowerLimit) = 5;
+    ctx.Params(kSineUpperLimit) = 2000;
+    ctx.state.profile.BreakpointFreq(1) = 5;
+    ctx.state.profile.ProfileEndFrequency = 5000;
+  }
+
+  // The boxes shown, as "title: text".
+  Lines Boxes() const {
+    Lines boxes;
+    for (const auto& m : dialogs.messages) boxes.push_back(m.title + ": " + m.text);
+    return boxes;
+  }
+};
+
+TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
+  SineContext& c = ctx;
+  struct Case {
+    const char* name;
+    std::function<void()> click;
+    std::function<float&()> target;
+    const char* typed;
+    float stored;  // the value afterwards (the start value 7 when refused)
+    Lines boxes;
+  };
+  const std::string refuse = "Out Of Bounds: ";
+  const Case cases[] = {
+      {"LL 0.5", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "0.5", 7,
+       {refuse + "The Number must be 1.0 or greater.",
+        "CAUTION: WARNING the number is less than the first point in the profile."}},
+      {"LL 2", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "2", 2,
+       {"CAUTION: WARNING the number is less than the first point in the profile."}},
+      {"UL 12000", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "12000", 7,
+       {refuse + "The Number must be less than or equal to 10,000.",
+        "CAUTION: WARNING: the Upper Limit is greater than the last point in the profile."}},
+      {"UL 8000", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "8000", 8000,
+       {"CAUTION: WARNING: the Upper Limit is greater than the last point in the profile."}},
+      {"UL cancelled", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "", 7, {}},
+      {"sweeps 0", [&] { SweepCountClick(c); }, [&]() -> float& { return c.Params(5); }, "0", 7, {}},
+      {"rate 0.005", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.005", 7, {}},
+      {"rate 0.5", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.5", 0.5f, {}},
+      {"dwell active 11", [&] { SweepDwellActiveClick(c); }, [&]() -> float& { return c.Params(110); }, "11", 7,
+       {refuse + "The Number must be between 0 and 10"}},
+      {"dwell active -1", [&] { SweepDwellActiveClick(c); }, [&]() -> float& { return c.Params(110); }, "-1", 7, {}},
+      {"dwell freq 200", [&] { SweepDwellFrequencyClick(c, 2); },
+       [&]() -> float& { return c.state.profile.BreakpointFreq(103); }, "200", 200, {}},
+      {"dwell freq 2500", [&] { SweepDwellFrequencyClick(c, 2); },
+       [&]() -> float& { return c.state.profile.BreakpointFreq(103); }, "2500", 7,
+       {refuse + "The Number must be less than the Upper Limit"}},
+      {"dwell freq 5", [&] { SweepDwellFrequencyClick(c, 2); },
+       [&]() -> float& { return c.state.profile.BreakpointFreq(103); }, "5", 7,
+       {refuse + "The Number must be greater than the Lower Limit"}},
+      {"dwell time 0.001", [&] { SweepDwellTimeClick(c, 0); },
+       [&]() -> float& { return c.state.profile.BreakpointKind(101); }, "0.001", 7,
+       {refuse + "The Number must be greater than 0.01 seconds"}},
+      {"resonance LL 5", [&] { SweepResonanceLowerClick(c); }, [&]() -> float& { return c.Params(88); }, "5", 7,
+       {refuse + "The Number must be 10 or greater."}},
+      {"resonance LL 10", [&] { SweepResonanceLowerClick(c); }, [&]() -> float& { return c.Params(88); }, "10", 10, {}},
+      {"resonance UL 4000", [&] { SweepResonanceUpperClick(c); }, [&]() -> float& { return c.Params(89); }, "4000",
+       4000, {}},
+  };
+  for (const Case& k : cases) {
+    dialogs.messages.clear();
+    c.Params(kSineLowerLimit) = 5;
+    c.Params(kSineUpperLimit) = 2000;
+    k.target() = 7;
+    dialogs.QueueInput(k.typed[0] ? std::optional<std::string>(k.typed) : std::nullopt);
+    k.click();
+    EXPECT_EQ(k.target(), k.stored) << k.name;
+    EXPECT_EQ(Boxes(), k.boxes) << k.name;
+  }
+}
+
+TEST_F(SweepSetupMenuTest, DwellPromptsCarryTheirNumberAndDefault) {
+  ctx.state.profile.BreakpointFreq(110) = 321;
+  SweepDwellFrequencyClick(ctx, 9);
+  ASSERT_EQ(dialogs.inputBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.inputBoxes[0].prompt, "Enter Dwell Point #10 Frequency between the Lower & Upper Limits");
+  EXPECT_EQ(dialogs.inputBoxes[0].title, "Dwell Frequency Setup");
+  EXPECT_EQ(dialogs.inputBoxes[0].defaultText, "321");
+  dialogs.QueueInput("3");
+  SweepDwellActiveClick(ctx);
+  EXPECT_EQ(ctx.Params(110), 3.0f);
+  EXPECT_EQ(view.Count("ShowSettingsInMenus"), 1);
+}
+
+TEST_F(SweepSetupMenuTest, EnterTimeConvertsToARate) {
+  struct Case {
+    float type, lower, upper, rate;
+    const char* typed;
+    const char* shown;
+    float stored;
+  };
+  const Case cases[] = {
+      {1, 5, 5000, 1, "10", "9.967891", 0.9967891f},  // log: 1.443 ln(1000) / 10 octaves per minute
+      {2, 5, 2005, 10, "100", "200", 20},             // linear: 2000 Hz / 100 s
+      {1, 0, 5000, 1, "10", "0", 1},                  // no lower limit: 0 shown, nothing stored
+      {2, 5, 2005, 10, "0.05", "200", 10},            // a time under 0.1 is ignored
+      {2, 5, 6, 10, "1000", "0.1", 10},               // a rate under 0.01 is not stored
+  };
+  for (const Case& c : cases) {
+    dialogs.inputBoxes.clear();
+    ctx.Params(3) = c.type;
+    ctx.Params(1) = c.lower;
+    ctx.Params(2) = c.upper;
+    ctx.Params(4) = c.rate;
+    dialogs.QueueInput(c.typed);
+    SweepTimeClick(ctx);
+    EXPECT_EQ(dialogs.inputBoxes.at(0).defaultText, c.shown) << c.typed;
+    EXPECT_NEAR(ctx.Params(4), c.stored, 1e-5) << c.typed;
+  }
+  ctx.Params(3) = 3;
+  dialogs.QueueInput("2.5");
+  SweepTimeClick(ctx);
+  EXPECT_EQ(ctx.Params(7), 2.5f);
+}
+
+TEST_F(SweepSetupMenuTest, ChoiceItemsSetTheirCodeAndMarks) {
+  SweepTypeClick(ctx, 2);
+  EXPECT_EQ(ctx.Params(3), 2.0f);
+  EXPECT_TRUE(view.Checked("mnuSweepTypeLinear"));
+  EXPECT_FALSE(view.Checked("mnuSweepTypeLog"));
+  SweepServoRateClick(ctx, 3);
+  EXPECT_EQ(ctx.Params(6), 3.0f);
+  EXPECT_TRUE(view.Checked("mnuSweepServoRateFast"));
+  SweepResonanceEnabledClick(ctx);
+  EXPECT_EQ(ctx.Params(90), view.Checked("mnuSweepResonanceEnabled") ? 1.0f : 0.0f);
+  SweepResonanceEnabledClick(ctx);
+  EXPECT_EQ(ctx.Params(90), view.Checked("mnuSweepResonanceEnabled") ? 1.0f : 0.0f);
+}
+
+}  // namespace
+}  // namespace qor8
