@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "common/run_time_error.h"
 
@@ -51,9 +54,12 @@ void BitReverse(float* data, int n) {
 // always stepped through, so a transform gives the very same bits as stepping it on the fly.
 // Stage s (mmax = 2 << s) holds mmax / 2 factors from `start[s]`, for the forward direction;
 // the backward one negates the sines, as stepping with a negated angle does exactly.
+// The paired tables hold each factor twice, laid out as the real and imaginary parts it
+// multiplies: (cos, cos) and (-sin, sin) at 2 start[s] + 2t.
 struct TwiddleTable {
   static constexpr int kStages = 13;  // mmax from 2 to 8192: transforms up to 8192 points
   std::vector<double> cosine, sine;
+  std::vector<double> pairedCosine, pairedSine;
   std::array<int, kStages> start{};
 
   TwiddleTable() {
@@ -72,6 +78,10 @@ struct TwiddleTable {
         wr = wr * wpr - wi * wpi + wr;
         wi = wi * wpr + previous * wpi + wi;
       }
+    }
+    for (std::size_t t = 0; t < cosine.size(); ++t) {
+      pairedCosine.insert(pairedCosine.end(), {cosine[t], cosine[t]});
+      pairedSine.insert(pairedSine.end(), {-sine[t], sine[t]});
     }
   }
 };
@@ -102,9 +112,52 @@ inline void Butterfly(float* lower, float* upper, double wr, double wi) {
 #endif
 }
 
+#if defined(__x86_64__)
+// The stages from mmax = 4 on, two butterflies per vector operation: the very operations of
+// Butterfly() on four doubles at once (no fused multiply-add, which would round differently).
+__attribute__((target("avx"))) void PairedButterflies(float* data, int n, int direction) {
+  const TwiddleTable& table = Twiddles();
+  const __m256d sign = _mm256_set1_pd(direction);
+  for (int s = 1, mmax = 4; n > mmax; ++s, mmax *= 2) {
+    const int istep = 2 * mmax;
+    const std::size_t first = 2 * static_cast<std::size_t>(table.start[static_cast<std::size_t>(s)]);
+    const double* cosine = table.pairedCosine.data() + first;
+    const double* sine = table.pairedSine.data() + first;
+    for (int block = 1; block <= n; block += istep) {
+      float* lower = data + block;
+      float* upper = lower + mmax;
+      for (int k = 0; k < mmax; k += 4) {
+        const __m256d u = _mm256_cvtps_pd(_mm_loadu_ps(upper + k));
+        const __m256d l = _mm256_cvtps_pd(_mm_loadu_ps(lower + k));
+        const __m256d wi = _mm256_mul_pd(_mm256_loadu_pd(sine + k), sign);
+        const __m256d temp = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(cosine + k), u),
+                                           _mm256_mul_pd(wi, _mm256_permute_pd(u, 0b0101)));
+        _mm_storeu_ps(upper + k, _mm256_cvtpd_ps(_mm256_sub_pd(l, temp)));
+        _mm_storeu_ps(lower + k, _mm256_cvtpd_ps(_mm256_add_pd(l, temp)));
+      }
+    }
+  }
+}
+
+bool HaveAvx() {
+  static const bool have = __builtin_cpu_supports("avx");
+  return have;
+}
+#endif
+
 void Butterflies(float* data, int n, int direction) {
   const TwiddleTable& table = Twiddles();
   const double sign = direction;
+#if defined(__x86_64__)
+  if (HaveAvx()) {
+    // The first stage, one butterfly a block, as below.
+    for (int block = 1; block <= n && n > 2; block += 4) {
+      Butterfly(data + block, data + block + 2, table.cosine[0], sign * table.sine[0]);
+    }
+    PairedButterflies(data, n, direction);
+    return;
+  }
+#endif
   for (int s = 0, mmax = 2; n > mmax; ++s, mmax *= 2) {
     const int istep = 2 * mmax;
     const double* cosine = table.cosine.data() + table.start[static_cast<std::size_t>(s)];

@@ -41,25 +41,24 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 
 // The resolution is asked of the screen once and kept until the widget is resized, moved or
 // shown again (asking on every drawing call costs more than the drawing).
-double PictureBox::TwipsPerPixelX() const {
-  if (twipsPerPixelX_ <= 0) twipsPerPixelX_ = TwipsPerPixel(logicalDpiX());
+double PictureBox::AskTwipsPerPixelX() const {
+  twipsPerPixelX_ = TwipsPerPixel(logicalDpiX());
   return twipsPerPixelX_;
 }
-double PictureBox::TwipsPerPixelY() const {
-  if (twipsPerPixelY_ <= 0) twipsPerPixelY_ = TwipsPerPixel(logicalDpiY());
+double PictureBox::AskTwipsPerPixelY() const {
+  twipsPerPixelY_ = TwipsPerPixel(logicalDpiY());
   return twipsPerPixelY_;
 }
 
-void PictureBox::ForgetResolution() { twipsPerPixelX_ = twipsPerPixelY_ = 0; }
+void PictureBox::ForgetResolution() {
+  twipsPerPixelX_ = twipsPerPixelY_ = 0;
+  lastEnd_ = QPointF(std::nan(""), std::nan(""));  // its pixels were of the old resolution
+}
 
 double PictureBox::Width() const { return width() * TwipsPerPixelX(); }
 double PictureBox::Height() const { return height() * TwipsPerPixelY(); }
 double PictureBox::ScaleWidth() const { return contentsRect().width() * TwipsPerPixelX(); }
 double PictureBox::ScaleHeight() const { return contentsRect().height() * TwipsPerPixelY(); }
-
-QPointF PictureBox::ToPixels(double x, double y) const {
-  return {x / TwipsPerPixelX(), y / TwipsPerPixelY()};
-}
 
 void PictureBox::FitImage() const {
   const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
@@ -159,11 +158,14 @@ void PictureBox::FlushPolyline() const {
       painterPen_ = thin;
     }
     const auto count = static_cast<int>(polyline_.size());
-    for (int k = 0; k < 2 * width - 1; ++k) {
+    painter_->drawPolyline(polyline_.data(), count);
+    // The shifted copies are drawn from shifted points, which the painter takes as they are
+    // (through a translated painter it would map every point).
+    for (int k = 1; k < 2 * width - 1; ++k) {
       const QPointF offset = k < width ? QPointF(k, 0) : QPointF(0, k - width + 1);
-      painter_->translate(offset);
-      painter_->drawPolyline(polyline_.data(), count);
-      painter_->translate(-offset);
+      shifted_.clear();
+      for (const QPointF& point : polyline_) shifted_.push_back(point + offset);
+      painter_->drawPolyline(shifted_.data(), count);
     }
   }
   polyline_.clear();
@@ -266,7 +268,10 @@ void PictureBox::SetBackColor(Rgb color) {
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
-  Draw({DrawCall::Kind::Line, ToPixels(x1, y1), ToPixels(x2, y2), PenOf(color)});
+  const QPointF from = x1 == lastEnd_.x() && y1 == lastEnd_.y() ? lastEndPixels_ : ToPixels(x1, y1);
+  lastEnd_ = QPointF(x2, y2);
+  lastEndPixels_ = ToPixels(x2, y2);
+  Draw({DrawCall::Kind::Line, from, lastEndPixels_, PenOf(color)});
   MoveTo(x2, y2);
   Changed();
 }

@@ -18,6 +18,7 @@
 #include <QPen>
 #include <QString>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,8 +72,8 @@ class PictureBox : public QFrame, public PenSurface {
     return image_;
   }
 
-  double TwipsPerPixelX() const;
-  double TwipsPerPixelY() const;
+  double TwipsPerPixelX() const { return twipsPerPixelX_ > 0 ? twipsPerPixelX_ : AskTwipsPerPixelX(); }
+  double TwipsPerPixelY() const { return twipsPerPixelY_ > 0 ? twipsPerPixelY_ : AskTwipsPerPixelY(); }
 
  signals:
   // A mouse button went down on the picture: button 1 left, 2 right, 4 middle; position in
@@ -107,7 +108,11 @@ class PictureBox : public QFrame, public PenSurface {
     friend bool operator==(const DrawCall&, const DrawCall&) = default;
   };
 
-  QPointF ToPixels(double x, double y) const;
+  double AskTwipsPerPixelX() const;
+  double AskTwipsPerPixelY() const;
+  QPointF ToPixels(double x, double y) const {
+    return {x / TwipsPerPixelX(), y / TwipsPerPixelY()};
+  }
   PenKey PenOf(Rgb color) const { return {color, pen_.drawWidth, pen_.drawStyle}; }
   const QPen& PenFor(const PenKey& key) const;
   const QFont& Font() const;
@@ -144,6 +149,7 @@ class PictureBox : public QFrame, public PenSurface {
 
   // Connected lines of one pen, drawn together.
   mutable std::vector<QPointF> polyline_;
+  mutable std::vector<QPointF> shifted_;  // a wide pen's one-pixel copies beside it
   mutable PenKey polylinePen_;
 
   mutable std::array<std::pair<PenKey, QPen>, 24> pens_;
@@ -154,6 +160,10 @@ class PictureBox : public QFrame, public PenSurface {
   bool repaintAsked_ = false;
   mutable double twipsPerPixelX_ = 0;
   mutable double twipsPerPixelY_ = 0;
+  // The end of the last line in twips and in pixels: a curve's next line starts there, and
+  // its start need not be converted again.
+  QPointF lastEnd_{std::nan(""), std::nan("")};
+  QPointF lastEndPixels_;
 };
 
 }  // namespace qor8

@@ -4,6 +4,7 @@
 // `WaveScale`, `AxisLabelTable` and the cursor values live in the engine state
 // (`RandomEngineState::display`).
 
+#include <array>
 #include <vector>
 
 namespace qor8 {
@@ -18,6 +19,18 @@ struct PlotGeometry {
   float PlotLnFloor = 0;  // ln of the density at the bottom edge
 };
 
+// One reference line's points (twips) as last computed, with what they were computed from;
+// they are computed again only when any of that changes.
+struct ReferenceLinePoints {
+  bool computed = false;
+  double width = 0, height = 0;  // the mapping's size
+  PlotGeometry axes;
+  int first = 0, last = -1;      // the curve's lines
+  double hzPerLine = 0;
+  std::vector<float> levels;     // the reference spectrum over the lines, then the tolerances
+  std::vector<double> xs, ys;    // the points after the start, up to the one past the picture
+};
+
 struct RandomDisplayState {
   PlotGeometry geometry;
   // Work values of the curve routines, kept between lines and between passes.
@@ -27,6 +40,8 @@ struct RandomDisplayState {
   float SmoothedDrive = 0;        // tilted three-line mean of the drive spectrum
   std::vector<double> lineX;      // x of each line of the live pass (its space kept)
   std::vector<double> gridLines;  // the grid lines of one direction (its space kept)
+  // The reference line, then the upper and the lower tolerance line.
+  std::array<ReferenceLinePoints, 3> referenceLines;
 };
 
 }  // namespace qor8

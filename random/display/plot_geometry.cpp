@@ -1,7 +1,10 @@
 #include "random/display/plot_geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "random/display/plot_annotation.h"
 #include "random/engine/random_settings.h"
@@ -138,15 +141,43 @@ bool CurveTracer::To(double x, double y) {
 
 namespace {
 
-// One of the three reference lines: the reference level times `factor` (1, or the tolerance
-// ratio up or down), floored at 0.1.
-void DrawReferenceLine(RandomContext& ctx, const PlotMapping& m, Rgb color, int toleranceSign) {
-  const auto& s = ctx.state.spectra;
-  const CurveLines lines = CurveLinesOf(s);
-  if (lines.Empty()) return;
-  Surface& plot = ctx.forms.Plot();
-  CurveTracer curve(plot, m.width, color);
-  curve.Start(CurveStartX(m, ctx.state.profile.BreakpointFreq(1), lines), m.height);
+// Whether the cached points were computed for this mapping, these lines and these levels (the
+// reference spectrum, then for a tolerance line the tolerances); if not, the cache takes them.
+bool SameInputs(ReferenceLinePoints& kept, const PlotMapping& m, const CurveLines& lines,
+                const SpectraAndAverages& s, bool tolerance) {
+  bool same = kept.computed && kept.width == m.width && kept.height == m.height &&
+              std::memcmp(&kept.axes, &m.axes, sizeof(PlotGeometry)) == 0 && kept.first == lines.first &&
+              kept.last == lines.last && kept.hzPerLine == lines.hzPerLine;
+  const auto count = static_cast<std::size_t>(lines.last - lines.first + 1) * (tolerance ? 2 : 1);
+  same = same && kept.levels.size() == count;
+  kept.levels.resize(count);
+  std::size_t k = 0;
+  auto take = [&](const LineArray& a) {
+    for (int i = lines.first; i <= lines.last; ++i, ++k) {
+      const float v = a(i);
+      if (std::bit_cast<std::uint32_t>(v) != std::bit_cast<std::uint32_t>(kept.levels[k])) {
+        same = false;
+        kept.levels[k] = v;
+      }
+    }
+  };
+  take(s.ReferenceSpectrum);
+  if (tolerance) take(s.AbortTolerance);
+  kept.width = m.width;
+  kept.height = m.height;
+  kept.axes = m.axes;
+  kept.first = lines.first;
+  kept.last = lines.last;
+  kept.hzPerLine = lines.hzPerLine;
+  return same;
+}
+
+// The points of one of the three reference lines: the reference level times the tolerance
+// ratio up (+1) or down (-1), or not (0), floored at 0.1.
+void ComputeReferenceLine(ReferenceLinePoints& points, const SpectraAndAverages& s, const PlotMapping& m,
+                          const CurveLines& lines, int toleranceSign) {
+  points.xs.clear();
+  points.ys.clear();
   for (int i = lines.first; i <= lines.last; ++i) {
     float v = s.ReferenceSpectrum(i);
     if (toleranceSign != 0) {
@@ -154,8 +185,27 @@ void DrawReferenceLine(RandomContext& ctx, const PlotMapping& m, Rgb color, int 
       v = toleranceSign > 0 ? v * ratio : v / ratio;
     }
     if (v < kReferenceFloor) v = kReferenceFloor;
-    if (!curve.To(m.X(lines.Frequency(i)), m.Y(v))) break;
+    const double x = m.X(lines.Frequency(i));
+    points.xs.push_back(x);
+    points.ys.push_back(m.Y(v));
+    if (x > m.width) break;  // the rest would lie right of the picture
   }
+  points.computed = true;
+}
+
+// One of the three reference lines, from the start on the bottom edge; its points are computed
+// again only when the plot, the lines or the levels changed since they were last drawn.
+void DrawReferenceLine(RandomContext& ctx, RandomDisplayState& view, const PlotMapping& m, Rgb color,
+                       int toleranceSign) {
+  const auto& s = ctx.state.spectra;
+  const CurveLines lines = CurveLinesOf(s);
+  if (lines.Empty()) return;
+  ReferenceLinePoints& points = view.referenceLines[static_cast<std::size_t>(toleranceSign + 1)];
+  if (!SameInputs(points, m, lines, s, toleranceSign != 0)) ComputeReferenceLine(points, s, m, lines, toleranceSign);
+  Surface& plot = ctx.forms.Plot();
+  CurveTracer curve(plot, m.width, color);
+  curve.Start(CurveStartX(m, ctx.state.profile.BreakpointFreq(1), lines), m.height);
+  for (std::size_t k = 0; k < points.xs.size(); ++k) curve.To(points.xs[k], points.ys[k]);
 }
 
 }  // namespace
@@ -178,10 +228,10 @@ void DrawPlotGrid(RandomContext& ctx, RandomDisplayState& view) {
 void DrawReferenceLines(RandomContext& ctx, RandomDisplayState& view) {
   const PlotMapping m = OuterMapping(ctx.forms.Plot(), view.geometry);
   const Rgb color = ctx.Params(kParamPlotBackground) == 0 ? kWhite : kBlack;
-  DrawReferenceLine(ctx, m, color, 0);
+  DrawReferenceLine(ctx, view, m, color, 0);
   if (!ctx.forms.Checked("mnuViewAbort")) return;
-  DrawReferenceLine(ctx, m, kYellow, +1);
-  DrawReferenceLine(ctx, m, kYellow, -1);
+  DrawReferenceLine(ctx, view, m, kYellow, +1);
+  DrawReferenceLine(ctx, view, m, kYellow, -1);
 }
 
 void RefreshPlot(RandomContext& ctx, RandomDisplayState& view) {

@@ -171,6 +171,34 @@ TEST_F(PlotBackgroundTest, BreakpointAtZeroHertzStartsTheCurvesAtLineOne) {
   for (const auto& l : LinesOf(forms.plot)) EXPECT_TRUE(std::isfinite(l.x1 + l.x2 + l.y1 + l.y2));
 }
 
+// The reference lines are drawn again from the points of the last pass while nothing they
+// depend on changed: after each change they are drawn as a display that never drew them.
+TEST_F(PlotBackgroundTest, RedrawnReferenceLinesFollowEachChangeOfLevelsAndAxes) {
+  struct Change {
+    const char* what;
+    void (*apply)(RandomContext&);
+  };
+  const Change changes[] = {
+      {"a reference level", [](RandomContext& c) { c.state.spectra.ReferenceSpectrum(c.state.spectra.LineCount / 2) *= 4; }},
+      {"a tolerance", [](RandomContext& c) { c.state.spectra.AbortTolerance(c.state.spectra.LineCount / 3) += 3; }},
+      {"the level axis", [](RandomContext& c) { c.Params(kParamYAxisTop) = 0; }},
+      {"the frequency axis", [](RandomContext& c) { c.Params(kParamXAxisRange) = 1; }},
+      {"the last line", [](RandomContext& c) { c.state.spectra.LineCount -= 20; }},
+  };
+  auto drawn = [&](RandomScreen& display) {
+    display.DrawPlotGrid();
+    forms.plot.ForgetCalls();
+    display.DrawReferenceLines();
+    return forms.plot.Calls();
+  };
+  for (const Change& change : changes) {
+    drawn(screen);
+    change.apply(ctx);
+    RandomScreen fresh{ctx};
+    EXPECT_EQ(drawn(screen), drawn(fresh)) << "after changing " << change.what;
+  }
+}
+
 TEST_F(PlotBackgroundTest, RefreshWhileRunningKeepsTheWindowLabels) {
   ctx.state.run.Running = 1;
   screen.RefreshPlot();
