@@ -84,7 +84,12 @@ void DesignLayout::SetDesignLeft(const QWidget* widget, double twips) {
 
 void DesignLayout::Place(const Item& item) const {
   if (!item.widget) return;
-  const QRect place = Map(item.twips).toAlignedRect();
+  // A control that starts on the form but runs past its bottom edge is lifted to show whole.
+  QRectF twips = item.twips;
+  if (twips.top() < design_.height() && twips.bottom() > design_.height()) {
+    twips.moveBottom(std::max(design_.height(), twips.height()));
+  }
+  const QRect place = Map(twips).toAlignedRect();
   item.widget->setGeometry(place);
   if (item.points <= 0) return;
   QFont font = item.widget->font();

@@ -38,6 +38,20 @@ class DesignLayoutTest : public QObject {
                qPrintable(QStringLiteral("clipped at client width %1").arg(width)));
     }
   }
+
+  void controlPastTheBottomEdgeIsLiftedIntoView() {
+    QWidget form;
+    qor8::DesignLayout layout(QSizeF(9480, 6210));
+    QLabel* status = qor8::AddDesignLabel(layout, form, "lblStatus", "Status", {240, 6000, 7095, 240}, false);
+    QLabel* field = qor8::AddDesignLabel(layout, form, "lblField", "Field", {240, 5760, 1680, 240}, true);
+    const QSize client(1024, 682);
+    layout.Apply(client, 96);
+    QVERIFY(status->geometry().bottom() < client.height());
+    QCOMPARE(status->geometry().left(), field->geometry().left());
+    QCOMPARE(status->height(), field->height());
+    // A control inside the form keeps its design place.
+    QCOMPARE(field->geometry(), layout.Map(QRectF(240, 5760, 1680, 240)).toAlignedRect());
+  }
 };
 
 QTEST_MAIN(DesignLayoutTest)
