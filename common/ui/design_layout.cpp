@@ -18,12 +18,23 @@ QString TextOf(const QWidget* widget) {
   return {};
 }
 
-// Shrinks the font until the text fits the box (buttons keep some room for their bevel).
-QFont FittedFont(QFont font, const QString& text, QSizeF box, bool button) {
-  const double room = button ? 12.0 : 2.0;
+// Room a control's own frame and margins leave beside its text. A framed label indents its
+// text by half an 'x' unless told otherwise, so that room depends on the font being tried.
+double TextRoom(const QWidget* widget, const QFontMetricsF& metrics) {
+  if (qobject_cast<const QAbstractButton*>(widget)) return 12.0;
+  auto label = qobject_cast<const QLabel*>(widget);
+  if (!label) return 2.0;
+  const int frame = label->frameWidth();
+  double indent = label->indent();
+  if (indent < 0) indent = frame > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0.0;
+  return 2.0 * (frame + label->margin()) + indent + 2.0;
+}
+
+// Shrinks the font until the text fits the box.
+QFont FittedFont(QFont font, const QString& text, QSizeF box, const QWidget* widget) {
   for (int i = 0; i < 40 && font.pointSizeF() > 4; ++i) {
     const QFontMetricsF metrics(font);
-    if (metrics.horizontalAdvance(text) + room <= box.width() &&
+    if (metrics.horizontalAdvance(text) + TextRoom(widget, metrics) <= box.width() &&
         metrics.height() <= box.height() + 1) {
       break;
     }
@@ -73,16 +84,18 @@ void DesignLayout::SetDesignLeft(const QWidget* widget, double twips) {
 
 void DesignLayout::Place(const Item& item) const {
   if (!item.widget) return;
-  const QRect place = Map(item.twips).toAlignedRect();
+  // A control that starts on the form but runs past its bottom edge is lifted to show whole.
+  QRectF twips = item.twips;
+  if (twips.top() < design_.height() && twips.bottom() > design_.height()) {
+    twips.moveBottom(std::max(design_.height(), twips.height()));
+  }
+  const QRect place = Map(twips).toAlignedRect();
   item.widget->setGeometry(place);
   if (item.points <= 0) return;
   QFont font = item.widget->font();
   font.setPointSizeF(item.points * scale_);
   const QString text = TextOf(item.widget);
-  if (!text.isEmpty()) {
-    const bool button = qobject_cast<QAbstractButton*>(item.widget.data()) != nullptr;
-    font = FittedFont(font, text, place.size(), button);
-  }
+  if (!text.isEmpty()) font = FittedFont(font, text, place.size(), item.widget);
   item.widget->setFont(font);
 }
 

@@ -104,9 +104,11 @@ void FrmMok::BuildControls() {
   cursor->hide();
   layout_.Add(cursor, {2040, 300, 2655, 200}, kDesignLabelPoints);
 
+  // One level label on each grid line from the plot's top edge down to 0.8 of its height, so
+  // "0" sits on the middle line the traces start from.
   const char* levels[] = {"100", "80", "60", "40", "20", "0", "-20", "-40", "-60"};
   for (int i = 0; i < 9; ++i) {
-    AddLabel(("lblY" + std::to_string(i)).c_str(), levels[i], {0, 240 + 557.0 * i, 440, 240})
+    AddLabel(("lblY" + std::to_string(i)).c_str(), levels[i], {0, 240 + 445.5 * i, 440, 240})
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   auto* spnY = new SpinButton(canvas_);

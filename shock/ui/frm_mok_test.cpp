@@ -1,12 +1,14 @@
 // The shock main window: every control and menu item by its name, the run state through the
 // buttons and menus, the guarded ticks, the manual level spin button, key preview, and Exit /
-// close against the simulated card on two cards and in demo mode.
+// close against the simulated card on two cards and in demo mode, and the level labels on the
+// plot's grid lines.
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +178,25 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     QCOMPARE(ctx_->state.run.ManualLevel, 1.1f);
     arrows[1]->click();
     QCOMPARE(ctx_->state.run.ManualLevel, 1.0f);
+  }
+
+  void levelLabelsSitOnTheGridLinesFromTheTopDown() {
+    frm_->show();
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+      frm_->resize(size);
+      QCoreApplication::processEvents();
+      const QWidget* plot = frm_->findChild<QWidget*>("picPlot");
+      QVERIFY(plot);
+      const QRect area(plot->mapTo(frm_.get(), QPoint()), plot->size());
+      for (int i = 0; i < 9; ++i) {
+        const QWidget* label = frm_->findChild<QWidget*>(QStringLiteral("lblY%1").arg(i));
+        QVERIFY(label);
+        const double centre = label->mapTo(frm_.get(), QPoint()).y() + label->height() / 2.0;
+        const double line = area.top() + area.height() * 0.1 * i;
+        QVERIFY2(std::abs(centre - line) <= 2.0, qPrintable(QStringLiteral("lblY%1 at %2, line at %3")
+                                                                .arg(i).arg(centre).arg(line)));
+      }
+    }
   }
 
   void keysOfTheWindowReachTheCommands() {
