@@ -41,6 +41,7 @@
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "tests/watching_dialogs.h"
 #include "common/testing/case_names.h"
 
 namespace qor8 {
@@ -57,22 +58,6 @@ constexpr float kTestSeconds = 12;
 constexpr const char* kReportName = "QorTestR.001";
 constexpr const char* kExportName = "QorDataR.001";
 constexpr const char* kOverTestText = " CONTROL CHANNEL(S)OVER-TEST ";
-
-// Scripted boxes that also call back as each message box appears, so a test can look at the
-// card at the very moment the operator sees the box.
-class WatchingDialogs : public ScriptedDialogs {
- public:
-  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
-    if (onMessage) onMessage(text, title);
-    return ScriptedDialogs::MessageBox(text, title, buttons, icon);
-  }
-  FileDialogResult FileDialog(const FileDialogRequest& request) override {
-    if (onFileDialog) onFileDialog(request.title);
-    return ScriptedDialogs::FileDialog(request);
-  }
-  std::function<void(const std::string&, const std::string&)> onMessage;
-  std::function<void(const std::string&)> onFileDialog;
-};
 
 // What the default profile holds besides the defaults.
 struct ProfileChoices {
