@@ -41,6 +41,7 @@
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "tests/card_log.h"
 #include "tests/watching_dialogs.h"
 #include "common/testing/case_names.h"
 
@@ -192,19 +193,8 @@ class RandomEndToEndTest : public ::testing::Test {
 
   std::string LogPath() const { return folder_ + "/daqx.log"; }
   std::vector<std::string> Log() const { return ReadLines(LogPath()); }
-  // The drive attenuator words latched on card 0, in order.
-  std::vector<int> DriveWords() const {
-    std::vector<int> words;
-    for (const std::string& line : Log()) {
-      const auto f = Fields(line);
-      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[2]));
-    }
-    return words;
-  }
-  int LastDriveWord() const {
-    const auto words = DriveWords();
-    return words.empty() ? -1 : words.back();
-  }
+  std::vector<int> DriveWords() const { return testing::DriveWords(Log()); }
+  int LastDriveWord() const { return testing::LastDriveWord(Log()); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const auto& m : dialogs.messages) texts.push_back(m.text);
