@@ -136,6 +136,36 @@ TEST_P(ShockWholeRunTest, RepetitiveRunThroughTheMailboxToItsEnd) {
   EXPECT_EQ(Ctx().state.run.ShockCount, kPulses);
 }
 
+// The operator takes longer over the name dialogs than the settling delay lasts, and may abort
+// behind them: no pulse fires while a dialog is open, and the delay starts
+// only once the names are given, unless the phase was aborted meanwhile.
+using ShockNameDialogsTest = testing::ShockProgramTest;
+
+TEST_F(ShockNameDialogsTest, EqualizationFiresNoPulseBehindItsNameDialogs) {
+  UseSimCard();
+  WriteDefaultProfile({.pulses = kPulses});
+  Launch();
+  for (const bool abortBehind : {false, true}) {
+    std::size_t pulsesBehind = 0;
+    dialogs.onFileDialog = [&](const std::string&) {
+      const std::size_t words = DriveWords().size();
+      if (Window().Timer1().isActive()) Window().SettlingTick();  // the delay's end behind the dialog
+      if (abortBehind) {  // the operator clicks the abort picture
+        QMetaObject::invokeMethod(Window().findChild<QObject*>("Image3"), "Clicked", Qt::DirectConnection);
+      }
+      const auto after = DriveWords();
+      pulsesBehind += static_cast<std::size_t>(
+          std::count_if(after.begin() + static_cast<std::ptrdiff_t>(words), after.end(), [](int w) { return w > 0; }));
+    };
+    dialogs.QueueFileName("QorTestC.001");
+    dialogs.QueueFileName("QorDataC.001");
+    PostAndPoll(1);
+    EXPECT_EQ(pulsesBehind, 0u) << "drive words latched behind the dialogs";
+    EXPECT_EQ(Window().Timer1().isActive(), !abortBehind);
+    EXPECT_EQ(Window().Checked("mnuRunEqual"), !abortBehind);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ShockWholeRunTest,
                          ::testing::Values(RunCase{"SimulatedCard", false}, RunCase{"Demo", true}),
                          testing::CaseName());

@@ -207,7 +207,7 @@ void StartEqualization(ShockContext& ctx) {
   if (delay == 1.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PLEASE WAIT ");
   if (delay == 2.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- ACCELEROMETER SETTLING DELAY");
   ctx.forms.SetTimerInterval("tmrTimer1", delay == 1.0f ? 2000 : 5000);
-  ctx.forms.SetTimerEnabled("tmrTimer1", true);
+  ctx.forms.SetTimerEnabled("tmrTimer1", false);  // a delay still pending starts again
   const bool askReport = ctx.forms.Checked("mnuTestAutoSave"), askExport = ctx.forms.Checked("mnuTestAutoExport");
   // The questions stop the operator: the words a phase left latched go first.
   if (askReport || askExport) DriveOff(ctx);
@@ -217,6 +217,9 @@ void StartEqualization(ShockContext& ctx) {
   if (askExport) {
     run.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
   }
+  // The settling delay runs only once the questions are answered (its end fires the pulses),
+  // and not when the phase was ended behind them (an abort from the mailbox or port C).
+  if (ctx.forms.Checked(kRunItems[0])) ctx.forms.SetTimerEnabled("tmrTimer1", true);
 }
 
 void EqualizeSystem(ShockContext& ctx) {

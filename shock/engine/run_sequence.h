@@ -12,9 +12,9 @@ namespace qor8 {
 // or `TestLevel` is 0 or less (or not a number). Returns true when refused.
 bool RunRefused(ShockContext& ctx);
 
-// The Equalizing phase shown, the settling delay (`tmrTimer1`: 2000 ms with P(14) = 1, else
-// 5000 ms) started, then the report and export names asked when their items are checked, with
-// the drive off first.
+// The Equalizing phase shown, the report and export names asked when their items are checked
+// (the drive off first), then the settling delay (`tmrTimer1`: 2000 ms with P(14) = 1, else
+// 5000 ms) started while the phase is still marked.
 void StartEqualization(ShockContext& ctx);
 
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
