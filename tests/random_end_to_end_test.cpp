@@ -41,6 +41,8 @@
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "tests/card_log.h"
+#include "tests/watching_dialogs.h"
 #include "common/testing/case_names.h"
 
 namespace qor8 {
@@ -57,22 +59,6 @@ constexpr float kTestSeconds = 12;
 constexpr const char* kReportName = "QorTestR.001";
 constexpr const char* kExportName = "QorDataR.001";
 constexpr const char* kOverTestText = " CONTROL CHANNEL(S)OVER-TEST ";
-
-// Scripted boxes that also call back as each message box appears, so a test can look at the
-// card at the very moment the operator sees the box.
-class WatchingDialogs : public ScriptedDialogs {
- public:
-  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
-    if (onMessage) onMessage(text, title);
-    return ScriptedDialogs::MessageBox(text, title, buttons, icon);
-  }
-  FileDialogResult FileDialog(const FileDialogRequest& request) override {
-    if (onFileDialog) onFileDialog(request.title);
-    return ScriptedDialogs::FileDialog(request);
-  }
-  std::function<void(const std::string&, const std::string&)> onMessage;
-  std::function<void(const std::string&)> onFileDialog;
-};
 
 // What the default profile holds besides the defaults.
 struct ProfileChoices {
@@ -207,19 +193,8 @@ class RandomEndToEndTest : public ::testing::Test {
 
   std::string LogPath() const { return folder_ + "/daqx.log"; }
   std::vector<std::string> Log() const { return ReadLines(LogPath()); }
-  // The drive attenuator words latched on card 0, in order.
-  std::vector<int> DriveWords() const {
-    std::vector<int> words;
-    for (const std::string& line : Log()) {
-      const auto f = Fields(line);
-      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[2]));
-    }
-    return words;
-  }
-  int LastDriveWord() const {
-    const auto words = DriveWords();
-    return words.empty() ? -1 : words.back();
-  }
+  std::vector<int> DriveWords() const { return testing::DriveWords(Log()); }
+  int LastDriveWord() const { return testing::LastDriveWord(Log()); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const auto& m : dialogs.messages) texts.push_back(m.text);

@@ -21,4 +21,15 @@ void AbortTest(ShockContext& ctx) {
   if (!demo) ctx.display().RefreshPlot();
 }
 
+void DriveOffForBox(ShockContext& ctx) {
+  BoardState& b = ctx.board;
+  if (ctx.state.run.DemoMode == 1.0f || b.BoardHandle < 0) return;
+  b.DacWordA = b.DacWordB = 0;
+  // Without the guard: a failing write here must not call it again.
+  BoardContext board{b, ctx.Params, ctx.state.run.DemoMode, ctx.dialogs, ctx.forms};
+  BoardStepFailure([&] { WriteSerial24(board, 0, 0); });
+}
+
+void ShockDriveGuard::BeforeBoardErrorBox() { DriveOffForBox(ctx_); }
+
 }  // namespace qor8

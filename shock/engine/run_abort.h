@@ -11,6 +11,10 @@ namespace qor8 {
 // redrawn.
 void AbortTest(ShockContext& ctx);
 
+// Outside demo mode, with a card open, the drive register gets 0 (and the words kept for the
+// next set-up too) with no box of its own: it runs just before a box that stops the operator
+// while a pulse may be on the card, and that box reports any failure of its own.
+void DriveOffForBox(ShockContext& ctx);
 // `AbortReason` from `AbortCode` (1 to 7; another code keeps the text), `AbortTest`, then the
 // reason in a box titled " Qor-8 Error Message".
 void AbortWithMessage(ShockContext& ctx);

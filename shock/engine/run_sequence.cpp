@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
@@ -76,6 +77,23 @@ void PlotPulse(ShockContext& ctx) {
   const ChannelTraceInput in{1, ctx.board.ChannelScale(1), s.tables.PulseSamples, s.tables.RateMultiplier,
                              ctx.Params(kParamPlotAveraging), s.pulse.AdcZeroOffset};
   ChannelTrace(s.pulse.ScanData, in, ctx.state.curves, ctx.state.peaks.Response);
+}
+
+bool PhaseMarked(ShockContext& ctx) {
+  for (const std::string_view item : kRunItems) {
+    if (ctx.forms.Checked(item)) return true;
+  }
+  return false;
+}
+
+// After a pulse: the end of its sequence, or, for a pulse fired outside a phase (a key), the
+// drive off, since no phase will end to take it off.
+void AfterPulse(ShockContext& ctx, bool sequenceEnds) {
+  if (sequenceEnds) {
+    FinishTest(ctx);
+  } else if (!PhaseMarked(ctx)) {
+    DriveOff(ctx);
+  }
 }
 
 bool SequenceEnds(const ShockContext& ctx) {
@@ -189,13 +207,19 @@ void StartEqualization(ShockContext& ctx) {
   if (delay == 1.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PLEASE WAIT ");
   if (delay == 2.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- ACCELEROMETER SETTLING DELAY");
   ctx.forms.SetTimerInterval("tmrTimer1", delay == 1.0f ? 2000 : 5000);
-  ctx.forms.SetTimerEnabled("tmrTimer1", true);
-  if (ctx.forms.Checked("mnuTestAutoSave")) {
+  ctx.forms.SetTimerEnabled("tmrTimer1", false);  // a delay still pending starts again
+  const bool askReport = ctx.forms.Checked("mnuTestAutoSave"), askExport = ctx.forms.Checked("mnuTestAutoExport");
+  // The questions stop the operator: the words a phase left latched go first.
+  if (askReport || askExport) DriveOff(ctx);
+  if (askReport) {
     run.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, kProgramLetter, run.ReportFileName);
   }
-  if (ctx.forms.Checked("mnuTestAutoExport")) {
+  if (askExport) {
     run.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
   }
+  // The settling delay runs only once the questions are answered (its end fires the pulses),
+  // and not when the phase was ended behind them (an abort from the mailbox or port C).
+  if (ctx.forms.Checked(kRunItems[0])) ctx.forms.SetTimerEnabled("tmrTimer1", true);
 }
 
 void EqualizeSystem(ShockContext& ctx) {
@@ -257,7 +281,7 @@ void RunPretestPulse(ShockContext& ctx) {
   run.PulseLevelFactor = static_cast<float>(1.0 / std::exp(0.115 * ctx.Params(kParamPretestDb)));
   FireShockPulse(ctx);
   PlotPulse(ctx);
-  if (SequenceEnds(ctx)) FinishTest(ctx);
+  AfterPulse(ctx, SequenceEnds(ctx));
 }
 
 void RunTestPulse(ShockContext& ctx) {
@@ -276,7 +300,7 @@ void RunTestPulse(ShockContext& ctx) {
   PlotPulse(ctx);
   CheckAbortLimits(ctx);
   ServoSystemGain(ctx);
-  if (SequenceEnds(ctx) || mode == 2.0f) FinishTest(ctx);
+  AfterPulse(ctx, SequenceEnds(ctx) || mode == 2.0f);
 }
 
 void ServoSystemGain(ShockContext& ctx) {

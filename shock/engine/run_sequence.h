@@ -12,8 +12,9 @@ namespace qor8 {
 // or `TestLevel` is 0 or less (or not a number). Returns true when refused.
 bool RunRefused(ShockContext& ctx);
 
-// The Equalizing phase shown, the settling delay (`tmrTimer1`: 2000 ms with P(14) = 1, else
-// 5000 ms) started, then the report and export names asked when their items are checked.
+// The Equalizing phase shown, the report and export names asked when their items are checked
+// (the drive off first), then the settling delay (`tmrTimer1`: 2000 ms with P(14) = 1, else
+// 5000 ms) started while the phase is still marked.
 void StartEqualization(ShockContext& ctx);
 
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
@@ -29,11 +30,13 @@ void StartPretest(ShockContext& ctx);
 void StartFullLevelTest(ShockContext& ctx);
 
 // One pretest pulse P(16) dB below the test level, plotted; ends the sequence in Single Pulse
-// mode or when the count reaches P(7). Not equalized: an equalization starts instead.
+// mode or when the count reaches P(7); fired outside a phase (a key), it leaves the drive off.
+// Not equalized: an equalization starts instead.
 void RunPretestPulse(ShockContext& ctx);
 
 // One full-level pulse, plotted, checked (Automatic) and followed by the servo step; ends the
-// sequence in Single Pulse mode, at the count, or after a transient capture. Automatic mode and
+// sequence in Single Pulse mode, at the count, or after a transient capture; fired outside a
+// phase, it leaves the drive off. Automatic mode and
 // not equalized: an equalization starts instead.
 void RunTestPulse(ShockContext& ctx);
 

@@ -207,6 +207,58 @@ TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
   EXPECT_EQ(report.exports, 1);
 }
 
+// On the card, the words a pulse latched are taken off when no phase will end to do it: after
+// a pulse fired by a key while idle, and before a new equalization asks its names.
+class ShockSequenceOnCardTest : public testing::ShockEngineTest {
+ protected:
+  void SetUp() override {
+    UseSim({.cards = 1});
+    StartProgram(ctx);
+    dialogs.messages.clear();
+    EqualizeSystem(ctx);
+    ASSERT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+    // A repetitive sequence of five: a pulse alone does not end it.
+    forms.SetChecked("mnuShockRepRep", true);
+    ctx.Params(kParamRepetitionMode) = 2;
+    ctx.Params(kParamPulseCount) = 5;
+  }
+  // The drive words latched on card 0 since `from` words.
+  std::vector<std::string> DriveWordsSince(std::size_t from) const {
+    std::vector<std::string> words;
+    for (const std::string& line : SimLog()) {
+      if (line.rfind("REG24 0 ", 0) == 0) words.push_back(line.substr(8));
+    }
+    return {words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end()};
+  }
+  testing::ShockTimers timers{ctx, forms};
+};
+
+TEST_F(ShockSequenceOnCardTest, PulseFromAKeyWhileIdleLeavesTheDriveOff) {
+  const std::size_t before = DriveWordsSince(0).size();
+  for (const char key : {'P', 'S'}) {
+    const std::size_t from = DriveWordsSince(0).size();
+    if (key == 'P') RunPretestPulse(ctx);
+    if (key == 'S') RunTestPulse(ctx);
+    const auto words = DriveWordsSince(from);
+    ASSERT_GE(words.size(), 2u) << key;
+    EXPECT_NE(words.front(), "0 0") << key;
+    EXPECT_EQ(words.back(), "0 0") << key;
+  }
+  EXPECT_GT(DriveWordsSince(before).size(), 0u);
+}
+
+TEST_F(ShockSequenceOnCardTest, NewEqualizationMidRunAsksItsNamesWithTheDriveOff) {
+  forms.SetChecked("mnuTestAutoSave", true);
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  ASSERT_EQ(ctx.state.run.ShockCount, 1.0f);
+  ASSERT_NE(DriveWordsSince(0).back(), "0 0");
+  dialogs.QueueFileName("QorTestC.002");
+  StartEqualization(ctx);
+  EXPECT_EQ(DriveWordsSince(0).back(), "0 0");
+  EXPECT_EQ(ctx.state.run.ReportFileName, "QorTestC.002");
+}
+
 TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
   Equalize();
   StartFullLevelTest(ctx);

@@ -10,6 +10,7 @@
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
 #include "common/run_time_error.h"
+#include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
 
 namespace qor8 {
@@ -42,6 +43,7 @@ bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
     if ((b.TransferActive & 1) == 0) return true;
     if (ctx.clock.Milliseconds() - start > limitMs) break;
   }
+  DriveOffForBox(ctx);
   ctx.dialogs.MessageBox(" Pulse Time-Out: the card gave no complete block within " +
                              std::to_string(static_cast<long>(limitMs)) + " ms.",
                          "Error!", Buttons::Ok, Icon::None);

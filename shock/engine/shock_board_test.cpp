@@ -110,6 +110,47 @@ TEST_F(ShockBoardTest, BlockThatNeverCompletesTimesOutAndStillDisarms) {
   EXPECT_EQ(routines.back(), "daqAdcDisarm");
 }
 
+// A pulse fired at a drive word whose block is lost (a read that fails, or a block that never
+// completes): its box comes with the drive register already 0 on the card, before the disarm.
+struct LostBlock {
+  const char* name;
+  const char* fail;
+  bool hold;
+};
+
+void PrintTo(const LostBlock& lost, std::ostream* out) { *out << lost.name; }
+
+class ShockBoardLostBlockTest : public ShockBoardTest, public ::testing::WithParamInterface<LostBlock> {};
+
+TEST_P(ShockBoardLostBlockTest, TheBoxComesWithTheDriveAlreadyOff) {
+  OpenCards(1, 1);
+  UseSim({.cards = 1, .fail = GetParam().fail});
+  BoardContext board = ctx.Board();
+  OpenBoards(board);
+  ctx.board.BoardHandle = ctx.board.MasterHandle;
+  ctx.board.DacWordA = 400;
+  InitBoardMaster(ctx);
+  HoldBlocks(GetParam().hold);
+  clock.step = 100;
+  EXPECT_FALSE(FirePulse(ctx));
+  HoldBlocks(false);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::vector<std::string> log = SimLog();
+  const auto on = std::find(log.begin(), log.end(), "REG24 0 400 0");
+  const auto disarm = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.rfind("daqDacWaveDisarm", 0) == 0;
+  });
+  ASSERT_NE(on, log.end());
+  ASSERT_NE(disarm, log.end());
+  EXPECT_NE(std::find(on, disarm, "REG24 0 0 0"), disarm) << "the drive was on while the box was up";
+  EXPECT_EQ(ctx.board.DacWordA, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ShockBoardLostBlockTest,
+                         ::testing::Values(LostBlock{"ReadFails", "daqAdcTransferBufData:7", false},
+                                           LostBlock{"TimeOut", "", true}),
+                         [](const ::testing::TestParamInfo<LostBlock>& info) { return info.param.name; });
+
 TEST_F(ShockBoardTest, TwoCardsScanEachWithItsOwnGainsAndFireMasterFirst) {
   OpenCards(2, 2);
   ctx.board.ExpectedPeakLevel = 15;

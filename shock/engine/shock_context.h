@@ -27,6 +27,16 @@ class PlotStandIn : public ShockDisplay {
   ShockContext& ctx_;
 };
 
+// Takes the drive off before every board error box (defined with the run's abort).
+class ShockDriveGuard final : public BoardErrorGuard {
+ public:
+  explicit ShockDriveGuard(ShockContext& ctx) : ctx_(ctx) {}
+  void BeforeBoardErrorBox() override;
+
+ private:
+  ShockContext& ctx_;
+};
+
 struct ShockPorts {
   Dialogs& dialogs;
   ShockForms& forms;
@@ -56,9 +66,10 @@ class ShockContext {
   void Attach(ShockReport& report) { report_ = &report; }
 
   // The board routines' view of this program.
-  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms}; }
+  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms, &driveGuard_}; }
 
  private:
+  ShockDriveGuard driveGuard_{*this};
   PlotStandIn standIn_{*this};
   ShockDisplay* display_ = &standIn_;
   NoShockReport noReport_;

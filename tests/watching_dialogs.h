@@ -1,0 +1,26 @@
+#pragma once
+// Scripted boxes that also call back as each message box or file dialog appears, so a test can
+// look at the card at the very moment the operator sees the box.
+
+#include <functional>
+#include <string>
+
+#include "common/testing/scripted_dialogs.h"
+
+namespace qor8 {
+
+class WatchingDialogs : public ScriptedDialogs {
+ public:
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
+    if (onMessage) onMessage(text, title);
+    return ScriptedDialogs::MessageBox(text, title, buttons, icon);
+  }
+  FileDialogResult FileDialog(const FileDialogRequest& request) override {
+    if (onFileDialog) onFileDialog(request.title);
+    return ScriptedDialogs::FileDialog(request);
+  }
+  std::function<void(const std::string&, const std::string&)> onMessage;
+  std::function<void(const std::string&)> onFileDialog;
+};
+
+}  // namespace qor8
