@@ -114,9 +114,11 @@ void ServoOn(SineContext& ctx) {
   if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
   s.run.TestInProgress = 1;
   s.run.ReportPictureShown = 0;
+  ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
+  // A card that failed to re-arm stopped the servo before its box: it would run blind.
+  if (s.run.ServoRunning != 1.0f) return;
   MarkPair(ctx, "mnuRunServoOn", "mnuRunServoOff", "cmdServoOn", "cmdServoOff");
   ctx.forms.SetVisible("imgSine", true);
-  ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
 }
 
 namespace {
