@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/startup.h"
 #include "sine/engine/testing/sine_test_support.h"
 
 namespace qor8 {
@@ -114,6 +119,46 @@ TEST_F(ControlLoopTest, LastingCardFailureShowsOneBoxAndThePassGoesOn) {
   EXPECT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(view.Count("UpdateStatusPanel"), 4);  // later steps still ran
   EXPECT_EQ(ctx.state.run.PassCounter, 4.0f);
+}
+
+// A block read failing while the servo runs: its box is modal and no pass runs behind it, so
+// the amplitude word is 0 on the card when the box appears; the test stays in progress and
+// Servo On and Sweep Run take it up again.
+TEST_F(ControlLoopTest, DriverFailureTakesTheDriveOffBeforeItsBox) {
+  UseSim({.cards = 1, .fail = "daqAdcTransferGetStat:7:60"});
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  const std::size_t boxes = dialogs.messages.size();
+  std::string wordWhenShown;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    const std::vector<std::string> regs = Registers();
+    for (auto it = regs.rbegin(); it != regs.rend() && wordWhenShown.empty(); ++it) {
+      if (it->rfind("REG24 ", 0) == 0) wordWhenShown = *it;
+    }
+  };
+  ServoOn(ctx);
+  SweepRun(ctx);
+  int mostWord = 0;
+  for (int pass = 0; pass < 100 && dialogs.messages.size() == boxes; ++pass) {
+    mostWord = std::max<int>(mostWord, ctx.board.DacWordB);
+    RunPasses(1);
+  }
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no box for the failure";
+  ASSERT_GT(mostWord, 0) << "failed before the drive came on";
+  EXPECT_EQ(dialogs.messages.back().title, "Error!");
+  EXPECT_EQ(wordWhenShown, "REG24 0 0 0") << "the shaker was still driven while the box was up";
+  EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
+  EXPECT_EQ(ctx.state.run.SweepRunning, 0.0f);
+  EXPECT_EQ(ctx.state.run.TestInProgress, 1.0f);
+  const float elapsed = SweepElapsedSeconds(ctx);
+  EXPECT_GT(elapsed, 0.0f);
+
+  ServoOn(ctx);
+  SweepRun(ctx);
+  RunPasses(30);
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_GT(ctx.board.DacWordB, 0);
+  EXPECT_GT(SweepElapsedSeconds(ctx), elapsed + 2.5f);  // the clock went on from where it stood
 }
 
 }  // namespace

@@ -114,21 +114,46 @@ void ServoOn(SineContext& ctx) {
   if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
   s.run.TestInProgress = 1;
   s.run.ReportPictureShown = 0;
+  ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
+  // A card that failed to re-arm stopped the servo before its box: it would run blind.
+  if (s.run.ServoRunning != 1.0f) return;
   MarkPair(ctx, "mnuRunServoOn", "mnuRunServoOff", "cmdServoOn", "cmdServoOff");
   ctx.forms.SetVisible("imgSine", true);
-  ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
 }
 
-void ServoOff(SineContext& ctx) {
+namespace {
+
+// Servo off; a failing send shows its box only when `reportFailure`.
+void StopServo(SineContext& ctx, bool reportFailure) {
   SineEngineState& s = ctx.state;
   s.run.ServoRunning = 0;
   s.servo.DriveLevel = kMinimumDrive;
   // The shaker comes down now, not at the next pass: a box may hold the loop before it.
   BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { SendDriveLevel(ctx); });
+  if (reportFailure) {
+    RunBoardStep(board, [&] { SendDriveLevel(ctx); });
+  } else {
+    BoardStepFailure([&] { SendDriveLevel(ctx); });
+  }
   s.servo.ReferenceLevel = ctx.Params(kSineControlMode) == 1.0f ? 1.0f : 0.01f;
   MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
   ctx.forms.SetVisible("imgSine", false);
+}
+
+}  // namespace
+
+void ServoOff(SineContext& ctx) { StopServo(ctx, true); }
+
+// The box is modal and no pass runs behind it, so nothing would hold the level: the sweep is
+// held and the servo stopped with the minimum drive sent first. The test stays in progress:
+// Servo On and Sweep Run take it up again where it stood.
+void SineDriveGuard::BeforeBoardErrorBox() {
+  SineContext& ctx = ctx_;
+  if (holding_ || (ctx.state.run.ServoRunning != 1.0f && ctx.board.DacWordB == 0)) return;
+  holding_ = true;
+  if (ctx.state.run.SweepRunning == 1.0f) SweepHold(ctx);
+  StopServo(ctx, false);  // a failing send is reported by the box this precedes
+  holding_ = false;
 }
 
 void SweepRun(SineContext& ctx) {

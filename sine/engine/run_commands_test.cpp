@@ -82,6 +82,30 @@ TEST_F(RunCommandsTest, ServoOffSendsTheMinimumDriveAtOnce) {
   EXPECT_EQ(Registers().back().substr(0, 5), "REG24");
 }
 
+// A card that cannot be re-armed at Servo On gives no readings, and a servo running blind would
+// raise the drive: the servo stops before the box and the marks show it off. The next Servo On
+// works.
+TEST_F(RunCommandsTest, ServoOnWhoseCardCannotBeRearmedLeavesTheServoOff) {
+  UseSim({.cards = 1, .fail = "daqAdcArm:7:2"});
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  const std::size_t boxes = dialogs.messages.size();
+  ServoOn(ctx);
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(dialogs.messages.back().title, "Error!");
+  EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
+  EXPECT_EQ(ctx.board.DacWordB, 0);
+  EXPECT_FALSE(view.Checked("mnuRunServoOn"));
+  EXPECT_TRUE(view.Checked("mnuRunServoOff"));
+  EXPECT_FALSE(Red("cmdServoOn"));
+
+  ServoOn(ctx);
+  EXPECT_EQ(dialogs.messages.size(), boxes + 1);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1.0f);
+  EXPECT_TRUE(view.Checked("mnuRunServoOn"));
+  EXPECT_TRUE(Red("cmdServoOn"));
+}
+
 TEST_F(RunCommandsTest, ServoOnClearsTheHistoryOnlyForAFreshTestAtALimit) {
   struct Case {
     float frequency, testInProgress;

@@ -16,6 +16,19 @@
 
 namespace qor8 {
 
+class SineContext;
+
+// Takes the sine drive off before every board error box (defined with the run commands).
+class SineDriveGuard final : public BoardErrorGuard {
+ public:
+  explicit SineDriveGuard(SineContext& ctx) : ctx_(ctx) {}
+  void BeforeBoardErrorBox() override;
+
+ private:
+  SineContext& ctx_;
+  bool holding_ = false;  // taking the drive off may fail and report in its turn
+};
+
 struct SinePorts {
   Dialogs& dialogs;
   SineForms& forms;
@@ -43,9 +56,10 @@ class SineContext {
   void Attach(SineDisplay& display) { display_ = &display; }
 
   // The board routines' view of this program.
-  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms}; }
+  BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms, &driveGuard_}; }
 
  private:
+  SineDriveGuard driveGuard_{*this};
   NoSineDisplay noDisplay_;
   SineDisplay* display_ = &noDisplay_;
 };

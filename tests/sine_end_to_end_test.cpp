@@ -1,0 +1,158 @@
+// Qor8Jov end to end: a short swept test with a dwell, started through the mailbox and the RUN
+// button, run by the pass scheduler to its end; the report picture, the export (read by the
+// independent record parser), the mailbox after each step and, on the simulated card, the
+// oscillator's frequency words and the amplitude word.
+
+#include <QPushButton>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "sine/engine/sine_settings.h"
+#include "tests/sine_program_fixture.h"
+
+namespace qor8 {
+namespace {
+
+constexpr float kLowerHz = 20, kUpperHz = 160;  // three octaves
+constexpr float kOctavesPerMinute = 12;         // 15 s each way
+constexpr float kDwellHz = 140, kDwellSeconds = 2;
+constexpr int kMostPasses = 600;
+constexpr std::size_t kExportLines = 1238;
+
+class SineEndToEndTest : public testing::SineProgramTest {
+ protected:
+  // One sweep up and down, logarithmic, with the mailbox polled, Auto Save Report and Auto
+  // Export Data on and one dwell point.
+  void WriteSweptProfile() {
+    WriteDefaultProfile([](SineContext& ctx) {
+      ctx.Params(kSineLowerLimit) = kLowerHz;
+      ctx.Params(kSineUpperLimit) = kUpperHz;
+      ctx.Params(3) = 1;
+      ctx.Params(4) = kOctavesPerMinute;
+      ctx.Params(5) = 1;
+      ctx.Params(kSineSoftwareRemote) = 1;
+      ctx.Params(34) = 1;
+      ctx.Params(60) = 1;
+      ctx.state.profile.BreakpointFreq(101) = kDwellHz;
+      ctx.state.profile.BreakpointKind(101) = kDwellSeconds;
+    });
+  }
+
+  // Servo On through the mailbox (naming the report picture and the export), Sweep Run by the
+  // RUN button, then passes to the end. Returns the passes the sweep ran.
+  int RunSweptTest() {
+    Launch();
+    SineContext& ctx = Ctx();
+    EXPECT_EQ(ctx.Params(kSineUpperLimit), kUpperHz);
+    EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
+    EXPECT_TRUE(Frm().Checked("mnuTestAutoExport"));
+
+    dialogs.QueueFileName("QorTestS.001");
+    dialogs.QueueFileName("QorDataS.001");
+    PostMailbox("1");
+    Pass();
+    EXPECT_EQ(ctx.state.run.ServoRunning, 1.0f);
+    EXPECT_TRUE(Frm().Checked("mnuRunServoOn"));
+    // The poll read back the servo's state code and left the cleared record.
+    EXPECT_EQ(ctx.state.remote.RemoteCommandValue, 1.0f);
+    const ParsedRecords cleared = Mailbox();
+    EXPECT_EQ(cleared.records.size(), 6u);
+    EXPECT_EQ(cleared.records.front().front(), "0");
+
+    Frm().findChild<QPushButton*>("cmdRun")->click();
+    EXPECT_EQ(ctx.state.run.SweepRunning, 1.0f);
+    EXPECT_EQ(Mailbox().records, (std::vector<std::vector<std::string>>{{"3"}}));  // the run-state code
+    int passes = 0;
+    int dwellPasses = 0;
+    while (ctx.state.run.TestInProgress == 1.0f && passes < kMostPasses) {
+      Pass();
+      ++passes;
+      if (ctx.state.run.DwellActive == 1.0f) ++dwellPasses;
+      EXPECT_GE(ctx.state.run.Frequency, kLowerHz);
+      EXPECT_LE(ctx.state.run.Frequency, kUpperHz);
+      if (passes == 1) EXPECT_EQ(Mailbox().records.size(), 6u) << "the run-state code was read back";
+    }
+    EXPECT_LT(passes, kMostPasses) << "the test never finished";
+    // Up and down, two dwells: 34 s at 10 passes a second, a little more as the sweep starts
+    // from the card's estimate of 20 passes a second until 2 s of sweeping are measured.
+    EXPECT_GE(passes, 340);
+    EXPECT_LE(passes, 365);
+    EXPECT_NEAR(dwellPasses, 2 * kDwellSeconds * 10, 3);
+    return passes;
+  }
+
+  void ExpectFinished() {
+    SineContext& ctx = Ctx();
+    EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
+    EXPECT_EQ(ctx.state.run.SweepRunning, 0.0f);
+    EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
+    EXPECT_TRUE(Frm().Checked("mnuRunServoOff"));
+    EXPECT_TRUE(Frm().Checked("mnuRunHold"));
+    // The abort's code 2 was read back by the same pass's poll, which cleared the mailbox.
+    EXPECT_EQ(ctx.state.remote.RemoteCommandValue, 2.0f);
+    EXPECT_EQ(Mailbox().records.size(), 6u);
+    EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM");
+
+    const ParsedRecords data = ParseRecords(ReadFile("QorDataS.001"));
+    ASSERT_EQ(data.records.size(), kExportLines);
+    EXPECT_FALSE(data.lastLineUnended || data.bareLineFeed || data.unbalancedQuote);
+    // The response history: frequency (item 0) up to the upper limit and back, channel 1 live.
+    float highest = 0;
+    int points = 0, falls = 0;
+    float previous = 0;
+    for (std::size_t line = 0; line < 900; ++line) {
+      const std::vector<std::string>& items = data.records[line];
+      ASSERT_EQ(items.size(), 10u);
+      const float hz = std::stof(items[0]);
+      if (hz == 0) break;
+      ++points;
+      EXPECT_GE(hz, kLowerHz * 0.99f);
+      EXPECT_LE(hz, kUpperHz * 1.01f);
+      EXPECT_GT(std::stof(items[1]), 0) << "channel 1 at " << hz << " Hz";
+      if (hz < previous) ++falls;
+      highest = std::max(highest, hz);
+      previous = hz;
+    }
+    EXPECT_GT(points, 20);
+    EXPECT_GT(highest, kUpperHz * 0.9f);
+    EXPECT_GT(falls, 0) << "the history never came down again";
+  }
+};
+
+TEST_F(SineEndToEndTest, ASweptTestOnTheSimulatedCardRunsToItsEndAndSavesItsFiles) {
+  UseSim();
+  WriteSweptProfile();
+  const int passes = RunSweptTest();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  ExpectFinished();
+
+  // The oscillator's words (Hz x 8.192) rise at the set rate: 12 octaves a minute is 0.2
+  // octaves a second, from 4 s to 12 s of the sweep (before the dwell). The sweep divides by
+  // the passes it counted a second, a few per cent high early in a sweep.
+  const std::vector<int> words = RegisterWords("REG16 0 ");
+  ASSERT_GE(words.size(), static_cast<std::size_t>(passes));
+  const std::size_t sweepStart = words.size() - static_cast<std::size_t>(passes);
+  const double early = words[sweepStart + 40], late = words[sweepStart + 120];
+  EXPECT_NEAR(std::log2(late / early), 1.6, 0.08) << early << " to " << late;
+
+  const std::vector<int> amplitude = AmplitudeWords();
+  ASSERT_FALSE(amplitude.empty());
+  EXPECT_GT(*std::max_element(amplitude.begin(), amplitude.end()), 0);
+  EXPECT_LE(*std::max_element(amplitude.begin(), amplitude.end()), 4000);
+  EXPECT_EQ(amplitude.back(), 0) << "the shaker was left driven after the end";
+  for (int pass = 0; pass < 5; ++pass) Pass();
+  EXPECT_EQ(LastAmplitudeWord(), 0);
+}
+
+TEST_F(SineEndToEndTest, InDemoModeTheSameTestRunsWithoutACard) {
+  UseNoLibrary();
+  WriteSweptProfile();
+  RunSweptTest();
+  EXPECT_EQ(Ctx().state.run.DemoMode, 1.0f);
+  ExpectFinished();
+  EXPECT_TRUE(SimLog().empty());
+}
+
+}  // namespace
+}  // namespace qor8
