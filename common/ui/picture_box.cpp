@@ -63,7 +63,9 @@ double PictureBox::ScaleHeight() const { return contentsRect().height() * TwipsP
 void PictureBox::FitImage() const {
   const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
   if (image_.size() == size) return;
-  FlushDrawing();
+  // What was drawn goes onto the old image; what is still noted for a kept background is in
+  // pixels already and goes onto the new one, so nothing is clipped to the old size.
+  FlushPolyline();
   EndPainting();
   QImage fitted(size, QImage::Format_RGB32);
   // Text sizes on the image follow the screen's resolution, as on the widget itself.
@@ -221,7 +223,7 @@ void PictureBox::FlushDrawing() const {
 }
 
 void PictureBox::KeepAsBackground() {
-  FitImage();  // a new size draws what was noted: then there is nothing to keep
+  FitImage();  // what is noted stays noted through a new size
   if (!noting_) {
     haveKept_ = false;  // part of it was drawn already: nothing to keep
     return;

@@ -204,6 +204,17 @@ class PictureBoxTest : public QObject {
     QVERIFY(Is(box_->Image(), 250, 120, kBlack));
   }
 
+  // Drawing after a Clear, on a box that grew while hidden (no resize event yet), reaches the
+  // whole box and is not clipped to the old size.
+  void drawingAfterAClearOnAGrownBoxIsNotClipped() {
+    box_->Clear();
+    box_->resize(304, 154);
+    box_->Line(X(0), Y(120), X(299), Y(120), kGreen);
+    box_->KeepAsBackground();
+    QCOMPARE(box_->Image().size(), QSize(300, 150));
+    QVERIFY(Is(box_->Image(), 250, 120, kGreen));
+  }
+
   void savesBmpAndLoadsItBackUnderTheDrawing() {
     QTemporaryDir dir;
     const QString path = dir.filePath("QorTestR.rpt");

@@ -143,6 +143,22 @@ class SineProgramTest : public QObject {
   }
   void cleanup() { QDir::setCurrent(previous_); }
 
+  // The start-up draws the grid on the plot as the window shows it: its lines are there before
+  // anything redraws the plot.
+  void startUpDrawsTheGridOnThePlot() {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    SineProgram program(dialogs, clock);
+    program.RunStartUp();
+    const QImage image = program.Window().PlotBox().grab().toImage();
+    const QRgb grid = qRgb(0, 128, 128);
+    int gridPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) gridPixels += image.pixel(x, y) == grid;
+    }
+    QVERIFY2(gridPixels > image.width() * 4, qPrintable(QString::number(gridPixels)));
+  }
+
   void keysReachTheCommandsOnlyFromTheMainWindowAndPassesGoOnWithTheEditorOpen() {
     ScriptedDialogs dialogs;
     FixedClock clock;
