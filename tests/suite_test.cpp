@@ -29,11 +29,14 @@
 #include "launcher/launcher_form.h"
 #include "launcher/program_starter.h"
 #include "random/engine/random_context.h"
+#include "random/engine/remote_control.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "shock/engine/remote_commands.h"
 #include "shock/engine/shock_context.h"
 #include "shock/ui/frm_mok.h"
 #include "shock/ui/shock_program.h"
+#include "sine/engine/remote_control.h"
 #include "sine/engine/sine_context.h"
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/sine_program.h"
@@ -50,7 +53,15 @@ class Controller {
   virtual ~Controller() = default;
   virtual QWidget& Window() = 0;
   virtual CalibrationArray& Factors() = 0;
+  // One poll of the mailbox, as the program's tick or pass runs it.
+  virtual void PollMailbox() = 0;
+  // A test is under way (random: running; shock: equalization pending or pulsing; sine: servo on).
+  virtual bool Busy() = 0;
 };
+
+bool Busy(RandomProgram& p) { return p.Context().state.run.Running == 1.0f; }
+bool Busy(ShockProgram& p) { return p.Window().Timer1().isActive() || p.Window().Timer2().isActive(); }
+bool Busy(SineProgram& p) { return p.Context().state.run.ServoRunning == 1.0f; }
 
 template <class Program>
 class Assembled : public Controller {
@@ -58,6 +69,8 @@ class Assembled : public Controller {
   Assembled(Dialogs& dialogs, Clock& clock) : program_(dialogs, clock) { program_.RunStartUp(); }
   QWidget& Window() override { return program_.Window(); }
   CalibrationArray& Factors() override { return program_.Context().state.profile.CalibrationFactors; }
+  void PollMailbox() override { PollRemoteControlFile(program_.Context()); }
+  bool Busy() override { return qor8::Busy(program_); }
   Program& Get() { return program_; }
 
  private:
@@ -257,6 +270,62 @@ TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
       EXPECT_FLOAT_EQ(fresh->Factors()(block + 15), 2.5f + static_cast<float>(k)) << kind.name;
     }
     EXPECT_FLOAT_EQ(fresh->Factors()(64), 1.64f) << kind.name;  // nobody's block
+  }
+}
+
+// ---- one mailbox -------------------------------------------------------------------------
+
+struct MailboxTurn {
+  const char* start;        // the record that starts a test, with this program's own items
+  const char* abort;        // the record that aborts it
+  std::size_t clearedLines;  // the lines of the record the program writes back
+};
+
+// One "QorControl.dat" polled by each program in turn, the random controller last again. Each
+// first polls what the one before it left (no action: nothing starts, the file becomes its
+// own cleared record), then is started and aborted through records written for it; the
+// shock and sine controllers also take the level (and frequency) of their record.
+TEST_F(SuiteTest, OneMailboxServesWhicheverProgramPollsIt) {
+  std::ofstream(mailbox_, std::ios::binary) << "0\r\n\"\"\r\n";
+  const MailboxTurn turns[] = {{"1\r\n\"\"\r\n", "2\r\n\"\"\r\n", 2},
+                               {"17\r\n\"\"\r\n5\r\n", "2\r\n\"\"\r\n", 3},
+                               {"49\r\n\"\"\r\n2\r\n100\r\n", "2\r\n\"\"\r\n", 6},
+                               {"1\r\n\"\"\r\n", "2\r\n\"\"\r\n", 2}};
+  std::vector<std::unique_ptr<ScriptedDialogs>> boxes;
+  std::vector<std::unique_ptr<Controller>> running;
+  for (const auto& kind : Controllers()) {
+    boxes.push_back(std::make_unique<ScriptedDialogs>());
+    running.push_back(kind.assemble(*boxes.back(), clock));
+    boxes.back()->messages.clear();  // the start-up's demo-mode and missing-file boxes
+  }
+  auto& shock = static_cast<Assembled<ShockProgram>&>(*running[1]).Get().Context().state.run;
+  auto& sine = static_cast<Assembled<SineProgram>&>(*running[2]).Get().Context().state.run;
+
+  for (std::size_t turn = 0; turn < std::size(turns); ++turn) {
+    const std::size_t k = turn % Controllers().size();
+    Controller& program = *running[k];
+    SCOPED_TRACE(Controllers()[k].name);
+    const std::string left = ReadBytes(mailbox_);
+    program.PollMailbox();
+    EXPECT_FALSE(program.Busy()) << "acted on the record left behind:\n" << left;
+    EXPECT_EQ(RawLines(ReadBytes(mailbox_)).size(), turns[turn].clearedLines) << "not read:\n" << left;
+    EXPECT_EQ(RawLines(ReadBytes(mailbox_)).front(), "0\r\n");
+
+    std::ofstream(mailbox_, std::ios::binary) << turns[turn].start;
+    program.PollMailbox();
+    EXPECT_TRUE(program.Busy()) << "start not taken";
+    EXPECT_EQ(RawLines(ReadBytes(mailbox_)).size(), turns[turn].clearedLines);
+    std::ofstream(mailbox_, std::ios::binary) << turns[turn].abort;
+    program.PollMailbox();
+    EXPECT_FALSE(program.Busy()) << "abort not taken";
+    EXPECT_EQ(RawLines(ReadBytes(mailbox_)).size(), turns[turn].clearedLines);
+  }
+  EXPECT_FLOAT_EQ(shock.RemoteLevel, 5.0f);
+  EXPECT_FLOAT_EQ(sine.RemoteLevel, 2.0f);
+  EXPECT_FLOAT_EQ(sine.RemoteFrequency, 100.0f);
+  // No failure reached a box: only the random start's settling warning (it starts anyway).
+  for (const auto& b : boxes) {
+    for (const auto& m : b->messages) EXPECT_EQ(m.text, "Please wait for the accelerometer to settle");
   }
 }
 
