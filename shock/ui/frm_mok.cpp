@@ -196,7 +196,7 @@ void FrmMok::BuildTimers() {
 // ---- the ShockForms procedures -----------------------------------------------------------
 
 void FrmMok::ShowActiveChannelMenus() {
-  if (ctx_) qor8::ShowActiveChannelMenus(*this, ctx_->board);
+  if (ctx_) ShowShockChannelMenus(*this, ctx_->board);
 }
 
 // Edition 9, the only one this system has, keeps the design caption.

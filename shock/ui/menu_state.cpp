@@ -69,7 +69,7 @@ void ShowSettingsInMenus(ShockContext& ctx) {
   CheckWhen(f, kMnuTestDemo, ctx.state.run.DemoMode == 1);
 }
 
-void ShowActiveChannelMenus(Forms& forms, const BoardState& board) {
+void ShowShockChannelMenus(Forms& forms, const BoardState& board) {
   qor8::ShowActiveChannelMenus(forms, board, kChannelMenus);
 }
 

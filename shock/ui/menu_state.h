@@ -15,7 +15,7 @@ namespace qor8 {
 void ShowSettingsInMenus(ShockContext& ctx);
 
 // The 4, 8 or 16 Input Channels mark and the items of channels 5 to 16 enabled as in use.
-void ShowActiveChannelMenus(Forms& forms, const BoardState& board);
+void ShowShockChannelMenus(Forms& forms, const BoardState& board);
 
 // Unless demo mode is on: `DemoMode` := 0 and "Demo Routine" unchecked.
 void SyncDemoMenu(ShockContext& ctx);

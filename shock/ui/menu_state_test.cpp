@@ -104,7 +104,7 @@ TEST_P(ShowActiveChannelMenusTest, ChecksTheCountAndEnablesTheChannelsInUse) {
   BoardState board;
   board.EightChannelFlag = c.eight;
   board.SlaveBoardFlag = c.slave;
-  ShowActiveChannelMenus(forms, board);
+  ShowShockChannelMenus(forms, board);
   for (int count : {4, 8, 16}) {
     EXPECT_EQ(forms.Checked("mnuSystemActiveChannels" + std::to_string(count)), count == c.channels);
   }
