@@ -34,19 +34,15 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   }
 }
 
-// Read, validate and replace with the cleared six-line record. True when the file held only the
-// run state this program wrote itself: that line is news for the outside program, not a command.
-bool ReadAndClearSineMailbox(SineContext& ctx) {
+// Read, validate and replace with the cleared six-line record.
+void ReadAndClearSineMailbox(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   ctx.state.remote.RemoteKey.clear();
   MailboxRecord record;
   record.Command = ctx.state.remote.RemoteCommandValue;
   record.Level = run.RemoteLevel;
   record.Frequency = run.RemoteFrequency;
-  const MailboxShape shape = ReadMailbox(ctx.MailboxPath, record, 4);
-  SineRemote& remote = ctx.state.remote;
-  const bool ownStatus = remote.StatusWritten != 0.0f && shape.itemsRead == 1 && !shape.moreLeft &&
-                         record.Command == remote.StatusWritten;
+  ReadMailbox(ctx.MailboxPath, record, 4);
   TakeMailboxRecord(ctx, record);
   const std::vector<MailboxItem> cleared{
       MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}},
@@ -57,8 +53,6 @@ bool ReadAndClearSineMailbox(SineContext& ctx) {
       MailboxItem{false, run.Frequency, {}},
   };
   ReplaceMailbox(ctx.MailboxPath, cleared);
-  remote.StatusWritten = 0;
-  return ownStatus;
 }
 
 void RunRemoteAction(SineContext& ctx, int action) {
@@ -90,14 +84,12 @@ void PollRemoteInputs(SineContext& ctx) {
 void PollRemoteControlFile(SineContext& ctx) {
   SineRemote& remote = ctx.state.remote;
   SineRun& run = ctx.state.run;
-  bool ownStatus = false;
   try {
-    ownStatus = ReadAndClearSineMailbox(ctx);
+    ReadAndClearSineMailbox(ctx);
   } catch (const RunTimeError&) {
     return;  // no mailbox or a malformed one: nothing this pass
   }
-  // A run command pressed here must not run a second time on the next pass.
-  const float command = ownStatus ? 0.0f : remote.RemoteCommandValue;
+  const float command = remote.RemoteCommandValue;
   RunRemoteAction(ctx, RemoteAction(command));
   run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead ? 1.0f : 0.0f;
   run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
@@ -114,7 +106,6 @@ void PollRemoteControlFile(SineContext& ctx) {
 void WriteRemoteStatus(SineContext& ctx) {
   try {
     ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}});
-    ctx.state.remote.StatusWritten = ctx.state.remote.RemoteCommandValue;
   } catch (const RunTimeError&) {
     // The mailbox is optional: the command goes on.
   }

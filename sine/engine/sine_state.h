@@ -110,7 +110,6 @@ struct SineRemote {
   std::int16_t RemoteInputPort = 0xFF; // last port-C value; a failed read counts as no input
   bool InputReadFailing = false;        // the last read failed (its box was shown)
   bool LevelRead = false, FrequencyRead = false;  // a valid mailbox level / frequency was read
-  float StatusWritten = 0;  // the run-state code last written as the mailbox's only line; 0 once read
 };
 
 struct SineEngineState {
