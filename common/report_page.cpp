@@ -3,6 +3,12 @@
 #include "common/checked.h"
 
 namespace qor8 {
+namespace {
+
+constexpr int kFrameColor = 3;  // cyan
+constexpr int kGridColor = 2;   // green
+
+}  // namespace
 
 PageSize ReadPageSize(const Surface& page) {
   return PageSize{CInt(page.ScaleWidth()), CInt(page.ScaleHeight())};
@@ -42,8 +48,9 @@ void PrintTextBoxes(Surface& page, const PageSize& p, Rgb color, Step& step) {
   }
 }
 
-void PrintReportFrame(Surface& page, Rgb frameColor, Step& step,
-                      const std::function<void(const PlotBox&)>& grid) {
+void PrintReportFrame(Surface& page, int printColorMode, Step& step,
+                      const std::function<void(const PlotBox&, Rgb gridColor)>& grid) {
+  const Rgb frameColor = PrintColor(printColorMode, kFrameColor);
   PlotBox box;
   step([&] {
     box.p = ReadPageSize(page);
@@ -56,7 +63,7 @@ void PrintReportFrame(Surface& page, Rgb frameColor, Step& step,
 
   step([&] { page.SetDrawWidth(1); });
   step([&] { page.SetDrawStyle(PenStyle::Dot); });
-  grid(box);
+  grid(box, PrintColor(printColorMode, kGridColor));
   step([&] { page.SetDrawStyle(PenStyle::Solid); });
 
   step([&] { page.SetDrawWidth(3); });

@@ -46,11 +46,12 @@ struct PlotBox {
 };
 
 // The frame every report page has, each operation a statement of `step`: the page size and
-// the plot box's corner; at width 3 the borders and the plot box (to 0.9 W, 0.7 H) in
-// `frameColor`; at width 1, dotted, the page's own `grid`; solid at width 3 the table of text
-// boxes in `frameColor`; width 1 at the end.
-void PrintReportFrame(Surface& page, Rgb frameColor, Step& step,
-                      const std::function<void(const PlotBox&)>& grid);
+// the plot box's corner; at width 3 the borders and the plot box (to 0.9 W, 0.7 H) in the frame
+// colour (palette 3 by the print colour rule); at width 1, dotted, the page's own `grid`, handed
+// the grid colour (palette 2); solid at width 3 the table of text boxes in the frame colour;
+// width 1 at the end.
+void PrintReportFrame(Surface& page, int printColorMode, Step& step,
+                      const std::function<void(const PlotBox&, Rgb gridColor)>& grid);
 
 // The table of sixteen text boxes under the plot: four rows from 0.75 H, four columns from
 // 0.074 W, each box 0.2 W by 0.04 H.

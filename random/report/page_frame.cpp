@@ -7,9 +7,6 @@
 namespace qor8 {
 namespace {
 
-constexpr int kFrameColor = 3;  // cyan
-constexpr int kGridColor = 2;   // green
-
 // Ten lines a decade; the line of n x 10^d at log10(n x 10^d) / decades of the box height.
 void AmplitudeGrid(Surface& page, const PageSize& p, double x0, int decades, float ky, Rgb color,
                    Step& step) {
@@ -49,8 +46,7 @@ void PrintPlotFrame(RandomContext& ctx, const RandomDisplayState& view, Surface&
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        const Rgb grid = PrintColor(ctx, kGridColor);
-        PrintReportFrame(page, PrintColor(ctx, kFrameColor), step, [&](const PlotBox& box) {
+        PrintReportFrame(page, ctx.state.display.PrintColorMode, step, [&](const PlotBox& box, Rgb grid) {
           AmplitudeGrid(page, box.p, box.left, ctx.state.display.PlotDecades,
                         view.geometry.PlotKy, grid, step);
           FrequencyGrid(page, box.p, box.left, box.top, view.geometry, grid, step);

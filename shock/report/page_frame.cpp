@@ -5,9 +5,6 @@
 namespace qor8 {
 namespace {
 
-constexpr int kFrameColor = 3;  // cyan
-constexpr int kGridColor = 2;   // green
-
 // The plot box's grid and ticks: horizontal lines from the top edge down, ticks on the left
 // edge, vertical lines up to the right edge, ticks on the bottom edge.
 void Grid(Surface& page, const PageSize& p, double left, double top, Rgb color, Step& step) {
@@ -49,9 +46,7 @@ void PrintPlotFrame(ShockContext& ctx, ShockDisplayState& view, Surface& page) {
           view.PlotWidth = p.W;
           view.PlotHeight = p.H;
         });
-        const std::int16_t mode = ctx.state.run.PrintColorMode;
-        const Rgb grid = PrintColor(mode, kGridColor);
-        PrintReportFrame(page, PrintColor(mode, kFrameColor), step, [&](const PlotBox& box) {
+        PrintReportFrame(page, ctx.state.run.PrintColorMode, step, [&](const PlotBox& box, Rgb grid) {
           Grid(page, box.p, box.left, box.top, grid, step);
         });
       },

@@ -8,12 +8,6 @@
 #include "sine/display/plot_geometry.h"
 
 namespace qor8 {
-namespace {
-
-constexpr int kFrameColor = 3;  // cyan
-constexpr int kGridColor = 2;   // green
-
-}  // namespace
 
 std::vector<double> PrintedLevelLines(std::int16_t H, float yScale, int decades) {
   std::vector<double> ys;
@@ -39,12 +33,10 @@ std::vector<double> PrintedFrequencyLines(std::int16_t W, float xScale, float xZ
 }
 
 void PrintPlotFrame(SineContext& ctx, const SineDisplayState& view, Surface& page) {
-  const int mode = ctx.state.run.PrintColorMode;
   RunStep(
       ctx.dialogs,
       [&](Step& step) {
-        const Rgb grid = PrintColor(mode, kGridColor);
-        PrintReportFrame(page, PrintColor(mode, kFrameColor), step, [&](const PlotBox& box) {
+        PrintReportFrame(page, ctx.state.run.PrintColorMode, step, [&](const PlotBox& box, Rgb grid) {
           const PageSize& p = box.p;
           for (const double y : PrintedLevelLines(p.H, view.PlotYScale, view.PlotDecades)) {
             step([&] { page.Line(Sng(box.left), Sng(y), p.X(0.9), Sng(y), grid); });
