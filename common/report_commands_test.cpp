@@ -31,7 +31,9 @@ TEST(ReportCommandsTest, SaveReportShowsItsTitleAndOnlyTheSuggestionGiven) {
     std::string name;
     EXPECT_TRUE(SaveReportCommand(dialogs, picture, 'C', name, c.title, c.suggestion));
     ASSERT_EQ(dialogs.messages.size(), c.boxes);
-    if (c.suggestion) EXPECT_EQ(dialogs.messages[0].title, " Printing Suggestion");
+    if (c.suggestion) {
+      EXPECT_EQ(dialogs.messages[0].title, " Printing Suggestion");
+    }
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs[0].title, c.title);
     EXPECT_EQ(dialogs.fileDialogs[0].fileName, "QorTestC.*");

@@ -71,7 +71,9 @@ class SineEndToEndTest : public testing::SineProgramTest {
       if (ctx.state.run.DwellActive == 1.0f) ++dwellPasses;
       EXPECT_GE(ctx.state.run.Frequency, kLowerHz);
       EXPECT_LE(ctx.state.run.Frequency, kUpperHz);
-      if (passes == 1) EXPECT_EQ(Mailbox().records.size(), 6u) << "the run-state code was read back";
+      if (passes == 1) {
+        EXPECT_EQ(Mailbox().records.size(), 6u) << "the run-state code was read back";
+      }
     }
     EXPECT_LT(passes, kMostPasses) << "the test never finished";
     // Up and down, two dwells: 34 s at 10 passes a second, a little more as the sweep starts

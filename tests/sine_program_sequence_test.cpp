@@ -63,11 +63,15 @@ class SineProgramSequenceTest : public testing::SineProgramTest {
     ASSERT_EQ(Frm().Checked("mnuRunServoOff"), !servo);
     // Before the first command neither button of a pair is lit.
     ASSERT_EQ(Frm().ForeColor("cmdServoOn") == kRed, servo);
-    if (servo) ASSERT_EQ(Frm().ForeColor("cmdServoOff"), kBlack);
+    if (servo) {
+      ASSERT_EQ(Frm().ForeColor("cmdServoOff"), kBlack);
+    }
     ASSERT_EQ(Frm().Checked("mnuRunRun"), sweep);
     ASSERT_EQ(Frm().Checked("mnuRunHold"), !sweep);
     ASSERT_EQ(Frm().ForeColor("cmdRun") == kRed, sweep);
-    if (sweep) ASSERT_EQ(Frm().ForeColor("cmdHold"), kBlack);
+    if (sweep) {
+      ASSERT_EQ(Frm().ForeColor("cmdHold"), kBlack);
+    }
   }
 };
 
@@ -99,20 +103,28 @@ TEST_F(SineProgramSequenceTest, StateMarksClockAndDriveHoldTogether) {
       ASSERT_TRUE(flag == 0.0f || flag == 1.0f);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectMarksShow(run));
-    if (run.ServoRunning == 0.0f) ASSERT_EQ(ctx.board.DacWordB, 0) << "driven with nothing running";
+    if (run.ServoRunning == 0.0f) {
+      ASSERT_EQ(ctx.board.DacWordB, 0) << "driven with nothing running";
+    }
     ASSERT_GE(ctx.board.DacWordB, 0);
     ASSERT_LE(ctx.board.DacWordB, kFullDriveWord);
     // The sweep clock: reset only by an abort, never gaining more than the time gone by.
-    if (after < before - 1e-3f) ASSERT_EQ(after, 0.0f) << "time lost from " << before;
+    if (after < before - 1e-3f) {
+      ASSERT_EQ(after, 0.0f) << "time lost from " << before;
+    }
     ASSERT_LE(after, before + kPassSeconds + 1e-3);
     ASSERT_LE(after, sinceStart + 1e-3);
     ASSERT_GE(run.Frequency, ctx.Params(kSineLowerLimit));
     ASSERT_LE(run.Frequency, 10000.0f);
     if (run.ServoRunning == 1.0f) ++running;
-    if (step % 50 == 0) ASSERT_EQ(LastAmplitudeWord(), ctx.board.DacWordB) << "the card holds another word";
+    if (step % 50 == 0) {
+      ASSERT_EQ(LastAmplitudeWord(), ctx.board.DacWordB) << "the card holds another word";
+    }
     clock.Advance(static_cast<std::uint32_t>(program_->Scheduler().Timer().interval()));
     sinceStart += kPassSeconds;
-    if (run.SweepRunning == 0.0f) ASSERT_EQ(SweepElapsedSeconds(ctx), after) << "a held sweep's clock moved";
+    if (run.SweepRunning == 0.0f) {
+      ASSERT_EQ(SweepElapsedSeconds(ctx), after) << "a held sweep's clock moved";
+    }
   }
   std::cout << running << " of " << kSteps << " passes with the servo on\n";
   EXPECT_GT(running, kSteps / 10);

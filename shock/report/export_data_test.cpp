@@ -98,7 +98,7 @@ TEST_F(ShockExportTest, KnownStateMatchesGolden) {
 // A bad name writes nothing (52); a value that cannot be formed (a channel scale of 0: 11)
 // leaves an existing file as it was; a Retry once the cause is gone writes the file anew.
 TEST_F(ShockExportTest, BadNamesAndBadValuesLeaveTheTargetAlone) {
-  for (const std::string name : {std::string(), Path("QorDataC.*"), Path("data?.txt")}) {
+  for (const std::string& name : {std::string(), Path("QorDataC.*"), Path("data?.txt")}) {
     SCOPED_TRACE(name);
     ctx.state.run.ExportFileName = name;
     try {
@@ -107,7 +107,9 @@ TEST_F(ShockExportTest, BadNamesAndBadValuesLeaveTheTargetAlone) {
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.number(), kErrBadFileName);
     }
-    if (!name.empty()) EXPECT_FALSE(std::ifstream(name).good());
+    if (!name.empty()) {
+      EXPECT_FALSE(std::ifstream(name).good());
+    }
   }
   ctx.state.run.ExportFileName = Path("QorDataC.002");
   std::ofstream(ctx.state.run.ExportFileName) << "old";
