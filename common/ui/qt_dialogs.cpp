@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 #include "common/ui/printer.h"
@@ -162,6 +164,14 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Title(title));
   dialog.setLabelText(DisplayText(prompt));
+  // A long one-line prompt wraps at about 80 characters instead of widening the box past the
+  // screen's edge, out of reach of its buttons.
+  if (auto* label = dialog.findChild<QLabel*>()) {
+    label->setWordWrap(true);
+    const QFontMetrics metrics = label->fontMetrics();
+    const int lineWidth = metrics.boundingRect(QRect(), 0, label->text()).width();
+    label->setMinimumWidth(std::min(lineWidth, 80 * metrics.averageCharWidth()));
+  }
   dialog.setTextValue(ToQString(defaultText));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToStdString(dialog.textValue());
