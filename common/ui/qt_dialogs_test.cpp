@@ -163,6 +163,20 @@ class QtDialogsTest : public QObject {
     QVERIFY(labelHeight >= textHeight);
   }
 
+  void inputBoxShowsItsPresentTextWhole() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const QString present = QStringLiteral("RESPONSE PLOT FOR TEST #__________________");
+    int editWidth = 0, textWidth = 0;
+    OnModal([&](QWidget* widget) {
+      auto* edit = widget->findChild<QLineEdit*>();
+      editWidth = edit->contentsRect().width();
+      textWidth = edit->fontMetrics().horizontalAdvance(present);
+      qobject_cast<QDialog*>(widget)->reject();
+    });
+    QCOMPARE(dialogs.InputBox("Enter a new Test title", "Test Title", present.toStdString()), std::nullopt);
+    QVERIFY2(editWidth > textWidth, qPrintable(QString("%1 %2").arg(editWidth).arg(textWidth)));
+  }
+
   void fileDialogPresetsAndHandsBack() {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
