@@ -16,6 +16,9 @@ QRect FormPlacement(QSize wanted, const QRect& owner, const QRect& freeArea) {
 }
 
 void ShowForm(QWidget& form, const QWidget& owner) {
+  // A form laid out by its layout and never sized has no size of its own yet: it is placed at
+  // the size its layout asks for, not at the bare window's.
+  if (!form.testAttribute(Qt::WA_Resized)) form.adjustSize();
   const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
     const QRect place = FormPlacement(form.size(), owner.frameGeometry(), screen->availableGeometry());

@@ -1,4 +1,5 @@
 // Secondary windows open centred on their owner, inside the screen's free area.
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "common/ui/form_placement.h"
@@ -37,6 +38,21 @@ class FormPlacementTest : public QObject {
     qor8::ShowForm(form, owner);
     QVERIFY(form.isVisible());
     // Within the few pixels of a window frame.
+    QVERIFY((form.geometry().center() - owner.frameGeometry().center()).manhattanLength() <= 8);
+  }
+
+  void formSizedByItsLayoutIsCentredAtThatSize() {
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 400);
+    owner.show();
+    QWidget form(&owner, Qt::Window);
+    auto* layout = new QVBoxLayout(&form);
+    auto* content = new QWidget(&form);
+    content->setFixedSize(300, 200);
+    layout->addWidget(content);
+    qor8::ShowForm(form, owner);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.width() >= 300 && form.height() >= 200);
     QVERIFY((form.geometry().center() - owner.frameGeometry().center()).manhattanLength() <= 8);
   }
 };

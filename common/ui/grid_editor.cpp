@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/ui/qt_text.h"
@@ -47,7 +48,7 @@ GridEditor::GridEditor(const QString& formName, const QString& caption, const QS
   grid_->setWordWrap(false);
   grid_->setTextElideMode(Qt::ElideNone);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grid_->viewport()->installEventFilter(this);
 
   text_ = new QLineEdit(this);
@@ -130,9 +131,13 @@ void GridEditor::AcceptValue() {
 }
 
 void GridEditor::SetColumnWidths() {
+  // Each column its share of the width, but never narrower than its widest text: on a small
+  // screen the grid then scrolls sideways rather than cutting its headings.
   const int width = grid_->viewport()->width();
   for (int c = 0; c < grid_->columnCount() && c < static_cast<int>(shares_.size()); ++c) {
-    grid_->setColumnWidth(c, static_cast<int>(std::floor(width * shares_[static_cast<std::size_t>(c)])));
+    const int share = static_cast<int>(std::floor(width * shares_[static_cast<std::size_t>(c)]));
+    grid_->resizeColumnToContents(c);
+    grid_->setColumnWidth(c, std::max(share, grid_->columnWidth(c)));
   }
 }
 

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 #include "common/ui/printer.h"
@@ -108,6 +110,25 @@ class TypedQuote : public QObject {
   QString typed_;
 };
 
+// An input box as wide as its prompt, its present text and its title ask, up to about 80
+// characters: a longer prompt wraps instead of widening the box past the screen's edge, out of
+// reach of its buttons, and a shorter box does not hide the start of the present text or cut
+// its title.
+void FitInputBox(QInputDialog& dialog, const QString& present) {
+  const QFontMetrics metrics = dialog.fontMetrics();
+  const int widest = 80 * metrics.averageCharWidth();
+  if (auto* label = dialog.findChild<QLabel*>()) {
+    label->setWordWrap(true);
+    const int lineWidth = metrics.boundingRect(QRect(), 0, label->text()).width();
+    label->setMinimumWidth(std::min(lineWidth, widest));
+  }
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    const int textWidth = metrics.horizontalAdvance(present) + 3 * metrics.averageCharWidth();
+    const int titleWidth = metrics.horizontalAdvance(dialog.windowTitle()) + 50;
+    edit->setMinimumWidth(std::min(std::max(textWidth, titleWidth), widest));
+  }
+}
+
 }  // namespace
 
 QString TitleLine(QString title) {
@@ -162,7 +183,9 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Title(title));
   dialog.setLabelText(DisplayText(prompt));
-  dialog.setTextValue(ToQString(defaultText));
+  const QString present = ToQString(defaultText);
+  dialog.setTextValue(present);
+  FitInputBox(dialog, present);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToStdString(dialog.textValue());
 }

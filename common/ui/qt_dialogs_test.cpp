@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -137,6 +139,42 @@ class QtDialogsTest : public QObject {
 
     OnModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
     QCOMPARE(dialogs.InputBox("Enter the test time", "Time", "0.1"), std::nullopt);
+  }
+
+  void longPromptWrapsInsideTheScreen() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const QString prompt = QString("Enter the transition point in Db. down from the first level; ").repeated(4);
+    QRect box, screen;
+    int labelHeight = 0, textHeight = 0;
+    OnModal([&](QWidget* widget) {
+      screen = widget->screen()->availableGeometry();
+      box = widget->frameGeometry();
+      auto* label = widget->findChild<QLabel*>();
+      QVERIFY(label);
+      labelHeight = label->height();
+      textHeight = label->heightForWidth(label->width());
+      qobject_cast<QDialog*>(widget)->reject();
+    });
+    QCOMPARE(dialogs.InputBox(prompt.toStdString(), "Setup"), std::nullopt);
+    QVERIFY2(box.width() <= 640, qPrintable(QString::number(box.width())));
+    QVERIFY(screen.contains(box));
+    // The whole prompt shown, on several lines.
+    QVERIFY(textHeight > 2 * QFontMetrics(QApplication::font()).height());
+    QVERIFY(labelHeight >= textHeight);
+  }
+
+  void inputBoxShowsItsPresentTextWhole() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const QString present = QStringLiteral("RESPONSE PLOT FOR TEST #__________________");
+    int editWidth = 0, textWidth = 0;
+    OnModal([&](QWidget* widget) {
+      auto* edit = widget->findChild<QLineEdit*>();
+      editWidth = edit->contentsRect().width();
+      textWidth = edit->fontMetrics().horizontalAdvance(present);
+      qobject_cast<QDialog*>(widget)->reject();
+    });
+    QCOMPARE(dialogs.InputBox("Enter a new Test title", "Test Title", present.toStdString()), std::nullopt);
+    QVERIFY2(editWidth > textWidth, qPrintable(QString("%1 %2").arg(editWidth).arg(textWidth)));
   }
 
   void fileDialogPresetsAndHandsBack() {

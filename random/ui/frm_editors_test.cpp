@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -114,6 +115,27 @@ class FrmEditorsTest : public qor8::testing::FrmTamFixture {
     }
     QCOMPARE(ctx_->state.tones.RorRunning, 1.0f);
     QCOMPARE(ctx_->state.tones.SorRunning, 1.0f);
+  }
+
+  void toneEditorOnASmallScreenShowsEveryHeadingWhole() {
+    Trigger("mnuProfileROR");
+    auto* form = Form<QWidget>("frmROR");
+    QVERIFY(form);
+    form->resize(1024, 400);  // as placed on a 1024x700 screen
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto* grid = form->findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    int total = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      for (int r : {0, grid->rowCount() - 1}) {
+        const QString text = grid->item(r, c)->text();
+        QVERIFY2(grid->columnWidth(c) > grid->fontMetrics().horizontalAdvance(text), qPrintable(text));
+      }
+      total += grid->columnWidth(c);
+    }
+    // Wider than the window: reached by scrolling.
+    QVERIFY(total > grid->viewport()->width());
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
   }
 
   void fieldDataFormDefaults() {
