@@ -72,11 +72,12 @@ cpu_ns() {
 measure() {
   local start pid shown cpu
   start=$EPOCHREALTIME
-  "$1" >/dev/null 2>&1 &
+  "$1" >/dev/null 2>"$scratch/stderr" &
   pid=$!
   until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
     if ! kill -0 "$pid" 2>/dev/null; then
-      echo "startup_time: $1 ended before its window showed" >&2
+      echo "startup_time: $1 ended before its window showed:" >&2
+      cat "$scratch/stderr" >&2
       return 1
     fi
   done
