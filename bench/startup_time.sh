@@ -23,7 +23,8 @@ while getopts "n:b:" option; do
   esac
 done
 shift $((OPTIND - 1))
-programs=("$@")
+programs=()
+for program in "$@"; do programs+=("$(readlink -f "$program")"); done  # the runs start elsewhere
 [ ${#programs[@]} -gt 0 ] || programs=("$build/bin/Qor8Tam")
 for program in "$build/bin/startup_bare_window" "$build/bin/startup_files" "${programs[@]}"; do
   [ -x "$program" ] || { echo "startup_time: $program not found (build with -DQOR8_BENCH=ON)" >&2; exit 2; }
