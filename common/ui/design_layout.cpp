@@ -59,6 +59,7 @@ void DesignLayout::Apply(QSize client, double dpi) {
   sy_ = client.height() / design_.height();
   const double designPixelsPerTwip = (dpi > 0 ? dpi : 96.0) / kTwipsPerInch;
   scale_ = std::min(sx_, sy_) / designPixelsPerTwip;
+  applied_ = true;
   for (const Item& item : items_) Place(item);
 }
 

@@ -30,8 +30,11 @@ class DesignLayout {
   bool Holds(const QWidget* widget) const { return Find(widget) != nullptr; }
   double DesignLeft(const QWidget* widget) const;
   void SetDesignLeft(const QWidget* widget, double twips);
-  // Places one control again, its font fitted to the text it holds now.
+  // Places one control again, its font fitted to the text it holds now. Before the form is
+  // first laid out there is nothing to refit: the first Apply places and fits every control
+  // (a fit at the design size would load fonts of sizes never shown).
   void Refit(const QWidget* widget) {
+    if (!applied_) return;
     if (const Item* item = Find(widget)) Place(*item);
   }
 
@@ -58,6 +61,7 @@ class DesignLayout {
   double sx_ = 1.0 / 15;
   double sy_ = 1.0 / 15;
   double scale_ = 1.0;
+  bool applied_ = false;
 };
 
 // The double grey frame with mitred corners of the start forms: an outer frame of border

@@ -39,6 +39,29 @@ class DesignLayoutTest : public QObject {
     }
   }
 
+  // A caption changed before the first layout is fitted by it; changed later, it is fitted again.
+  void captionIsFittedWhenFirstLaidOutAndOnEachChange() {
+    QWidget form;
+    qor8::DesignLayout layout(QSizeF(9480, 6210));
+    const QRectF twips(240, 5760, 1200, 240);
+    QLabel* label = qor8::AddDesignLabel(layout, form, "lblField", "", twips, true);
+    const auto fits = [&] {
+      const QFontMetricsF metrics(label->font());
+      const double indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+      return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width() - indent;
+    };
+    label->setText(QStringLiteral("  WIDTH = 10. Msec."));
+    layout.Refit(label);
+    layout.Apply(QSize(1024, 1024 * 6210 / 9480), 96);
+    QVERIFY(fits());
+    QCOMPARE(label->geometry(), layout.Map(twips).toAlignedRect());
+    const double before = label->font().pointSizeF();
+    label->setText(QStringLiteral("  WIDTH = 1000000. Msec."));
+    layout.Refit(label);
+    QVERIFY(fits());
+    QVERIFY(label->font().pointSizeF() < before);
+  }
+
   void controlPastTheBottomEdgeIsLiftedIntoView() {
     QWidget form;
     qor8::DesignLayout layout(QSizeF(9480, 6210));

@@ -114,6 +114,10 @@ void StartupForm::TimerFired() {
 void StartupForm::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawFormFrame(painter, layout_);
+  if (painted_) return;
+  painted_ = true;
+  // Queued: the painted picture is flushed to the screen after the paint events.
+  QMetaObject::invokeMethod(this, &StartupForm::Painted, Qt::QueuedConnection);
 }
 
 void StartupForm::resizeEvent(QResizeEvent* event) {

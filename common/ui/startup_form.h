@@ -59,6 +59,11 @@ class StartupForm : public QWidget {
   bool Started() const { return started_; }
   int Interval() const { return timer_.interval(); }
 
+ signals:
+  // Once, when the form's first picture has gone to the screen: work done from here on no
+  // longer holds the form back.
+  void Painted();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +78,7 @@ class StartupForm : public QWidget {
   QLabel* model_;
   QLabel* title_;
   bool started_ = false;
+  bool painted_ = false;
   bool quitOnLastWindow_ = true;
 };
 

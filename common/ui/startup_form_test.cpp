@@ -47,6 +47,22 @@ class StartupFormTest : public QObject {
     QVERIFY(QApplication::quitOnLastWindowClosed());  // the main window's close ends the program
   }
 
+  // Work waiting for the form (the program's window) can start once its picture is out, while
+  // its time runs; a later repaint does not start it again.
+  void signalsItsFirstPictureOnceBeforeItsTimeIsUp() {
+    int runs = 0;
+    StartupForm startup(StartupDesign::Random(), [&] { ++runs; }, 60000);
+    QSignalSpy painted(&startup, &StartupForm::Painted);
+    startup.Start();
+    QCOMPARE(painted.count(), 0);  // queued after the paint
+    QTRY_COMPARE(painted.count(), 1);
+    startup.repaint();
+    QTest::qWait(50);
+    QCOMPARE(painted.count(), 1);
+    QCOMPARE(runs, 0);
+    QVERIFY(startup.isVisible());
+  }
+
   void keepsTheDesignedTexts_data() {
     QTest::addColumn<StartupDesign>("design");
     QTest::addColumn<QString>("caption");

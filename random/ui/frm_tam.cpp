@@ -275,6 +275,8 @@ void FrmTam::UpdateTick() {
 }
 
 bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
+  // The controls are laid out once per resize, when the canvas has its new size (the window's
+  // own resize comes before its layout resizes the canvas).
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
   if (!ctx_ || ending_) return false;
   if (const auto code = PreviewKey(*this, watched, event)) {
@@ -307,11 +309,6 @@ void FrmTam::closeEvent(QCloseEvent* event) {
 void FrmTam::EndProgram() {
   ending_ = true;
   EndMainWindow(*this, {&tmrUpdate_, &timerStartup_}, help_);
-}
-
-void FrmTam::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (canvas_) layout_.Apply(canvas_->size(), logicalDpiX());
 }
 
 }  // namespace qor8

@@ -89,7 +89,6 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildControls();

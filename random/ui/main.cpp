@@ -6,7 +6,6 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qor8Tam"));
-  qor8::RandomProgram program;
-  program.Start();
+  const qor8::RandomLaunch launch;
   return app.exec();
 }

@@ -38,7 +38,6 @@ RandomProgram::RandomProgram(Dialogs& dialogs, Clock& clock, RandomSource* rando
 
 // The window goes last: its handlers must not outlive the context they act on.
 RandomProgram::~RandomProgram() {
-  startup_.reset();
   frmTam_->hide();
   report_.reset();
   reportPrinter_.reset();
@@ -68,13 +67,25 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
   });
 }
 
-void RandomProgram::Start() {
-  startup_ = std::make_unique<StartupForm>(StartupDesign::Random(), [this] { RunStartUp(); });
+void RandomProgram::RunStartUp() {
+  frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
+}
+
+RandomLaunch::RandomLaunch()
+    : startup_(std::make_unique<StartupForm>(StartupDesign::Random(), [this] {
+        Build();
+        program_->RunStartUp();
+      })) {
+  // The window's construction neither holds the form back nor waits for the display to take
+  // the form's picture: it runs while the display does.
+  QObject::connect(startup_.get(), &StartupForm::Painted, startup_.get(), [this] { Build(); });
   startup_->Start();
 }
 
-void RandomProgram::RunStartUp() {
-  frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
+RandomLaunch::~RandomLaunch() = default;
+
+void RandomLaunch::Build() {
+  if (!program_) program_ = std::make_unique<RandomProgram>();
 }
 
 }  // namespace qor8

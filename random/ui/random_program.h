@@ -33,9 +33,7 @@ class RandomProgram {
   RandomProgram(const RandomProgram&) = delete;
   RandomProgram& operator=(const RandomProgram&) = delete;
 
-  // Shows the start-up form; once it closes, it runs the start-up sequence (`StartProgram`).
-  void Start();
-  // Runs the start-up sequence at once, as the start-up form would.
+  // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes.
   void RunStartUp();
 
   FrmTam& Window() { return *frmTam_; }
@@ -55,7 +53,27 @@ class RandomProgram {
   std::unique_ptr<RandomScreen> screen_;
   std::unique_ptr<QtReportPrinter> reportPrinter_;
   std::unique_ptr<RandomTestReport> report_;
-  std::unique_ptr<StartupForm> startup_;
+};
+
+// Qor8Tam as main() runs it: the start-up form shows first, and the program (with the Qt boxes)
+// is built while the form is up, as soon as the form's first picture is out, or at the latest
+// when the form's time is up; then the program runs its start-up sequence.
+class RandomLaunch {
+ public:
+  RandomLaunch();
+  ~RandomLaunch();
+  RandomLaunch(const RandomLaunch&) = delete;
+  RandomLaunch& operator=(const RandomLaunch&) = delete;
+
+  StartupForm& Form() { return *startup_; }
+  // The program once built, else nullptr.
+  RandomProgram* Program() { return program_.get(); }
+
+ private:
+  void Build();
+
+  std::unique_ptr<RandomProgram> program_;
+  std::unique_ptr<StartupForm> startup_;  // goes first, before the program it starts
 };
 
 }  // namespace qor8

@@ -1,0 +1,27 @@
+// Qor8Tam as main() starts it: the start-up form shows first and the program is built while the
+// form is up, not before the form is on the screen and not only once its time is up.
+#include <QtTest>
+
+#include "common/ui/startup_form.h"
+#include "random/ui/frm_tam.h"
+#include "random/ui/random_program.h"
+
+class RandomLaunchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buildsTheProgramWhileTheStartupFormIsUp() {
+    qputenv("QOR8_STARTUP_MS", "60000");
+    qor8::RandomLaunch launch;
+    qunsetenv("QOR8_STARTUP_MS");
+    QVERIFY(launch.Form().isVisible());
+    QVERIFY(!launch.Program());  // the form goes to the screen first
+    QTRY_VERIFY(launch.Program());
+    QVERIFY(launch.Form().isVisible());
+    QVERIFY(!launch.Form().Started());
+    QVERIFY(!launch.Program()->Window().isVisible());  // shown by the start-up sequence
+  }
+};
+
+QTEST_MAIN(RandomLaunchTest)
+#include "random_program_test.moc"
