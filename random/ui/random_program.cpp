@@ -6,7 +6,6 @@
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
-#include "common/ui/startup_form.h"
 #include "random/display/random_screen.h"
 #include "random/engine/random_context.h"
 #include "random/engine/startup.h"
@@ -69,23 +68,6 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
 
 void RandomProgram::RunStartUp() {
   frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
-}
-
-RandomLaunch::RandomLaunch()
-    : startup_(std::make_unique<StartupForm>(StartupDesign::Random(), [this] {
-        Build();
-        program_->RunStartUp();
-      })) {
-  // The window's construction neither holds the form back nor waits for the display to take
-  // the form's picture: it runs while the display does.
-  QObject::connect(startup_.get(), &StartupForm::Painted, startup_.get(), [this] { Build(); });
-  startup_->Start();
-}
-
-RandomLaunch::~RandomLaunch() = default;
-
-void RandomLaunch::Build() {
-  if (!program_) program_ = std::make_unique<RandomProgram>();
 }
 
 }  // namespace qor8

@@ -19,7 +19,6 @@ class RandomContext;
 class RandomScreen;
 class RandomTestReport;
 class QtReportPrinter;
-class StartupForm;
 class StdRandom;
 
 class RandomProgram {
@@ -53,27 +52,6 @@ class RandomProgram {
   std::unique_ptr<RandomScreen> screen_;
   std::unique_ptr<QtReportPrinter> reportPrinter_;
   std::unique_ptr<RandomTestReport> report_;
-};
-
-// Qor8Tam as main() runs it: the start-up form shows first, and the program (with the Qt boxes)
-// is built while the form is up, as soon as the form's first picture is out, or at the latest
-// when the form's time is up; then the program runs its start-up sequence.
-class RandomLaunch {
- public:
-  RandomLaunch();
-  ~RandomLaunch();
-  RandomLaunch(const RandomLaunch&) = delete;
-  RandomLaunch& operator=(const RandomLaunch&) = delete;
-
-  StartupForm& Form() { return *startup_; }
-  // The program once built, else nullptr.
-  RandomProgram* Program() { return program_.get(); }
-
- private:
-  void Build();
-
-  std::unique_ptr<RandomProgram> program_;
-  std::unique_ptr<StartupForm> startup_;  // goes first, before the program it starts
 };
 
 }  // namespace qor8

@@ -2,6 +2,7 @@
 // form is up, not before the form is on the screen and not only once its time is up.
 #include <QtTest>
 
+#include "common/ui/program_launch.h"
 #include "common/ui/startup_form.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
@@ -12,14 +13,14 @@ class RandomLaunchTest : public QObject {
  private slots:
   void buildsTheProgramWhileTheStartupFormIsUp() {
     qputenv("QOR8_STARTUP_MS", "60000");
-    qor8::RandomLaunch launch;
+    qor8::ProgramLaunch<qor8::RandomProgram> launch(qor8::StartupDesign::Random());
     qunsetenv("QOR8_STARTUP_MS");
     QVERIFY(launch.Form().isVisible());
-    QVERIFY(!launch.Program());  // the form goes to the screen first
-    QTRY_VERIFY(launch.Program());
+    QVERIFY(!launch.Built());  // the form goes to the screen first
+    QTRY_VERIFY(launch.Built());
     QVERIFY(launch.Form().isVisible());
     QVERIFY(!launch.Form().Started());
-    QVERIFY(!launch.Program()->Window().isVisible());  // shown by the start-up sequence
+    QVERIFY(!launch.Built()->Window().isVisible());  // shown by the start-up sequence
   }
 };
 

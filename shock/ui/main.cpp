@@ -1,12 +1,12 @@
 // Qor8Mok: the classical-shock controller.
 #include <QApplication>
 
+#include "common/ui/program_launch.h"
 #include "shock/ui/shock_program.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qor8Mok"));
-  qor8::ShockProgram program;
-  program.Start();
+  const qor8::ProgramLaunch<qor8::ShockProgram> launch(qor8::StartupDesign::Shock());
   return app.exec();
 }

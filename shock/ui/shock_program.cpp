@@ -8,7 +8,6 @@
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
 #include "common/ui/qt_report_printer.h"
-#include "common/ui/startup_form.h"
 #include "shock/display/shock_screen.h"
 #include "shock/engine/shock_context.h"
 #include "shock/engine/startup.h"
@@ -39,7 +38,6 @@ ShockProgram::ShockProgram(Dialogs& dialogs, Clock& clock, RandomSource* random)
 
 // The window goes last but one: its handlers must not outlive the context they act on.
 ShockProgram::~ShockProgram() {
-  startup_.reset();
   frmMok_->hide();
   report_.reset();
   reportPrinter_.reset();
@@ -74,11 +72,6 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
                                               ? QPageLayout::Landscape
                                               : QPageLayout::Portrait);
   });
-}
-
-void ShockProgram::Start() {
-  startup_ = std::make_unique<StartupForm>(StartupDesign::Shock(), [this] { RunStartUp(); });
-  startup_->Start();
 }
 
 void ShockProgram::RunStartUp() {

@@ -19,7 +19,6 @@ class QtReportPrinter;
 class ShockContext;
 class ShockTestReport;
 class ShockScreen;
-class StartupForm;
 class StdRandom;
 
 class ShockProgram {
@@ -33,9 +32,7 @@ class ShockProgram {
   ShockProgram(const ShockProgram&) = delete;
   ShockProgram& operator=(const ShockProgram&) = delete;
 
-  // Shows the start-up form; once it closes, it runs the start-up sequence (`StartProgram`).
-  void Start();
-  // Runs the start-up sequence at once, as the start-up form would.
+  // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes.
   void RunStartUp();
 
   FrmMok& Window() { return *frmMok_; }
@@ -56,7 +53,6 @@ class ShockProgram {
   std::unique_ptr<QtReportPrinter> reportPrinter_;
   // The printed report and the export.
   std::unique_ptr<ShockTestReport> report_;
-  std::unique_ptr<StartupForm> startup_;
 };
 
 }  // namespace qor8

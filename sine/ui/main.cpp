@@ -1,12 +1,12 @@
 // Qor8Jov: the sine-vibration controller.
 #include <QApplication>
 
+#include "common/ui/program_launch.h"
 #include "sine/ui/sine_program.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qor8Jov"));
-  qor8::SineProgram program;
-  program.Start();
+  const qor8::ProgramLaunch<qor8::SineProgram> launch(qor8::StartupDesign::Sine());
   return app.exec();
 }

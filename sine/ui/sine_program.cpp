@@ -8,7 +8,6 @@
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
 #include "common/ui/qt_report_printer.h"
-#include "common/ui/startup_form.h"
 #include "sine/display/sine_screen.h"
 #include "sine/engine/sine_context.h"
 #include "sine/engine/startup.h"
@@ -36,7 +35,6 @@ SineProgram::SineProgram(Dialogs& dialogs, Clock& clock)
 // The passes stop first; the window goes last: its handlers must not outlive what they act on.
 SineProgram::~SineProgram() {
   scheduler_->Stop();
-  startup_.reset();
   frmJov_->hide();
   scheduler_.reset();
   report_.reset();
@@ -68,11 +66,6 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
     printer_->Device().setPageOrientation(ctx_->state.run.SavedPrinterOrientation == 2 ? QPageLayout::Landscape
                                                                                      : QPageLayout::Portrait);
   });
-}
-
-void SineProgram::Start() {
-  startup_ = std::make_unique<StartupForm>(StartupDesign::Sine(), [this] { RunStartUp(); });
-  startup_->Start();
 }
 
 void SineProgram::RunStartUp() {

@@ -20,7 +20,6 @@ class QtReportPrinter;
 class SineContext;
 class SineScreen;
 class SineTestReport;
-class StartupForm;
 
 class SineProgram {
  public:
@@ -32,9 +31,8 @@ class SineProgram {
   SineProgram(const SineProgram&) = delete;
   SineProgram& operator=(const SineProgram&) = delete;
 
-  // Shows the start-up form; once it closes, it runs the start-up sequence and the loop.
-  void Start();
-  // Runs the start-up sequence (`StartProgram`) at once, then starts the paced passes.
+  // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes,
+  // then starts the paced passes.
   void RunStartUp();
 
   FrmJov& Window() { return *frmJov_; }
@@ -54,7 +52,6 @@ class SineProgram {
   std::unique_ptr<QtReportPrinter> reportPrinter_;
   std::unique_ptr<SineTestReport> report_;
   std::unique_ptr<PassScheduler> scheduler_;
-  std::unique_ptr<StartupForm> startup_;
 };
 
 }  // namespace qor8
