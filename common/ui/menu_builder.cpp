@@ -38,4 +38,12 @@ void AddSeparator(QMenu& menu, const char* name) {
   menu.addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
+void AddChannelItems(QMenu& menu, const char* array, const char* caption,
+                     const std::function<void(int)>& run) {
+  for (int k = 0; k < 16; ++k) {
+    AddMenuItem(menu, QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(k),
+                QString::fromLatin1(caption).arg(k + 1), [run, k] { run(k); });
+  }
+}
+
 }  // namespace qor8

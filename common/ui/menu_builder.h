@@ -18,5 +18,9 @@ QMenu* AddSubMenu(QMenu& parent, const char* name, const char* caption);
 QAction* AddMenuItem(QMenu& menu, const QString& name, const QString& caption,
                      std::function<void()> run);
 void AddSeparator(QMenu& menu, const char* name);
+// The sixteen items "<array>(0)" to "<array>(15)", one a channel, captioned `caption` with the
+// channel's number for "%1"; `run` gets the item's index (0 to 15).
+void AddChannelItems(QMenu& menu, const char* array, const char* caption,
+                     const std::function<void(int)>& run);
 
 }  // namespace qor8

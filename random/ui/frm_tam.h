@@ -106,6 +106,9 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   QMenu* TopMenu(const char* name, const char* caption);
   QAction* Item(QMenu* menu, const QString& name, const QString& caption,
                 std::function<void(RandomContext&)> handler);
+  // The sixteen channel items of a control array, each running `click` with its index.
+  void ChannelItems(QMenu* menu, const char* array, const char* caption,
+                    void (*click)(RandomContext&, int));
   void Separator(QMenu* menu, const char* name);
   QLabel* AddLabel(const char* name, const char* caption, QRectF twips, bool boxed = false);
   QPushButton* AddButton(const char* name, const char* caption, QRectF twips,

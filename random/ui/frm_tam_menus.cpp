@@ -57,6 +57,12 @@ QAction* FrmTam::Item(QMenu* menu, const QString& name, const QString& caption,
 
 void FrmTam::Separator(QMenu* menu, const char* name) { AddSeparator(*menu, name); }
 
+void FrmTam::ChannelItems(QMenu* menu, const char* array, const char* caption,
+                          void (*click)(RandomContext&, int)) {
+  AddChannelItems(*menu, array, caption,
+                  [this, click](int k) { Run([click, k](RandomContext& c) { click(c, k); }); });
+}
+
 void FrmTam::BuildMenus() {
   BuildFileMenu();
   BuildSystemMenu();
@@ -147,26 +153,17 @@ void FrmTam::BuildSystemMenu() {
   Item(m, "mnuSystemLowGain", "&Low Gain Trip Point", SystemLowGainClick);
   Item(m, "mnuSystemOpenLoop", "&Open Loop Trip Point", SystemOpenLoopClick);
   QMenu* cal = Menu(m, "mnuSystemCal", "Calibration Factors");
-  for (int k = 0; k < 16; ++k) {
-    Item(cal, ToQString(ItemName("mnuSystemCalGain", k)), QStringLiteral("Ch#%1 Gain").arg(k + 1),
-         [k](RandomContext& c) { SystemCalGainClick(c, k); });
-  }
+  ChannelItems(cal, "mnuSystemCalGain", "Ch#%1 Gain", SystemCalGainClick);
   Item(cal, "mnuSystemCalUpdate", "Update Calibration Factors", SystemCalUpdateClick);
 }
 
 void FrmTam::BuildInputsMenu() {
   QMenu* m = TopMenu("mnuInputs", "&Inputs");
   QMenu* sens = Menu(m, "mnuInputsSensitivities", "Input Sensitivities");
-  for (int k = 0; k < 16; ++k) {
-    Item(sens, ToQString(ItemName("mnuInputsSens", k)), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1),
-         [k](RandomContext& c) { InputsSensClick(c, k); });
-  }
+  ChannelItems(sens, "mnuInputsSens", "Ch#%1 Sensitivity", InputsSensClick);
   Separator(m, "mnuInputsSpace1");
   QMenu* current = Menu(m, "mnuInputsCurrentSources", "Current Sources");
-  for (int k = 0; k < 16; ++k) {
-    Item(current, ToQString(ItemName("mnuInputsCurrent", k)), QStringLiteral("Ch#%1 Current").arg(k + 1),
-         [k](RandomContext& c) { InputsCurrentClick(c, k); });
-  }
+  ChannelItems(current, "mnuInputsCurrent", "Ch#%1 Current", InputsCurrentClick);
   Separator(m, "mnuInputsSpace2");
   QMenu* accel = Menu(m, "mnuInputsAccel", "Accelerometer");
   Item(accel, "mnuInputsAccelModel", "Model #", InputsAccelModelClick);
@@ -285,10 +282,7 @@ void FrmTam::BuildViewMenu() {
   Item(channels, "mnuViewChannelsAll", "All Channels", [](RandomContext& c) { ViewChannelsClick(c, 0); });
   Item(channels, "mnuViewChannelsLower", "Channels #1-8", [](RandomContext& c) { ViewChannelsClick(c, 1); });
   Item(channels, "mnuViewChannelsUpper", "Channels #9-16", [](RandomContext& c) { ViewChannelsClick(c, 2); });
-  for (int k = 0; k < 16; ++k) {
-    Item(m, ToQString(ItemName("mnuViewResponse", k)), QStringLiteral("Ch#%1 Response").arg(k + 1),
-         [k](RandomContext& c) { ViewResponseClick(c, k); });
-  }
+  ChannelItems(m, "mnuViewResponse", "Ch#%1 Response", ViewResponseClick);
   QMenu* ave = Menu(m, "mnuViewAve", "Average Response");
   for (int k = 0; k < 8; ++k) {
     Item(ave, ToQString(ItemName("mnuViewAveResponse", k)), QStringLiteral("Ch#%1").arg(k + 1),

@@ -104,6 +104,9 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   QMenu* Menu(QMenu* parent, const char* name, const char* caption);
   QAction* Item(QMenu* menu, const QString& name, const QString& caption,
                 std::function<void(ShockContext&)> handler);
+  // The sixteen channel items of a control array, each running `click` with its index.
+  void ChannelItems(QMenu* menu, const char* array, const char* caption,
+                    void (*click)(ShockContext&, int));
   QLabel* AddLabel(const char* name, const char* caption, QRectF twips, bool boxed = false);
   QPushButton* AddButton(const char* name, const char* caption, QRectF twips,
                          std::function<void(ShockContext&)> handler);

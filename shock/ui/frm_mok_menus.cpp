@@ -50,6 +50,12 @@ QAction* FrmMok::Item(QMenu* menu, const QString& name, const QString& caption, 
   return AddMenuItem(*menu, name, caption, [this, handler] { Run(handler); });
 }
 
+void FrmMok::ChannelItems(QMenu* menu, const char* array, const char* caption,
+                          void (*click)(ShockContext&, int)) {
+  AddChannelItems(*menu, array, caption,
+                  [this, click](int k) { Run([click, k](ShockContext& c) { click(c, k); }); });
+}
+
 void FrmMok::BuildMenus() {
   BuildFileMenu();
   BuildSystemMenu();
@@ -126,26 +132,17 @@ void FrmMok::BuildSystemMenu() {
   Item(m, "mnuSystemLowGain", "Low Gain Trip Point", SystemLowGainClick);
   Item(m, "mnuSystemOpenLoop", "Open Loop Trip Point", SystemOpenLoopClick);
   QMenu* cal = Menu(m, "mnuSystemCal", "Calibration Factors");
-  for (int k = 0; k < 16; ++k) {
-    Item(cal, ToQString(ItemName("mnuSystemCalGain", k)), QStringLiteral("Ch#%1 Gain").arg(k + 1),
-         [k](ShockContext& c) { SystemCalGainClick(c, k); });
-  }
+  ChannelItems(cal, "mnuSystemCalGain", "Ch#%1 Gain", SystemCalGainClick);
   Item(cal, "mnuSystemCalUpdate", "Update Calibration Factors", SystemCalUpdateClick);
 }
 
 void FrmMok::BuildInputsMenu() {
   QMenu* m = TopMenu("mnuInputs", "&Inputs");
   QMenu* sens = Menu(m, "mnuInputsSensitivity", "Accelerometer Sensitivities");
-  for (int k = 0; k < 16; ++k) {
-    Item(sens, ToQString(ItemName("mnuInputsSens", k)), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1),
-         [k](ShockContext& c) { InputsSensClick(c, k); });
-  }
+  ChannelItems(sens, "mnuInputsSens", "Ch#%1 Sensitivity", InputsSensClick);
   AddSeparator(*m, "mnuInputsSpace1");
   QMenu* current = Menu(m, "mnuInputsCurrentSources", "Current Sources");
-  for (int k = 0; k < 16; ++k) {
-    Item(current, ToQString(ItemName("mnuInputsCurrent", k)), QStringLiteral("Ch#%1 Current").arg(k + 1),
-         [k](ShockContext& c) { InputsCurrentClick(c, k); });
-  }
+  ChannelItems(current, "mnuInputsCurrent", "Ch#%1 Current", InputsCurrentClick);
   AddSeparator(*m, "mnuInputsSpace2");
   Item(m, "mnuInputsTriggerLevel", "Transient Trigger Level", InputsTriggerLevelClick);
   AddSeparator(*m, "mnuInputsSpace3");
@@ -241,10 +238,7 @@ void FrmMok::BuildViewMenu() {
   Item(channels, "mnuViewChannelsLower", "Channels #1-8", [](ShockContext& c) { ViewChannelsClick(c, 1); });
   Item(channels, "mnuViewChannelsUpper", "Channels #9-16", [](ShockContext& c) { ViewChannelsClick(c, 2); });
   Item(m, "mnuViewTest", "&Test Profile", [](ShockContext& c) { ViewWholePlotClick(c, WholePlotView::kTest); });
-  for (int k = 0; k < 16; ++k) {
-    Item(m, ToQString(ItemName("mnuViewResponse", k)), QStringLiteral("Ch#%1 Response").arg(k + 1),
-         [k](ShockContext& c) { ViewResponseClick(c, k); });
-  }
+  ChannelItems(m, "mnuViewResponse", "Ch#%1 Response", ViewResponseClick);
   Item(m, "mnuViewDrive", "Drive &Waveform", [](ShockContext& c) { ViewWholePlotClick(c, WholePlotView::kDrive); });
   Item(m, "mnuViewSRS", "Shock Response Spectrum", [](ShockContext& c) { ViewWholePlotClick(c, WholePlotView::kSRS); });
   AddSeparator(*m, "mnuViewSpace1");

@@ -106,6 +106,9 @@ class FrmJov : public QMainWindow, public QtForms, public SineForms, public Plot
   QPushButton* AddButton(const char* name, const char* caption, QRectF twips,
                          std::function<void(SineContext&)> handler);
   void Item(QMenu* menu, const QString& name, const QString& caption, std::function<void(SineContext&)> handler);
+  // The sixteen channel items of a control array, each running `click` with its index.
+  void ChannelItems(QMenu* menu, const char* array, const char* caption,
+                    void (*click)(SineContext&, int));
   void ShowHelpFile();
   // Stops the passes, takes the cards to rest (closing the first on Exit) and ends.
   void EndProgram(bool closeBoard);

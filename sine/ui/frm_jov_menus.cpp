@@ -37,6 +37,12 @@ QString Indexed(const char* array, int k) { return QStringLiteral("%1(%2)").arg(
 
 }  // namespace
 
+void FrmJov::ChannelItems(QMenu* menu, const char* array, const char* caption,
+                          void (*click)(SineContext&, int)) {
+  AddChannelItems(*menu, array, caption,
+                  [this, click](int k) { Run([click, k](SineContext& c) { click(c, k); }); });
+}
+
 void FrmJov::BuildMenus() {
   BuildFileMenu();
   BuildSystemMenu();
@@ -109,26 +115,17 @@ void FrmJov::BuildSystemMenu() {
   Item(m, "mnuSystemLowGain", "&Low Gain Trip Point", SystemLowGainClick);
   Item(m, "mnuSystemOpenLoop", "&Open Loop Trip Point", SystemOpenLoopClick);
   QMenu* cal = AddSubMenu(*m, "mnuSystemCal", "Calibration Factors");
-  for (int k = 0; k < 16; ++k) {
-    Item(cal, Indexed("mnuSystemCalGain", k), QStringLiteral("Ch#%1 Gain").arg(k + 1),
-         [k](SineContext& c) { SystemCalGainClick(c, k); });
-  }
+  ChannelItems(cal, "mnuSystemCalGain", "Ch#%1 Gain", SystemCalGainClick);
   Item(cal, "mnuSystemCalUpdate", "Update Calibration Factors", SystemCalUpdateClick);
 }
 
 void FrmJov::BuildInputsMenu() {
   QMenu* m = AddTopMenu(*menuBar(), "mnuInputS", "&Inputs");
   QMenu* sens = AddSubMenu(*m, "mnuInputsSensitivity", "Input Sensitivities");
-  for (int k = 0; k < 16; ++k) {
-    Item(sens, Indexed("mnuInputsSens", k), QStringLiteral("Ch#%1 Sensitivity").arg(k + 1),
-         [k](SineContext& c) { InputsSensClick(c, k); });
-  }
+  ChannelItems(sens, "mnuInputsSens", "Ch#%1 Sensitivity", InputsSensClick);
   AddSeparator(*m, "mnuInputsSpace1");
   QMenu* current = AddSubMenu(*m, "mnuInputsCurrentSources", "Current Sources");
-  for (int k = 0; k < 16; ++k) {
-    Item(current, Indexed("mnuInputsCurrent", k), QStringLiteral("Ch#%1 Current").arg(k + 1),
-         [k](SineContext& c) { InputsCurrentClick(c, k); });
-  }
+  ChannelItems(current, "mnuInputsCurrent", "Ch#%1 Current", InputsCurrentClick);
   AddSeparator(*m, "mnuInputsSpace2");
   QMenu* accel = AddSubMenu(*m, "mnuInputsAccel", "Accelerometer");
   Item(accel, "mnuInputsAccelModel", "Model #", [](SineContext& c) {
@@ -226,10 +223,7 @@ void FrmJov::BuildViewMenu() {
   Item(channels, "mnuViewChannelsAll", "All Channels", [](SineContext& c) { ViewChannelsClick(c, 0); });
   Item(channels, "mnuViewChannelsLower", "Channels #1-8", [](SineContext& c) { ViewChannelsClick(c, 1); });
   Item(channels, "mnuViewChannelsUpper", "Channels #9-16", [](SineContext& c) { ViewChannelsClick(c, 2); });
-  for (int k = 0; k < 16; ++k) {
-    Item(m, Indexed("mnuViewResponse", k), QStringLiteral("Ch#%1 Response").arg(k + 1),
-         [k](SineContext& c) { ViewResponseClick(c, k); });
-  }
+  ChannelItems(m, "mnuViewResponse", "Ch#%1 Response", ViewResponseClick);
   QMenu* ave = AddSubMenu(*m, "mnuViewAve", "Average Response");
   for (int k = 0; k < 8; ++k) {
     Item(ave, Indexed("mnuViewAveResponse", k), QStringLiteral("Ch#%1").arg(k + 1),
