@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,8 @@ constexpr int kFrameWidth = 2;
 constexpr int kErrInvalidPicture = 481;
 // A background longer than this is drawn as it comes rather than noted.
 constexpr std::size_t kMostNotedCalls = 100000;
+// Rows per band of the part drawn over a kept background.
+constexpr int kBandRows = 8;
 
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
@@ -67,12 +70,15 @@ void PictureBox::FitImage() const {
   // pixels already and goes onto the new one, so nothing is clipped to the old size.
   FlushPolyline();
   EndPainting();
+  overKept_ = false;
   QImage fitted(size, QImage::Format_RGB32);
   // Text sizes on the image follow the screen's resolution, as on the widget itself.
   fitted.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
   fitted.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
   fitted.fill(ToQColor(pen_.backColor));
-  if (!image_.isNull()) {
+  const bool cleared = clearPending_;
+  clearPending_ = false;
+  if (!image_.isNull() && !cleared) {
     QPainter painter(&fitted);
     painter.drawImage(0, 0, image_);
   }
@@ -134,7 +140,45 @@ void PictureBox::Draw(const DrawCall& call) {
   }
   if (noting_) FlushDrawing();  // no background is kept that long: draw it
   if (!painter_) FitImage();  // a resize ends the painter
+  MarkDrawn(call);
   Render(call, notedTexts_);
+}
+
+void PictureBox::MarkDrawn(const DrawCall& call) {
+  if (!overKept_) return;
+  if (call.kind != DrawCall::Kind::Line && call.kind != DrawCall::Kind::Point) {
+    overKept_ = false;  // the whole background is put back
+    return;
+  }
+  // A pen's one-pixel copies lie right of and below the line; a pixel more for the rounding.
+  const double pad = std::max(1, call.pen.width) + 2;
+  const int w = image_.width(), h = image_.height();
+  const int left = std::clamp(static_cast<int>(std::floor(std::min(call.p1.x(), call.p2.x()) - pad)), 0, w - 1);
+  const int right = std::clamp(static_cast<int>(std::ceil(std::max(call.p1.x(), call.p2.x()) + pad)), 0, w - 1);
+  const int top = std::clamp(static_cast<int>(std::floor(std::min(call.p1.y(), call.p2.y()) - pad)), 0, h - 1);
+  const int bottom = std::clamp(static_cast<int>(std::ceil(std::max(call.p1.y(), call.p2.y()) + pad)), 0, h - 1);
+  for (int band = top / kBandRows; band <= bottom / kBandRows; ++band) {
+    const auto b = static_cast<std::size_t>(band);
+    drawnFrom_[b] = std::min(drawnFrom_[b], left);
+    drawnTo_[b] = std::max(drawnTo_[b], right);
+  }
+}
+
+void PictureBox::RestoreDrawnPart() {
+  const int h = image_.height();
+  const auto bpl = static_cast<std::size_t>(image_.bytesPerLine());
+  uchar* bits = image_.bits();
+  const uchar* kept = keptImage_.constBits();
+  for (std::size_t band = 0; band < drawnFrom_.size(); ++band) {
+    if (drawnFrom_[band] > drawnTo_[band]) continue;
+    const auto from = static_cast<std::size_t>(drawnFrom_[band]) * 4;
+    const auto bytes = static_cast<std::size_t>(drawnTo_[band] - drawnFrom_[band] + 1) * 4;
+    const int end = std::min(h, static_cast<int>(band + 1) * kBandRows);
+    for (int row = static_cast<int>(band) * kBandRows; row < end; ++row) {
+      const std::size_t at = static_cast<std::size_t>(row) * bpl + from;
+      std::memcpy(bits + at, kept + at, bytes);
+    }
+  }
 }
 
 void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
@@ -213,9 +257,21 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
   }
 }
 
+void PictureBox::ApplyPendingClear() const {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  overKept_ = false;
+  if (painter_) {
+    painter_->fillRect(image_.rect(), ToQColor(pen_.backColor));
+  } else {
+    image_.fill(ToQColor(pen_.backColor));
+  }
+}
+
 void PictureBox::FlushDrawing() const {
   if (noting_) {
     noting_ = false;
+    ApplyPendingClear();
     for (const DrawCall& call : noted_) Render(call, notedTexts_);
     noted_.clear();  // their texts go with the next Clear() or Print()
   }
@@ -226,14 +282,18 @@ void PictureBox::KeepAsBackground() {
   FitImage();  // what is noted stays noted through a new size
   if (!noting_) {
     haveKept_ = false;  // part of it was drawn already: nothing to keep
+    overKept_ = false;
     return;
   }
   noting_ = false;
   const bool same = haveKept_ && kept_ == noted_ && keptTexts_ == notedTexts_ && keptBackColor_ == pen_.backColor &&
                     keptImage_.size() == image_.size();
-  if (same) {
+  if (same && clearPending_ && overKept_) {
+    RestoreDrawnPart();
+  } else if (same) {
     std::memcpy(image_.bits(), keptImage_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
   } else {
+    ApplyPendingClear();
     for (const DrawCall& call : noted_) Render(call, notedTexts_);
     FlushPolyline();
     if (keptImage_.size() != image_.size()) keptImage_ = QImage(image_.size(), image_.format());
@@ -243,6 +303,11 @@ void PictureBox::KeepAsBackground() {
     keptBackColor_ = pen_.backColor;
     haveKept_ = true;
   }
+  clearPending_ = false;
+  overKept_ = true;
+  const auto bands = static_cast<std::size_t>((image_.height() + kBandRows - 1) / kBandRows);
+  drawnFrom_.assign(bands, image_.width());
+  drawnTo_.assign(bands, -1);
   noted_.clear();
   notedTexts_.clear();
   Changed();
@@ -253,11 +318,7 @@ void PictureBox::Clear() {
   polyline_.clear();
   noted_.clear();
   notedTexts_.clear();
-  if (painter_) {
-    painter_->fillRect(image_.rect(), ToQColor(pen_.backColor));
-  } else {
-    image_.fill(ToQColor(pen_.backColor));
-  }
+  clearPending_ = true;  // filled when drawn on or shown, or not at all for a kept background
   noting_ = true;
   pen_.currentX = 0;
   pen_.currentY = 0;
@@ -329,6 +390,7 @@ void PictureBox::LoadPicture(const QString& path) {
   if (!picture.load(path)) throw RunTimeError(kErrInvalidPicture, "Invalid picture");
   FlushDrawing();
   EndPainting();
+  overKept_ = false;
   image_.fill(ToQColor(pen_.backColor));
   ImagePainter().drawImage(0, 0, picture);
   Changed();

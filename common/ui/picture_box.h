@@ -124,6 +124,12 @@ class PictureBox : public QFrame, public PenSurface {
   void FlushPolyline() const;
   // Draws whatever is only noted or gathered so far.
   void FlushDrawing() const;
+  // Fills the image with the back colour if a Clear() left that for later.
+  void ApplyPendingClear() const;
+  // What a drawing call may change on the image, noted while the image is the kept background
+  // with drawing over it: a later Clear() and the same background put back only that part.
+  void MarkDrawn(const DrawCall& call);
+  void RestoreDrawnPart();
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
   void Changed();
@@ -146,6 +152,13 @@ class PictureBox : public QFrame, public PenSurface {
   QImage keptImage_;
   bool haveKept_ = false;
   Rgb keptBackColor_;
+  // A Clear() fills the image only when it is needed: a background found the same as the kept
+  // one needs only the part drawn over it since put back.
+  mutable bool clearPending_ = false;
+  // The image is the kept background except within drawnFrom_ to drawnTo_ (pixel columns,
+  // inclusive) of each band of rows; an empty band has from > to.
+  mutable bool overKept_ = false;
+  std::vector<int> drawnFrom_, drawnTo_;
 
   // Connected lines of one pen, drawn together.
   mutable std::vector<QPointF> polyline_;
