@@ -146,21 +146,26 @@ void PictureBox::Draw(const DrawCall& call) {
 
 void PictureBox::MarkDrawn(const DrawCall& call) {
   if (!overKept_) return;
-  if (call.kind != DrawCall::Kind::Line && call.kind != DrawCall::Kind::Point) {
+  const double x0 = std::min(call.p1.x(), call.p2.x()), x1 = std::max(call.p1.x(), call.p2.x());
+  const double y0 = std::min(call.p1.y(), call.p2.y()), y1 = std::max(call.p1.y(), call.p2.y());
+  constexpr double kFar = 1 << 20;
+  if ((call.kind != DrawCall::Kind::Line && call.kind != DrawCall::Kind::Point) ||
+      !(x0 > -kFar && x1 < kFar && y0 > -kFar && y1 < kFar)) {
     overKept_ = false;  // the whole background is put back
     return;
   }
-  // A pen's one-pixel copies lie right of and below the line; a pixel more for the rounding.
-  const double pad = std::max(1, call.pen.width) + 2;
-  const int w = image_.width(), h = image_.height();
-  const int left = std::clamp(static_cast<int>(std::floor(std::min(call.p1.x(), call.p2.x()) - pad)), 0, w - 1);
-  const int right = std::clamp(static_cast<int>(std::ceil(std::max(call.p1.x(), call.p2.x()) + pad)), 0, w - 1);
-  const int top = std::clamp(static_cast<int>(std::floor(std::min(call.p1.y(), call.p2.y()) - pad)), 0, h - 1);
-  const int bottom = std::clamp(static_cast<int>(std::ceil(std::max(call.p1.y(), call.p2.y()) + pad)), 0, h - 1);
+  // A pen's one-pixel copies lie right of and below the line; a pixel more each side for the
+  // rounding (and for truncation, which is the floor only from 0 up).
+  const int pad = std::max(1, call.pen.width) + 2;
+  const int left = std::max(0, static_cast<int>(x0) - pad);
+  const int right = std::min(drawnWidth_ - 1, static_cast<int>(x1) + pad);
+  const int top = std::max(0, static_cast<int>(y0) - pad);
+  const int bottom = std::min(drawnHeight_ - 1, static_cast<int>(y1) + pad);
+  int* from = drawnFrom_.data();
+  int* to = drawnTo_.data();
   for (int band = top / kBandRows; band <= bottom / kBandRows; ++band) {
-    const auto b = static_cast<std::size_t>(band);
-    drawnFrom_[b] = std::min(drawnFrom_[b], left);
-    drawnTo_[b] = std::max(drawnTo_[b], right);
+    from[band] = std::min(from[band], left);
+    to[band] = std::max(to[band], right);
   }
 }
 
@@ -306,7 +311,9 @@ void PictureBox::KeepAsBackground() {
   clearPending_ = false;
   overKept_ = true;
   const auto bands = static_cast<std::size_t>((image_.height() + kBandRows - 1) / kBandRows);
-  drawnFrom_.assign(bands, image_.width());
+  drawnWidth_ = image_.width();
+  drawnHeight_ = image_.height();
+  drawnFrom_.assign(bands, drawnWidth_);
   drawnTo_.assign(bands, -1);
   noted_.clear();
   notedTexts_.clear();

@@ -159,6 +159,7 @@ class PictureBox : public QFrame, public PenSurface {
   // inclusive) of each band of rows; an empty band has from > to.
   mutable bool overKept_ = false;
   std::vector<int> drawnFrom_, drawnTo_;
+  int drawnWidth_ = 0, drawnHeight_ = 0;
 
   // Connected lines of one pen, drawn together.
   mutable std::vector<QPointF> polyline_;
