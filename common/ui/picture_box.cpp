@@ -140,23 +140,29 @@ void PictureBox::Draw(const DrawCall& call) {
   }
   if (noting_) FlushDrawing();  // no background is kept that long: draw it
   if (!painter_) FitImage();  // a resize ends the painter
-  MarkDrawn(call);
+  if (overKept_ && call.kind != DrawCall::Kind::Line) {
+    // A point is noted here, lines when their polyline is drawn; anything else puts the whole
+    // background back.
+    if (call.kind == DrawCall::Kind::Point) {
+      MarkDrawn(call.p1, call.p2, call.pen.width);
+    } else {
+      overKept_ = false;
+    }
+  }
   Render(call, notedTexts_);
 }
 
-void PictureBox::MarkDrawn(const DrawCall& call) {
-  if (!overKept_) return;
-  const double x0 = std::min(call.p1.x(), call.p2.x()), x1 = std::max(call.p1.x(), call.p2.x());
-  const double y0 = std::min(call.p1.y(), call.p2.y()), y1 = std::max(call.p1.y(), call.p2.y());
+void PictureBox::MarkDrawn(QPointF p1, QPointF p2, int penWidth) const {
+  const double x0 = std::min(p1.x(), p2.x()), x1 = std::max(p1.x(), p2.x());
+  const double y0 = std::min(p1.y(), p2.y()), y1 = std::max(p1.y(), p2.y());
   constexpr double kFar = 1 << 20;
-  if ((call.kind != DrawCall::Kind::Line && call.kind != DrawCall::Kind::Point) ||
-      !(x0 > -kFar && x1 < kFar && y0 > -kFar && y1 < kFar)) {
+  if (!(x0 > -kFar && x1 < kFar && y0 > -kFar && y1 < kFar)) {
     overKept_ = false;  // the whole background is put back
     return;
   }
   // A pen's one-pixel copies lie right of and below the line; a pixel more each side for the
   // rounding (and for truncation, which is the floor only from 0 up).
-  const int pad = std::max(1, call.pen.width) + 2;
+  const int pad = std::max(1, penWidth) + 2;
   const int left = std::max(0, static_cast<int>(x0) - pad);
   const int right = std::min(drawnWidth_ - 1, static_cast<int>(x1) + pad);
   const int top = std::max(0, static_cast<int>(y0) - pad);
@@ -199,6 +205,9 @@ void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
 
 void PictureBox::FlushPolyline() const {
   if (polyline_.size() >= 2) {
+    for (std::size_t i = 1; overKept_ && i < polyline_.size(); ++i) {
+      MarkDrawn(polyline_[i - 1], polyline_[i], polylinePen_.width);
+    }
     if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
     // A wide pen is drawn as one-pixel lines beside each other, across and down: as wide, and
     // many times faster than the outline of a wide stroke with its joins.

@@ -126,9 +126,10 @@ class PictureBox : public QFrame, public PenSurface {
   void FlushDrawing() const;
   // Fills the image with the back colour if a Clear() left that for later.
   void ApplyPendingClear() const;
-  // What a drawing call may change on the image, noted while the image is the kept background
-  // with drawing over it: a later Clear() and the same background put back only that part.
-  void MarkDrawn(const DrawCall& call);
+  // What a line or point from p1 to p2 may change on the image, noted while the image is the
+  // kept background with drawing over it: a later Clear() and the same background put back
+  // only that part.
+  void MarkDrawn(QPointF p1, QPointF p2, int penWidth) const;
   void RestoreDrawnPart();
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
@@ -158,7 +159,7 @@ class PictureBox : public QFrame, public PenSurface {
   // The image is the kept background except within drawnFrom_ to drawnTo_ (pixel columns,
   // inclusive) of each band of rows; an empty band has from > to.
   mutable bool overKept_ = false;
-  std::vector<int> drawnFrom_, drawnTo_;
+  mutable std::vector<int> drawnFrom_, drawnTo_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
 
   // Connected lines of one pen, drawn together.
