@@ -350,7 +350,12 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
   const QPointF from = x1 == lastEnd_.x() && y1 == lastEnd_.y() ? lastEndPixels_ : ToPixels(x1, y1);
   lastEnd_ = QPointF(x2, y2);
   lastEndPixels_ = ToPixels(x2, y2);
-  Draw({DrawCall::Kind::Line, from, lastEndPixels_, PenOf(color)});
+  if (noting_) {
+    Draw({DrawCall::Kind::Line, from, lastEndPixels_, PenOf(color)});
+  } else {
+    if (!painter_) FitImage();  // a resize ends the painter
+    RenderLine(from, lastEndPixels_, PenOf(color));  // a curve's line goes onto its polyline
+  }
   MoveTo(x2, y2);
   Changed();
 }
