@@ -220,13 +220,7 @@ int QtForms::Value(std::string_view control) const {
 void QtForms::SetValue(std::string_view control, int value) {
   QObject* o = Find(control);
   if (auto* bar = qobject_cast<QProgressBar*>(o)) {
-    const int held = std::clamp(value, bar->minimum(), bar->maximum());
-    if (held == bar->value()) return;
-    // A bar would repaint itself at once on every visible change, a second flush to the screen
-    // per tick: it is painted with the window's other changes instead.
-    bar->setUpdatesEnabled(false);
-    bar->setValue(held);
-    bar->setUpdatesEnabled(true);  // asks for that repaint
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
   } else if (auto* slider = qobject_cast<QAbstractSlider*>(o)) {
     slider->setValue(value);
   } else if (auto* spin = qobject_cast<QSpinBox*>(o)) {

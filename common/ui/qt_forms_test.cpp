@@ -16,16 +16,6 @@
 using qor8::QtForms;
 using qor8::Rgb;
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
- public:
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 class QtFormsTest : public QObject {
   Q_OBJECT
 
@@ -103,24 +93,6 @@ class QtFormsTest : public QObject {
     QCOMPARE(forms.Value("Gauge1"), 70);
     forms.SetForeColor("cmdStart", Rgb{255, 0, 0});
     QVERIFY(forms.ForeColor("cmdStart") == (Rgb{255, 0, 0}));
-  }
-
-  // A gauge moved is painted with the window's other changes, not at once on its own.
-  void aMovedGaugeIsPaintedWithTheNextRepaint() {
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    PaintCounter paints;
-    gauge->installEventFilter(&paints);
-    for (int value : {10, 60, 0}) {
-      QCoreApplication::processEvents();
-      paints.count = 0;
-      forms.SetValue("Gauge1", value);
-      QCOMPARE(gauge->value(), value);
-      QCOMPARE(paints.count, 0);
-      QTRY_VERIFY(paints.count > 0);
-    }
-    gauge->removeEventFilter(&paints);
-    window.hide();
   }
 
   void timersAreClampedAndSwitched() {
