@@ -29,13 +29,24 @@ bool HoldsClearedRecord(const MailboxRecord& record, int itemsRead, const std::v
 }  // namespace
 
 std::string ControlMailboxPath() {
+  std::string path;
+  ControlMailboxPath(path);
+  return path;
+}
+
+void ControlMailboxPath(std::string& path) {
   const char* mailbox = std::getenv("QOR8_MAILBOX");
-  if (mailbox != nullptr && *mailbox != '\0') return mailbox;
   const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && *data == '/') return std::string(data) + "/Qor8/QorControl.dat";
   const char* home = std::getenv("HOME");
-  if (home != nullptr && *home == '/') return std::string(home) + "/.local/share/Qor8/QorControl.dat";
-  return {};
+  if (mailbox != nullptr && *mailbox != '\0') {
+    path.assign(mailbox);
+  } else if (data != nullptr && *data == '/') {
+    path.assign(data).append("/Qor8/QorControl.dat");
+  } else if (home != nullptr && *home == '/') {
+    path.assign(home).append("/.local/share/Qor8/QorControl.dat");
+  } else {
+    path.clear();
+  }
 }
 
 std::int32_t RemoteCommandCode(float command) { return CLng(command); }

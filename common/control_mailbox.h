@@ -14,6 +14,8 @@ namespace qor8 {
 // `$QOR8_MAILBOX`; else `$XDG_DATA_HOME/Qor8/QorControl.dat`; else
 // `$HOME/.local/share/Qor8/QorControl.dat`. Empty when none of them can be formed.
 std::string ControlMailboxPath();
+// The same into `path`, its space reused (a poll on every tick forms it without allocating).
+void ControlMailboxPath(std::string& path);
 
 // The items a controller reads, in file order.
 struct MailboxRecord {

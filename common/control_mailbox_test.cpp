@@ -163,14 +163,24 @@ TEST(ControlMailboxPathTest, EnvironmentOrderAndUserDataFolder) {
     had[i] = v != nullptr;
     if (v) saved[i] = v;
   }
+  std::string reused = "a longer path left by an earlier poll of the mailbox";
+  auto expectPath = [&](const std::string& expected) {
+    EXPECT_EQ(ControlMailboxPath(), expected);
+    ControlMailboxPath(reused);
+    EXPECT_EQ(reused, expected);
+  };
   setenv("HOME", "/home/op", 1);
   unsetenv("XDG_DATA_HOME");
   unsetenv("QOR8_MAILBOX");
-  EXPECT_EQ(ControlMailboxPath(), "/home/op/.local/share/Qor8/QorControl.dat");
+  expectPath("/home/op/.local/share/Qor8/QorControl.dat");
   setenv("XDG_DATA_HOME", "/data", 1);
-  EXPECT_EQ(ControlMailboxPath(), "/data/Qor8/QorControl.dat");
+  expectPath("/data/Qor8/QorControl.dat");
   setenv("QOR8_MAILBOX", "/run/box.dat", 1);
-  EXPECT_EQ(ControlMailboxPath(), "/run/box.dat");
+  expectPath("/run/box.dat");
+  unsetenv("QOR8_MAILBOX");
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "relative", 1);
+  expectPath("");
   for (int i = 0; i < 3; ++i) {
     if (had[i]) {
       setenv(names[i], saved[i].c_str(), 1);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,8 @@ constexpr int kFrameWidth = 2;
 constexpr int kErrInvalidPicture = 481;
 // A background longer than this is drawn as it comes rather than noted.
 constexpr std::size_t kMostNotedCalls = 100000;
+// Rows per band of the part drawn over a kept background.
+constexpr int kBandRows = 8;
 
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
@@ -67,12 +70,15 @@ void PictureBox::FitImage() const {
   // pixels already and goes onto the new one, so nothing is clipped to the old size.
   FlushPolyline();
   EndPainting();
+  overKept_ = false;
   QImage fitted(size, QImage::Format_RGB32);
   // Text sizes on the image follow the screen's resolution, as on the widget itself.
   fitted.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
   fitted.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
   fitted.fill(ToQColor(pen_.backColor));
-  if (!image_.isNull()) {
+  const bool cleared = clearPending_;
+  clearPending_ = false;
+  if (!image_.isNull() && !cleared) {
     QPainter painter(&fitted);
     painter.drawImage(0, 0, image_);
   }
@@ -134,7 +140,56 @@ void PictureBox::Draw(const DrawCall& call) {
   }
   if (noting_) FlushDrawing();  // no background is kept that long: draw it
   if (!painter_) FitImage();  // a resize ends the painter
+  if (overKept_ && call.kind != DrawCall::Kind::Line) {
+    // A point is noted here, lines when their polyline is drawn; anything else puts the whole
+    // background back.
+    if (call.kind == DrawCall::Kind::Point) {
+      MarkDrawn(call.p1, call.p2, call.pen.width);
+    } else {
+      overKept_ = false;
+    }
+  }
   Render(call, notedTexts_);
+}
+
+void PictureBox::MarkDrawn(QPointF p1, QPointF p2, int penWidth) const {
+  const double x0 = std::min(p1.x(), p2.x()), x1 = std::max(p1.x(), p2.x());
+  const double y0 = std::min(p1.y(), p2.y()), y1 = std::max(p1.y(), p2.y());
+  constexpr double kFar = 1 << 20;
+  if (!(x0 > -kFar && x1 < kFar && y0 > -kFar && y1 < kFar)) {
+    overKept_ = false;  // the whole background is put back
+    return;
+  }
+  // A pen's one-pixel copies lie right of and below the line; a pixel more each side for the
+  // rounding (and for truncation, which is the floor only from 0 up).
+  const int pad = std::max(1, penWidth) + 2;
+  const int left = std::max(0, static_cast<int>(x0) - pad);
+  const int right = std::min(drawnWidth_ - 1, static_cast<int>(x1) + pad);
+  const int top = std::max(0, static_cast<int>(y0) - pad);
+  const int bottom = std::min(drawnHeight_ - 1, static_cast<int>(y1) + pad);
+  int* from = drawnFrom_.data();
+  int* to = drawnTo_.data();
+  for (int band = top / kBandRows; band <= bottom / kBandRows; ++band) {
+    from[band] = std::min(from[band], left);
+    to[band] = std::max(to[band], right);
+  }
+}
+
+void PictureBox::RestoreDrawnPart() {
+  const int h = image_.height();
+  const auto bpl = static_cast<std::size_t>(image_.bytesPerLine());
+  uchar* bits = image_.bits();
+  const uchar* kept = keptImage_.constBits();
+  for (std::size_t band = 0; band < drawnFrom_.size(); ++band) {
+    if (drawnFrom_[band] > drawnTo_[band]) continue;
+    const auto from = static_cast<std::size_t>(drawnFrom_[band]) * 4;
+    const auto bytes = static_cast<std::size_t>(drawnTo_[band] - drawnFrom_[band] + 1) * 4;
+    const int end = std::min(h, static_cast<int>(band + 1) * kBandRows);
+    for (int row = static_cast<int>(band) * kBandRows; row < end; ++row) {
+      const std::size_t at = static_cast<std::size_t>(row) * bpl + from;
+      std::memcpy(bits + at, kept + at, bytes);
+    }
+  }
 }
 
 void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
@@ -150,6 +205,9 @@ void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
 
 void PictureBox::FlushPolyline() const {
   if (polyline_.size() >= 2) {
+    for (std::size_t i = 1; overKept_ && i < polyline_.size(); ++i) {
+      MarkDrawn(polyline_[i - 1], polyline_[i], polylinePen_.width);
+    }
     if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
     // A wide pen is drawn as one-pixel lines beside each other, across and down: as wide, and
     // many times faster than the outline of a wide stroke with its joins.
@@ -213,9 +271,21 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
   }
 }
 
+void PictureBox::ApplyPendingClear() const {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  overKept_ = false;
+  if (painter_) {
+    painter_->fillRect(image_.rect(), ToQColor(pen_.backColor));
+  } else {
+    image_.fill(ToQColor(pen_.backColor));
+  }
+}
+
 void PictureBox::FlushDrawing() const {
   if (noting_) {
     noting_ = false;
+    ApplyPendingClear();
     for (const DrawCall& call : noted_) Render(call, notedTexts_);
     noted_.clear();  // their texts go with the next Clear() or Print()
   }
@@ -226,14 +296,18 @@ void PictureBox::KeepAsBackground() {
   FitImage();  // what is noted stays noted through a new size
   if (!noting_) {
     haveKept_ = false;  // part of it was drawn already: nothing to keep
+    overKept_ = false;
     return;
   }
   noting_ = false;
   const bool same = haveKept_ && kept_ == noted_ && keptTexts_ == notedTexts_ && keptBackColor_ == pen_.backColor &&
                     keptImage_.size() == image_.size();
-  if (same) {
+  if (same && clearPending_ && overKept_) {
+    RestoreDrawnPart();
+  } else if (same) {
     std::memcpy(image_.bits(), keptImage_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
   } else {
+    ApplyPendingClear();
     for (const DrawCall& call : noted_) Render(call, notedTexts_);
     FlushPolyline();
     if (keptImage_.size() != image_.size()) keptImage_ = QImage(image_.size(), image_.format());
@@ -243,6 +317,13 @@ void PictureBox::KeepAsBackground() {
     keptBackColor_ = pen_.backColor;
     haveKept_ = true;
   }
+  clearPending_ = false;
+  overKept_ = true;
+  const auto bands = static_cast<std::size_t>((image_.height() + kBandRows - 1) / kBandRows);
+  drawnWidth_ = image_.width();
+  drawnHeight_ = image_.height();
+  drawnFrom_.assign(bands, drawnWidth_);
+  drawnTo_.assign(bands, -1);
   noted_.clear();
   notedTexts_.clear();
   Changed();
@@ -253,11 +334,7 @@ void PictureBox::Clear() {
   polyline_.clear();
   noted_.clear();
   notedTexts_.clear();
-  if (painter_) {
-    painter_->fillRect(image_.rect(), ToQColor(pen_.backColor));
-  } else {
-    image_.fill(ToQColor(pen_.backColor));
-  }
+  clearPending_ = true;  // filled when drawn on or shown, or not at all for a kept background
   noting_ = true;
   pen_.currentX = 0;
   pen_.currentY = 0;
@@ -273,7 +350,12 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, Rgb color) {
   const QPointF from = x1 == lastEnd_.x() && y1 == lastEnd_.y() ? lastEndPixels_ : ToPixels(x1, y1);
   lastEnd_ = QPointF(x2, y2);
   lastEndPixels_ = ToPixels(x2, y2);
-  Draw({DrawCall::Kind::Line, from, lastEndPixels_, PenOf(color)});
+  if (noting_) {
+    Draw({DrawCall::Kind::Line, from, lastEndPixels_, PenOf(color)});
+  } else {
+    if (!painter_) FitImage();  // a resize ends the painter
+    RenderLine(from, lastEndPixels_, PenOf(color));  // a curve's line goes onto its polyline
+  }
   MoveTo(x2, y2);
   Changed();
 }
@@ -329,6 +411,7 @@ void PictureBox::LoadPicture(const QString& path) {
   if (!picture.load(path)) throw RunTimeError(kErrInvalidPicture, "Invalid picture");
   FlushDrawing();
   EndPainting();
+  overKept_ = false;
   image_.fill(ToQColor(pen_.backColor));
   ImagePainter().drawImage(0, 0, picture);
   Changed();

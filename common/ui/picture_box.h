@@ -124,6 +124,13 @@ class PictureBox : public QFrame, public PenSurface {
   void FlushPolyline() const;
   // Draws whatever is only noted or gathered so far.
   void FlushDrawing() const;
+  // Fills the image with the back colour if a Clear() left that for later.
+  void ApplyPendingClear() const;
+  // What a line or point from p1 to p2 may change on the image, noted while the image is the
+  // kept background with drawing over it: a later Clear() and the same background put back
+  // only that part.
+  void MarkDrawn(QPointF p1, QPointF p2, int penWidth) const;
+  void RestoreDrawnPart();
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
   void Changed();
@@ -146,6 +153,14 @@ class PictureBox : public QFrame, public PenSurface {
   QImage keptImage_;
   bool haveKept_ = false;
   Rgb keptBackColor_;
+  // A Clear() fills the image only when it is needed: a background found the same as the kept
+  // one needs only the part drawn over it since put back.
+  mutable bool clearPending_ = false;
+  // The image is the kept background except within drawnFrom_ to drawnTo_ (pixel columns,
+  // inclusive) of each band of rows; an empty band has from > to.
+  mutable bool overKept_ = false;
+  mutable std::vector<int> drawnFrom_, drawnTo_;
+  int drawnWidth_ = 0, drawnHeight_ = 0;
 
   // Connected lines of one pen, drawn together.
   mutable std::vector<QPointF> polyline_;

@@ -167,7 +167,8 @@ class PictureBoxTest : public QObject {
     QCOMPARE(box_->Image().convertToFormat(QImage::Format_RGB32), expected);
   }
 
-  // A kept background shows the same picture as drawing it anew, and a changed one is drawn.
+  // A kept background shows the same picture as drawing it anew, and a changed one is drawn;
+  // what a pass drew over it, with any pen, is gone on the next pass.
   void keptBackgroundShowsWhatDrawingWould() {
     const auto background = [&](PictureBox& box, Rgb grid) {
       box.Clear();
@@ -176,23 +177,67 @@ class PictureBoxTest : public QObject {
       box.MoveTo(X(5), Y(5));
       box.Print("Hz");
     };
-    const auto curve = [&](PictureBox& box, int lift) {
-      box.SetDrawStyle(PenStyle::DashDot);
+    const auto curve = [&](PictureBox& box, int lift, int width) {
+      box.SetDrawStyle(width == 1 ? PenStyle::DashDot : PenStyle::Solid);
+      box.SetDrawWidth(width);
       box.Point(X(0), Y(90), kRed);
       for (int x = 0; x < 200; x += 3) box.LineTo(X(x), Y(90 - (x * lift) % 80), kRed);
+      box.LineTo(X(199), Y(99), kRed);  // into the bottom right corner
       box.SetDrawStyle(PenStyle::Solid);
+      box.SetDrawWidth(1);
     };
     PictureBox plain;
     plain.resize(204, 104);
     plain.SetBackColor(kBlack);
-    for (const auto& [grid, lift] : {std::pair{kGreen, 1}, {kGreen, 2}, {kGreen, 3}, {kYellow, 2}}) {
+    struct Pass {
+      Rgb grid;
+      int lift, width;
+    };
+    for (const auto& [grid, lift, width] : {Pass{kGreen, 1, 1}, Pass{kGreen, 2, 3}, Pass{kGreen, 3, 2},
+                                            Pass{kGreen, 5, 1}, Pass{kYellow, 2, 1}}) {
       background(*box_, grid);
       box_->KeepAsBackground();
-      curve(*box_, lift);
+      curve(*box_, lift, width);
       background(plain, grid);
-      curve(plain, lift);
+      curve(plain, lift, width);
       QCOMPARE(box_->Image(), plain.Image());
       QCOMPARE(box_->CurrentX(), plain.CurrentX());
+    }
+  }
+
+  // Whatever a pass drew over the kept background, the next pass with the same background
+  // starts from that background alone.
+  void nextPassStartsFromTheKeptBackground() {
+    const auto background = [&](PictureBox& box) {
+      box.Clear();
+      for (int y = 10; y < 100; y += 20) box.Line(X(0), Y(y), X(199), Y(y), kGreen);
+      box.KeepAsBackground();
+    };
+    PictureBox plain;
+    plain.resize(204, 104);
+    plain.SetBackColor(kBlack);
+    background(plain);
+    const std::function<void(PictureBox&)> drawings[] = {
+        [&](PictureBox& box) { box.Line(X(100), Y(20), X(100), Y(60), kRed); },
+        [&](PictureBox& box) { box.Line(X(190), Y(99), X(199), Y(99), kRed); },
+        [&](PictureBox& box) { box.Point(X(50), Y(50), kRed); },
+        [&](PictureBox& box) { box.Box(X(20), Y(20), X(40), Y(40), kRed, true); },
+        [&](PictureBox& box) {
+          box.SetForeColor(kYellow);
+          box.Print("Hz");
+        },
+    };
+    for (int width : {1, 3}) {
+      for (const auto& draw : drawings) {
+        const QByteArray what = QByteArray::number(&draw - drawings) + " at width " + QByteArray::number(width);
+        background(*box_);
+        box_->SetDrawWidth(width);
+        draw(*box_);
+        box_->SetDrawWidth(1);
+        QVERIFY2(box_->Image() != plain.Image(), what);
+        background(*box_);
+        QVERIFY2(box_->Image() == plain.Image(), what);
+      }
     }
   }
 

@@ -39,6 +39,14 @@ struct RandomDisplayState {
   float TransferDenominator = 0;  // transfer-function input value of the present line
   float SmoothedDrive = 0;        // tilted three-line mean of the drive spectrum
   std::vector<double> lineX;      // x of each line of the live pass (its space kept)
+  // What lineX was computed for: computed again only when the plot's width or X axis or the
+  // lines change.
+  struct LineLayout {
+    double width = 0;
+    PlotGeometry axes;
+    int first = 0, last = -1;
+    double hzPerLine = 0;
+  } lineXLayout;
   std::vector<double> gridLines;  // the grid lines of one direction (its space kept)
   // The reference line, then the upper and the lower tolerance line.
   std::array<ReferenceLinePoints, 3> referenceLines;

@@ -1,6 +1,7 @@
 #include "random/display/live_plot.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "random/display/live_curves.h"
@@ -70,8 +71,14 @@ LivePass::LivePass(RandomContext& c, RandomDisplayState& v)
       map(OuterMapping(plot, v.geometry)),
       lines(CurveLinesOf(c.state.spectra)),
       lineX(v.lineX) {
-  lineX.clear();  // the view's buffer, kept from pass to pass
   if (lines.Empty()) return;
+  RandomDisplayState::LineLayout& layout = v.lineXLayout;
+  if (layout.width == map.width && std::memcmp(&layout.axes, &map.axes, sizeof(PlotGeometry)) == 0 &&
+      layout.first == lines.first && layout.last == lines.last && layout.hzPerLine == lines.hzPerLine) {
+    return;  // the same x positions as the last pass
+  }
+  layout = {map.width, map.axes, lines.first, lines.last, lines.hzPerLine};
+  lineX.clear();  // the view's buffer, kept from pass to pass
   for (int i = lines.first; i <= lines.last; ++i) lineX.push_back(map.X(lines.Frequency(i)));
 }
 

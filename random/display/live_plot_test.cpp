@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "random/display/live_curves.h"
@@ -258,6 +259,27 @@ TEST_F(LivePlotTest, WaveformOfASecondHalfChannelEndsThePassWithFourChannels) {
     LivePass pass(ctx, screen.State());
     return DrawWaveform(pass, 9);  // channels 9-12 have no such check
   }());
+}
+
+// The lines' x positions are kept from pass to pass: a pass after a change of the plot's size,
+// its X axis or the lines draws what a screen drawing for the first time draws.
+TEST_F(LivePlotTest, CurvePositionsFollowTheSizeTheAxisAndTheLines) {
+  const std::function<void()> changes[] = {
+      [&] { forms.plot.SetSize(7000, 6000); },
+      [&] { ctx.Params(kParamXAxisRange) = 2; },
+      [&] { ctx.state.spectra.FirstProfileLine += 3; },
+      [&] { ctx.state.spectra.RangeMultiplier *= 2; },
+  };
+  for (const auto& change : changes) {
+    Draw();
+    change();
+    Draw();
+    const std::vector<std::string> kept = forms.plot.Calls();
+    RandomScreen fresh{ctx};
+    forms.plot.ForgetCalls();
+    fresh.DrawResponsePlot();
+    EXPECT_EQ(kept, forms.plot.Calls()) << &change - changes;
+  }
 }
 
 // One whole live pass on a small state (16 lines of 125 Hz), compared with its recorded calls.

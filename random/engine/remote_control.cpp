@@ -20,8 +20,10 @@ void ReadAndClearRandomMailbox(RandomContext& ctx) {
   static const std::vector<MailboxItem> kCleared{MailboxItem{false, 0, {}}, MailboxItem{true, 0, ""}};
   MailboxRecord record;
   record.Command = remote.RemoteCommandValue;
+  static std::string path;  // its space kept from poll to poll
+  ControlMailboxPath(path);
   try {
-    ReadAndClearMailbox(ControlMailboxPath(), record, 2, kCleared);
+    ReadAndClearMailbox(path, record, 2, kCleared);
   } catch (const RunTimeError&) {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;
