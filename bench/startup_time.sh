@@ -26,7 +26,7 @@ shift $((OPTIND - 1))
 programs=()
 for program in "$@"; do programs+=("$(readlink -f "$program")"); done  # the runs start elsewhere
 [ ${#programs[@]} -gt 0 ] || programs=("$build/bin/Qor8Tam")
-for program in "$build/bin/startup_bare_window" "$build/bin/startup_files" "${programs[@]}"; do
+for program in "$build/bin/startup_bare_window" "$build/bin/start_files" "${programs[@]}"; do
   [ -x "$program" ] || { echo "startup_time: $program not found (build with -DQOR8_BENCH=ON)" >&2; exit 2; }
 done
 if ! command -v xdotool >/dev/null || ! command -v Xvfb >/dev/null; then
@@ -53,7 +53,7 @@ export QT_QPA_PLATFORM=xcb
 
 mkdir "$scratch/work"
 cd "$scratch/work"
-"$build/bin/startup_files"
+"$build/bin/start_files"
 export QOR8_DAQX_LIBRARY=$build/lib/libdaqx-sim.so QOR8_STARTUP_MS=0
 export QOR8_MAILBOX=$scratch/work/QorControl.dat XDG_DATA_HOME=$scratch/data
 unset DAQX_SIM_CARDS DAQX_SIM_FAIL DAQX_SIM_LOG DAQX_SIM_PORTC

@@ -12,7 +12,7 @@
 # (default 1), and the table gives the median of the rounds per build. Pin the run with taskset;
 # the programs it starts inherit it.
 #
-# The Xvfb run: two simulated cards, the default profile written by worst_case_files (10-4000
+# The Xvfb run: two simulated cards, the default profile written by start_files (10-4000
 # Hz, update rate 10, 1600 lines, the second card, the mailbox on), then System > Active Input
 # Channels > 16 Input Channels chosen through the menu with xdotool, the test started through
 # the mailbox, S seconds (default 30) measured at full level. CPU from /proc/PID/stat; the ticks
@@ -41,8 +41,8 @@ for d in "${dirs[@]}"; do
   done
 done
 files_writer=""
-for d in "${dirs[@]}"; do [ -x "$d/bin/worst_case_files" ] && files_writer="$d/bin/worst_case_files" && break; done
-[ -n "$files_writer" ] || { echo "tick_figures: no bin/worst_case_files in the build folders" >&2; exit 2; }
+for d in "${dirs[@]}"; do [ -x "$d/bin/start_files" ] && files_writer="$d/bin/start_files" && break; done
+[ -n "$files_writer" ] || { echo "tick_figures: no bin/start_files in the build folders" >&2; exit 2; }
 sim=""
 for d in "${dirs[@]}"; do [ -f "$d/lib/libdaqx-sim.so" ] && sim="$d/lib/libdaqx-sim.so" && break; done
 [ -n "$sim" ] || { echo "tick_figures: no lib/libdaqx-sim.so in the build folders" >&2; exit 2; }
@@ -95,7 +95,7 @@ view_menu_shot() {
 xvfb_run() {
   local bin=$1 work="$out/xvfb"
   rm -rf "$work"; mkdir -p "$work"
-  (cd "$work" && "$files_writer")
+  (cd "$work" && "$files_writer" --worst-case)
   local mailbox="$work/QorControl.dat"
   printf '0\r\n""\r\n' >"$mailbox"
   exec 5>"$work/display"
