@@ -30,14 +30,16 @@ double TextRoom(const QWidget* widget, const QFontMetricsF& metrics) {
   return 2.0 * (frame + label->margin()) + indent + 2.0;
 }
 
+bool Fits(const QFont& font, const QString& text, QSizeF box, const QWidget* widget) {
+  const QFontMetricsF metrics(font);
+  return metrics.horizontalAdvance(text) + TextRoom(widget, metrics) <= box.width() &&
+         metrics.height() <= box.height() + 1;
+}
+
 // Shrinks the font until the text fits the box.
 QFont FittedFont(QFont font, const QString& text, QSizeF box, const QWidget* widget) {
   for (int i = 0; i < 40 && font.pointSizeF() > 4; ++i) {
-    const QFontMetricsF metrics(font);
-    if (metrics.horizontalAdvance(text) + TextRoom(widget, metrics) <= box.width() &&
-        metrics.height() <= box.height() + 1) {
-      break;
-    }
+    if (Fits(font, text, box, widget)) break;
     font.setPointSizeF(font.pointSizeF() * 0.95);
   }
   return font;
@@ -93,9 +95,17 @@ void DesignLayout::Place(const Item& item) const {
   const QRect place = Map(twips).toAlignedRect();
   item.widget->setGeometry(place);
   if (item.points <= 0) return;
-  QFont font = item.widget->font();
-  font.setPointSizeF(item.points * scale_);
+  const double points = item.points * scale_;
   const QString text = TextOf(item.widget);
+  // A control still at its full size whose new text fits keeps its font as it is: the fit would
+  // give the same font, and a caption changing every tick builds no font anew.
+  const QFont& present = item.widget->font();
+  if (present.pointSizeF() == points &&
+      (text.isEmpty() || Fits(present, text, place.size(), item.widget))) {
+    return;
+  }
+  QFont font = present;
+  font.setPointSizeF(points);
   if (!text.isEmpty()) font = FittedFont(font, text, place.size(), item.widget);
   item.widget->setFont(font);
 }
