@@ -228,9 +228,8 @@ for i, d in enumerate(dirs):
 EOF
 echo "rounds: $rounds, Xvfb window: $seconds s, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# The start-up of each build's Qor8Tam, alternately, against the last build's bare window.
 if [ -x "$here/startup_time.sh" ]; then
-  for d in "${dirs[@]}"; do
-    echo "== startup_time.sh $d"
-    "$here/startup_time.sh" "$d"
-  done
+  echo "== startup_time.sh"
+  "$here/startup_time.sh" -b "${dirs[-1]}" "${dirs[@]/%//bin/Qor8Tam}"
 fi
