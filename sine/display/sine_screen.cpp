@@ -18,9 +18,6 @@ namespace {
 constexpr int kGridColor = 3;
 constexpr int kFrequencyDecades = 3;  // 1 Hz to 10 kHz
 constexpr Rgb kWhite{255, 255, 255};
-constexpr int kChannelGroup = 109;
-constexpr int kAverageMask = 55;
-constexpr int kTransferOutput = 56;
 constexpr const char* kBlank = "     ";
 
 struct LegendRow {
@@ -61,7 +58,7 @@ void SineScreen::DrawPlotGrid() {
 void SineScreen::DrawLegend(double w, double h) {
   auto& forms = ctx_.forms;
   for (int i = 41; i <= 44; ++i) forms.SetCaption("Label" + std::to_string(i), kBlank);
-  const float group = ctx_.Params(kChannelGroup);
+  const float group = ctx_.Params(kSineChannelGroup);
   for (int ch = 1; ch <= kSineChannels; ++ch) {
     if (!ChannelGroupShows(group, ch)) continue;
     const LegendRow& row = kLegend[ch - 1];
@@ -69,9 +66,9 @@ void SineScreen::DrawLegend(double w, double h) {
     plot_.SetForeColor(PaletteColor(row.color));
     if (forms.Checked(ItemName("mnuViewResponse", ch - 1))) plot_.Print(row.text);
   }
-  forms.SetCaption("Label45", ctx_.Params(kAverageMask) > 0 ? "Ave.-- " : kBlank);
+  forms.SetCaption("Label45", ctx_.Params(kSineAverageMask) > 0 ? "Ave.-- " : kBlank);
   forms.SetCaption("Label46", forms.Checked("mnuViewDrive") ? "Drive-" : kBlank);
-  forms.SetCaption("Label47", ctx_.Params(kTransferOutput) > 0 ? "Trans-" : kBlank);
+  forms.SetCaption("Label47", ctx_.Params(kSineTransferOutput) > 0 ? "Trans-" : kBlank);
 }
 
 void SineScreen::DrawSubTitles(double w, double h) {

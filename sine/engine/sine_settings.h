@@ -32,6 +32,9 @@ enum SineParam : int {
   kSineUnits = 22,         // 0 English, 1 Metric, 2 Hybrid
   kSineEditionCopy = 28,
   kSineSoftwareRemote = 30,  // 1 on
+  kSineXZoomStep = 51,
+  kSineAverageMask = 55,   // average-response curve: 0 off, else the checked items
+  kSineTransferOutput = 56,  // transfer-function curve: 0 off
   kSineInterface = 65,     // 1 Daq1000 PCI card
   kSinePassRate = 66,      // passes per second of the loop
   kSineDetector = 68,      // 0 mean (from the mean square), 1 peak
@@ -39,6 +42,7 @@ enum SineParam : int {
   kSineResonanceHigh = 89,
   kSineResonanceOn = 90,
   kSineSlaveAddress = 99,  // 1: the status panel every pass
+  kSineChannelGroup = 109,  // 0 all, 1 channels 1-8, 2 channels 9-16
   kSineActiveChannels = 120,
 };
 

@@ -1,19 +1,12 @@
 #include "sine/report/report_text.h"
 
-
+#include "board/channel_gains.h"
 #include "common/number_format.h"
 #include "common/report_page.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
 namespace {
-
-constexpr int kSensitivity1 = 9;
-constexpr int kSensitivity2 = 10;
-constexpr int kXZoomStep = 51;
-constexpr int kAverageCount = 55;
-constexpr int kTransferOutput = 56;
-constexpr int kChannelGroup = 109;
 
 struct CaptionAt {
   double fx, fy;
@@ -76,8 +69,8 @@ void StatusBlock(const SineContext& ctx, TextList& out) {
   for (int i = 0; i < 10; ++i) out.Caption(kStatusCaptions[i]);
   out.Add(0.518, 0.855, " LIMITS = " + GeneralText(ctx.Params(kSineAbortDb)) + " DB.");
   out.Caption({0.518, 0.905, "Label17"});
-  out.Add(0.74, 0.755, " CH#1 = " + FormatNumber(ctx.Params(kSensitivity1), "###.#") + " MV/G");
-  out.Add(0.74, 0.805, " CH#2 = " + FormatNumber(ctx.Params(kSensitivity2), "###.#") + " MV/G");
+  out.Add(0.74, 0.755, " CH#1 = " + FormatNumber(ctx.Params(SensitivityIndex(1)), "###.#") + " MV/G");
+  out.Add(0.74, 0.805, " CH#2 = " + FormatNumber(ctx.Params(SensitivityIndex(2)), "###.#") + " MV/G");
   out.Add(0.74, 0.855, " ACC. MODEL# " + ctx.state.profile.AccelModel);
   out.Add(0.74, 0.905, " ACC. SERIAL# " + ctx.state.profile.AccelSerial);
 }
@@ -87,7 +80,7 @@ void FrequencyAxis(const SineContext& ctx, TextList& out) {
   auto add = [&](const auto& labels) {
     for (const FixedText& t : labels) out.Add(t.fx, 0.71, t.text);
   };
-  const float step = ctx.Params(kXZoomStep);
+  const float step = ctx.Params(kSineXZoomStep);
   if (step == 3) {
     add(kDecades3);
   } else if (step == 2) {
@@ -98,7 +91,7 @@ void FrequencyAxis(const SineContext& ctx, TextList& out) {
 }
 
 void Legend(const SineContext& ctx, TextList& out) {
-  const float group = ctx.Params(kChannelGroup);
+  const float group = ctx.Params(kSineChannelGroup);
   auto channels = [&](int first, int last) {
     for (int c = first; c <= last; ++c) {
       const LegendRow& row = kChannelRows[c - 1];
@@ -107,9 +100,9 @@ void Legend(const SineContext& ctx, TextList& out) {
   };
   if (group == 0 || group == 1) channels(1, 8);
   if (group == 0 || group == 2) channels(9, 16);
-  out.LegendRow(0.36, 10, "Ave.---", ctx.Params(kAverageCount) > 0);
+  out.LegendRow(0.36, 10, "Ave.---", ctx.Params(kSineAverageMask) > 0);
   out.LegendRow(0.39, 14, "Drive---", ctx.forms.Checked("mnuViewDrive"));
-  out.LegendRow(0.42, 10, "Trans---", ctx.Params(kTransferOutput) > 0);
+  out.LegendRow(0.42, 10, "Trans---", ctx.Params(kSineTransferOutput) > 0);
 }
 
 }  // namespace

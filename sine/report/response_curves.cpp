@@ -6,6 +6,7 @@
 #include "common/checked.h"
 #include "common/report_page.h"
 #include "sine/display/plot_geometry.h"
+#include "sine/engine/sine_settings.h"
 
 namespace qor8 {
 namespace {
@@ -148,16 +149,16 @@ void PrintResponsePlot(SineContext& ctx, SineDisplayState& view, Surface& page) 
             curves.Draw(curve, [&](int point) { return h.At(point, curve.series); });
           }
         };
-        const float group = ctx.Params(109);
+        const float group = ctx.Params(kSineChannelGroup);
         if (group == 0 || group == 1) channels(1, 8);
         if (group == 0 || group == 2) channels(9, 16);
-        if (ctx.Params(55) > 0) {
+        if (ctx.Params(kSineAverageMask) > 0) {
           curves.Draw(AverageCurve(), [&](int point) { return PointAverage(h, ctx.forms, point); });
         }
         if (ctx.forms.Checked("mnuViewDrive")) {
           curves.Draw(DriveCurve(), [&](int point) { return h.At(point, kDriveSeries); });
         }
-        if (ctx.Params(56) > 0) {
+        if (ctx.Params(kSineTransferOutput) > 0) {
           curves.Draw(TransferCurve(), [&](int point) { return PointTransfer(h, ctx.forms, view, point); });
         }
         step([&] { page.SetDrawWidth(1); });
