@@ -220,6 +220,7 @@ struct RemoteControl {
   float RemoteCommandValue = 0;   // command last read from the mailbox
   std::string RemoteKey;          // key text last read from the mailbox
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
+  std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
 };
 
 struct RandomEngineState {

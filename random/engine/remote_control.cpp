@@ -20,10 +20,9 @@ void ReadAndClearRandomMailbox(RandomContext& ctx) {
   static const std::vector<MailboxItem> kCleared{MailboxItem{false, 0, {}}, MailboxItem{true, 0, ""}};
   MailboxRecord record;
   record.Command = remote.RemoteCommandValue;
-  static std::string path;  // its space kept from poll to poll
-  ControlMailboxPath(path);
+  ControlMailboxPath(remote.MailboxPath);
   try {
-    ReadAndClearMailbox(path, record, 2, kCleared);
+    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared);
   } catch (const RunTimeError&) {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;
