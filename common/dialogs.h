@@ -47,6 +47,10 @@ class Dialogs {
 
   // Printer set-up dialog; false when cancelled.
   virtual bool PrinterSetup() = 0;
+
+  // True while a box or dialog of the program is open (one of these, or any other modal
+  // window): the controllers start nothing behind it.
+  virtual bool BoxOpen() const = 0;
 };
 
 }  // namespace qor8

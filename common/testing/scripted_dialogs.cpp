@@ -1,6 +1,16 @@
 #include "common/testing/scripted_dialogs.h"
 
 namespace qor8 {
+namespace {
+
+// Counts a box as open while its callback runs.
+struct Showing {
+  explicit Showing(int& count) : count_(count) { ++count_; }
+  ~Showing() { --count_; }
+  int& count_;
+};
+
+}  // namespace
 
 Answer BackOutAnswer(Buttons buttons) {
   switch (buttons) {
@@ -22,6 +32,7 @@ Answer ScriptedDialogs::MessageBox(const std::string& text, const std::string& t
     answers_.pop_front();
   }
   messages.push_back(ShownMessageBox{text, title, buttons, icon, answer});
+  const Showing showing(boxesShowing_);
   if (onMessage) onMessage(messages.back());
   return answer;
 }
@@ -30,6 +41,10 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string& prompt,
                                                      const std::string& title,
                                                      const std::string& defaultText) {
   inputBoxes.push_back(ShownInputBox{prompt, title, defaultText});
+  if (onInput) {
+    const Showing showing(boxesShowing_);
+    onInput(inputBoxes.back());
+  }
   if (inputs_.empty()) return std::nullopt;
   auto text = std::move(inputs_.front());
   inputs_.pop_front();

@@ -51,6 +51,8 @@ class ScriptedDialogs : public Dialogs {
   int printerSetups = 0;
   // Called as each message box appears, so a test can look at the world the operator sees.
   std::function<void(const ShownMessageBox&)> onMessage;
+  // Called as each input box appears (the box counts as open meanwhile).
+  std::function<void(const ShownInputBox&)> onInput;
 
   // Same defaults as the port, so calls on the double read like calls on the port.
   Answer MessageBox(const std::string& text, const std::string& title = {},
@@ -59,8 +61,13 @@ class ScriptedDialogs : public Dialogs {
                                       const std::string& defaultText = {}) override;
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   bool PrinterSetup() override;
+  // Open while a box is being shown (during onMessage and onInput) or while a test holds one open.
+  bool BoxOpen() const override { return boxesShowing_ > 0 || holdBoxOpen; }
+  // Set by a test: an operator's box stands open (as a Title prompt would) until cleared.
+  bool holdBoxOpen = false;
 
  private:
+  int boxesShowing_ = 0;
   std::deque<Answer> answers_;
   std::deque<std::optional<std::string>> inputs_;
   std::deque<std::optional<FileDialogResult>> files_;

@@ -1,5 +1,6 @@
 #include "common/ui/qt_dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -220,5 +221,7 @@ bool QtDialogs::PrinterSetup() {
   QPrintDialog dialog(&printer_->Device(), parent_);
   return dialog.exec() == QDialog::Accepted;
 }
+
+bool QtDialogs::BoxOpen() const { return QApplication::activeModalWidget() != nullptr; }
 
 }  // namespace qor8

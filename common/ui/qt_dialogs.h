@@ -43,6 +43,8 @@ class QtDialogs : public Dialogs {
   // as a bad name.
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   bool PrinterSetup() override;
+  // Any modal window of the application counts, whoever opened it.
+  bool BoxOpen() const override;
 
  private:
   QString Title(const std::string& title) const;

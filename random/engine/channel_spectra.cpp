@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/block_transfer.h"
+#include "board/drive_safety.h"
 #include "common/checked.h"
 #include "common/fft.h"
 #include "random/engine/random_settings.h"
@@ -116,7 +117,7 @@ void HandleFailedRead(RandomContext& ctx, int first) {
   RunState& run = ctx.state.run;
   for (int k = first; k <= 16; ++k) ctx.state.spectra.AverageCounts(k) -= 1;
   run.BlockReadFailed = true;
-  if (++run.BlockReadFailures >= 2) AbortTest(ctx);
+  if (MeasurementFailed(run.BlockReadFailures)) AbortTest(ctx);
 }
 
 // Channel 1 from the reference, scaled by the drive level; the others follow it by their
@@ -174,7 +175,7 @@ void AcquireAndAnalyzeInputs(RandomContext& ctx) {
     if (unread > 0) {
       HandleFailedRead(ctx, unread);
     } else {
-      ctx.state.run.BlockReadFailures = 0;
+      MeasurementSucceeded(ctx.state.run.BlockReadFailures);
     }
   } else if (demo == 1.0f) {
     SynthesizeDemoResponses(ctx);
