@@ -1,6 +1,7 @@
 #include "common/ui/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <exception>
@@ -68,6 +69,14 @@ void TitlePrinterSetupDialog(QObject& owner) {
       dialog->setWindowTitle(QStringLiteral("Qor-8 Printer Setup"));
     }
   });
+}
+
+void CloseAsExitDoes(QCloseEvent& event, bool ended, const std::function<bool()>& askAndEnd) {
+  if (ended || askAndEnd()) {
+    event.accept();
+  } else {
+    event.ignore();
+  }
 }
 
 }  // namespace qor8

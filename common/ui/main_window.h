@@ -14,6 +14,7 @@
 #include "board/board_context.h"
 #include "common/dialogs.h"
 
+class QCloseEvent;
 class QEvent;
 class QObject;
 class QTimer;
@@ -43,6 +44,11 @@ bool RaiseIfOpen(const QPointer<Form>& form) {
 // Gives the printer set-up dialog the title "Qor-8 Printer Setup" once it is up (the Dialogs
 // port shows it); call it just before the set-up command. `owner` bounds the wait.
 void TitlePrinterSetupDialog(QObject& owner);
+
+// Closing the main window asks as File > Exit does: `askAndEnd` asks the Exit question and, on
+// Yes, ends the program (true); on No the close is refused and the program and its test run on.
+// A window whose program has ended (`ended`) closes without a question.
+void CloseAsExitDoes(QCloseEvent& event, bool ended, const std::function<bool()>& askAndEnd);
 
 // The end of the program: the timers stopped, the help window closed, the window hidden and
 // the event loop left.

@@ -293,17 +293,10 @@ void FrmTam::ExitCommand() {
 }
 
 void FrmTam::closeEvent(QCloseEvent* event) {
-  // Closing the window asks as File > Exit does: a No keeps the program and its test running.
-  if (!ending_ && ctx_) {
-    bool end = false;
-    Guard([&] { end = TamExitCommand(*ctx_, restorePrinter_); });
-    if (!end) {
-      event->ignore();
-      return;
-    }
-    EndProgram();
-  }
-  event->accept();
+  CloseAsExitDoes(*event, ending_ || !ctx_, [this] {
+    ExitCommand();
+    return ending_;
+  });
 }
 
 void FrmTam::EndProgram() {

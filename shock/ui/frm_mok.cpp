@@ -285,14 +285,13 @@ void FrmMok::ExitCommand() {
   EndProgram();
 }
 
-// Closing the window runs the shutdown once, as Exit does without its question; after Exit
-// the close that ends the window finds the program ended and runs nothing again.
+// Closing the window asks as Exit does; after Exit the close that ends the window finds the
+// program ended and runs nothing again.
 void FrmMok::closeEvent(QCloseEvent* event) {
-  if (!ending_ && ctx_) {
-    ShutDown();
-    EndProgram();
-  }
-  event->accept();
+  CloseAsExitDoes(*event, ending_ || !ctx_, [this] {
+    ExitCommand();
+    return ending_;
+  });
 }
 
 void FrmMok::EndProgram() {

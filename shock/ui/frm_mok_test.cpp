@@ -240,7 +240,13 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     ctx_->state.run.EqualizedFlag = 1;
     StartPretest(*ctx_);
     const auto before = ReadLines(LogPath());
+    dialogs_->QueueAnswer(Answer::No);
+    QVERIFY(!frm_->close());  // No keeps the program and its sequence
+    QCOMPARE(ReadLines(LogPath()).size(), before.size());
+    QVERIFY(frm_->Checked("mnuRunPretest"));
+    dialogs_->QueueAnswer(Answer::Yes);
     QVERIFY(frm_->close());
+    QCOMPARE(dialogs_->messages.back().text, std::string("Exit Mok Program?"));
     const auto log = ReadLines(LogPath());
     QVERIFY(!frm_->Checked("mnuRunPretest"));
     // The drive word 0 before the sources are switched off.
@@ -249,13 +255,14 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     QVERIFY(drive < sources);
     QCOMPARE(Count(log, "daqIOWrite 0 1 1 0 1 12"), 1);
     QCOMPARE(Count(log, "daqIOWrite 1 1 1 0 1 11"), 1);
-    QVERIFY(dialogs_->messages.empty());
+    QCOMPARE(dialogs_->messages.size(), 2u);  // the two Exit questions, no other box
   }
 
   void demoModeExitWritesNothing() {
     OnCards(1);
     ctx_->state.run.DemoMode = 1;
     const auto before = ReadLines(LogPath()).size();
+    dialogs_->QueueAnswer(Answer::Yes);
     QVERIFY(frm_->close());
     QCOMPARE(ReadLines(LogPath()).size(), before);
   }

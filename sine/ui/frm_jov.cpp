@@ -309,10 +309,14 @@ void FrmJov::ExitCommand() {
   if (end) EndProgram(true);
 }
 
+// Closing the window asks as Exit does; Yes takes the cards to rest but leaves them open.
 void FrmJov::closeEvent(QCloseEvent* event) {
-  // Closing the window asks nothing: the cards go to rest but stay open.
-  if (!ending_ && ctx_) EndProgram(false);
-  event->accept();
+  CloseAsExitDoes(*event, ending_ || !ctx_, [this] {
+    bool end = false;
+    Guard([&] { end = AskJovExit(*ctx_, restorePrinter_); });
+    if (end) EndProgram(false);
+    return end;
+  });
 }
 
 void FrmJov::EndProgram(bool closeBoard) {

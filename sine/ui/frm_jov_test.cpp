@@ -237,7 +237,15 @@ class SineProgramTest : public QObject {
         dialogs.QueueAnswer(Answer::Yes);
         program.Window().findChild<QAction*>("mnuExit")->trigger();
       } else {
-        program.Window().close();
+        // The close asks as Exit does: No keeps the program, its servo and the cards as they are.
+        dialogs.QueueAnswer(Answer::No);
+        QVERIFY(!program.Window().close());
+        QVERIFY(!program.Window().Ending());
+        QCOMPARE(ctx.state.run.ServoRunning, 1.0f);
+        QCOMPARE(qor8::testing::ReadLines(log).size(), before);
+        dialogs.QueueAnswer(Answer::Yes);
+        QVERIFY(program.Window().close());
+        QCOMPARE(dialogs.messages.back().text, std::string("Exit Jov Program?"));
       }
       QVERIFY(program.Window().Ending());
       const auto lines = qor8::testing::ReadLines(log);
