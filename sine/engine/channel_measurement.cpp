@@ -8,15 +8,26 @@
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
-namespace {
+
+std::int16_t MeasurementSampleCount(float frequency, float sampleRate) {
+  double n = 500;
+  if (!(frequency > 0.0f)) return 500;
+  for (int k = 1; k <= 1000; ++k) {
+    n = std::nearbyint(k * 0.5 * sampleRate / frequency);
+    if (n >= 511) break;
+  }
+  return static_cast<std::int16_t>(std::clamp(n, 1.0, 1023.0));
+}
 
 // Channels 1-8 of the block in AdcBuffer into ChannelCounts(first..first + 7). The mean
 // detector reads a sine's peak from the mean square of its samples, sqrt(2 x mean(x^2)): unlike
 // the mean of |x|, it does not depend on where the samples fall on the wave, which matters where
 // the frequency divides the scan rate by a small number (at 2560 Hz, a quarter of 10240 scans/s,
 // every cycle is sampled at the same four phases for the whole block).
-void MeasureBlock(SineContext& ctx, int first, int n) {
+void MeasureBlock(SineContext& ctx, int first) {
   const BoardState& b = ctx.board;
+  // The block holds ScanCount scans from scan 0; scan 0 is not measured.
+  const int n = std::min<int>(MeasurementSampleCount(ctx.state.run.Frequency, b.SampleRate), b.ScanCount - 1);
   const float detector = ctx.Params(kSineDetector);
   if (detector != 0.0f && detector != 1.0f) return;
   const int stride = b.ChannelCount;
@@ -34,32 +45,20 @@ void MeasureBlock(SineContext& ctx, int first, int n) {
   }
 }
 
-}  // namespace
-
-std::int16_t MeasurementSampleCount(float frequency, float sampleRate) {
-  double n = 500;
-  if (!(frequency > 0.0f)) return 500;
-  for (int k = 1; k <= 1000; ++k) {
-    n = std::nearbyint(k * 0.5 * sampleRate / frequency);
-    if (n >= 511) break;
-  }
-  return static_cast<std::int16_t>(std::clamp(n, 1.0, 1023.0));
-}
-
-void MeasureChannelAmplitudes(SineContext& ctx) {
-  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f) return;
+bool MeasureChannelAmplitudes(SineContext& ctx) {
+  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f) return true;
   BoardState& b = ctx.board;
   BoardContext board = ctx.Board();
-  ReadScansOnce(board, ctx.state.loop.ReadFailing[0]);
-  // The block holds ScanCount scans from scan 0; scan 0 is not measured.
-  const int n = std::min<int>(MeasurementSampleCount(ctx.state.run.Frequency, b.SampleRate), b.ScanCount - 1);
-  MeasureBlock(ctx, 1, n);
+  if (!ReadScansOnce(board, ctx.state.loop.ReadFailing[0])) return false;
+  MeasureBlock(ctx, 1);
   if (b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
-    ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);
+    const bool read = ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);
     b.BoardHandle = b.MasterHandle;
-    MeasureBlock(ctx, 9, n);
+    if (!read) return false;
+    MeasureBlock(ctx, 9);
   }
+  return true;
 }
 
 }  // namespace qor8

@@ -56,7 +56,7 @@ TEST_F(DetectorTest, MeanAndPeakOnClosedFormBlocks) {
     // The measurement reads the block the way the pass does, without a card read.
     ctx.state.run.DemoMode = 0;
     ctx.Params(kSineInterface) = 1;
-    MeasureChannelAmplitudes(ctx);  // no driver here: ReadScans fails and the block stays
+    MeasureBlock(ctx, 1);
     for (int k = 0; k < 4; ++k) {
       EXPECT_NEAR(ctx.state.servo.ChannelCounts(k + 1), c.counts[k], 6) << "detector " << c.detector << " ch " << k + 1;
     }
@@ -64,11 +64,14 @@ TEST_F(DetectorTest, MeanAndPeakOnClosedFormBlocks) {
   dialogs.messages.clear();
   ctx.state.servo.ChannelCounts(1) = 123;
   ctx.Params(kSineDetector) = 2;  // no such detector: the counts stay
-  MeasureChannelAmplitudes(ctx);
+  MeasureBlock(ctx, 1);
+  EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
+  ctx.Params(kSineDetector) = 0;
+  EXPECT_FALSE(MeasureChannelAmplitudes(ctx));  // no driver here: the read fails, nothing is measured
   EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
   ctx.Params(kSineDetector) = 0;
   ctx.state.run.DemoMode = 1;  // demo mode: nothing measured
-  MeasureChannelAmplitudes(ctx);
+  EXPECT_TRUE(MeasureChannelAmplitudes(ctx));
   EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
 }
 
@@ -87,7 +90,7 @@ TEST_F(DetectorTest, MeanReadsTheSinePeakWhateverThePhaseOfTheSamples) {
         At(s, c) = static_cast<std::int16_t>(std::lrint(10000 * std::sin(2 * std::numbers::pi * hz * s / 10240.0 + phase)));
       }
     }
-    MeasureChannelAmplitudes(ctx);
+    MeasureBlock(ctx, 1);
     for (int c = 1; c <= 8; ++c) EXPECT_NEAR(ctx.state.servo.ChannelCounts(c), 10000, 30) << hz << " Hz, ch " << c;
   }
 }

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "board/board_error.h"
+#include "board/drive_safety.h"
 #include "common/step_runner.h"
 #include "sine/engine/abort_supervision.h"
 #include "sine/engine/amplitude_servo.h"
 #include "sine/engine/channel_measurement.h"
 #include "sine/engine/drive_words.h"
+#include "sine/engine/frequency_step.h"
 #include "sine/engine/reference_level.h"
 #include "sine/engine/remote_control.h"
 #include "sine/engine/run_commands.h"
@@ -76,14 +78,24 @@ void RunControlPass(SineContext& ctx) {
   StartPass(ctx);
   step([&] { ComputeReferenceLevel(ctx); });
   if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f) servo.ReferenceLevel = run.RemoteLevel;
+  FollowFrequencyStep(ctx);  // a frequency a command set since the last pass
   if (run.SweepRunning == 1.0f) step([&] { AdvanceSweep(ctx); });
+  TrackFrequency(ctx);
   if (run.RemoteFrequencyFlag == 1.0f) run.Frequency = run.RemoteFrequency;
+  FollowFrequencyStep(ctx);
   step([&] { SetOscillatorFrequency(ctx); });
   step([&] { SetServoSpeed(ctx); });
   step([&] { SendDriveLevel(ctx); });
-  step([&] { MeasureChannelAmplitudes(ctx); });
-  step([&] { UpdateResponsesAndDrive(ctx); });
-  if (run.ServoRunning == 1.0f) step([&] { CheckAbortLimits(ctx); });
+  bool measured = false;
+  step([&] { measured = MeasureChannelAmplitudes(ctx); });
+  if (measured) {
+    MeasurementSucceeded(ctx.state.loop.FailedMeasurements);
+    step([&] { UpdateResponsesAndDrive(ctx); });
+    if (run.ServoRunning == 1.0f) step([&] { CheckAbortLimits(ctx); });
+  } else if (MeasurementFailed(ctx.state.loop.FailedMeasurements) && run.ServoRunning == 1.0f) {
+    // Nothing measured moves no drive; failures in a row stop the servo.
+    step([&] { StopForFailedMeasurements(ctx); });
+  }
   if (ctx.Params(kSineHardwareRemote) == 2.0f) step([&] { PollRemoteInputs(ctx); });
   if (ctx.Params(kSineSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });
   if (ctx.Params(kSineSlaveAddress) == 1.0f) step([&] { ctx.display().UpdateStatusPanel(); });

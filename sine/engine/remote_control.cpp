@@ -1,8 +1,10 @@
 #include "sine/engine/remote_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "board/drive_safety.h"
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
@@ -15,8 +17,8 @@ namespace {
 constexpr float kHighestRemoteFrequency = 10000.0f;
 
 // Takes the items read into the state: a command that is not a whole number in 0 to 32767
-// counts as 0; a level must be above 0, a frequency above 0 Hz (held at 10000 Hz); a refused
-// level or frequency keeps its previous value.
+// counts as 0; a level must be above 0, a frequency above 0 Hz (held within the sweep's
+// limits); a refused level or frequency keeps its previous value.
 void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   SineRemote& remote = ctx.state.remote;
   SineRun& run = ctx.state.run;
@@ -29,7 +31,12 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
     remote.LevelRead = true;
   }
   if (std::isfinite(record.Frequency) && record.Frequency > 0.0f) {
-    run.RemoteFrequency = std::fmin(record.Frequency, kHighestRemoteFrequency);
+    // Held to the sweep's limits, which the oscillator can play; the record written back
+    // reports the frequency in force.
+    const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
+    float f = std::fmin(record.Frequency, kHighestRemoteFrequency);
+    if (lower > 0.0f && lower <= upper) f = std::clamp(f, lower, upper);
+    run.RemoteFrequency = f;
     remote.FrequencyRead = true;
   }
 }
@@ -55,6 +62,19 @@ void ReadAndClearSineMailbox(SineContext& ctx) {
   ReplaceMailbox(ctx.MailboxPath, cleared);
 }
 
+// True when the mailbox asks for Servo On or Sweep Run, by its command or its key.
+bool MailboxHoldsStart(const SineContext& ctx) {
+  MailboxRecord record;
+  try {
+    ReadMailbox(ctx.MailboxPath, record, 4);
+  } catch (const RunTimeError&) {
+    return false;
+  }
+  const int action = std::isfinite(record.Command) && std::fabs(record.Command) <= 32767.0f ? RemoteAction(record.Command) : 0;
+  const char key = record.Key.empty() ? '\0' : static_cast<char>(record.Key[0] & ~0x20);
+  return action == 1 || action == 3 || key == 'S' || key == 'R';
+}
+
 void RunRemoteAction(SineContext& ctx, int action) {
   switch (action) {
     case 1: ServoOn(ctx); break;
@@ -73,17 +93,21 @@ void PollRemoteInputs(SineContext& ctx) {
   const std::int16_t before = remote.RemoteInputPort;
   BoardContext board = ctx.Board();
   const std::int16_t inputs = ReadRemoteInputs(board, remote.InputReadFailing);
-  remote.RemoteInputPort = inputs;
+  // While a box is open the starts wait: Servo On's input keeps its old state, so its fall is
+  // seen once the box closes. Abort and hold act at once.
+  const bool held = StartHeldByBox(ctx.dialogs);
+  remote.RemoteInputPort = held ? static_cast<std::int16_t>((inputs & ~1) | (before & 1)) : inputs;
   // Servo On restarts the drive and asks for names: only when the input falls.
-  if ((inputs & 1) == 0 && (before & 1) != 0) ServoOn(ctx);
+  if (!held && (inputs & 1) == 0 && (before & 1) != 0) ServoOn(ctx);
   if ((inputs & 2) == 0) AbortTest(ctx);
-  if ((inputs & 4) == 0) SweepRun(ctx);
+  if (!held && (inputs & 4) == 0) SweepRun(ctx);
   if ((inputs & 8) == 0) SweepHold(ctx);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {
   SineRemote& remote = ctx.state.remote;
   SineRun& run = ctx.state.run;
+  if (StartHeldByBox(ctx.dialogs) && MailboxHoldsStart(ctx)) return;  // read once the box closes
   try {
     ReadAndClearSineMailbox(ctx);
   } catch (const RunTimeError&) {

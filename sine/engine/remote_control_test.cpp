@@ -39,11 +39,12 @@ TEST_F(RemoteControlTest, MailboxCommandsAndTheFileAfterEachPoll) {
       {"16", 1, 1, 1, 0, Record("16", "2.5", "100")},  // the cleared record keeps the level
       {"48,\"\",3,200", 1, 1, 1, 1, Record("48", "3", "200")},
       {"4", 1, 0, 0, 0, Record("0", "3", "200")},  // a command without the bits drops them
-      {"32,\"\",-1,20000", 1, 0, 0, 1, Record("32", "3", "10000")},  // level refused, frequency held
-      {"16,\"\",nan,inf", 1, 0, 1, 0, Record("16", "3", "10000")},
-      {"40002", 1, 0, 0, 0, Record("0", "3", "10000")},  // out of range: no action, flags off
-      {"2", 0, 0, 0, 0, Record("0", "3", "10000")},
-      {"0,\"s\"", 1, 0, 0, 0, Record("0", "3", "10000")},  // the key S
+      // Level refused, frequency held at the upper sweep limit (5000 Hz).
+      {"32,\"\",-1,20000", 1, 0, 0, 1, Record("32", "3", "5000")},
+      {"16,\"\",nan,inf", 1, 0, 1, 0, Record("16", "3", "5000")},
+      {"40002", 1, 0, 0, 0, Record("0", "3", "5000")},  // out of range: no action, flags off
+      {"2", 0, 0, 0, 0, Record("0", "3", "5000")},
+      {"0,\"s\"", 1, 0, 0, 0, Record("0", "3", "5000")},  // the key S
   };
   WriteFile("QorControl.dat", "0\r\n");
   int n = 0;

@@ -25,6 +25,8 @@ constexpr Rgb kInactive{0, 0, 0};
 constexpr double kSecondsPerDay = 86400.0;
 constexpr float kServoOnDrive = 0.0005f;
 constexpr float kMinimumDrive = 0.0001f;
+constexpr const char* kNothingMeasuredText =
+    "The inputs could not be read: the servo is off and the drive at its minimum.";
 
 void MarkPair(SineContext& ctx, const char* menuOn, const char* menuOff, const char* buttonOn, const char* buttonOff) {
   ctx.forms.SetChecked(menuOn, true);
@@ -93,6 +95,10 @@ std::string ElapsedTimeCaption(double seconds) {
 
 void ServoOn(SineContext& ctx) {
   SineEngineState& s = ctx.state;
+  // The names first: passes go on while a box is open, and a servo switched on before the
+  // questions would run behind them.
+  if (ctx.forms.Checked("mnuTestAutoSave")) AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
+  if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
   SendCommandCode(ctx, 1);
   s.run.ServoRunning = 1;
   s.run.AbortCode = 0;
@@ -110,8 +116,6 @@ void ServoOn(SineContext& ctx) {
     const float f = s.run.Frequency;
     if (f == ctx.Params(kSineLowerLimit) || f == ctx.Params(kSineUpperLimit)) ClearHistory(ctx);
   }
-  if (ctx.forms.Checked("mnuTestAutoSave")) AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
-  if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
   s.run.TestInProgress = 1;
   s.run.ReportPictureShown = 0;
   ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
@@ -144,8 +148,34 @@ void StopServo(SineContext& ctx, bool reportFailure) {
 
 void ServoOff(SineContext& ctx) { StopServo(ctx, true); }
 
-// The box is modal and no pass runs behind it, so nothing would hold the level: the sweep is
-// held and the servo stopped with the minimum drive sent first. The test stays in progress:
+void RestartServoDrive(SineContext& ctx) {
+  SineServo& servo = ctx.state.servo;
+  servo.DriveLevel = kMinimumDrive;
+  for (int n = 1; n <= kSineChannels; ++n) servo.ChannelReadings(n) = ChannelReading{};
+  for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
+  servo.AverageIndex = 0;
+  const SineServo start;
+  servo.DisplayedLevel = start.DisplayedLevel;
+  servo.Velocity = start.Velocity;
+  servo.Displacement = start.Displacement;
+  servo.ControlLevel = servo.SmoothedControlLevel = servo.ControlError = 0;
+  ctx.state.run.GraceStartTime = NowAbsolute(ctx);  // the under-test grace, as after Servo On
+}
+
+void StopForFailedMeasurements(SineContext& ctx) {
+  BoardContext board = ctx.Board();
+  // The driver's failure is named when it left its number; the box takes the drive off first.
+  if (board.Board.DaqErrno > 0) {
+    ReportBoardError(board, RunTimeError(kErrBoard));
+    return;
+  }
+  board.errorGuard->BeforeBoardErrorBox();
+  ctx.dialogs.MessageBox(kNothingMeasuredText, "Error!", Buttons::Ok, Icon::Warning);
+}
+
+// A box shown by a pass holds the loop; behind one shown by a command the loop goes on with a
+// card that just failed. Either way the sweep is held and the servo stopped with the minimum
+// drive sent first. The test stays in progress:
 // Servo On and Sweep Run take it up again where it stood.
 void SineDriveGuard::BeforeBoardErrorBox() {
   SineContext& ctx = ctx_;

@@ -9,11 +9,17 @@
 
 namespace qor8 {
 
-// Servo on: drive 0.0005, gains and scales, the card re-armed, the under-test grace restarted,
-// the history cleared when a fresh test starts at a sweep limit, the name prompts.
+// Servo on: the name prompts first, then drive 0.0005, gains and scales, the card re-armed,
+// the under-test grace restarted, the history cleared when a fresh test starts at a sweep limit.
 void ServoOn(SineContext& ctx);
 // Servo off: the minimum drive is sent to the card at once.
 void ServoOff(SineContext& ctx);
+// The servo starts again from the minimum drive with nothing measured (a far frequency step):
+// the readings, their average, the derived levels and the under-test grace start anew.
+void RestartServoDrive(SineContext& ctx);
+// Failed block reads in a row: the sweep held and the servo off with the minimum drive sent,
+// then one box naming the driver's failure. The test stays in progress.
+void StopForFailedMeasurements(SineContext& ctx);
 // Starts a run segment of the sweep clock, unless the sweep already runs.
 void SweepRun(SineContext& ctx);
 // Folds the running segment into the accumulated time and holds the sweep.

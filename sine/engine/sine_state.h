@@ -58,6 +58,9 @@ struct SineDrive {
   float FrequencyWord = 0;  // Hz x 8.192; after a send, the part not sent
   std::int16_t PreviousAmplitudeWord = 0;
   bool WordsCleared = false;  // a card set-up cleared the drive words: the next send does not track
+  // The frequency the drive and the servo's measurements belong to: the last one a pass sent,
+  // or where the sweep's advance or the FREQ spin button moved it since.
+  float TrackedFrequency = 0;
 };
 
 // Run flags and clocks. Single flags hold 1.0 or 0.0 and are tested against 1.0.
@@ -101,6 +104,7 @@ struct SineLoop {
   bool StartingUp = false;        // the start-up is under way
   bool PassFailing = false;       // a step of the last pass failed (its box was shown)
   bool ReadFailing[2] = {};       // the last block read of each card failed (its box was shown)
+  std::int16_t FailedMeasurements = 0;  // passes in a row whose block read failed
 };
 
 // The remote inputs and the mailbox (the level and frequency in force live in SineRun).

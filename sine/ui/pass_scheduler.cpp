@@ -1,6 +1,5 @@
 #include "sine/ui/pass_scheduler.h"
 
-#include <QApplication>
 #include <exception>
 
 #include "common/dialogs.h"
@@ -23,7 +22,9 @@ void PassScheduler::Stop() {
 
 void PassScheduler::OnTimeout() {
   if (stopped_) return;
-  if (QApplication::activeModalWidget() || ctx_.state.loop.PassRunning || ctx_.state.loop.StartingUp) {
+  // An operator's box or dialog leaves the loop running: the test stays supervised behind it. A
+  // box a pass shows itself holds the loop, with the drive already at its minimum.
+  if (ctx_.state.loop.PassRunning || ctx_.state.loop.StartingUp) {
     timer_.start(ctx_.state.loop.IntervalMs);
     return;
   }

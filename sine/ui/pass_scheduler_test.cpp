@@ -1,5 +1,6 @@
-// The pass scheduler's timeout slot, called directly: no pass while a handler's modal box is
-// up, one pass otherwise, and the next arming from what is left of the interval.
+// The pass scheduler's timeout slot, called directly: no pass while a pass is under way, one
+// pass otherwise (an operator's box open or not), and the next arming from what is left of the
+// interval.
 
 #include <QApplication>
 #include <QDialog>
@@ -29,7 +30,9 @@ class PassSchedulerTest : public QObject {
   }
 
  private slots:
-  void ModalBoxHoldsThePass() {
+  // An operator's box leaves the loop running; a pass under way (whose own box runs an event
+  // loop) holds the next one.
+  void OperatorsBoxLetsThePassRunAndAPassUnderWayHoldsIt() {
     SineContext ctx{SinePorts{dialogs_, forms_, clock_}};
     Prepare(ctx);
     PassScheduler scheduler(ctx);
@@ -38,7 +41,10 @@ class PassSchedulerTest : public QObject {
     box.show();
     QVERIFY(QApplication::activeModalWidget() == &box);
     scheduler.OnTimeout();
-    QCOMPARE(ctx.state.run.PassCounter, 1.0f);
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);
+    ctx.state.loop.PassRunning = true;
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);
     QVERIFY(scheduler.Timer().isActive());
     QCOMPARE(scheduler.Timer().interval(), ctx.state.loop.IntervalMs);
     box.close();
