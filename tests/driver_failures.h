@@ -62,7 +62,10 @@ struct CardWatch {
     int card = -1;
     fields >> routine >> card;
     if (routine == "REG24") {
-      fields >> lastDrive;
+      int low = 0, high = 0;
+      fields >> low >> high;
+      if (card != 0) return;
+      lastDrive = std::max(low, high);  // the random and shock drive, or the sine amplitude
       if (card == 0 && lastDrive > 0 && !armed) wrong += "drive word " + std::to_string(lastDrive) + " on an unarmed input; ";
       return;
     }

@@ -5,11 +5,13 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
+#include "tests/driver_failures.h"
 #include "tests/sine_program_fixture.h"
 
 namespace qor8 {
@@ -129,6 +131,71 @@ TEST_F(SineProgramSequenceTest, StateMarksClockAndDriveHoldTogether) {
   std::cout << running << " of " << kSteps << " passes with the servo on\n";
   EXPECT_GT(running, kSteps / 10);
 }
+
+
+// Driver routines a sine sequence sees, with the highest call number worth failing and the
+// least distance between two failures.
+constexpr testing::FailingRoutine kSineFailingRoutines[] = {
+    {"daqAdcTransferGetStat", 300, 1}, {"daqIOWrite", 20000, 300}, {"daqIORead", 300, 1},
+    {"daqAdcArm", 30, 1},              {"daqAdcSetScan", 30, 1},   {"daqAdcTransferStart", 30, 1},
+    {"daqAdcTransferStop", 30, 1},     {"daqAdcDisarm", 30, 1}};
+
+class SineFailingDriverTest : public SineProgramSequenceTest, public ::testing::WithParamInterface<unsigned> {};
+
+// The same commands with one driver routine failing at one to three of its calls: no amplitude
+// word above the minimum while a box is open or the input is not armed, and a pass whose block
+// read failed raises no drive.
+TEST_P(SineFailingDriverTest, InjectedDriverFailuresNeverLeaveTheShakerDriven) {
+  const unsigned seed = GetParam();
+  std::mt19937 rng(seed);
+  const testing::Injection injection = testing::RandomInjection(rng, kSineFailingRoutines);
+  UseSim({.cards = 1, .fail = injection.FailSetting()});
+  WriteDefaultProfile([](SineContext& ctx) {
+    ctx.Params(kSineSoftwareRemote) = 1;
+    ctx.Params(kSineHardwareRemote) = 2;
+    ctx.Params(5) = 1000;
+  });
+  const std::string what = "seed " + std::to_string(seed) + ", failing " + injection.FailSetting();
+  testing::CardWatch card{injection, {}, false, 0, {}};
+  std::streamoff logOffset = 0;
+  auto readLog = [&] {
+    std::ifstream log(Folder() + "/daqx.log", std::ios::binary);
+    log.seekg(logOffset);
+    std::string line;
+    while (std::getline(log, line) && !log.eof()) {
+      logOffset += static_cast<std::streamoff>(line.size() + 1);
+      card.Line(line);
+    }
+  };
+  std::string drivenBehindBox;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    readLog();
+    if (card.lastDrive > 0) drivenBehindBox += box.title + ": " + box.text + "; ";
+  };
+  Launch();
+  SineContext& ctx = Ctx();
+  for (int step = 0; step < kSteps; ++step) {
+    if (rng() % 3 == 0) RandomEvent(rng);
+    const std::int16_t before = ctx.board.DacWordB;
+    program_->Scheduler().OnTimeout();
+    readLog();
+    std::string wrong = card.wrong + drivenBehindBox;
+    card.wrong.clear();
+    drivenBehindBox.clear();
+    if (ctx.state.loop.FailedMeasurements > 0 && ctx.board.DacWordB > std::max<int>(before, 2)) {
+      wrong += "the drive rose from " + std::to_string(before) + " to " + std::to_string(ctx.board.DacWordB) +
+               " with nothing measured; ";
+    }
+    if (ctx.state.run.ServoRunning == 0.0f && card.lastDrive != 0) {
+      wrong += "no servo runs but the card holds word " + std::to_string(card.lastDrive) + "; ";
+    }
+    ASSERT_EQ(wrong, "") << what << ", step " << step;
+    clock.Advance(static_cast<std::uint32_t>(program_->Scheduler().Timer().interval()));
+  }
+  RecordProperty("failing", injection.FailSetting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SineFailingDriverTest, ::testing::Range(1u, 25u));
 
 }  // namespace
 }  // namespace qor8
