@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "board/board_error.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/name_prompts.h"
 #include "common/number_format.h"
@@ -42,10 +43,14 @@ void DriveOff(ShockContext& ctx) {
   RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
 }
 
-// The one pulse routine on the stack: a second call returns at once.
+// The one pulse routine on the stack: a second call returns at once, and so does a call while
+// a box or dialog is open (the timers fire inside it): the pulse waits for the box to close.
 class PulseScope {
  public:
-  explicit PulseScope(ShockContext& ctx) : busy_(ctx.state.busy.Pulse), entered_(!busy_) { busy_ = true; }
+  explicit PulseScope(ShockContext& ctx)
+      : busy_(ctx.state.busy.Pulse), entered_(!busy_ && !StartHeldByBox(ctx.dialogs)) {
+    if (entered_) busy_ = true;
+  }
   ~PulseScope() {
     if (entered_) busy_ = false;
   }

@@ -2,7 +2,8 @@
 // The shock test's phases: the equalization (a settling delay, then 20 pulses at the
 // equalization level that measure the system gain), the pretest and full-level sequences fired
 // by the repetition timer, the system-gain servo after every full-level pulse and the end of a
-// sequence (drive off, print, report picture, export).
+// sequence (drive off, print, report picture, export). The pulse routines below return at once
+// while another of them runs or while a box or dialog is open.
 
 #include "shock/engine/shock_context.h"
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -212,7 +213,7 @@ TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
 class ShockSequenceOnCardTest : public testing::ShockEngineTest {
  protected:
   void SetUp() override {
-    UseSim({.cards = 1});
+    UseSim(scenario);
     StartProgram(ctx);
     dialogs.messages.clear();
     EqualizeSystem(ctx);
@@ -230,6 +231,14 @@ class ShockSequenceOnCardTest : public testing::ShockEngineTest {
     }
     return {words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end()};
   }
+  // Pulses fired on card 0: its output triggers.
+  int Triggers() const {
+    const auto log = SimLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("daqDacWaveSoftTrig 0 ", 0) == 0;
+    }));
+  }
+  testing::SimScenario scenario{.cards = 1};
   testing::ShockTimers timers{ctx, forms};
 };
 
@@ -257,6 +266,78 @@ TEST_F(ShockSequenceOnCardTest, NewEqualizationMidRunAsksItsNamesWithTheDriveOff
   StartEqualization(ctx);
   EXPECT_EQ(DriveWordsSince(0).back(), "0 0");
   EXPECT_EQ(ctx.state.run.ReportFileName, "QorTestC.002");
+}
+
+// While a box or dialog is open (the operator's Title prompt, say) the timers go on firing but
+// no pulse fires: the repetition and the settling delay's end wait for the box to close.
+TEST_F(ShockSequenceOnCardTest, NoPulseFiresWhileABoxIsOpenAndTheSequenceGoesOnAfterIt) {
+  ctx.Params(kParamRepetitionRate) = 1;
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  ASSERT_EQ(ctx.state.run.ShockCount, 1.0f);
+  int triggers = Triggers();
+  dialogs.holdBoxOpen = true;
+  timers.Advance(10000);
+  RunTestPulse(ctx);
+  RunPretestPulse(ctx);
+  EqualizeSystem(ctx);
+  EXPECT_EQ(Triggers(), triggers);
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+  EXPECT_TRUE(forms.Checked("mnuRunStart"));
+  dialogs.holdBoxOpen = false;
+  timers.Advance(10000);
+  EXPECT_GT(Triggers(), triggers);
+  EXPECT_EQ(ctx.state.run.ShockCount, 5.0f);
+
+  StartEqualization(ctx);
+  triggers = Triggers();
+  dialogs.holdBoxOpen = true;
+  timers.Advance(10000);
+  EXPECT_EQ(Triggers(), triggers);
+  EXPECT_TRUE(forms.TimerEnabled("tmrTimer1"));
+  dialogs.holdBoxOpen = false;
+  timers.Advance(5000);
+  EXPECT_EQ(Triggers(), triggers + 20);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+}
+
+// The remote inputs' read fails from the first poll of the sequence on.
+class ShockFailureBoxTest : public ShockSequenceOnCardTest {
+ protected:
+  ShockFailureBoxTest() { scenario.fail = "daqIORead:7"; }
+};
+
+// A failure's box comes with the drive off and the sequence stopped: the repetition timer
+// firing behind it fires nothing, and after it only the operator's start fires again.
+TEST_F(ShockFailureBoxTest, TheBoxComesWithTheDriveOffAndTheSequenceStopped) {
+  ctx.Params(kParamRemoteInputs) = 1;
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  ASSERT_EQ(ctx.state.run.ShockCount, 1.0f);
+  ASSERT_NE(DriveWordsSince(0).back(), "0 0");
+  std::string wordAtBox;
+  int firedBehind = -1;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    wordAtBox = DriveWordsSince(0).back();
+    const int before = Triggers();
+    timers.Advance(5000);
+    firedBehind = Triggers() - before;
+  };
+  PollTick(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error!");
+  EXPECT_EQ(wordAtBox, "0 0");
+  EXPECT_EQ(firedBehind, 0);
+  EXPECT_FALSE(forms.Checked("mnuRunStart"));
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  const int triggers = Triggers();
+  timers.Advance(5000);
+  PollTick(ctx);  // the read fails again, silently
+  EXPECT_EQ(Triggers(), triggers);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  EXPECT_EQ(Triggers(), triggers + 1);
 }
 
 TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {

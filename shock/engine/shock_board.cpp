@@ -43,7 +43,7 @@ bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
     if ((b.TransferActive & 1) == 0) return true;
     if (ctx.clock.Milliseconds() - start > limitMs) break;
   }
-  DriveOffForBox(ctx);
+  StopForFailureBox(ctx);
   ctx.dialogs.MessageBox(" Pulse Time-Out: the card gave no complete block within " +
                              std::to_string(static_cast<long>(limitMs)) + " ms.",
                          "Error!", Buttons::Ok, Icon::None);
