@@ -1,8 +1,8 @@
 // Qor8Mok's abort paths on the simulated card, in a repetitive full-level run started through
 // the mailbox: the remote abort input, an over-test of the rig (its gain steps up part way
 // through every pulse, so the response breaks the system's displacement limit) and a driver
-// call failing during a pulse. Whenever a box appears the drive on the card is already 0, and
-// the next command works.
+// call failing during a pulse, which ends the run as an abort does. Whenever a box appears the
+// drive on the card is already 0, and the next command works.
 
 #include <gtest/gtest.h>
 
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, ShockAbortPathsTest,
     ::testing::Values(AbortCase{"RemoteAbortInput", "", "", true, nullptr, true},
                       AbortCase{"OverTest", "", "0.011:10", false, " Displacement > SYSTEM D LIMIT", true},
-                      AbortCase{"ReadFails", "daqAdcTransferBufData:7:24", "", false, "DaqX Error : 7", false},
-                      AbortCase{"TriggerFails", "daqDacWaveSoftTrig:7:24", "", false, "DaqX Error : 7", false},
-                      AbortCase{"ArmFails", "daqAdcArm:7:24", "", false, "DaqX Error : 7", false}),
+                      AbortCase{"ReadFails", "daqAdcTransferBufData:7:24", "", false, "DaqX Error : 7", true},
+                      AbortCase{"TriggerFails", "daqDacWaveSoftTrig:7:24", "", false, "DaqX Error : 7", true},
+                      AbortCase{"ArmFails", "daqAdcArm:7:24", "", false, "DaqX Error : 7", true}),
     testing::CaseName());
 
 }  // namespace

@@ -284,7 +284,10 @@ void RunPretestPulse(ShockContext& ctx) {
     return;
   }
   run.PulseLevelFactor = static_cast<float>(1.0 / std::exp(0.115 * ctx.Params(kParamPretestDb)));
-  FireShockPulse(ctx);
+  if (!FireShockPulse(ctx)) {
+    StopForFailureBox(ctx);
+    return;
+  }
   PlotPulse(ctx);
   AfterPulse(ctx, SequenceEnds(ctx));
 }
@@ -301,7 +304,12 @@ void RunTestPulse(ShockContext& ctx) {
     return;
   }
   run.PulseLevelFactor = 1;
-  FireShockPulse(ctx);
+  // A pulse that was not measured gives no verdict and no servo step: the sequence ends (its
+  // box has named the failure) and the next pulse needs the operator's start.
+  if (!FireShockPulse(ctx)) {
+    StopForFailureBox(ctx);
+    return;
+  }
   PlotPulse(ctx);
   CheckAbortLimits(ctx);
   ServoSystemGain(ctx);

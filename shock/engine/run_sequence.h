@@ -32,13 +32,15 @@ void StartFullLevelTest(ShockContext& ctx);
 
 // One pretest pulse P(16) dB below the test level, plotted; ends the sequence in Single Pulse
 // mode or when the count reaches P(7); fired outside a phase (a key), it leaves the drive off.
-// Not equalized: an equalization starts instead.
+// Not equalized: an equalization starts instead. A pulse that failed (its box shown) stops the
+// sequence with the drive off, as a failure's box does, and is neither plotted nor counted.
 void RunPretestPulse(ShockContext& ctx);
 
 // One full-level pulse, plotted, checked (Automatic) and followed by the servo step; ends the
 // sequence in Single Pulse mode, at the count, or after a transient capture; fired outside a
-// phase, it leaves the drive off. Automatic mode and
-// not equalized: an equalization starts instead.
+// phase, it leaves the drive off. Automatic mode and not equalized: an equalization starts
+// instead. A pulse that failed is neither plotted, checked nor followed by a servo step: it
+// stops the sequence as a pretest pulse's failure does.
 void RunTestPulse(ShockContext& ctx);
 
 // P(31) x (1 + 0.33 x demand / MeasuredPeak) / 1.33; a result that is not finite keeps P(31).

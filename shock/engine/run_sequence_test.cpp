@@ -13,12 +13,14 @@
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
 #include "shock/engine/timer_ticks.h"
+#include "common/testing/case_names.h"
 #include "shock/engine/testing/shock_test_support.h"
 
 namespace qor8 {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::PrintTo;  // cases print as their names
 
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
 
@@ -339,6 +341,73 @@ TEST_F(ShockFailureBoxTest, TheBoxComesWithTheDriveOffAndTheSequenceStopped) {
   timers.Advance(200);
   EXPECT_EQ(Triggers(), triggers + 1);
 }
+
+// A driver routine failing at one call of a pulse, or from it on: that pulse measures nothing,
+// so it gives no verdict and no servo step and ends its phase behind one box naming the
+// failure, with the drive already off; nothing fires after it until the operator starts
+// again. The start-up and the fixture's equalization made 21 pulses, and each routine below
+// runs once a pulse, so its call 21 + n belongs to the phase's pulse n.
+struct PulseFailureCase {
+  const char* name;
+  const char* routine;
+  int pulse;     // the phase's pulse whose call fails first
+  bool forGood;  // and every call after it
+  char phase;    // 'S' full level, 'P' pretest
+  int fired;     // pulses triggered in the phase, the failing one included
+};
+
+class ShockPulseFailureTest : public ShockSequenceOnCardTest,
+                              public ::testing::WithParamInterface<PulseFailureCase> {
+ protected:
+  ShockPulseFailureTest() {
+    const PulseFailureCase& c = GetParam();
+    const int first = 21 + c.pulse;
+    std::string fail;
+    for (int call = first; call <= (c.forGood ? first + 40 : first); ++call) {
+      fail += (fail.empty() ? "" : ",") + std::string(c.routine) + ":7:" + std::to_string(call);
+    }
+    scenario.fail = fail;
+  }
+};
+
+TEST_P(ShockPulseFailureTest, TheFailedPulseEndsItsPhaseBehindOneBoxWithTheDriveOff) {
+  const PulseFailureCase& c = GetParam();
+  ctx.Params(kParamRepetitionRate) = 1;
+  std::string wordAtBox;
+  std::size_t wordsAtBox = 0;
+  float gainAtBox = 0;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    const auto words = DriveWordsSince(0);
+    wordAtBox = words.back();
+    wordsAtBox = words.size();
+    gainAtBox = ctx.Params(kParamSystemGain);
+  };
+  const int triggers = Triggers();
+  if (c.phase == 'S') StartFullLevelTest(ctx);
+  if (c.phase == 'P') StartPretest(ctx);
+  timers.Advance(30000);
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+  EXPECT_EQ(dialogs.messages[0].title, "Error!");
+  EXPECT_EQ(dialogs.messages[0].text.rfind("DaqX Error : 7", 0), 0u) << dialogs.messages[0].text;
+  EXPECT_EQ(wordAtBox, "0 0");
+  for (const std::string& word : DriveWordsSince(wordsAtBox)) EXPECT_EQ(word, "0 0") << "driven after the box";
+  EXPECT_EQ(Triggers() - triggers, c.fired);
+  for (const auto item : kRunItems) EXPECT_FALSE(forms.Checked(item)) << item;
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f) << ctx.state.run.AbortReason;  // no verdict on a driver fault
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+  EXPECT_EQ(ctx.Params(kParamSystemGain), gainAtBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, ShockPulseFailureTest,
+    ::testing::Values(PulseFailureCase{"ReadFailsForGood", "daqAdcTransferBufData", 3, true, 'S', 3},
+                      PulseFailureCase{"StatusFailsForGood", "daqAdcTransferGetStat", 3, true, 'S', 3},
+                      PulseFailureCase{"InputTriggerFailsForGood", "daqAdcSoftTrig", 3, true, 'S', 3},
+                      PulseFailureCase{"SetUpFailsOnce", "daqAdcSetScan", 3, false, 'S', 2},
+                      PulseFailureCase{"PretestReadFailsOnce", "daqAdcTransferBufData", 2, false, 'P', 2}),
+    testing::CaseName());
 
 TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
   Equalize();

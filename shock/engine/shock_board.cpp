@@ -16,12 +16,12 @@
 namespace qor8 {
 namespace {
 
-void InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
-  if (ctx.state.run.DemoMode == 1.0f) return;
+bool InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
+  if (ctx.state.run.DemoMode == 1.0f) return true;
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(board, [&] {
+  return RunBoardStep(board, [&] {
     const std::int32_t h = b.BoardHandle;
     SetBoardOptions(b, h);
     ProgramOutputs(b, h, 1, 1, &b.OutputBuffer(0), &ctx.state.pulse.OutputBuffer2(0));
@@ -83,15 +83,15 @@ void StartHardware(ShockContext& ctx) {
     ConfigureAcquisition(ctx);
     if (!SelectGainsAndOpenBoards(board)) return;
     b.BoardHandle = b.MasterHandle;
-    InitBoardMaster(ctx);
+    // A card whose set-up failed (its box shown) fires nothing.
+    const bool setUp = InitBoardMaster(ctx);
     const float channels = ctx.Params(kParamActiveChannels);
-    if (channels == 0.0f || channels == 1.0f) {
+    if (setUp && (channels == 0.0f || channels == 1.0f)) {
       FirePulse(ctx);
     } else if (channels == 2.0f) {
       b.SlaveBoardFlag = 1;
       b.BoardHandle = b.SlaveHandle;
-      InitBoardSlave(ctx);
-      FirePulseBothBoards(ctx);
+      if (setUp && InitBoardSlave(ctx)) FirePulseBothBoards(ctx);
       b.BoardHandle = b.MasterHandle;
     }
   }
@@ -108,9 +108,9 @@ void ConfigureAcquisition(ShockContext& ctx) {
   ctx.state.pulse.AdcBufferSlave.Fill(0);
 }
 
-void InitBoardMaster(ShockContext& ctx) { InitBoardFor(ctx, &ctx.board.AdcBuffer(0)); }
+bool InitBoardMaster(ShockContext& ctx) { return InitBoardFor(ctx, &ctx.board.AdcBuffer(0)); }
 
-void InitBoardSlave(ShockContext& ctx) { InitBoardFor(ctx, &ctx.state.pulse.AdcBufferSlave(0)); }
+bool InitBoardSlave(ShockContext& ctx) { return InitBoardFor(ctx, &ctx.state.pulse.AdcBufferSlave(0)); }
 
 bool FirePulse(ShockContext& ctx) {
   BoardContext board = ctx.Board();
