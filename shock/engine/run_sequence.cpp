@@ -165,11 +165,16 @@ void ExportData(ShockContext& ctx) {
   FinishStep(ctx, [&] { ctx.report().ExportTestData(); });
 }
 
-// One equalization pass; returns false when the open-loop test aborted.
+// One equalization pass; returns false when the open-loop test aborted or the pulse measured
+// nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
+// drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
   ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PASS # " + std::to_string(pass));
-  FireShockPulse(ctx);
+  if (!FireShockPulse(ctx)) {
+    StopForFailureBox(ctx);
+    return false;
+  }
   const float measured = ctx.state.pulse.MeasuredPeak;
   ratio = run.PulseLevelFactor * ctx.state.pulse.TestLevel / measured;
   if (ratio > 2.0f) ratio = 2.0f;

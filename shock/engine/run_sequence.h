@@ -21,6 +21,8 @@ void StartEqualization(ShockContext& ctx);
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
 // half-way towards the gain that met the demand (ratio capped at 2, gain at 150); an open loop
 // aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
+// A pass whose pulse failed ends the equalization there, not equalized, with the gain the last
+// measured pass left and no result text: the phase stops as the failure's box stopped it.
 void EqualizeSystem(ShockContext& ctx);
 
 // The Pretest phase shown and `tmrTimer2` started at 200 ms; Repetitive resets the count.

@@ -352,7 +352,7 @@ struct PulseFailureCase {
   const char* routine;
   int pulse;     // the phase's pulse whose call fails first
   bool forGood;  // and every call after it
-  char phase;    // 'S' full level, 'P' pretest
+  char phase;    // 'S' full level, 'P' pretest, 'E' equalization
   int fired;     // pulses triggered in the phase, the failing one included
 };
 
@@ -385,6 +385,7 @@ TEST_P(ShockPulseFailureTest, TheFailedPulseEndsItsPhaseBehindOneBoxWithTheDrive
   const int triggers = Triggers();
   if (c.phase == 'S') StartFullLevelTest(ctx);
   if (c.phase == 'P') StartPretest(ctx);
+  if (c.phase == 'E') StartEqualization(ctx);
   timers.Advance(30000);
   ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
   EXPECT_EQ(dialogs.messages[0].title, "Error!");
@@ -396,8 +397,16 @@ TEST_P(ShockPulseFailureTest, TheFailedPulseEndsItsPhaseBehindOneBoxWithTheDrive
   EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
   EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
   EXPECT_EQ(ctx.state.run.AbortCode, 0.0f) << ctx.state.run.AbortReason;  // no verdict on a driver fault
-  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
-  EXPECT_EQ(ctx.Params(kParamSystemGain), gainAtBox);
+  EXPECT_EQ(ctx.Params(kParamSystemGain), gainAtBox);  // nothing moved it on the failed pulse
+  if (c.phase != 'E') {
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+    return;
+  }
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_EQ(forms.Caption("lblStatus"), "EQUALIZING SYSTEM- PASS # " + std::to_string(c.pulse));
+  if (c.pulse == 1) {
+    EXPECT_EQ(gainAtBox, 1.0f);  // as every equalization starts
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,7 +415,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PulseFailureCase{"StatusFailsForGood", "daqAdcTransferGetStat", 3, true, 'S', 3},
                       PulseFailureCase{"InputTriggerFailsForGood", "daqAdcSoftTrig", 3, true, 'S', 3},
                       PulseFailureCase{"SetUpFailsOnce", "daqAdcSetScan", 3, false, 'S', 2},
-                      PulseFailureCase{"PretestReadFailsOnce", "daqAdcTransferBufData", 2, false, 'P', 2}),
+                      PulseFailureCase{"PretestReadFailsOnce", "daqAdcTransferBufData", 2, false, 'P', 2},
+                      PulseFailureCase{"EqualizationReadsFailForGood", "daqAdcTransferBufData", 1, true, 'E', 1},
+                      PulseFailureCase{"EqualizationStatusFailsOnce", "daqAdcTransferGetStat", 5, false, 'E', 5},
+                      PulseFailureCase{"EqualizationArmFailsOnce", "daqAdcArm", 3, false, 'E', 2}),
     testing::CaseName());
 
 TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
