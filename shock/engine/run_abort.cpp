@@ -27,6 +27,7 @@ void AbortTest(ShockContext& ctx) {
     RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
   }
   EndRun(ctx);
+  ctx.state.remote.WaitingInputs = 0;  // starts pressed behind a box are withdrawn
   if (!demo) ctx.display().RefreshPlot();
 }
 

@@ -7,8 +7,8 @@ namespace qor8 {
 
 // Outside demo mode the outboard drive register gets 0 (and the words kept for the next card
 // set-up too), before anything is shown; then a pending settling delay cancelled, `imgSine` hidden, the three Test Run items
-// unchecked, the run buttons' captions black, `ShockCount` 0 and, outside demo mode, the plot
-// redrawn.
+// unchecked, the run buttons' captions black, `ShockCount` 0, the remote start inputs kept
+// behind a box withdrawn and, outside demo mode, the plot redrawn.
 void AbortTest(ShockContext& ctx);
 
 // Outside demo mode, with a card open, the drive register gets 0 (and the words kept for the
