@@ -30,6 +30,7 @@
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/engine/update_tick.h"
+#include "tests/driver_injection.h"
 
 namespace qor8 {
 namespace {
@@ -437,45 +438,15 @@ TEST_P(RunSequenceTest, EveryStepKeepsTheStateTable) {
 }
 
 
-// Driver routines a sequence may see fail, with the highest call number worth failing (about
-// how often the routine is called in a sequence) and the least distance between two failures.
-struct FailingRoutine {
-  const char* name;
-  int lastCall;
-  int spacing;
-};
+// Driver routines a sequence may see fail (see driver_injection.h).
+using testing::FailingRoutine;
+using testing::Injection;
 constexpr FailingRoutine kFailingRoutines[] = {
     {"daqAdcTransferBufData", 150, 1}, {"daqAdcTransferGetStat", 150, 1}, {"daqIOWrite", 15000, 300},
     {"daqIORead", 40, 1},              {"daqAdcArm", 20, 1},              {"daqAdcSetAcq", 20, 1},
     {"daqAdcSetScan", 20, 1},          {"daqAdcSetFreq", 20, 1},          {"daqAdcTransferStart", 20, 1},
     {"daqSetTriggerEvent", 40, 1},     {"daqAdcTransferStop", 20, 1},     {"daqAdcDisarm", 20, 1},
     {"daqDacWaveArm", 2, 1}};
-
-// One routine failing at one to three of its calls.
-struct Injection {
-  std::string routine;
-  std::vector<int> calls;
-
-  std::string FailSetting() const {
-    std::string text;
-    for (const int call : calls) text += (text.empty() ? "" : ",") + routine + ":7:" + std::to_string(call);
-    return text;
-  }
-  bool Fails(int call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
-};
-
-Injection RandomInjection(std::mt19937& rng) {
-  const FailingRoutine& r =
-      kFailingRoutines[std::uniform_int_distribution<std::size_t>(0, std::size(kFailingRoutines) - 1)(rng)];
-  Injection injection{r.name, {}};
-  const int count = std::uniform_int_distribution<int>(1, 3)(rng);
-  int call = 0;
-  for (int i = 0; i < count; ++i) {
-    call += std::uniform_int_distribution<int>(i == 0 ? 1 : r.spacing, std::max(r.lastCall / count, r.spacing))(rng);
-    injection.calls.push_back(call);
-  }
-  return injection;
-}
 
 // The card as its log shows it: whether card 0's input is armed (an arm or disarm that the
 // injection failed changes nothing), and the drive words latched while it was not.
@@ -509,7 +480,7 @@ class FailingDriverSequenceTest : public RunSequenceTest {};
 TEST_P(FailingDriverSequenceTest, InjectedDriverFailuresNeverLeaveTheShakerDriven) {
   const unsigned seed = GetParam();
   std::mt19937 rng(seed);
-  const Injection injection = RandomInjection(rng);
+  const Injection injection = testing::RandomInjection(rng, kFailingRoutines);
   UseSim({.cards = 1, .portC = 255, .fail = injection.FailSetting(), .icp = false});
   clock.SetSecondsSinceMidnight(36000.5);
   CardWatch card{injection, {}, false, 0, {}};
