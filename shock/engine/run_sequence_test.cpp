@@ -418,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PulseFailureCase{"PretestReadFailsOnce", "daqAdcTransferBufData", 2, false, 'P', 2},
                       PulseFailureCase{"EqualizationReadsFailForGood", "daqAdcTransferBufData", 1, true, 'E', 1},
                       PulseFailureCase{"EqualizationStatusFailsOnce", "daqAdcTransferGetStat", 5, false, 'E', 5},
-                      PulseFailureCase{"EqualizationArmFailsOnce", "daqAdcArm", 3, false, 'E', 2}),
+                      PulseFailureCase{"EqualizationArmFailsOnce", "daqAdcArm", 3, false, 'E', 2},
+                      PulseFailureCase{"EqualizationDisarmFailsOnce", "daqAdcDisarm", 3, false, 'E', 3}),
     testing::CaseName());
 
 TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {

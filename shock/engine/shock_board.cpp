@@ -51,22 +51,25 @@ bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
 }
 
 // Disarms output and input of each card; a failure is shown only when the pulse itself went
-// well (one box a pulse), and the remaining disarms still run.
-void DisarmAfterPulse(ShockContext& ctx, std::initializer_list<std::int32_t> handles, bool showFailure) {
+// well (one box a pulse), and the remaining disarms still run. True when every disarm went well.
+bool DisarmAfterPulse(ShockContext& ctx, std::initializer_list<std::int32_t> handles, bool showFailure) {
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
+  bool disarmed = true;
   for (const std::int32_t h : handles) {
     for (int part = 0; part < 2; ++part) {
       const std::exception_ptr failure = BoardStepFailure([&] {
         if (part == 0) DaqDacWaveDisarmChecked(b, h, 0);
         else DaqAdcDisarmChecked(b, h);
       });
+      if (failure) disarmed = false;
       if (failure && showFailure) {
         ReportBoardFailure(board, failure);
         showFailure = false;
       }
     }
   }
+  return disarmed;
 }
 
 void Trigger(BoardState& b, std::int32_t h) {
@@ -123,8 +126,8 @@ bool FirePulse(ShockContext& ctx) {
     DaqAdcTransferBufDataChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
     read = true;
   });
-  DisarmAfterPulse(ctx, {h}, read);
-  return read;
+  // A card left armed has stopped the sequence with its box: the pulse counts as failed.
+  return DisarmAfterPulse(ctx, {h}, read) && read;
 }
 
 bool FirePulseBothBoards(ShockContext& ctx) {
@@ -140,8 +143,7 @@ bool FirePulseBothBoards(ShockContext& ctx) {
     DaqAdcTransferBufDataChecked(b, s, &ctx.state.pulse.AdcBufferSlave(0), b.ScanCount, 1, b.ReturnedCount);
     read = true;
   });
-  DisarmAfterPulse(ctx, {m, s}, read);
-  return read;
+  return DisarmAfterPulse(ctx, {m, s}, read) && read;
 }
 
 void SetSampleClockCode(ShockContext& ctx) {

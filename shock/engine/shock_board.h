@@ -37,7 +37,7 @@ bool InitBoardSlave(ShockContext& ctx);
 // (master first) into AdcBuffer and AdcBufferSlave. The block must be in within
 // 2 x ScanCount / SampleRate + 1 s of the triggers, else an "Error!" box names the time-out.
 // After the triggers, outputs and inputs are disarmed on every path. Returns true when the
-// blocks were read.
+// blocks were read and every disarm went well.
 bool FirePulse(ShockContext& ctx);
 bool FirePulseBothBoards(ShockContext& ctx);
 
