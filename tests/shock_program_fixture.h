@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -120,6 +121,20 @@ class ShockProgramTest : public ::testing::Test, public WorkFolder {
 
   std::vector<int> DriveWords() const { return testing::DriveWords(SimLog()); }
   int LastDriveWord() const { return testing::LastDriveWord(SimLog()); }
+  // Pulses fired so far: the output triggers on card 0.
+  int Triggers() const {
+    const auto log = SimLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("daqDacWaveSoftTrig 0 ", 0) == 0;
+    }));
+  }
+  // A phase marked, or a settling delay still to end in its equalization.
+  bool Running() {
+    for (const auto item : kRunItems) {
+      if (Window().Checked(item)) return true;
+    }
+    return Window().Timer1().isActive();
+  }
 
   WatchingDialogs dialogs;
   FixedClock clock;

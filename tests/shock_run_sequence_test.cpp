@@ -2,19 +2,25 @@
 // clock mixed with the run buttons and the abort picture, keys, mailbox records and remote
 // inputs. After every step the marks and buttons show at most one phase, the pulse count stays
 // below the sequence's while one fires, and the drive on the card is 0 whenever nothing runs (and at every box),
-// never above full drive. A failure names the seed, the step and the steps before it.
+// never above full drive. The same sequences run again with a driver routine failing at some
+// calls or from one on: the drive is 0 at every box, no pulse fires while one is open (the
+// timers fire behind it), none at a word above full drive, and after a driver failure's box (or
+// any box that leaves nothing running) none until the next start command. A failure names the
+// seed, the step and the steps before it.
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 
 #include "shock/engine/remote_commands.h"
 #include "shock/engine/shock_ports.h"
+#include "tests/driver_failures.h"
 #include "tests/shock_program_fixture.h"
 
 namespace qor8 {
@@ -71,36 +77,68 @@ Step RandomStep(std::mt19937& rng) {
   return step;
 }
 
+// Whether the step may start a phase or fire a pulse: a run button, a key E, P or S, a mailbox
+// record with such an action or key, or port C with such an input low.
+bool StartsSomething(const Step& step) {
+  const auto startKey = [](char key) { return key == 'E' || key == 'P' || key == 'S' || key == 'e' || key == 'p' || key == 's'; };
+  switch (step.kind) {
+    case Step::kTick: return false;
+    case Step::kClick: return step.letter != 'A';
+    case Step::kKey: return startKey(step.letter);
+    case Step::kMailbox: {
+      const int action = step.code & 7;
+      return action == 1 || action == 3 || action == 4 || (!step.text.empty() && startKey(step.text[0]));
+    }
+    case Step::kRemote: return (step.code & 0x0D) != 0x0D;
+  }
+  return false;
+}
+
 class ShockRunSequenceTest : public testing::ShockProgramTest, public ::testing::WithParamInterface<unsigned> {
  protected:
-  // The last drive word on card 0 from the lines the card logged since the last look.
-  int DriveWordNow() {
+  // Reads the lines the card logged since the last look: the last drive word on card 0, the
+  // highest, and the pulses fired (output triggers on card 0).
+  void ReadLog() {
     std::ifstream log(Folder() + "/daqx.log", std::ios::binary);
     log.seekg(logOffset_);
     std::string line;
     while (std::getline(log, line)) {
       if (log.eof()) break;  // keep a line still being written for the next look
       logOffset_ = log.tellg();
+      if (line.rfind("daqDacWaveSoftTrig 0 ", 0) == 0) {
+        ++triggers_;
+        if (lastWord_ > testing::kFullDriveWord) firedAbove_ = lastWord_;
+        continue;
+      }
       if (line.rfind("REG24 0 ", 0) != 0) continue;
       const auto f = testing::Fields(line);
       if (f.size() == 4) lastWord_ = std::stoi(f[2]);
       highest_ = std::max(highest_, lastWord_);
     }
+  }
+  int DriveWordNow() {
+    ReadLog();
     return lastWord_;
+  }
+  int TriggersNow() {
+    ReadLog();
+    return triggers_;
+  }
+  // Each running timer fires once, in the order of their intervals' ends.
+  void FireRunningTimers() {
+    FrmMok& frm = Window();
+    if (frm.Timer3().isActive()) Poll();
+    if (frm.Timer2().isActive()) Repeat();
+    if (frm.Timer1().isActive()) {
+      clock.Advance(static_cast<std::uint32_t>(frm.Timer1().interval()));
+      frm.SettlingTick();
+    }
   }
 
   void Take(const Step& step) {
     FrmMok& frm = Window();
     switch (step.kind) {
-      case Step::kTick:
-        // Each running timer fires once, in the order of their intervals' ends.
-        if (frm.Timer3().isActive()) Poll();
-        if (frm.Timer2().isActive()) Repeat();
-        if (frm.Timer1().isActive()) {
-          clock.Advance(static_cast<std::uint32_t>(frm.Timer1().interval()));
-          frm.SettlingTick();
-        }
-        break;
+      case Step::kTick: FireRunningTimers(); break;
       case Step::kClick:
         if (step.letter == 'A') {
           QMetaObject::invokeMethod(frm.findChild<QObject*>("Image3"), "Clicked", Qt::DirectConnection);
@@ -123,8 +161,10 @@ class ShockRunSequenceTest : public testing::ShockProgramTest, public ::testing:
     }
   }
 
-  // What must hold after every step; the broken rule, or empty.
-  std::string Broken() {
+  // What must hold after every step; the broken rule, or empty. With driver calls failing, a
+  // port write that failed part way may latch a word above full drive: then no pulse may fire
+  // at it.
+  std::string Broken(bool failing = false) {
     FrmMok& frm = Window();
     int marked = 0;
     for (int k = 0; k < 3; ++k) {
@@ -142,7 +182,8 @@ class ShockRunSequenceTest : public testing::ShockProgramTest, public ::testing:
       return "pulse count " + std::to_string(count);
     }
     const int word = DriveWordNow();
-    if (highest_ > testing::kFullDriveWord) return "drive word above full drive: " + std::to_string(highest_);
+    if (!failing && highest_ > testing::kFullDriveWord) return "drive word above full drive: " + std::to_string(highest_);
+    if (firedAbove_ > 0) return "fired at drive word " + std::to_string(firedAbove_);
     if (marked == 0 && word > 0) return "driven while nothing runs: " + std::to_string(word);
     for (; boxesChecked_ < shown.size(); ++boxesChecked_) {
       if (shown[boxesChecked_].driveWord > 0) return "driven behind the box " + shown[boxesChecked_].text;
@@ -150,43 +191,110 @@ class ShockRunSequenceTest : public testing::ShockProgramTest, public ::testing:
     return {};
   }
 
-  void ForgetStartUpWord() { lastWord_ = highest_ = 0; }
+  // The program on the simulated card (one card, `fail` failing), its profile's sequences short;
+  // from here on every drive word it latches counts, and each box notes the word on the card.
+  void LaunchOnCard(const std::string& fail = {}) {
+    UseSimCard({.cards = 1, .fail = fail});
+    WriteDefaultProfile({.pulses = kPulses, .remoteInputs = true});
+    Launch();
+    // The start-up's card set-up latches its attenuator word for a pulse it plays with an empty
+    // output buffer.
+    DriveWordNow();
+    lastWord_ = highest_ = 0;
+    dialogs.onMessage = [this](const std::string& text, const std::string&) { shown.push_back({text, DriveWordNow()}); };
+  }
+
+  // Runs `kSteps` seeded steps through `take`, which says what is wrong after each (empty:
+  // nothing); the first wrong step fails the test with `what` and the steps before it.
+  void RunSteps(std::mt19937& rng, const std::string& what, const std::function<std::string(const Step&)>& take) {
+    std::deque<std::string> recent;
+    for (int n = 0; n < kSteps; ++n) {
+      const Step next = RandomStep(rng);
+      recent.push_back(next.Describe());
+      if (recent.size() > 8) recent.pop_front();
+      const std::string broken = take(next);
+      if (!broken.empty()) {
+        std::ostringstream steps;
+        for (const auto& s : recent) steps << "\n  " << s;
+        FAIL() << what << ", step " << n << ": " << broken << "; the last steps:" << steps.str();
+      }
+    }
+  }
   int Highest() const { return highest_; }
 
  private:
   std::streamoff logOffset_ = 0;
   int lastWord_ = 0;
   int highest_ = 0;
+  int triggers_ = 0;
+  int firedAbove_ = 0;
   std::size_t boxesChecked_ = 0;
 };
 
 TEST_P(ShockRunSequenceTest, MarksCountAndDriveHoldAtEveryStep) {
-  UseSimCard();
-  WriteDefaultProfile({.pulses = kPulses, .remoteInputs = true});
-  Launch();
-  // The start-up's card set-up latches its attenuator word for a pulse it plays with an empty
-  // output buffer; from here on every word the program latches counts.
-  DriveWordNow();
-  ForgetStartUpWord();
-  dialogs.onMessage = [this](const std::string& text, const std::string&) { shown.push_back({text, DriveWordNow()}); };
+  LaunchOnCard();
   std::mt19937 rng(GetParam());
-  std::deque<std::string> recent;
-  for (int n = 0; n < kSteps; ++n) {
-    const Step step = RandomStep(rng);
-    recent.push_back(step.Describe());
-    if (recent.size() > 8) recent.pop_front();
+  RunSteps(rng, "seed " + std::to_string(GetParam()), [&](const Step& step) {
     Take(step);
-    const std::string broken = Broken();
-    if (!broken.empty()) {
-      std::ostringstream steps;
-      for (const auto& s : recent) steps << "\n  " << s;
-      FAIL() << "seed " << GetParam() << ", step " << n << ": " << broken << "; the last steps:" << steps.str();
-    }
-  }
+    return Broken();
+  });
   EXPECT_GT(Highest(), 0) << "the sequence never drove the card";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShockRunSequenceTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+// Driver routines a shock sequence may see fail: each of a pulse's set-up, triggers, status,
+// read and disarms about once a pulse, port C once a poll, the port writes of the drive word and
+// the set-up about 150 a pulse (so a second failure comes in another pulse).
+constexpr testing::FailingRoutine kFailingRoutines[] = {
+    {"daqAdcTransferBufData", 300, 1}, {"daqAdcTransferGetStat", 300, 1}, {"daqAdcSoftTrig", 300, 1},
+    {"daqDacWaveSoftTrig", 300, 1},    {"daqAdcArm", 300, 1},             {"daqAdcSetScan", 300, 1},
+    {"daqDacWaveArm", 300, 1},         {"daqAdcDisarm", 300, 1},          {"daqIORead", 150, 1},
+    {"daqIOWrite", 15000, 300}};
+
+class FailingDriverShockSequenceTest : public ShockRunSequenceTest {};
+
+TEST_P(FailingDriverShockSequenceTest, NothingFiresBehindABoxOrAfterAFailureUntilTheNextStart) {
+  const unsigned seed = GetParam();
+  std::mt19937 rng(seed);
+  testing::Injection injection = testing::RandomInjection(rng, kFailingRoutines);
+  // Every third sequence: the routine fails for good from that call on (port writes excepted,
+  // or the drive word could never be taken off).
+  if (seed % 3 == 0 && injection.routine != "daqIOWrite") {
+    const int first = injection.calls.front();
+    injection.calls.clear();
+    for (int call = first; call < first + 400; ++call) injection.calls.push_back(call);
+  }
+  const std::string what = "seed " + std::to_string(seed) + ", failing " + injection.routine + " from call " +
+                           std::to_string(injection.calls.front());
+  LaunchOnCard(injection.FailSetting());
+  // Behind every box: the timers fire, and nothing may fire with them. A driver failure's box
+  // (or any box that leaves nothing running) stops the pulses until the next start command.
+  std::string behindBoxes;
+  int triggersAtStop = TriggersNow();  // nothing fires before a start
+  static_cast<ScriptedDialogs&>(dialogs).onMessage = [&](const ShownMessageBox& box) {
+    const int triggers = TriggersNow();
+    FireRunningTimers();
+    if (TriggersNow() > triggers) behindBoxes += "fired behind the box " + box.text + "; ";
+    const bool failure = box.title == "Error!";
+    if (failure && Running()) behindBoxes += "a phase runs on behind the failure box " + box.text + "; ";
+    if (failure || !Running()) triggersAtStop = TriggersNow();
+  };
+  RunSteps(rng, what, [&](const Step& step) {
+    if (StartsSomething(step)) triggersAtStop = -1;
+    Take(step);
+    std::string broken = Broken(true) + behindBoxes;
+    behindBoxes.clear();
+    if (triggersAtStop >= 0 && TriggersNow() > triggersAtStop) broken += "fired after a stop without a start";
+    // A start that leaves something running (after a box of the same step, say) lets it fire.
+    if (StartsSomething(step) && Running()) triggersAtStop = -1;
+    if (triggersAtStop < 0 && !Running()) triggersAtStop = TriggersNow();
+    return broken;
+  });
+  RecordProperty("failing", injection.FailSetting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FailingDriverShockSequenceTest, ::testing::Range(1u, 25u));
 
 }  // namespace
 }  // namespace qor8

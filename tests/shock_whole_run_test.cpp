@@ -166,6 +166,43 @@ TEST_F(ShockNameDialogsTest, EqualizationFiresNoPulseBehindItsNameDialogs) {
   }
 }
 
+// The operator's Title prompt is open while a mailbox equalize arrives and the remote start
+// input is pressed and released, and the timers fire: nothing starts or fires behind it and the
+// record stays unread; at the first poll after it has closed both act.
+TEST_F(ShockNameDialogsTest, RemoteStartsWaitBehindTheTitlePrompt) {
+  UseSimCard();
+  WriteDefaultProfile({.pulses = kPulses, .remoteInputs = true});
+  Launch();
+  const std::size_t words = DriveWords().size();
+  std::string recordBehind;
+  bool phaseBehind = true;
+  dialogs.onInput = [&](const ShownInputBox&) {
+    Post(1);
+    Poll();
+    testing::SetSimulatedPortC(255 - 4);
+    Poll();
+    testing::SetSimulatedPortC(255);
+    Poll();
+    Repeat();
+    clock.Advance(5000);
+    Window().SettlingTick();
+    recordBehind = ReadFile("QorControl.dat");
+    phaseBehind = Window().Checked("mnuRunEqual") || Window().Checked("mnuRunStart");
+  };
+  dialogs.QueueInput("Drop test 7");
+  Window().findChild<QAction*>("mnuTestTitle")->trigger();
+  EXPECT_EQ(recordBehind, "1\r\n\"\"\r\n0\r\n");
+  EXPECT_FALSE(phaseBehind);
+  EXPECT_EQ(DriveWords().size(), words) << "drive words latched behind the prompt";
+  EXPECT_EQ(Window().Caption("lblTestTitle"), "Drop test 7");
+
+  dialogs.QueueFileName("QorTestC.001");
+  dialogs.QueueFileName("QorDataC.001");
+  Poll();  // the start input's press first, then the record's equalization
+  EXPECT_TRUE(Window().Checked("mnuRunEqual"));
+  EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n0\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ShockWholeRunTest,
                          ::testing::Values(RunCase{"SimulatedCard", false}, RunCase{"Demo", true}),
                          testing::CaseName());

@@ -1,7 +1,9 @@
 #include "random/engine/remote_control.h"
 
+#include <cctype>
 #include <vector>
 
+#include "board/drive_safety.h"
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
@@ -42,6 +44,28 @@ void RunRemoteAction(RandomContext& ctx, int action) {
   }
 }
 
+// While a box or dialog is open, a record that starts the test (action 1 start or 3 restart,
+// key S or R) waits in the mailbox, unread and unchanged, until the box closes; an abort, stop
+// or pause in it (action 2 or 4, key A, O or P) acts at once all the same. A start while the
+// start's own questions are open is that start: it goes through as before (and does nothing).
+// True when the record waits.
+bool RecordWaitsForBox(RandomContext& ctx) {
+  if (!StartHeldByBox(ctx.dialogs)) return false;
+  RemoteControl& remote = ctx.state.remote;
+  MailboxRecord record;
+  record.Command = remote.RemoteCommandValue;
+  ControlMailboxPath(remote.MailboxPath);
+  ReadMailbox(remote.MailboxPath, record, 2);
+  const int action = RemoteAction(record.Command);
+  const int key = record.Key.empty() ? 0 : std::toupper(static_cast<unsigned char>(record.Key[0]));
+  const bool asking = ctx.state.run.StartAsking;
+  const bool starts = action == 3 || key == 'R' || (!asking && (action == 1 || key == 'S'));
+  if (!starts) return false;
+  if (action == 2 || action == 4) RunRemoteAction(ctx, action);
+  if (key == 'A' || key == 'O' || key == 'P') HandleKeyCommand(ctx, static_cast<std::int16_t>(key));
+  return true;
+}
+
 }  // namespace
 
 void PollRemoteInputs(RandomContext& ctx) {
@@ -50,14 +74,18 @@ void PollRemoteInputs(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   const std::int16_t inputs = ReadRemoteInputs(board, ctx.state.remote.RemoteReadFailing);
   ctx.state.remote.RemoteInputs = inputs;
-  if ((inputs & 1) == 0) StartTest(ctx);
+  // While a box or dialog is open the start and restart inputs wait (an input held on acts once
+  // the box has closed); abort and pause act at once.
+  const bool held = StartHeldByBox(ctx.dialogs);
+  if ((inputs & 1) == 0 && !held) StartTest(ctx);
   if ((inputs & 2) == 0) AbortTest(ctx);
-  if ((inputs & 4) == 0) RestartTest(ctx);
+  if ((inputs & 4) == 0 && !held) RestartTest(ctx);
   if ((inputs & 8) == 0) PauseTest(ctx);
 }
 
 void PollRemoteControlFile(RandomContext& ctx) {
   try {
+    if (RecordWaitsForBox(ctx)) return;
     ReadAndClearRandomMailbox(ctx);
     RunRemoteAction(ctx, RemoteAction(ctx.state.remote.RemoteCommandValue));
     const std::string& key = ctx.state.remote.RemoteKey;

@@ -8,11 +8,14 @@ namespace qor8 {
 
 // Port C of the first card, active low: bit 0 start, 1 abort, 2 restart, 3 pause, each run on
 // every tick while its input is held. Only with the PCI card interface, outside demo mode and
-// with a card open; a read that fails counts as no input active.
+// with a card open; a read that fails counts as no input active. While a box or dialog is
+// open, start and restart wait for it to close; abort and pause act at once.
 void PollRemoteInputs(RandomContext& ctx);
 
 // Reads and clears the mailbox, runs its command (1 start, 2 abort, 3 restart, 4 pause) and
-// its key, then reads and clears it once more. Any failure ends the poll silently.
+// its key, then reads and clears it once more. While a box or dialog is open a record that
+// starts the test stays in the mailbox unread, its abort, stop or pause acting at once, until
+// the box has closed. Any failure ends the poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
 
 }  // namespace qor8

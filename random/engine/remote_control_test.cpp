@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "board/open_boards.h"
 #include "random/engine/random_settings.h"
@@ -68,6 +70,43 @@ TEST_F(RemoteControlTest, MailboxCommandTable) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// While a box or dialog is open a record that starts the test waits in the mailbox unchanged
+// until the box has closed; its abort or pause acts at once. A start that comes while the
+// start's own questions are open is that start, and goes through as before.
+TEST_F(RemoteControlTest, BehindAnOpenBoxStartsWaitAndStopsActAtOnce) {
+  ctx.state.run.DemoMode = 1;
+  struct Case {
+    const char* content;
+    bool asking;          // the start's own questions are open
+    float runningBefore;  // when the box opens
+    bool waits;           // the record is still in the mailbox behind the box
+    float runningBehind, runningAfter;
+  };
+  const Case cases[] = {
+      {"1\r\n\"\"\r\n", false, 0, true, 0, 1},  {"3\r\n", false, 0, true, 0, 1},
+      {"0\r\n\"s\"\r\n", false, 0, true, 0, 1}, {"2\r\n\"S\"\r\n", false, 1, true, 0, 1},
+      {"4\r\n\"R\"\r\n", false, 1, true, 0, 1}, {"4\r\n\"\"\r\n", false, 1, false, 0, 0},
+      {"1\r\n\"\"\r\n", true, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    run.Running = c.runningBefore;
+    run.TimingFlag = c.runningBefore;
+    run.StartAsking = c.asking;
+    dialogs.holdBoxOpen = true;
+    WriteFile("QorControl.dat", c.content);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(run.Running, c.runningBehind);
+    EXPECT_EQ(ReadFile("QorControl.dat") == c.content, c.waits);
+    dialogs.holdBoxOpen = false;
+    run.StartAsking = false;
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(run.Running, c.runningAfter);
+    EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n");
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(RemoteControlTest, MissingOrEmptyMailboxEndsThePollSilently) {
   PollRemoteControlFile(ctx);
   EXPECT_FALSE(std::filesystem::exists(mailbox));
@@ -98,6 +137,24 @@ TEST_F(RemoteControlTest, PortCInputsRunTheirCommandsOnEveryTick) {
   PollRemoteInputs(ctx);
   EXPECT_EQ(run.Running, 1.0f);  // held low: starts again
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Start and restart held on while a box is open arm and run nothing until it has closed.
+TEST_F(RemoteControlTest, StartInputsWaitBehindAnOpenBox) {
+  OpenCard(0xFA);
+  const auto arms = [&] {
+    const auto log = SimLog();
+    return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
+  };
+  const auto armed = arms();
+  dialogs.holdBoxOpen = true;
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 0.0f);
+  EXPECT_EQ(arms(), armed);
+  dialogs.holdBoxOpen = false;
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 1.0f);
+  EXPECT_GT(arms(), armed);
 }
 
 TEST_F(RemoteControlTest, AllFourInputsRunInOrderEndingPaused) {

@@ -45,17 +45,16 @@ void FillOutputBuffers(ShockContext& ctx) {
   }
 }
 
-void FireOnCards(ShockContext& ctx) {
+// The card (or both) set up and fired; false when a set-up step, the firing or the read failed.
+// A set-up that failed fires nothing.
+bool FireOnCards(ShockContext& ctx) {
   BoardState& b = ctx.board;
-  InitBoardMaster(ctx);
-  if (b.SlaveBoardFlag == 1) {
-    b.BoardHandle = b.SlaveHandle;
-    InitBoardSlave(ctx);
-    FirePulseBothBoards(ctx);
-    b.BoardHandle = b.MasterHandle;
-  } else {
-    FirePulse(ctx);
-  }
+  if (!InitBoardMaster(ctx)) return false;
+  if (b.SlaveBoardFlag != 1) return FirePulse(ctx);
+  b.BoardHandle = b.SlaveHandle;
+  const bool read = InitBoardSlave(ctx) && FirePulseBothBoards(ctx);
+  b.BoardHandle = b.MasterHandle;
+  return read;
 }
 
 void CopyBlocks(ShockContext& ctx) {
@@ -88,18 +87,20 @@ void MeasurePeak(ShockContext& ctx) {
 
 }  // namespace
 
-void FireShockPulse(ShockContext& ctx) {
+bool FireShockPulse(ShockContext& ctx) {
   if (PciCard(ctx)) {
     if (Demo(ctx)) SimulateResponse(ctx);
     if (!Demo(ctx)) FillOutputBuffers(ctx);
     ComputeDriveLevel(ctx);
-    SendDriveLevel(ctx);
+    // A drive word the card may not hold, or a block not read, measures nothing.
+    if (!SendDriveLevel(ctx)) return false;
     if (!Demo(ctx)) {
-      FireOnCards(ctx);
+      if (!FireOnCards(ctx)) return false;
       CopyBlocks(ctx);
     }
   }
   MeasurePeak(ctx);
+  return true;
 }
 
 void ComputeDriveLevel(ShockContext& ctx) {
@@ -118,13 +119,13 @@ void ComputeDriveLevel(ShockContext& ctx) {
   p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
 }
 
-void SendDriveLevel(ShockContext& ctx) {
-  if (Demo(ctx) || !PciCard(ctx)) return;
+bool SendDriveLevel(ShockContext& ctx) {
+  if (Demo(ctx) || !PciCard(ctx)) return true;
   BoardState& b = ctx.board;
   b.DacWordA = static_cast<std::int16_t>(ctx.state.pulse.DriveLevel);
   b.DacWordB = 0;
   BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { WriteSerial24(board, b.DacWordA, b.DacWordB); });
+  return RunBoardStep(board, [&] { WriteSerial24(board, b.DacWordA, b.DacWordB); });
 }
 
 }  // namespace qor8

@@ -13,8 +13,10 @@ namespace qor8 {
 // computed and sent, the card (or both cards) set up and fired and the blocks copied into
 // `ScanData` and, 120 elements later, `ScanDataSlave`. Then, whatever the interface, the shock
 // is counted and channel 1's peak measured: `MeasuredPeak` in g, at least 0.1 (0 with another
-// interface).
-void FireShockPulse(ShockContext& ctx);
+// interface). Returns false when the drive level, the set-up, the firing or the read failed
+// (its box shown): the pulse is then neither measured nor counted, the buffers of the last
+// pulse stay, and the caller takes nothing from it.
+bool FireShockPulse(ShockContext& ctx);
 
 // `DriveLevel` for the next pulse: Automatic mode (PCI card) PulseLevelFactor x 10 x TestLevel x
 // SystemGain (4000 once PulseLevelFactor x TestLevel x SystemGain reaches 2000); Manual mode
@@ -22,7 +24,7 @@ void FireShockPulse(ShockContext& ctx);
 void ComputeDriveLevel(ShockContext& ctx);
 
 // `DriveLevel` into the outboard drive register (DacWordA; DacWordB := 0). Nothing in demo mode
-// or with another interface than the PCI card.
-void SendDriveLevel(ShockContext& ctx);
+// or with another interface than the PCI card. False when the write failed (its box shown).
+bool SendDriveLevel(ShockContext& ctx);
 
 }  // namespace qor8

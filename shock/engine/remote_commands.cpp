@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "board/drive_safety.h"
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
@@ -34,6 +35,22 @@ float ReadAndClearShockMailbox(ShockContext& ctx, float flag) {
   remote.RemoteCommandValue = record.Command;
   remote.RemoteKey = record.Key;
   return record.Level;
+}
+
+// While a box or dialog is open, a record that starts something (action 1, 3 or 4, key E, P or
+// S) waits in the mailbox, unread and unchanged, until the box closes; an abort in it (action 2,
+// key A) acts at once all the same. True when the record waits.
+bool RecordWaitsForBox(ShockContext& ctx) {
+  if (!StartHeldByBox(ctx.dialogs)) return false;
+  MailboxRecord record;
+  record.Command = ctx.state.remote.RemoteCommandValue;
+  ReadMailbox(ControlMailboxPath(), record, 2);
+  const int action = RemoteAction(record.Command);
+  const int key = record.Key.empty() ? 0 : std::toupper(static_cast<unsigned char>(record.Key[0]));
+  const bool starts = action == 1 || action == 3 || action == 4 || key == 'E' || key == 'P' || key == 'S';
+  if (!starts) return false;
+  if (action == 2 || key == 'A') AbortTest(ctx);
+  return true;
 }
 
 void RunRemoteAction(ShockContext& ctx, int action) {
@@ -86,17 +103,31 @@ void PollRemoteInputs(ShockContext& ctx) {
   const int now = ReadRemoteInputs(board, remote.RemoteReadFailing);
   const int before = remote.RemoteInputs;
   remote.RemoteInputs = static_cast<std::int16_t>(now);
-  const auto pressed = [&](int bit) { return (now & bit) == 0 && (before & bit) != 0; };
-  if (pressed(1)) StartEqualization(ctx);
+  // A start pressed while a box or dialog is open is kept, not acted on behind it: it acts at
+  // the first poll after the box has closed. The abort acts at once (and withdraws them).
+  const bool held = StartHeldByBox(ctx.dialogs);
+  const auto start = [&](int bit, void (*action)(ShockContext&)) {
+    std::int16_t& waiting = remote.WaitingInputs;
+    const bool pressed = (now & bit) == 0 && (before & bit) != 0;
+    if (!pressed && (waiting & bit) == 0) return;
+    if (held) {
+      waiting |= bit;
+      return;
+    }
+    waiting &= ~bit;
+    action(ctx);
+  };
+  start(1, StartEqualization);
   if ((now & 2) == 0) AbortTest(ctx);
-  if (pressed(4)) StartFullLevelTest(ctx);
-  if (pressed(8)) StartPretest(ctx);
+  start(4, StartFullLevelTest);
+  start(8, StartPretest);
 }
 
 void PollRemoteControlFile(ShockContext& ctx) {
   ShockRemote& remote = ctx.state.remote;
   ShockRunState& run = ctx.state.run;
   try {
+    if (RecordWaitsForBox(ctx)) return;
     const float level = ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag);
     const float command = remote.RemoteCommandValue;
     const bool levelBit = RemoteLevelBit(command);

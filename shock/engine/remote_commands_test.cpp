@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shock/engine/run_abort.h"
 #include "shock/engine/run_sequence.h"
@@ -179,6 +180,66 @@ TEST_F(ShockRemoteTest, RemoteStartActsOnThePressAndAbortWhileHeld) {
   ctx.state.run.DemoMode = 1;  // not polled in demo mode
   poll(255 - 4 - 2);
   EXPECT_FALSE(forms.Checked("mnuRunStart"));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// While a box or dialog is open a remote start waits: a mailbox record that starts something
+// stays unread and unchanged, a start input's press is kept; both act at the first poll after
+// the box has closed. An abort acts at once, and withdraws the presses kept.
+struct HeldCase {
+  const char* name;
+  bool running;             // a full-level phase runs when the box opens
+  const char* record;       // written to the mailbox behind the box, or null
+  std::vector<int> portC;   // port C readings polled behind the box
+  bool recordWaits;         // the record is still in the mailbox as written
+  const char* phaseBehind;  // Run item checked while the box is open ("" none)
+  const char* phaseAfter;   // after the first poll once it has closed
+};
+
+TEST_F(ShockRemoteTest, BehindAnOpenBoxStartsWaitAndAbortsActAtOnce) {
+  UseSim(testing::SimScenario{1, 255, {}, false, {}});
+  Start();
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  ctx.Params(kParamRemoteInputs) = 1;
+  ctx.Params(kParamMailbox) = 1;
+  const HeldCase cases[] = {
+      {"mailbox equalize", false, "1\r\n\"\"\r\n0\r\n", {}, true, "", "mnuRunEqual"},
+      {"mailbox start key", false, "0\r\n\"s\"\r\n0\r\n", {}, true, "", "mnuRunStart"},
+      {"mailbox abort and start key", true, "2\r\n\"S\"\r\n0\r\n", {}, true, "", "mnuRunStart"},
+      {"mailbox abort alone", true, "2\r\n\"\"\r\n0\r\n", {}, false, "", ""},
+      {"start input pressed and released", false, nullptr, {255 - 4, 255}, false, "", "mnuRunStart"},
+      {"pretest input held on", false, nullptr, {255 - 8}, false, "", "mnuRunPretest"},
+      {"abort input after a start input", true, nullptr, {255 - 4, 255 - 2, 255}, false, "", ""},
+  };
+  const auto phase = [&] {
+    std::string checked;
+    for (const auto item : kRunItems) checked += forms.Checked(item) ? std::string(item) : "";
+    return checked;
+  };
+  for (const HeldCase& c : cases) {
+    std::remove(mailbox.c_str());
+    SetPortC(255);
+    PollTick(ctx);
+    AbortTest(ctx);
+    if (c.running) StartFullLevelTest(ctx);
+    dialogs.holdBoxOpen = true;
+    if (c.record) WriteFile("QorControl.dat", c.record);
+    if (c.record) PollTick(ctx);
+    for (const int value : c.portC) {
+      SetPortC(value);
+      PollTick(ctx);
+    }
+    EXPECT_EQ(phase(), c.phaseBehind) << c.name;
+    if (c.record) {
+      EXPECT_EQ(ReadFile("QorControl.dat") == c.record, c.recordWaits) << c.name;
+    }
+    dialogs.holdBoxOpen = false;
+    PollTick(ctx);
+    EXPECT_EQ(phase(), c.phaseAfter) << c.name;
+    if (c.record) {
+      EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n0\r\n") << c.name;
+    }
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

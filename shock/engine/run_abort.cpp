@@ -4,6 +4,19 @@
 #include "board/outboard_ports.h"
 
 namespace qor8 {
+namespace {
+
+// The phase ended: no equalization after a pending settling delay, the Test Run items
+// unchecked, the run buttons black, the run lamp off and the count 0.
+void EndRun(ShockContext& ctx) {
+  ctx.forms.SetTimerEnabled("tmrTimer1", false);
+  ctx.forms.SetVisible("imgSine", false);
+  for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
+  for (const std::string_view button : kRunButtons) ctx.forms.SetForeColor(button, Rgb{0, 0, 0});
+  ctx.state.run.ShockCount = 0;
+}
+
+}  // namespace
 
 void AbortTest(ShockContext& ctx) {
   const bool demo = ctx.state.run.DemoMode == 1.0f;
@@ -13,11 +26,8 @@ void AbortTest(ShockContext& ctx) {
     BoardContext board = ctx.Board();
     RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
   }
-  ctx.forms.SetTimerEnabled("tmrTimer1", false);  // no equalization after the settling delay
-  ctx.forms.SetVisible("imgSine", false);
-  for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
-  for (const std::string_view button : kRunButtons) ctx.forms.SetForeColor(button, Rgb{0, 0, 0});
-  ctx.state.run.ShockCount = 0;
+  EndRun(ctx);
+  ctx.state.remote.WaitingInputs = 0;  // starts pressed behind a box are withdrawn
   if (!demo) ctx.display().RefreshPlot();
 }
 
@@ -30,6 +40,12 @@ void DriveOffForBox(ShockContext& ctx) {
   BoardStepFailure([&] { WriteSerial24(board, 0, 0); });
 }
 
-void ShockDriveGuard::BeforeBoardErrorBox() { DriveOffForBox(ctx_); }
+void StopForFailureBox(ShockContext& ctx) {
+  DriveOffForBox(ctx);
+  ctx.forms.SetTimerEnabled("tmrTimer2", false);
+  EndRun(ctx);
+}
+
+void ShockDriveGuard::BeforeBoardErrorBox() { StopForFailureBox(ctx_); }
 
 }  // namespace qor8

@@ -7,14 +7,22 @@ namespace qor8 {
 
 // Outside demo mode the outboard drive register gets 0 (and the words kept for the next card
 // set-up too), before anything is shown; then a pending settling delay cancelled, `imgSine` hidden, the three Test Run items
-// unchecked, the run buttons' captions black, `ShockCount` 0 and, outside demo mode, the plot
-// redrawn.
+// unchecked, the run buttons' captions black, `ShockCount` 0, the remote start inputs kept
+// behind a box withdrawn and, outside demo mode, the plot redrawn.
 void AbortTest(ShockContext& ctx);
 
 // Outside demo mode, with a card open, the drive register gets 0 (and the words kept for the
 // next set-up too) with no box of its own: it runs just before a box that stops the operator
 // while a pulse may be on the card, and that box reports any failure of its own.
 void DriveOffForBox(ShockContext& ctx);
+
+// Before a failure's box (a board error, a pulse time-out, a tick that failed): the drive off
+// as `DriveOffForBox` does, then the sequence stopped as an abort stops it (the Test Run items
+// unchecked, the run buttons black, `imgSine` hidden, `ShockCount` 0) and with it a pending
+// settling delay and the repetition timer. The timers go on firing while the box is open; with
+// no phase left none fires a pulse, and the next one needs the operator's start. Shows nothing
+// and draws nothing.
+void StopForFailureBox(ShockContext& ctx);
 // `AbortReason` from `AbortCode` (1 to 7; another code keeps the text), `AbortTest`, then the
 // reason in a box titled " Qor-8 Error Message".
 void AbortWithMessage(ShockContext& ctx);

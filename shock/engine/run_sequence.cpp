@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "board/board_error.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/name_prompts.h"
 #include "common/number_format.h"
@@ -42,10 +43,14 @@ void DriveOff(ShockContext& ctx) {
   RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
 }
 
-// The one pulse routine on the stack: a second call returns at once.
+// The one pulse routine on the stack: a second call returns at once, and so does a call while
+// a box or dialog is open (the timers fire inside it): the pulse waits for the box to close.
 class PulseScope {
  public:
-  explicit PulseScope(ShockContext& ctx) : busy_(ctx.state.busy.Pulse), entered_(!busy_) { busy_ = true; }
+  explicit PulseScope(ShockContext& ctx)
+      : busy_(ctx.state.busy.Pulse), entered_(!busy_ && !StartHeldByBox(ctx.dialogs)) {
+    if (entered_) busy_ = true;
+  }
   ~PulseScope() {
     if (entered_) busy_ = false;
   }
@@ -160,11 +165,16 @@ void ExportData(ShockContext& ctx) {
   FinishStep(ctx, [&] { ctx.report().ExportTestData(); });
 }
 
-// One equalization pass; returns false when the open-loop test aborted.
+// One equalization pass; returns false when the open-loop test aborted or the pulse measured
+// nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
+// drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
   ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PASS # " + std::to_string(pass));
-  FireShockPulse(ctx);
+  if (!FireShockPulse(ctx)) {
+    StopForFailureBox(ctx);
+    return false;
+  }
   const float measured = ctx.state.pulse.MeasuredPeak;
   ratio = run.PulseLevelFactor * ctx.state.pulse.TestLevel / measured;
   if (ratio > 2.0f) ratio = 2.0f;
@@ -279,7 +289,10 @@ void RunPretestPulse(ShockContext& ctx) {
     return;
   }
   run.PulseLevelFactor = static_cast<float>(1.0 / std::exp(0.115 * ctx.Params(kParamPretestDb)));
-  FireShockPulse(ctx);
+  if (!FireShockPulse(ctx)) {
+    StopForFailureBox(ctx);
+    return;
+  }
   PlotPulse(ctx);
   AfterPulse(ctx, SequenceEnds(ctx));
 }
@@ -296,7 +309,12 @@ void RunTestPulse(ShockContext& ctx) {
     return;
   }
   run.PulseLevelFactor = 1;
-  FireShockPulse(ctx);
+  // A pulse that was not measured gives no verdict and no servo step: the sequence ends (its
+  // box has named the failure) and the next pulse needs the operator's start.
+  if (!FireShockPulse(ctx)) {
+    StopForFailureBox(ctx);
+    return;
+  }
   PlotPulse(ctx);
   CheckAbortLimits(ctx);
   ServoSystemGain(ctx);

@@ -2,7 +2,8 @@
 // The shock test's phases: the equalization (a settling delay, then 20 pulses at the
 // equalization level that measure the system gain), the pretest and full-level sequences fired
 // by the repetition timer, the system-gain servo after every full-level pulse and the end of a
-// sequence (drive off, print, report picture, export).
+// sequence (drive off, print, report picture, export). The pulse routines below return at once
+// while another of them runs or while a box or dialog is open.
 
 #include "shock/engine/shock_context.h"
 
@@ -20,6 +21,8 @@ void StartEqualization(ShockContext& ctx);
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
 // half-way towards the gain that met the demand (ratio capped at 2, gain at 150); an open loop
 // aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
+// A pass whose pulse failed ends the equalization there, not equalized, with the gain the last
+// measured pass left and no result text: the phase stops as the failure's box stopped it.
 void EqualizeSystem(ShockContext& ctx);
 
 // The Pretest phase shown and `tmrTimer2` started at 200 ms; Repetitive resets the count.
@@ -31,13 +34,15 @@ void StartFullLevelTest(ShockContext& ctx);
 
 // One pretest pulse P(16) dB below the test level, plotted; ends the sequence in Single Pulse
 // mode or when the count reaches P(7); fired outside a phase (a key), it leaves the drive off.
-// Not equalized: an equalization starts instead.
+// Not equalized: an equalization starts instead. A pulse that failed (its box shown) stops the
+// sequence with the drive off, as a failure's box does, and is neither plotted nor counted.
 void RunPretestPulse(ShockContext& ctx);
 
 // One full-level pulse, plotted, checked (Automatic) and followed by the servo step; ends the
 // sequence in Single Pulse mode, at the count, or after a transient capture; fired outside a
-// phase, it leaves the drive off. Automatic mode and
-// not equalized: an equalization starts instead.
+// phase, it leaves the drive off. Automatic mode and not equalized: an equalization starts
+// instead. A pulse that failed is neither plotted, checked nor followed by a servo step: it
+// stops the sequence as a pretest pulse's failure does.
 void RunTestPulse(ShockContext& ctx);
 
 // P(31) x (1 + 0.33 x demand / MeasuredPeak) / 1.33; a result that is not finite keeps P(31).

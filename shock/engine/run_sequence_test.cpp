@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
 #include "shock/engine/timer_ticks.h"
+#include "common/testing/case_names.h"
 #include "shock/engine/testing/shock_test_support.h"
 
 namespace qor8 {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::PrintTo;  // cases print as their names
 
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
 
@@ -212,7 +215,7 @@ TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
 class ShockSequenceOnCardTest : public testing::ShockEngineTest {
  protected:
   void SetUp() override {
-    UseSim({.cards = 1});
+    UseSim(scenario);
     StartProgram(ctx);
     dialogs.messages.clear();
     EqualizeSystem(ctx);
@@ -230,6 +233,14 @@ class ShockSequenceOnCardTest : public testing::ShockEngineTest {
     }
     return {words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end()};
   }
+  // Pulses fired on card 0: its output triggers.
+  int Triggers() const {
+    const auto log = SimLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("daqDacWaveSoftTrig 0 ", 0) == 0;
+    }));
+  }
+  testing::SimScenario scenario{.cards = 1};
   testing::ShockTimers timers{ctx, forms};
 };
 
@@ -258,6 +269,158 @@ TEST_F(ShockSequenceOnCardTest, NewEqualizationMidRunAsksItsNamesWithTheDriveOff
   EXPECT_EQ(DriveWordsSince(0).back(), "0 0");
   EXPECT_EQ(ctx.state.run.ReportFileName, "QorTestC.002");
 }
+
+// While a box or dialog is open (the operator's Title prompt, say) the timers go on firing but
+// no pulse fires: the repetition and the settling delay's end wait for the box to close.
+TEST_F(ShockSequenceOnCardTest, NoPulseFiresWhileABoxIsOpenAndTheSequenceGoesOnAfterIt) {
+  ctx.Params(kParamRepetitionRate) = 1;
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  ASSERT_EQ(ctx.state.run.ShockCount, 1.0f);
+  int triggers = Triggers();
+  dialogs.holdBoxOpen = true;
+  timers.Advance(10000);
+  RunTestPulse(ctx);
+  RunPretestPulse(ctx);
+  EqualizeSystem(ctx);
+  EXPECT_EQ(Triggers(), triggers);
+  EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
+  EXPECT_TRUE(forms.Checked("mnuRunStart"));
+  dialogs.holdBoxOpen = false;
+  timers.Advance(10000);
+  EXPECT_GT(Triggers(), triggers);
+  EXPECT_EQ(ctx.state.run.ShockCount, 5.0f);
+
+  StartEqualization(ctx);
+  triggers = Triggers();
+  dialogs.holdBoxOpen = true;
+  timers.Advance(10000);
+  EXPECT_EQ(Triggers(), triggers);
+  EXPECT_TRUE(forms.TimerEnabled("tmrTimer1"));
+  dialogs.holdBoxOpen = false;
+  timers.Advance(5000);
+  EXPECT_EQ(Triggers(), triggers + 20);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+}
+
+// The remote inputs' read fails from the first poll of the sequence on.
+class ShockFailureBoxTest : public ShockSequenceOnCardTest {
+ protected:
+  ShockFailureBoxTest() { scenario.fail = "daqIORead:7"; }
+};
+
+// A failure's box comes with the drive off and the sequence stopped: the repetition timer
+// firing behind it fires nothing, and after it only the operator's start fires again.
+TEST_F(ShockFailureBoxTest, TheBoxComesWithTheDriveOffAndTheSequenceStopped) {
+  ctx.Params(kParamRemoteInputs) = 1;
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  ASSERT_EQ(ctx.state.run.ShockCount, 1.0f);
+  ASSERT_NE(DriveWordsSince(0).back(), "0 0");
+  std::string wordAtBox;
+  int firedBehind = -1;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    wordAtBox = DriveWordsSince(0).back();
+    const int before = Triggers();
+    timers.Advance(5000);
+    firedBehind = Triggers() - before;
+  };
+  PollTick(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error!");
+  EXPECT_EQ(wordAtBox, "0 0");
+  EXPECT_EQ(firedBehind, 0);
+  EXPECT_FALSE(forms.Checked("mnuRunStart"));
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  const int triggers = Triggers();
+  timers.Advance(5000);
+  PollTick(ctx);  // the read fails again, silently
+  EXPECT_EQ(Triggers(), triggers);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  StartFullLevelTest(ctx);
+  timers.Advance(200);
+  EXPECT_EQ(Triggers(), triggers + 1);
+}
+
+// A driver routine failing at one call of a pulse, or from it on: that pulse measures nothing,
+// so it gives no verdict and no servo step and ends its phase behind one box naming the
+// failure, with the drive already off; nothing fires after it until the operator starts
+// again. The start-up and the fixture's equalization made 21 pulses, and each routine below
+// runs once a pulse, so its call 21 + n belongs to the phase's pulse n.
+struct PulseFailureCase {
+  const char* name;
+  const char* routine;
+  int pulse;     // the phase's pulse whose call fails first
+  bool forGood;  // and every call after it
+  char phase;    // 'S' full level, 'P' pretest, 'E' equalization
+  int fired;     // pulses triggered in the phase, the failing one included
+};
+
+class ShockPulseFailureTest : public ShockSequenceOnCardTest,
+                              public ::testing::WithParamInterface<PulseFailureCase> {
+ protected:
+  ShockPulseFailureTest() {
+    const PulseFailureCase& c = GetParam();
+    const int first = 21 + c.pulse;
+    std::string fail;
+    for (int call = first; call <= (c.forGood ? first + 40 : first); ++call) {
+      fail += (fail.empty() ? "" : ",") + std::string(c.routine) + ":7:" + std::to_string(call);
+    }
+    scenario.fail = fail;
+  }
+};
+
+TEST_P(ShockPulseFailureTest, TheFailedPulseEndsItsPhaseBehindOneBoxWithTheDriveOff) {
+  const PulseFailureCase& c = GetParam();
+  ctx.Params(kParamRepetitionRate) = 1;
+  std::string wordAtBox;
+  std::size_t wordsAtBox = 0;
+  float gainAtBox = 0;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    const auto words = DriveWordsSince(0);
+    wordAtBox = words.back();
+    wordsAtBox = words.size();
+    gainAtBox = ctx.Params(kParamSystemGain);
+  };
+  const int triggers = Triggers();
+  if (c.phase == 'S') StartFullLevelTest(ctx);
+  if (c.phase == 'P') StartPretest(ctx);
+  if (c.phase == 'E') StartEqualization(ctx);
+  timers.Advance(30000);
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+  EXPECT_EQ(dialogs.messages[0].title, "Error!");
+  EXPECT_EQ(dialogs.messages[0].text.rfind("DaqX Error : 7", 0), 0u) << dialogs.messages[0].text;
+  EXPECT_EQ(wordAtBox, "0 0");
+  for (const std::string& word : DriveWordsSince(wordsAtBox)) EXPECT_EQ(word, "0 0") << "driven after the box";
+  EXPECT_EQ(Triggers() - triggers, c.fired);
+  for (const auto item : kRunItems) EXPECT_FALSE(forms.Checked(item)) << item;
+  EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
+  EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f) << ctx.state.run.AbortReason;  // no verdict on a driver fault
+  EXPECT_EQ(ctx.Params(kParamSystemGain), gainAtBox);  // nothing moved it on the failed pulse
+  if (c.phase != 'E') {
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+    return;
+  }
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_EQ(forms.Caption("lblStatus"), "EQUALIZING SYSTEM- PASS # " + std::to_string(c.pulse));
+  if (c.pulse == 1) {
+    EXPECT_EQ(gainAtBox, 1.0f);  // as every equalization starts
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, ShockPulseFailureTest,
+    ::testing::Values(PulseFailureCase{"ReadFailsForGood", "daqAdcTransferBufData", 3, true, 'S', 3},
+                      PulseFailureCase{"StatusFailsForGood", "daqAdcTransferGetStat", 3, true, 'S', 3},
+                      PulseFailureCase{"InputTriggerFailsForGood", "daqAdcSoftTrig", 3, true, 'S', 3},
+                      PulseFailureCase{"SetUpFailsOnce", "daqAdcSetScan", 3, false, 'S', 2},
+                      PulseFailureCase{"PretestReadFailsOnce", "daqAdcTransferBufData", 2, false, 'P', 2},
+                      PulseFailureCase{"EqualizationReadsFailForGood", "daqAdcTransferBufData", 1, true, 'E', 1},
+                      PulseFailureCase{"EqualizationStatusFailsOnce", "daqAdcTransferGetStat", 5, false, 'E', 5},
+                      PulseFailureCase{"EqualizationArmFailsOnce", "daqAdcArm", 3, false, 'E', 2},
+                      PulseFailureCase{"EqualizationDisarmFailsOnce", "daqAdcDisarm", 3, false, 'E', 3}),
+    testing::CaseName());
 
 TEST_F(ShockSequenceTest, TicksDoNothingWhileTheStartUpRuns) {
   Equalize();

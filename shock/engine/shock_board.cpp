@@ -16,12 +16,12 @@
 namespace qor8 {
 namespace {
 
-void InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
-  if (ctx.state.run.DemoMode == 1.0f) return;
+bool InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
+  if (ctx.state.run.DemoMode == 1.0f) return true;
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
-  RunBoardStep(board, [&] {
+  return RunBoardStep(board, [&] {
     const std::int32_t h = b.BoardHandle;
     SetBoardOptions(b, h);
     ProgramOutputs(b, h, 1, 1, &b.OutputBuffer(0), &ctx.state.pulse.OutputBuffer2(0));
@@ -43,7 +43,7 @@ bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
     if ((b.TransferActive & 1) == 0) return true;
     if (ctx.clock.Milliseconds() - start > limitMs) break;
   }
-  DriveOffForBox(ctx);
+  StopForFailureBox(ctx);
   ctx.dialogs.MessageBox(" Pulse Time-Out: the card gave no complete block within " +
                              std::to_string(static_cast<long>(limitMs)) + " ms.",
                          "Error!", Buttons::Ok, Icon::None);
@@ -51,22 +51,25 @@ bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
 }
 
 // Disarms output and input of each card; a failure is shown only when the pulse itself went
-// well (one box a pulse), and the remaining disarms still run.
-void DisarmAfterPulse(ShockContext& ctx, std::initializer_list<std::int32_t> handles, bool showFailure) {
+// well (one box a pulse), and the remaining disarms still run. True when every disarm went well.
+bool DisarmAfterPulse(ShockContext& ctx, std::initializer_list<std::int32_t> handles, bool showFailure) {
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
+  bool disarmed = true;
   for (const std::int32_t h : handles) {
     for (int part = 0; part < 2; ++part) {
       const std::exception_ptr failure = BoardStepFailure([&] {
         if (part == 0) DaqDacWaveDisarmChecked(b, h, 0);
         else DaqAdcDisarmChecked(b, h);
       });
+      if (failure) disarmed = false;
       if (failure && showFailure) {
         ReportBoardFailure(board, failure);
         showFailure = false;
       }
     }
   }
+  return disarmed;
 }
 
 void Trigger(BoardState& b, std::int32_t h) {
@@ -83,15 +86,15 @@ void StartHardware(ShockContext& ctx) {
     ConfigureAcquisition(ctx);
     if (!SelectGainsAndOpenBoards(board)) return;
     b.BoardHandle = b.MasterHandle;
-    InitBoardMaster(ctx);
+    // A card whose set-up failed (its box shown) fires nothing.
+    const bool setUp = InitBoardMaster(ctx);
     const float channels = ctx.Params(kParamActiveChannels);
-    if (channels == 0.0f || channels == 1.0f) {
+    if (setUp && (channels == 0.0f || channels == 1.0f)) {
       FirePulse(ctx);
     } else if (channels == 2.0f) {
       b.SlaveBoardFlag = 1;
       b.BoardHandle = b.SlaveHandle;
-      InitBoardSlave(ctx);
-      FirePulseBothBoards(ctx);
+      if (setUp && InitBoardSlave(ctx)) FirePulseBothBoards(ctx);
       b.BoardHandle = b.MasterHandle;
     }
   }
@@ -108,9 +111,9 @@ void ConfigureAcquisition(ShockContext& ctx) {
   ctx.state.pulse.AdcBufferSlave.Fill(0);
 }
 
-void InitBoardMaster(ShockContext& ctx) { InitBoardFor(ctx, &ctx.board.AdcBuffer(0)); }
+bool InitBoardMaster(ShockContext& ctx) { return InitBoardFor(ctx, &ctx.board.AdcBuffer(0)); }
 
-void InitBoardSlave(ShockContext& ctx) { InitBoardFor(ctx, &ctx.state.pulse.AdcBufferSlave(0)); }
+bool InitBoardSlave(ShockContext& ctx) { return InitBoardFor(ctx, &ctx.state.pulse.AdcBufferSlave(0)); }
 
 bool FirePulse(ShockContext& ctx) {
   BoardContext board = ctx.Board();
@@ -123,8 +126,8 @@ bool FirePulse(ShockContext& ctx) {
     DaqAdcTransferBufDataChecked(b, h, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
     read = true;
   });
-  DisarmAfterPulse(ctx, {h}, read);
-  return read;
+  // A card left armed has stopped the sequence with its box: the pulse counts as failed.
+  return DisarmAfterPulse(ctx, {h}, read) && read;
 }
 
 bool FirePulseBothBoards(ShockContext& ctx) {
@@ -140,8 +143,7 @@ bool FirePulseBothBoards(ShockContext& ctx) {
     DaqAdcTransferBufDataChecked(b, s, &ctx.state.pulse.AdcBufferSlave(0), b.ScanCount, 1, b.ReturnedCount);
     read = true;
   });
-  DisarmAfterPulse(ctx, {m, s}, read);
-  return read;
+  return DisarmAfterPulse(ctx, {m, s}, read) && read;
 }
 
 void SetSampleClockCode(ShockContext& ctx) {

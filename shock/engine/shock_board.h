@@ -16,8 +16,9 @@ inline constexpr std::int16_t kShockPortB = 4;
 
 // With the PCI card interface: the acquisition constants, gains and scales, then (unless in
 // demo mode) the cards opened, the first set up and one pulse fired at the present drive word,
-// or with 16 channels both cards (the slave scanning with the gains of channels 9-16); then the
-// channel menus and the status panel. Demo mode returns before the cards and the menus.
+// or with 16 channels both cards (the slave scanning with the gains of channels 9-16); a set-up
+// that failed fires nothing. Then the channel menus and the status panel. Demo mode returns
+// before the cards and the menus.
 void StartHardware(ShockContext& ctx);
 
 // The constants (SampleRate = 1280 x 2^(P(13) - 1)), Params(16) := 5, DacWordA := DacWordB := 0,
@@ -28,15 +29,15 @@ void ConfigureAcquisition(ShockContext& ctx);
 // Sets up the card BoardHandle for one pulse: both outputs playing their buffers once per
 // software trigger, port B 4, the present drive words, a block of ScanCount scans started by
 // the software trigger into AdcBuffer (master) or AdcBufferSlave (slave). A failure ends it with
-// one "Error!" box. Nothing in demo mode.
-void InitBoardMaster(ShockContext& ctx);
-void InitBoardSlave(ShockContext& ctx);
+// one "Error!" box and gives false. Nothing in demo mode (true).
+bool InitBoardMaster(ShockContext& ctx);
+bool InitBoardSlave(ShockContext& ctx);
 
 // Fires one pulse on the card BoardHandle and reads its block into AdcBuffer; both cards
 // (master first) into AdcBuffer and AdcBufferSlave. The block must be in within
 // 2 x ScanCount / SampleRate + 1 s of the triggers, else an "Error!" box names the time-out.
 // After the triggers, outputs and inputs are disarmed on every path. Returns true when the
-// blocks were read.
+// blocks were read and every disarm went well.
 bool FirePulse(ShockContext& ctx);
 bool FirePulseBothBoards(ShockContext& ctx);
 

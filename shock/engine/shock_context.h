@@ -27,7 +27,8 @@ class PlotStandIn : public ShockDisplay {
   ShockContext& ctx_;
 };
 
-// Takes the drive off before every board error box (defined with the run's abort).
+// Takes the drive off and stops the sequence before every board error box (defined with the
+// run's abort).
 class ShockDriveGuard final : public BoardErrorGuard {
  public:
   explicit ShockDriveGuard(ShockContext& ctx) : ctx_(ctx) {}

@@ -45,6 +45,7 @@ struct ShockRemote {
   float RemoteCommandValue = 0;
   std::string RemoteKey;
   std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
+  std::int16_t WaitingInputs = 0;    // start inputs pressed while a box was open, still to act
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
 };
 

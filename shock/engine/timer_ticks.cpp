@@ -5,6 +5,7 @@
 
 #include "common/step_runner.h"
 #include "shock/engine/remote_commands.h"
+#include "shock/engine/run_abort.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_settings.h"
 
@@ -12,11 +13,12 @@ namespace qor8 {
 namespace {
 
 // Runs a tick unless it (or the start-up) is already running; a failure that escapes it is
-// shown in a box and the program goes on.
+// shown in a box, with the drive off and the sequence stopped first, and the program goes on.
 void RunTick(ShockContext& ctx, bool& running, const std::function<void()>& tick) {
   if (running || ctx.state.busy.Startup) return;
   running = true;
   CatchAsRunTimeError(tick, [&](int number, const std::string& text) {
+    StopForFailureBox(ctx);
     ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
   });
   running = false;

@@ -2,7 +2,9 @@
 // The three timers of the main window as the engine needs them: the settling delay
 // (`tmrTimer1`), the repetition of pulses (`tmrTimer2`) and the poll of the remote inputs and
 // the mailbox (`tmrTimer3`). The window connects its timers to these; none of them re-enters
-// itself or runs while the start-up runs, and what escapes a tick is shown in a box.
+// itself or runs while the start-up runs, and what escapes a tick is shown in a box, with the
+// drive off and the sequence stopped first. While a box or dialog is open no pulse fires: the
+// settling delay's end and the repetition wait for a tick after it closes.
 
 #include "shock/engine/shock_context.h"
 
