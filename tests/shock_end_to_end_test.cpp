@@ -159,6 +159,61 @@ TEST_F(ShockEndToEndTest, AfterAPulseTheFileMenuExportsTheDataAndPrintsTheReport
   EXPECT_EQ(program.ProgramPrinter().surface().FontSize(), loaded);
 }
 
+// The names asked at the equalization serve its first sequence; a later sequence's end asks
+// again, proposing the next free number, and replaces a file only when the operator names it.
+TEST_F(ShockEndToEndTest, ASecondSequenceKeepsTheFirstOnesFilesUnlessTheOperatorNamesThem) {
+  UseSim({.cards = 1});
+  dialogs.QueueAnswer(Answer::Cancel);  // no default profile
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  FrmMok& frm = program.Window();
+  const auto trigger = [&](const char* item) { frm.findChild<QAction*>(item)->trigger(); };
+  trigger("mnuTestAutoSave");
+  trigger("mnuTestAutoExport");
+  const auto sequence = [&] {
+    trigger("mnuRunStart");
+    frm.RepetitionTick();
+    ASSERT_FALSE(frm.Checked("mnuRunStart"));
+  };
+  dialogs.QueueFileName("QorTestC.001");
+  dialogs.QueueFileName("QorDataC.001");
+  trigger("mnuRunEqual");
+  frm.SettlingTick();
+  ASSERT_EQ(program.Context().state.run.EqualizedFlag, 1);
+  dialogs.messages.clear();
+  sequence();
+  const std::string picture = ReadFile("QorTestC.001"), data = ReadFile("QorDataC.001");
+  ASSERT_EQ(picture.substr(0, 2), "BM");
+  ASSERT_GT(data.size(), 1000u);
+  EXPECT_EQ(dialogs.fileDialogs.size(), 2u);  // not asked again by the first sequence
+
+  // Second: the picture goes to the number proposed; the data are cancelled, so not written.
+  dialogs.QueueFileName("QorTestC.002");
+  dialogs.QueueFileCancel();
+  sequence();
+  ASSERT_EQ(dialogs.fileDialogs.size(), 4u);
+  EXPECT_EQ(dialogs.fileDialogs[2].title, " Qor-8 Auto-Save Report");
+  EXPECT_EQ(dialogs.fileDialogs[2].fileName, "QorTestC.002");
+  EXPECT_EQ(dialogs.fileDialogs[3].title, " Qor-8 Auto-Export Data");
+  EXPECT_EQ(dialogs.fileDialogs[3].fileName, "QorDataC.002");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The test data were not exported: no usable file name was chosen.");
+  EXPECT_EQ(ReadFile("QorTestC.001"), picture);
+  EXPECT_EQ(ReadFile("QorDataC.001"), data);
+  EXPECT_EQ(ReadFile("QorTestC.002").substr(0, 2), "BM");
+  EXPECT_FALSE(fs::exists(Folder() + "/QorDataC.002"));
+
+  // Third: the operator names the first export file again, and it is replaced.
+  dialogs.QueueFileName("QorTestC.003");
+  dialogs.QueueFileName("QorDataC.001");
+  sequence();
+  ASSERT_EQ(dialogs.fileDialogs.size(), 6u);
+  EXPECT_EQ(dialogs.fileDialogs[4].fileName, "QorTestC.003");
+  EXPECT_EQ(dialogs.fileDialogs[5].fileName, "QorDataC.002");
+  EXPECT_NE(ReadFile("QorDataC.001"), data);
+  EXPECT_TRUE(fs::exists(Folder() + "/QorTestC.003"));
+}
+
 TEST_F(ShockEndToEndTest, InDemoModeATestRunsWithoutTouchingACard) {
   UseNoLibrary();
   dialogs.QueueAnswer(Answer::Cancel);
