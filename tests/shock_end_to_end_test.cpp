@@ -49,13 +49,15 @@ class ShockEndToEndTest : public ::testing::Test, public testing::WorkFolder {
 
   // "QorFileC.000" as File > Save Profile writes it from the defaults, with the mailbox polled
   // and the report picture saved at the end of a sequence.
-  void WriteDefaultProfile() {
+  // `changes` are made to the settings before they are saved.
+  void WriteDefaultProfile(const std::vector<std::pair<int, float>>& changes = {}) {
     ScriptedDialogs boxes;
     boxes.QueueAnswer(Answer::Cancel);  // no default profile yet
     ShockProgram first(boxes, clock);
     first.RunStartUp();
     first.Context().Params(kParamMailbox) = 1;
     first.Context().Params(34) = 1;
+    for (const auto& [index, value] : changes) first.Context().Params(index) = value;
     boxes.QueueFileName("QorFileC.000");
     first.Window().findChild<QAction*>("mnuFileSaveProfile")->trigger();
   }
@@ -121,6 +123,24 @@ TEST_F(ShockEndToEndTest, ASinglePulseTestStartedThroughTheMailboxSavesItsReport
   EXPECT_TRUE(fs::exists(Folder() + "/QorTestC.001"));
   const std::string picture = ReadFile("QorTestC.001");
   EXPECT_EQ(picture.substr(0, 2), "BM");
+}
+
+// A profile holding a duration of 0 and a rate code of 9 runs a 0.5 ms pulse at 10.24 kHz, and
+// the window shows that set-up.
+TEST_F(ShockEndToEndTest, AProfileBeyondTheRangesShowsTheSetUpItRuns) {
+  UseSim({.cards = 1});
+  WriteDefaultProfile({{kParamDurationMs, 0}, {kParamRateCode, 9}, {kParamPolarity, 0}});
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  ShockContext& ctx = program.Context();
+  FrmMok& frm = program.Window();
+  ASSERT_EQ(ctx.Params(kParamDurationMs), 0);  // kept as loaded
+  EXPECT_EQ(ctx.state.tables.PulseSamples, 0.5f * 1.28f * 8);
+  EXPECT_EQ(frm.Caption("lblDuration"), " WIDTH = .5 Msec.");
+  EXPECT_EQ(frm.Caption("lblElapsedTime"), " POSITIVE POLARITY");
+  EXPECT_TRUE(frm.Checked("mnuShockSample1024"));
+  EXPECT_FALSE(frm.Checked("mnuShockSample512"));
+  EXPECT_TRUE(frm.Checked("mnuShockPolarityPos"));
 }
 
 // After a pulse, File > Export Test Data writes the named file whole and File > Print Report
