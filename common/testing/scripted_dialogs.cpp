@@ -37,6 +37,7 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string& prompt,
 }
 
 FileDialogResult ScriptedDialogs::FileDialog(const FileDialogRequest& request) {
+  if (onFileDialog) onFileDialog(request);
   fileDialogs.push_back(request);
   std::optional<FileDialogResult> result;
   if (!files_.empty()) {

@@ -51,6 +51,8 @@ class ScriptedDialogs : public Dialogs {
   int printerSetups = 0;
   // Called as each message box appears, so a test can look at the world the operator sees.
   std::function<void(const ShownMessageBox&)> onMessage;
+  // Called as each file dialog appears, so a test can do to the world what a real one does.
+  std::function<void(const FileDialogRequest&)> onFileDialog;
 
   // Same defaults as the port, so calls on the double read like calls on the port.
   Answer MessageBox(const std::string& text, const std::string& title = {},
