@@ -14,7 +14,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 qor8_install_packages
-qor8_build build
+qor8_configure build
+qor8_build build "${QOR8_PROGRAM_TARGETS[@]}"
 
 bin="$QOR8_ROOT/build/bin"
 sim="$QOR8_ROOT/build/lib/libdaqx-sim.so"

@@ -12,7 +12,8 @@ qor8_install_packages
 dir=build; args=()
 if [ "${1:-}" = "--sanitize" ]; then dir=build-asan; args=(-DQOR8_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug); fi
 
-qor8_build "$dir" "${args[@]}"
+qor8_configure "$dir" "${args[@]}"
+qor8_build "$dir"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300

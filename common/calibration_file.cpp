@@ -41,7 +41,7 @@ void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs) {
         }
         step([&] { reader.Close(); });
       },
-      LoaderTitlePrefix("Error Loading Calibration Factors File (Qor8Cal.Dat)"));
+      LoaderBoxTitle("Error Loading Calibration Factors File (Qor8Cal.Dat)", kCalibrationFileName));
 }
 
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs) {

@@ -91,7 +91,7 @@ TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
   dialogs.QueueAnswer(Answer::Retry);
   LoadCalibrationFactors(factors, dialogs);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].text, "File not found");
+  EXPECT_EQ(dialogs.messages[1].text, "File not found: Qor8Cal.Dat");
   EXPECT_EQ(factors(17), 1.0f);
   EXPECT_EQ(factors(1), 0.0f);
 }

@@ -69,18 +69,20 @@ void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int ite
 MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
   if (path.empty()) Raise(kErrBadFileName);
   SeqReader reader(path, kMailboxMaxBytes);
-  record.Command = reader.ReadSingle();
+  // Every number item must read as a finite number: a record holding a word, "nan", "inf" or
+  // an empty item there was not written by a controller's partner and is not acted on (13).
+  record.Command = reader.ReadNumberOnly();
   int itemsRead = 1;
   if (itemCount >= 2 && reader.HasData()) {
     record.Key = reader.ReadText();
     itemsRead = 2;
   }
   if (itemCount >= 3 && reader.HasData()) {
-    record.Level = reader.ReadSingle();
+    record.Level = reader.ReadNumberOnly();
     itemsRead = 3;
   }
   if (itemCount >= 4 && reader.HasData()) {
-    record.Frequency = reader.ReadSingle();
+    record.Frequency = reader.ReadNumberOnly();
     itemsRead = 4;
   }
   const bool moreLeft = reader.HasData();

@@ -50,7 +50,9 @@ inline constexpr std::size_t kMailboxMaxBytes = 4096;
 // unless the file holds exactly the items of `cleared` already (no command or key was read),
 // in which case it is neither written nor flushed.
 // Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62,
-// one longer than kMailboxMaxBytes or not a regular file: 75); the file is then left as it was.
+// one longer than kMailboxMaxBytes or not a regular file: 75, a number item that is not a
+// finite number and nothing else, such as a word, "nan", "inf" or an empty item: 13, one beyond
+// a Single: 6); the file is then left as it was.
 // A missing mailbox is never created.
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);

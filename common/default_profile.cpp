@@ -20,7 +20,7 @@ bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& f
         profileFileName = "     \\" + fileName;
         forms.SetCaption("lblTestTitle", view.TestTitle);
       },
-      LoaderTitlePrefix("Error Loading Default Profile (" + fileName + ")"));
+      LoaderBoxTitle("Error Loading Default Profile (" + fileName + ")", fileName));
 }
 
 }  // namespace qor8

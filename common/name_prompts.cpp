@@ -1,6 +1,8 @@
 #include "common/name_prompts.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "common/file_command_dialogs.h"
 #include "common/seq_file.h"
@@ -13,17 +15,69 @@ bool Confirmed(Dialogs& dialogs, const std::string& question) {
   return dialogs.MessageBox(question, {}, Buttons::YesNo, Icon::Critical) == Answer::Yes;
 }
 
+bool FileExists(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::exists(name, error);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// `digits` (all decimal digits) plus one, as wide as before or one wider.
+std::string CountedUp(std::string digits) {
+  for (auto i = digits.rbegin(); i != digits.rend(); ++i) {
+    if (*i != '9') {
+      ++*i;
+      return digits;
+    }
+    *i = '0';
+  }
+  return "1" + digits;
+}
+
 }  // namespace
 
 NamePrompt AutoSaveReportPrompt(char programLetter) {
-  return {" Qor-8 Auto-Save Report", OpenReportFilter(programLetter), ReportPattern(programLetter)};
+  return {" Qor-8 Auto-Save Report", OpenReportFilter(programLetter), ReportPattern(programLetter), {}};
 }
 
 NamePrompt AutoExportDataPrompt(char programLetter) {
   const std::string pattern = std::string("QorData") + programLetter + ".*";
   return {" Qor-8 Auto-Export Data",
           "All Data (" + pattern + ")|" + pattern + "|All Data (*.dat)|*.dat|All Files (*.*)|*.*",
-          pattern};
+          pattern, {}};
+}
+
+std::string NextFreeFileName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t end = name.size();
+  while (end > start && !IsDigit(name[end - 1])) --end;
+  std::size_t first = end;
+  while (first > start && IsDigit(name[first - 1])) --first;
+  if (first == end) {  // no digits: counted from 0 just before the extension
+    const std::size_t dot = name.rfind('.');
+    first = end = dot != std::string::npos && dot > start ? dot : name.size();
+  }
+  const std::string head = name.substr(0, first), tail = name.substr(end);
+  std::string digits = first < end ? name.substr(first, end - first) : std::string(1, '0');
+  // Bounded: a folder holding every number of the width and more still ends the search.
+  std::string candidate = name;
+  for (int tries = 0; tries < 100000; ++tries) {
+    digits = CountedUp(digits);
+    candidate = head + digits + tail;
+    if (!FileExists(candidate)) break;
+  }
+  return candidate;
+}
+
+bool NamesAnEarlierFile(const std::string& name, const std::string& written) {
+  return !name.empty() && name == written && FileExists(name);
+}
+
+bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target) {
+  prompt.proposal = NextFreeFileName(target);
+  bool cancelled = false;
+  return AskOutputFileName(dialogs, prompt, target, &cancelled);
 }
 
 bool HasExeExtension(const std::string& name) {
@@ -39,7 +93,8 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
   const std::string before = target;
   const bool done = RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs,
-                   FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter, prompt.pattern},
+                   FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter,
+                                  prompt.proposal.empty() ? prompt.pattern : prompt.proposal},
                    target, cancelled ? &dialogCancelled : nullptr);
     if (dialogCancelled) return;
     const std::string& name = target;

@@ -10,9 +10,10 @@
 namespace qor8 {
 
 struct NamePrompt {
-  std::string title;    // the save dialog's title
-  std::string filter;   // its filter list; the first filter is the program's pattern
-  std::string pattern;  // the initial file name
+  std::string title;     // the save dialog's title
+  std::string filter;    // its filter list; the first filter is the program's pattern
+  std::string pattern;   // the initial file name
+  std::string proposal;  // when not empty, the initial file name in place of the pattern
 };
 
 // " Qor-8 Auto-Save Report", "QorTestR.*" and the report filters, in the program's letter.
@@ -36,6 +37,21 @@ bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& Re
                            bool* cancelled = nullptr);
 bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName,
                            bool* cancelled = nullptr);
+
+// The first name after `name` that no file holds: the last run of digits in the file's own name
+// counted up with its width kept ("QorDataC.001" -> "QorDataC.002", "run9.bmp" -> "run10.bmp"),
+// or, without digits, 1, 2, ... put before the extension ("run.bmp" -> "run1.bmp").
+std::string NextFreeFileName(const std::string& name);
+
+// True when `name` is `written`, the name an earlier end of a test wrote, and that file is
+// still there.
+bool NamesAnEarlierFile(const std::string& name, const std::string& written);
+
+// Asks again for the name of a file that an earlier end of a test wrote, so that the next one
+// does not replace it unasked: the dialog of `prompt` proposes NextFreeFileName(`target`), then
+// the questions of AskOutputFileName. Returns true with the name in `target` when it may be
+// written; cancelled, false with `target` as it was.
+bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target);
 
 // True when the last three characters of `name`, in capitals, are "EXE".
 bool HasExeExtension(const std::string& name);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "common/testing/scratch_path.h"
 #include "common/testing/scripted_dialogs.h"
 
 namespace qor8 {
@@ -87,6 +91,39 @@ TEST(NamePromptsTest, ShockComparesItsOwnPattern) {
   AskAutoSaveReportName(dialogs, 'C', name);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, kPatternQuestion);
+}
+
+TEST(NamePromptsTest, NextFreeNameCountsUpTheLastNumberPastTheFilesThere) {
+  namespace fs = std::filesystem;
+  const fs::path folder = ScratchPath("qor8_names_");
+  fs::create_directories(folder / "run7");
+  for (const char* taken : {"QorDataC.002", "QorDataC.003", "run1.bmp", "a99.dat"}) std::ofstream(folder / taken);
+  struct Case {
+    const char* name;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"QorDataC.001", "QorDataC.004"}, {"QorTestC.009", "QorTestC.010"}, {"a99.dat", "a100.dat"},
+      {"run.bmp", "run2.bmp"},          {"run7/report", "run7/report1"},  {"x.9.dat", "x.10.dat"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NextFreeFileName((folder / c.name).string()), (folder / c.next).string()) << c.name;
+  }
+  fs::remove_all(folder);
+}
+
+TEST(NamePromptsTest, AskingAgainProposesTheNextNameAndACancelKeepsTheOldOne) {
+  ScriptedDialogs dialogs;
+  std::string name = "/nonexistent-qor8-folder/QorDataC.001";
+  dialogs.QueueFileName("/nonexistent-qor8-folder/QorDataC.002");  // the proposal taken
+  EXPECT_TRUE(AskNameAgain(dialogs, AutoExportDataPrompt('C'), name));
+  EXPECT_EQ(dialogs.fileDialogs[0].fileName, "/nonexistent-qor8-folder/QorDataC.002");
+  EXPECT_EQ(name, "/nonexistent-qor8-folder/QorDataC.002");
+  dialogs.QueueFileCancel();
+  EXPECT_FALSE(AskNameAgain(dialogs, AutoExportDataPrompt('C'), name));
+  EXPECT_EQ(dialogs.fileDialogs[1].fileName, "/nonexistent-qor8-folder/QorDataC.003");
+  EXPECT_EQ(name, "/nonexistent-qor8-folder/QorDataC.002");
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace

@@ -179,6 +179,13 @@ float SeqReader::ReadSingle() {
   return SingleFromText(NextItem(quoted));
 }
 
+float SeqReader::ReadNumberOnly() {
+  bool quoted = false;
+  const std::string item = NextItem(quoted);
+  if (!IsNumericText(item)) Raise(kErrTypeMismatch);
+  return SingleFromText(item);
+}
+
 double SeqReader::ReadDouble() {
   bool quoted = false;
   return LeadingNumber(NextItem(quoted));

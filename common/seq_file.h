@@ -51,6 +51,10 @@ class SeqReader {
   bool HasData() const;
 
   float ReadSingle();
+  // A Single from an item that is a number and nothing else (quoted or not; see
+  // IsNumericText): an empty item, a word, "nan", "inf" or "12abc" raise 13 "Type mismatch",
+  // for files another program writes, where such an item means the record is not one to act on.
+  float ReadNumberOnly();
   double ReadDouble();
   // Rounded half to even; 6 out of range.
   std::int16_t ReadInteger();

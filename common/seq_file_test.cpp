@@ -91,6 +91,16 @@ TEST(SeqReaderTest, NumberConversions) {
   EXPECT_EQ(r.ReadSingle(), 12.0f);  // a quoted number still reads as a number
 }
 
+TEST(SeqReaderTest, NumberOnlyItemsRefuseAnythingButAWholeNumber) {
+  auto r = SeqReader::FromText(" -1.5E+2 ,\"7\",nan,inf,abc,12abc,,\"\",1E39");
+  EXPECT_EQ(r.ReadNumberOnly(), -150.0f);
+  EXPECT_EQ(r.ReadNumberOnly(), 7.0f);
+  for (const char* item : {"nan", "inf", "abc", "12abc", "empty", "quoted empty"}) {
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberOnly(); }), kErrTypeMismatch) << item;
+  }
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberOnly(); }), kErrOverflow);
+}
+
 TEST(SeqReaderTest, UnterminatedQuoteRunsToTheEnd) {
   auto r = SeqReader::FromText("\"open, text\r\nmore");
   EXPECT_EQ(r.ReadText(), "open, text\r\nmore");

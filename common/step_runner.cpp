@@ -17,7 +17,11 @@ std::string ErrorBoxTitle(int number, const StepBoxTitle& title) {
   return title.prefix + "Error # " + sign + std::to_string(number) + " Occured";
 }
 
-std::string LoaderTitlePrefix(const std::string& line) { return line + "\r\n "; }
+StepBoxTitle LoaderBoxTitle(const std::string& line, const std::string& fileName) {
+  StepBoxTitle title(line + "\r\n ");
+  title.fileName = fileName;
+  return title;
+}
 
 void Step::operator()(const std::function<void()>& statement) {
   for (;;) {
@@ -25,7 +29,11 @@ void Step::operator()(const std::function<void()>& statement) {
       statement();
       return;
     } catch (const RunTimeError& error) {
-      const Answer answer = dialogs_.MessageBox(error.description(),
+      std::string text = error.description();
+      if (!title_.fileName.empty() && text.find(title_.fileName) == std::string::npos) {
+        text += ": " + title_.fileName;
+      }
+      const Answer answer = dialogs_.MessageBox(text,
                                                 ErrorBoxTitle(error.number(), title_),
                                                 Buttons::RetryCancel, Icon::Warning);
       if (answer != Answer::Retry) throw StepCancelled{this};

@@ -25,14 +25,17 @@ struct StepBoxTitle {
   std::string prefix;
   // Write the number in its sign-position form, a blank before it: "Error #  53 Occured".
   bool signPositionNumber = false;
+  // The file the step reads, named in the box's text after the error's description ("File not
+  // found: Qor8Cal.Dat") unless the description names it already: a title bar may be cut.
+  std::string fileName;
 };
 
 // "Error # 53 Occured" (or "Error #  53 Occured" in the sign-position form), after the prefix.
 std::string ErrorBoxTitle(int number, const StepBoxTitle& title = {});
 
-// The prefix of loaders that name their file above the error line: the line, CR LF and a
-// blank, giving "<line>\r\n Error # 53 Occured".
-std::string LoaderTitlePrefix(const std::string& line);
+// The box of loaders that name their file above the error line: the title "<line>\r\n Error #
+// 53 Occured", and `fileName` named in the text as well.
+StepBoxTitle LoaderBoxTitle(const std::string& line, const std::string& fileName);
 
 // Runs one guarded statement at a time; handed to the body of RunStep.
 class Step {

@@ -72,13 +72,13 @@ TEST_F(StepRunnerTest, AnUnscriptedBoxCancels) {
 
 TEST_F(StepRunnerTest, TitleForms) {
   RunStep(dialogs, [](Step& step) { step([] { Raise(kErrFileNotFound); }); },
-          LoaderTitlePrefix("Error Loading Calibration Factors File (Qor8Cal.Dat)"));
+          LoaderBoxTitle("Error Loading Calibration Factors File (Qor8Cal.Dat)", "Qor8Cal.Dat"));
   RunStep(dialogs, [](Step& step) { step([] { Raise(kErrPrinter); }); },
           StepBoxTitle{"", /*signPosition=*/true});
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].title,
             "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 53 Occured");
-  EXPECT_EQ(dialogs.messages[0].text, "File not found");
+  EXPECT_EQ(dialogs.messages[0].text, "File not found: Qor8Cal.Dat");
   EXPECT_EQ(dialogs.messages[1].title, "Error #  482 Occured");
 }
 

@@ -28,9 +28,20 @@ qor8_install_packages() {
   apt-get install -y -q --no-install-recommends $missing >/dev/null
 }
 
-# qor8_build BUILD_DIR [extra cmake args...]
-qor8_build() {
+# What the operator runs: the launcher, the three controllers and the simulated card. The
+# tests, fuzz replays and benchmarks are built by ./test.sh.
+QOR8_PROGRAM_TARGETS=(Qor8 Qor8Tam Qor8Mok Qor8Jov daqx-sim)
+
+# qor8_configure BUILD_DIR [extra cmake args...]
+qor8_configure() {
   local dir=$1; shift
   cmake -S "$QOR8_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# qor8_build BUILD_DIR [targets...]: the targets named, or every target.
+qor8_build() {
+  local dir=$1; shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

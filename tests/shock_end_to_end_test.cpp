@@ -49,13 +49,15 @@ class ShockEndToEndTest : public ::testing::Test, public testing::WorkFolder {
 
   // "QorFileC.000" as File > Save Profile writes it from the defaults, with the mailbox polled
   // and the report picture saved at the end of a sequence.
-  void WriteDefaultProfile() {
+  // `changes` are made to the settings before they are saved.
+  void WriteDefaultProfile(const std::vector<std::pair<int, float>>& changes = {}) {
     ScriptedDialogs boxes;
     boxes.QueueAnswer(Answer::Cancel);  // no default profile yet
     ShockProgram first(boxes, clock);
     first.RunStartUp();
     first.Context().Params(kParamMailbox) = 1;
     first.Context().Params(34) = 1;
+    for (const auto& [index, value] : changes) first.Context().Params(index) = value;
     boxes.QueueFileName("QorFileC.000");
     first.Window().findChild<QAction*>("mnuFileSaveProfile")->trigger();
   }
@@ -123,6 +125,24 @@ TEST_F(ShockEndToEndTest, ASinglePulseTestStartedThroughTheMailboxSavesItsReport
   EXPECT_EQ(picture.substr(0, 2), "BM");
 }
 
+// A profile holding a duration of 0 and a rate code of 9 runs a 0.5 ms pulse at 10.24 kHz, and
+// the window shows that set-up.
+TEST_F(ShockEndToEndTest, AProfileBeyondTheRangesShowsTheSetUpItRuns) {
+  UseSim({.cards = 1});
+  WriteDefaultProfile({{kParamDurationMs, 0}, {kParamRateCode, 9}, {kParamPolarity, 0}});
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  ShockContext& ctx = program.Context();
+  FrmMok& frm = program.Window();
+  ASSERT_EQ(ctx.Params(kParamDurationMs), 0);  // kept as loaded
+  EXPECT_EQ(ctx.state.tables.PulseSamples, 0.5f * 1.28f * 8);
+  EXPECT_EQ(frm.Caption("lblDuration"), " WIDTH = .5 Msec.");
+  EXPECT_EQ(frm.Caption("lblElapsedTime"), " POSITIVE POLARITY");
+  EXPECT_TRUE(frm.Checked("mnuShockSample1024"));
+  EXPECT_FALSE(frm.Checked("mnuShockSample512"));
+  EXPECT_TRUE(frm.Checked("mnuShockPolarityPos"));
+}
+
 // After a pulse, File > Export Test Data writes the named file whole and File > Print Report
 // sends a page (to a PDF named from outside here); Exit puts the printer's font size back.
 TEST_F(ShockEndToEndTest, AfterAPulseTheFileMenuExportsTheDataAndPrintsTheReport) {
@@ -157,6 +177,61 @@ TEST_F(ShockEndToEndTest, AfterAPulseTheFileMenuExportsTheDataAndPrintsTheReport
   dialogs.QueueAnswer(Answer::Yes);  // "Exit Mok Program?"
   frm.findChild<QAction*>("mnuExit")->trigger();
   EXPECT_EQ(program.ProgramPrinter().surface().FontSize(), loaded);
+}
+
+// The names asked at the equalization serve its first sequence; a later sequence's end asks
+// again, proposing the next free number, and replaces a file only when the operator names it.
+TEST_F(ShockEndToEndTest, ASecondSequenceKeepsTheFirstOnesFilesUnlessTheOperatorNamesThem) {
+  UseSim({.cards = 1});
+  dialogs.QueueAnswer(Answer::Cancel);  // no default profile
+  ShockProgram program(dialogs, clock);
+  program.RunStartUp();
+  FrmMok& frm = program.Window();
+  const auto trigger = [&](const char* item) { frm.findChild<QAction*>(item)->trigger(); };
+  trigger("mnuTestAutoSave");
+  trigger("mnuTestAutoExport");
+  const auto sequence = [&] {
+    trigger("mnuRunStart");
+    frm.RepetitionTick();
+    ASSERT_FALSE(frm.Checked("mnuRunStart"));
+  };
+  dialogs.QueueFileName("QorTestC.001");
+  dialogs.QueueFileName("QorDataC.001");
+  trigger("mnuRunEqual");
+  frm.SettlingTick();
+  ASSERT_EQ(program.Context().state.run.EqualizedFlag, 1);
+  dialogs.messages.clear();
+  sequence();
+  const std::string picture = ReadFile("QorTestC.001"), data = ReadFile("QorDataC.001");
+  ASSERT_EQ(picture.substr(0, 2), "BM");
+  ASSERT_GT(data.size(), 1000u);
+  EXPECT_EQ(dialogs.fileDialogs.size(), 2u);  // not asked again by the first sequence
+
+  // Second: the picture goes to the number proposed; the data are cancelled, so not written.
+  dialogs.QueueFileName("QorTestC.002");
+  dialogs.QueueFileCancel();
+  sequence();
+  ASSERT_EQ(dialogs.fileDialogs.size(), 4u);
+  EXPECT_EQ(dialogs.fileDialogs[2].title, " Qor-8 Auto-Save Report");
+  EXPECT_EQ(dialogs.fileDialogs[2].fileName, "QorTestC.002");
+  EXPECT_EQ(dialogs.fileDialogs[3].title, " Qor-8 Auto-Export Data");
+  EXPECT_EQ(dialogs.fileDialogs[3].fileName, "QorDataC.002");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The test data were not exported: no usable file name was chosen.");
+  EXPECT_EQ(ReadFile("QorTestC.001"), picture);
+  EXPECT_EQ(ReadFile("QorDataC.001"), data);
+  EXPECT_EQ(ReadFile("QorTestC.002").substr(0, 2), "BM");
+  EXPECT_FALSE(fs::exists(Folder() + "/QorDataC.002"));
+
+  // Third: the operator names the first export file again, and it is replaced.
+  dialogs.QueueFileName("QorTestC.003");
+  dialogs.QueueFileName("QorDataC.001");
+  sequence();
+  ASSERT_EQ(dialogs.fileDialogs.size(), 6u);
+  EXPECT_EQ(dialogs.fileDialogs[4].fileName, "QorTestC.003");
+  EXPECT_EQ(dialogs.fileDialogs[5].fileName, "QorDataC.002");
+  EXPECT_NE(ReadFile("QorDataC.001"), data);
+  EXPECT_TRUE(fs::exists(Folder() + "/QorTestC.003"));
 }
 
 TEST_F(ShockEndToEndTest, InDemoModeATestRunsWithoutTouchingACard) {

@@ -52,6 +52,10 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string& prompt,
 }
 
 FileDialogResult ScriptedDialogs::FileDialog(const FileDialogRequest& request) {
+  if (onFileDialog) {
+    const Showing showing(boxesShowing_);
+    onFileDialog(request);
+  }
   fileDialogs.push_back(request);
   std::optional<FileDialogResult> result;
   if (!files_.empty()) {

@@ -53,6 +53,8 @@ class ScriptedDialogs : public Dialogs {
   std::function<void(const ShownMessageBox&)> onMessage;
   // Called as each input box appears (the box counts as open meanwhile).
   std::function<void(const ShownInputBox&)> onInput;
+  // Called as each file dialog appears, so a test can do to the world what a real one does.
+  std::function<void(const FileDialogRequest&)> onFileDialog;
 
   // Same defaults as the port, so calls on the double read like calls on the port.
   Answer MessageBox(const std::string& text, const std::string& title = {},
@@ -61,7 +63,7 @@ class ScriptedDialogs : public Dialogs {
                                       const std::string& defaultText = {}) override;
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   bool PrinterSetup() override;
-  // Open while a box is being shown (during onMessage and onInput) or while a test holds one open.
+  // Open while a box is being shown (during onMessage, onInput and onFileDialog) or while a test holds one open.
   bool BoxOpen() const override { return boxesShowing_ > 0 || holdBoxOpen; }
   // Set by a test: an operator's box stands open (as a Title prompt would) until cleared.
   bool holdBoxOpen = false;

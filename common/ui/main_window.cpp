@@ -13,10 +13,16 @@
 
 namespace qor8 {
 
-std::optional<std::int16_t> PreviewKey(const QWidget& window, QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return std::nullopt;
+std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return std::nullopt;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != &window) return std::nullopt;
+  if (type == QEvent::ShortcutOverride) {  // a new key: the one taken has ended its travel
+    taken_ = nullptr;
+    return std::nullopt;
+  }
+  if (event == taken_) return std::nullopt;
   // A key is seen once, by the widget it is typed into (not again as it travels to parents).
   QWidget* focus = QApplication::focusWidget();
   if (focus ? widget != focus : widget != &window) return std::nullopt;
@@ -26,6 +32,7 @@ std::optional<std::int16_t> PreviewKey(const QWidget& window, QObject* watched, 
   }
   const QString text = key->text();
   if (text.isEmpty() || !text.at(0).isPrint()) return std::nullopt;
+  taken_ = event;
   return static_cast<std::int16_t>(text.at(0).unicode());
 }
 

@@ -21,11 +21,22 @@ class QTimer;
 
 namespace qor8 {
 
-// The key command of a key press seen by an application-wide event filter: the printable
-// character typed into `window` (its focus widget, or the window itself without one), seen
-// once; nothing for other events, other windows (editors, boxes) and keys with Alt, Ctrl or
-// Meta, which go to the menus. The key itself goes on unchanged.
-std::optional<std::int16_t> PreviewKey(const QWidget& window, QObject* watched, QEvent* event);
+// The key preview of one main window, fed every event of an application-wide event filter.
+// Take gives the key command of a key press: the printable character typed into `window` (its
+// focus widget, or the window itself without one), seen once; nothing for other events, other
+// windows (editors, boxes) and keys with Alt, Ctrl or Meta, which go to the menus. The key
+// itself goes on unchanged.
+// Once: a key the focus widget does not take travels on to its parents after the command has
+// run, and a command that showed a box may have left the window without a focus widget by
+// then; the key taken is remembered until the next key comes (each key press is preceded by
+// its shortcut override), so its later stops are not taken again.
+class KeyPreview {
+ public:
+  std::optional<std::int16_t> Take(const QWidget& window, QObject* watched, QEvent* event);
+
+ private:
+  const QEvent* taken_ = nullptr;
+};
 
 // Runs a handler: a run-time error escaping it is shown in the standard box (a board error,
 // 100, through `board`'s report when given), out of memory as error 7, any other exception as

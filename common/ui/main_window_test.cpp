@@ -13,10 +13,11 @@ class PreviewWindow : public QWidget {
   PreviewWindow() { qApp->installEventFilter(this); }
   ~PreviewWindow() override { qApp->removeEventFilter(this); }
   std::vector<std::int16_t> codes;
+  KeyPreview preview;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (const auto code = PreviewKey(*this, watched, event)) codes.push_back(*code);
+    if (const auto code = preview.Take(*this, watched, event)) codes.push_back(*code);
     return false;
   }
 };

@@ -166,9 +166,17 @@ QString QtDialogs::Title(const std::string& title) const {
   return QCoreApplication::applicationName();
 }
 
+QWidget* QtDialogs::Owner() const {
+  QWidget* active = QApplication::activeWindow();
+  for (QWidget* w = active; w && parent_; w = w->parentWidget()) {
+    if (w == parent_) return active;  // the main window or a form it owns
+  }
+  return parent_;
+}
+
 Answer QtDialogs::MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                              Icon icon) {
-  QMessageBox box(IconOf(icon), Title(title), DisplayText(text), QMessageBox::NoButton, parent_);
+  QMessageBox box(IconOf(icon), Title(title), DisplayText(text), QMessageBox::NoButton, Owner());
   box.setTextFormat(Qt::PlainText);
   const auto shown = ButtonsOf(buttons);
   for (QMessageBox::StandardButton button : shown) box.addButton(button);
@@ -180,7 +188,7 @@ Answer QtDialogs::MessageBox(const std::string& text, const std::string& title, 
 std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
                                                const std::string& title,
                                                const std::string& defaultText) {
-  QInputDialog dialog(parent_);
+  QInputDialog dialog(Owner());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Title(title));
   dialog.setLabelText(DisplayText(prompt));
@@ -196,7 +204,7 @@ FileDialogResult QtDialogs::FileDialog(const FileDialogRequest& request) {
   QString title = TitleLine(ToQString(request.title));
   if (title.isEmpty()) title = save ? QStringLiteral("Save As") : QStringLiteral("Open");
 
-  QFileDialog dialog(parent_, title, QDir::currentPath());
+  QFileDialog dialog(Owner(), title, QDir::currentPath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -218,7 +226,7 @@ FileDialogResult QtDialogs::FileDialog(const FileDialogRequest& request) {
 
 bool QtDialogs::PrinterSetup() {
   if (!printer_) return false;
-  QPrintDialog dialog(&printer_->Device(), parent_);
+  QPrintDialog dialog(&printer_->Device(), Owner());
   return dialog.exec() == QDialog::Accepted;
 }
 

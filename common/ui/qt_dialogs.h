@@ -30,7 +30,9 @@ class QtDialogs : public Dialogs {
   explicit QtDialogs(QWidget* parent = nullptr, std::string programName = {},
                      Printer* printer = nullptr);
 
-  // The window the boxes are centred on and modal to.
+  // The program's main window. A box is centred on and modal to the program's window the
+  // operator is in, a secondary form (an editor, the field-data form) or else this one, so that
+  // when the box closes that window has the focus back and stays in front.
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   Answer MessageBox(const std::string& text, const std::string& title = {},
@@ -48,6 +50,8 @@ class QtDialogs : public Dialogs {
 
  private:
   QString Title(const std::string& title) const;
+  // The window a box is shown over (see SetParent).
+  QWidget* Owner() const;
 
   QWidget* parent_;
   std::string programName_;

@@ -94,6 +94,31 @@ class QtDialogsTest : public QObject {
     QCOMPARE(buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Retry, QMessageBox::Cancel}));
   }
 
+  // A box raised from a secondary form belongs to that form (the window manager gives the focus
+  // back to the window a box belongs to, and keeps it in front). A window that is not the
+  // program's own never owns a box.
+  void aBoxBelongsToTheProgramsWindowTheOperatorIsIn() {
+    QWidget main;
+    auto* form = new QWidget(&main, Qt::Window);
+    QWidget stranger;
+    main.show();
+    form->show();
+    stranger.show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    qor8::QtDialogs dialogs(&main, "Qor8Tam");
+    for (QWidget* active : {static_cast<QWidget*>(form), &main, &stranger}) {
+      active->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), active);
+      QWidget* owner = nullptr;
+      OnModal([&](QWidget* box) {
+        owner = box->parentWidget();
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+      });
+      dialogs.MessageBox("What is missing, in plain words.", "", Buttons::Ok, Icon::Warning);
+      QCOMPARE(owner, active == &stranger ? &main : active);
+    }
+  }
+
   void messageBoxWithoutTitleShowsTheProgramName() {
     qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
     QString title;

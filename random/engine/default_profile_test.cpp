@@ -20,7 +20,7 @@ TEST_F(DefaultProfileTest, MissingFileShowsTheLoaderBoxAndKeepsTheDefaults) {
   LoadDefaultProfile(ctx);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, "Error Loading Default Profile (QorFileR.000)\r\n Error # 53 Occured");
-  EXPECT_EQ(dialogs.messages[0].text, "File not found");
+  EXPECT_EQ(dialogs.messages[0].text, "File not found: QorFileR.000");
   EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
   EXPECT_EQ(ctx.Params(kParamTestDuration), 600.0f);
   EXPECT_EQ(forms.Caption("lblTestTitle"), "");

@@ -12,6 +12,7 @@
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "common/checked.h"
+#include "common/file_errors.h"
 #include "common/number_format.h"
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
@@ -227,6 +228,14 @@ void RecordFieldData(RandomContext& ctx) {
   }
   if (ctx.state.run.DemoMode == 1.0f || b.BoardHandle < 0) {
     ctx.dialogs.MessageBox("No card is open: field data cannot be recorded.", {}, Buttons::Ok, Icon::Warning);
+    return;
+  }
+  // Said in plain words before the card is touched, rather than as the driver set-up's error 52.
+  if (IsBadFileName(ctx.state.profile.FieldDataSourceName)) {
+    ctx.dialogs.MessageBox(
+        "No file to record into: choose its name with the BROWSE button beside the source file name "
+        "first.",
+        {}, Buttons::Ok, Icon::Warning);
     return;
   }
   BoardContext board = ctx.Board();

@@ -11,8 +11,8 @@
 namespace qor8 {
 
 // Records to `FieldDataSourceName` for the duration set in "Import / Record Field Data",
-// showing the elapsed time on `CmdET`, and returns when the recording has ended. Refused
-// while a test runs and in demo mode.
+// showing the elapsed time on `CmdET`, and returns when the recording has ended. Refused, with
+// a box saying why, while a test runs, in demo mode and while no usable file name is chosen.
 void RecordFieldData(RandomContext& ctx);
 
 // Fills `SourceBuffer` from `FieldDataSourceName` at the ratio `FieldDataRate` / `SampleRate`;

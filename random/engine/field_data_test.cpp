@@ -165,6 +165,29 @@ TEST_F(FieldDataTest, RecordingThroughTheCard) {
   EXPECT_EQ(forms.Caption("cmdStartRec"), "START RECORDING");
 }
 
+TEST_F(FieldDataTest, RecordingWithoutAFileNameSaysWhatIsMissingAndLeavesTheCard) {
+  SetDefaultParameters(ctx);
+  UseSim(testing::SimScenario{1, 255, {}, false});
+  BoardContext board = ctx.Board();
+  StartHardware(board);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  forms.SetText("TxtMaxG", "10");
+  ctx.board.ExpectedPeakLevel = 3;
+  const std::size_t calls = SimLog().size();
+  for (const char* name : {"", "Qor8****.Bin"}) {
+    dialogs.messages.clear();
+    ctx.state.profile.FieldDataSourceName = name;
+    RecordFieldData(ctx);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << name;
+    EXPECT_EQ(dialogs.messages[0].text,
+              "No file to record into: choose its name with the BROWSE button beside the source file name first.");
+    EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
+  }
+  EXPECT_EQ(SimLog().size(), calls);  // the card untouched
+  EXPECT_EQ(ctx.board.ExpectedPeakLevel, 3.0f);
+  EXPECT_EQ(forms.Caption("cmdStartRec"), "");
+}
+
 TEST_F(FieldDataTest, RecordingIsRefusedWhileATestRunsAndWithoutACard) {
   ctx.state.run.DemoMode = 1;
   RecordFieldData(ctx);

@@ -107,6 +107,19 @@ TEST_F(RemoteControlTest, BehindAnOpenBoxStartsWaitAndStopsActAtOnce) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(RemoteControlTest, ACommandThatIsNotANumberIsLeftAloneWithItsKey) {
+  ctx.state.run.DemoMode = 1;
+  for (const char* content : {"nan\r\n\"S\"\r\n", "inf,\"S\"\r\n", "-inf,\"S\"\r\n", "start,\"S\"\r\n",
+                              "1abc,\"S\"\r\n", ",\"S\"\r\n", "\"\"\r\n\"S\"\r\n"}) {
+    SCOPED_TRACE(content);
+    WriteFile("QorControl.dat", content);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(run.Running, 0.0f);
+    EXPECT_EQ(ReadFile("QorControl.dat"), content);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(RemoteControlTest, MissingOrEmptyMailboxEndsThePollSilently) {
   PollRemoteControlFile(ctx);
   EXPECT_FALSE(std::filesystem::exists(mailbox));

@@ -279,7 +279,7 @@ bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
   // own resize comes before its layout resizes the canvas).
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
   if (!ctx_ || ending_) return false;
-  if (const auto code = PreviewKey(*this, watched, event)) {
+  if (const auto code = keyPreview_.Take(*this, watched, event)) {
     Run([code = *code](RandomContext& c) { HandleKeyCommand(c, code); });
   }
   return false;  // the key goes on unchanged

@@ -131,6 +131,51 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     QVERIFY(frm_->Checked("mnuRunStop"));
   }
 
+  // Each name is asked once, whether the S key or the START button starts the test, and a
+  // cancelled name ends the start without asking again.
+  void startByTheSKeyAsksEachNameOnce() {
+    ctx_->state.run.DemoMode = 1;
+    frm_->SetChecked("mnuTestAutoSave", true);
+    frm_->SetChecked("mnuTestAutoExport", true);
+    frm_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
+    auto* stop = frm_->findChild<QPushButton*>("cmdStop");
+    // A real file dialog takes the focus; when it closes the window may have none yet.
+    dialogs_->onFileDialog = [](const FileDialogRequest&) {
+      if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    };
+    struct Case {
+      const char* how;
+      bool answered;
+      std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"S key", true, {" Qor-8 Auto-Save Report", " Qor-8 Auto-Export Data"}},
+        {"START", true, {" Qor-8 Auto-Save Report", " Qor-8 Auto-Export Data"}},
+        {"S key, the first cancelled", false, {" Qor-8 Auto-Save Report"}},
+    };
+    for (const Case& c : cases) {
+      Trigger("mnuRunAbort");
+      dialogs_->fileDialogs.clear();
+      if (c.answered) {
+        dialogs_->QueueFileName("QorTestR.001");
+        dialogs_->QueueFileName("QorDataR.001");
+      } else {
+        dialogs_->QueueFileCancel();
+      }
+      if (std::string(c.how) == "START") {
+        Click("cmdStart");
+      } else {
+        stop->setFocus();
+        QTest::keyClick(stop, Qt::Key_S);
+      }
+      std::vector<std::string> titles;
+      for (const auto& request : dialogs_->fileDialogs) titles.push_back(request.title);
+      QVERIFY2(titles == c.titles, c.how);
+      QVERIFY2(frm_->Checked("mnuRunStart") == c.answered, c.how);
+    }
+  }
+
   void exitAsksThenSwitchesOffTheFirstAndSecondCard() {
     UseSimulatedCard(SimScenario{}, LogPath());
     ctx_->Params(65) = 1;

@@ -120,7 +120,7 @@ void ShockScreen::DrawAbortBand() {
   const PlotMapping map = TimeMapping();
   const double n = s.tables.PulseSamples;
   const double e = std::exp(0.115 * ctx_.Params(kParamAbortLimitDb));
-  const double sign = ctx_.Params(kParamPolarity) == 2 ? -1 : 1;
+  const double sign = HeldParam(ctx_.Params, kParamPolarity) == 2 ? -1 : 1;
   const double mid = state_.PlotHeight * 0.5;
   const Rgb white = PaletteColor(kWhite);
   TraceCurves& c = s.curves;

@@ -84,13 +84,15 @@ void ShockScreen::UpdateStatusPanel() {
   Forms& f = ctx_.forms;
   const ShockRunState& run = ctx_.state.run;
   const auto p = [&](int n) { return ctx_.Params(n); };
+  // The pulse's width and polarity as the pulse is made: a stored value out of range is held.
+  const auto held = [&](int n) { return HeldParam(ctx_.Params, n); };
   f.SetCaption("lblAbort", Label(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
   f.SetCaption("lblPreTest", Label(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
   f.SetCaption("lblTestLevel", Label(" LEVEL = ", p(kParamAmplitude), "##.#",
                                      p(kParamUnits) == 1 ? " M/S^2" : " G-PK"));
-  f.SetCaption("lblDuration", Label(" WIDTH = ", p(kParamDurationMs), "##.#", " Msec."));
+  f.SetCaption("lblDuration", Label(" WIDTH = ", held(kParamDurationMs), "##.#", " Msec."));
   f.SetCaption("lblShockNo", " SHOCK # = " + GeneralText(run.ShockCount));
-  f.SetCaption("lblElapsedTime", p(kParamPolarity) == 1 ? " POSITIVE POLARITY" : " NEGATIVE POLARITY");
+  f.SetCaption("lblElapsedTime", held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY");
   f.SetCaption("lblTime", " " + TimeOfDayText(ctx_.clock.SecondsSinceMidnight()));
   f.SetCaption("lblDate", " " + DateText(ctx_.clock.Today()));
   f.SetCaption("lblProfile", Tail(ctx_.state.profile.ProfileFileName, 20));

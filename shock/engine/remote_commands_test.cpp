@@ -154,6 +154,29 @@ TEST_F(ShockRemoteTest, MailboxTable) {
   EXPECT_NE(std::system(("test -e " + mailbox).c_str()), 0);
 }
 
+TEST_F(ShockRemoteTest, ARecordWithANumberItemThatIsNotANumberIsLeftAlone) {
+  Start();
+  ctx.state.run.EqualizedFlag = 1;
+  WriteFile("QorControl.dat", "16,\"\",12\r\n");
+  PollRemoteControlFile(ctx);
+  ASSERT_EQ(ctx.state.pulse.TestLevel, 12.0f);
+  display.calls.clear();
+  for (const char* content : {"19\r\n\"\"\r\nnan\r\n", "3,\"\",nan\r\n", "19,\"\",inf\r\n", "3,\"\",-inf\r\n",
+                              "3,\"\",full\r\n", "19,\"\",\"\"\r\n", "nan,\"S\",12\r\n", "go,\"S\",12\r\n",
+                              ",\"S\",12\r\n"}) {
+    SCOPED_TRACE(content);
+    WriteFile("QorControl.dat", content);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(ReadFile("QorControl.dat"), content);
+    for (const auto item : kRunItems) EXPECT_FALSE(forms.Checked(item)) << item;
+    EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
+    EXPECT_EQ(ctx.state.run.RemoteLevelFlag, 1.0f);
+    EXPECT_EQ(ctx.state.pulse.TestLevel, 12.0f);
+  }
+  EXPECT_EQ(Refreshes(), 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(ShockRemoteTest, RemoteStartActsOnThePressAndAbortWhileHeld) {
   UseSim(testing::SimScenario{1, 255, {}, false, {}});
   Start();

@@ -136,33 +136,49 @@ bool StoppedMidPhase(ShockContext& ctx) {
 }
 
 // One end-of-sequence step; a failure gets the standard Retry/Cancel box (Retry repeats it) and
-// the end goes on with the next step.
-void FinishStep(ShockContext& ctx, const std::function<void()>& action) {
-  RunStep(ctx.dialogs, [&](Step& step) { step(action); });
+// the end goes on with the next step. True when the step was done.
+bool FinishStep(ShockContext& ctx, const std::function<void()>& action) {
+  return RunStep(ctx.dialogs, [&](Step& step) { step(action); });
 }
 
 bool NameUsable(const std::string& name, const NamePrompt& prompt) {
   return !IsBadFileName(name) && name != prompt.pattern;
 }
 
-// The name asked again when it cannot be written; false (after one box) when still unusable.
-bool EnsureName(ShockContext& ctx, std::string& name, const NamePrompt& prompt, const char* what) {
-  if (NameUsable(name, prompt)) return true;
-  if (AskOutputFileName(ctx.dialogs, prompt, name) && NameUsable(name, prompt)) return true;
+// The name asked again when it cannot be written, or when an earlier sequence's end wrote the
+// file it names (the next free number proposed, so that both sequences' files are kept unless
+// the operator says otherwise); false (after one box) when no usable name was chosen.
+bool EnsureName(ShockContext& ctx, std::string& name, const std::string& written, const NamePrompt& prompt,
+                const char* what) {
+  if (!NameUsable(name, prompt)) {
+    if (AskOutputFileName(ctx.dialogs, prompt, name) && NameUsable(name, prompt)) return true;
+  } else if (!NamesAnEarlierFile(name, written)) {
+    return true;
+  } else if (AskNameAgain(ctx.dialogs, prompt, name) && NameUsable(name, prompt)) {
+    return true;
+  }
   ctx.dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
   return false;
 }
 
 void SaveReportPicture(ShockContext& ctx) {
-  std::string& name = ctx.state.run.ReportFileName;
-  if (!EnsureName(ctx, name, AutoSaveReportPrompt(kProgramLetter), "The report picture was not saved:")) return;
-  FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(name); });
+  ShockRunState& run = ctx.state.run;
+  std::string& name = run.ReportFileName;
+  if (!EnsureName(ctx, name, run.ReportFileWritten, AutoSaveReportPrompt(kProgramLetter),
+                  "The report picture was not saved:")) {
+    return;
+  }
+  if (FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(name); })) run.ReportFileWritten = name;
 }
 
 void ExportData(ShockContext& ctx) {
-  std::string& name = ctx.state.run.ExportFileName;
-  if (!EnsureName(ctx, name, AutoExportDataPrompt(kProgramLetter), "The test data were not exported:")) return;
-  FinishStep(ctx, [&] { ctx.report().ExportTestData(); });
+  ShockRunState& run = ctx.state.run;
+  std::string& name = run.ExportFileName;
+  if (!EnsureName(ctx, name, run.ExportFileWritten, AutoExportDataPrompt(kProgramLetter),
+                  "The test data were not exported:")) {
+    return;
+  }
+  if (FinishStep(ctx, [&] { ctx.report().ExportTestData(); })) run.ExportFileWritten = name;
 }
 
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
@@ -221,11 +237,14 @@ void StartEqualization(ShockContext& ctx) {
   const bool askReport = ctx.forms.Checked("mnuTestAutoSave"), askExport = ctx.forms.Checked("mnuTestAutoExport");
   // The questions stop the operator: the words a phase left latched go first.
   if (askReport || askExport) DriveOff(ctx);
+  // A name the operator gives here may name a file an earlier sequence wrote: that is their word.
   if (askReport) {
     run.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, kProgramLetter, run.ReportFileName);
+    run.ReportFileWritten.clear();
   }
   if (askExport) {
     run.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
+    run.ExportFileWritten.clear();
   }
   // The settling delay runs only once the questions are answered (its end fires the pulses),
   // and not when the phase was ended behind them (an abort from the mailbox or port C).

@@ -37,6 +37,8 @@ struct ShockRunState {
   float AbortCode = 0;          // code of the last failing check, 0 when none
   std::string AbortReason;      // its text, kept for the status panel
   std::string ReportFileName, ExportFileName;  // written at the end of a sequence
+  // The names the last end of a sequence wrote; cleared when the operator names the files anew.
+  std::string ReportFileWritten, ExportFileWritten;
   bool ReportNameUsable = false, ExportNameUsable = false;
 };
 

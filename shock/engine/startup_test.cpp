@@ -37,6 +37,7 @@ class ShockStartupTest : public testing::ShockEngineTest {
 TEST_F(ShockStartupTest, EmptyFolderWithoutCardsRunsOnTheBuiltInDefaultsInDemoMode) {
   StartProgram(ctx);
   EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 53 Occured"), 1);
+  EXPECT_EQ(dialogs.messages.front().text, "File not found: QorFileC.000");  // named in the text too
   EXPECT_EQ(BoxesTitled("Install Error"), 1);
   EXPECT_EQ(ctx.state.run.DemoMode, 1.0f);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");

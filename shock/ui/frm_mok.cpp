@@ -264,7 +264,7 @@ void FrmMok::PollTick() { Tick(qor8::PollTick); }
 bool FrmMok::eventFilter(QObject* watched, QEvent* event) {
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
   if (!ctx_ || ending_) return false;
-  if (const auto key = PreviewKey(*this, watched, event)) {
+  if (const auto key = keyPreview_.Take(*this, watched, event)) {
     const std::int16_t code = *key;
     Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
   }

@@ -7,6 +7,7 @@
 #include "common/ui/menu_patterns.h"
 #include "common/ui/menu_state.h"
 #include "shock/engine/shock_ports.h"
+#include "shock/engine/shock_settings.h"
 
 namespace qor8 {
 namespace {
@@ -28,20 +29,23 @@ constexpr ChannelMenuItems kChannelMenus{"mnuSystemActiveChannels4", "mnuSystemA
 void ShowSettingsInMenus(ShockContext& ctx) {
   Forms& f = ctx.forms;
   const ParamsArray& P = ctx.Params;
+  // The settings the pulse is made from are marked as they are used, held within their range,
+  // so a profile holding a value beyond it shows the set-up in force.
+  const auto held = [&](int n) { return HeldParam(P, n); };
 
   CheckWhen(f, "mnuTestControlAuto", P(0) == 0);
   CheckWhen(f, "mnuTestControlManual", P(0) == 1);
   CheckWhen(f, "mnuTestControlTransient", P(0) == 2);
-  CheckOneOf<8>(f, P(1),
+  CheckOneOf<8>(f, held(kParamShape),
                 {"mnuShockShapeHalfsine", "mnuShockShapeTPSaw", "mnuShockShapeIPSaw",
                  "mnuShockShapeTriangle", "mnuShockShapeTrap", "mnuShockShapeQuarter",
                  "mnuShockShapeCusp", "mnuShockShapeSineBurst"},
                 {1, 2, 3, 4, 5, 6, 7, 8});
-  CheckOneOf<2>(f, P(4), {"mnuShockPolarityPos", "mnuShockPolarityNeg"}, {1, 2});
+  CheckOneOf<2>(f, held(kParamPolarity), {"mnuShockPolarityPos", "mnuShockPolarityNeg"}, {1, 2});
   CheckOneOf<2>(f, P(5), {"mnuShockRepSingle", "mnuShockRepRep"}, {1, 2});
   CurrentSource(f, P, 1);
   CurrentSource(f, P, 2);
-  CheckOneOf<4>(f, P(13), {kSampleRateItems[0], kSampleRateItems[1], kSampleRateItems[2], kSampleRateItems[3]},
+  CheckOneOf<4>(f, held(kParamRateCode), {kSampleRateItems[0], kSampleRateItems[1], kSampleRateItems[2], kSampleRateItems[3]},
                 {1, 2, 3, 4});
   CheckWhen(f, "mnuInputsRemote", P(23) == 1);
   CheckOneOf<3>(f, P(22), {"mnuSystemUnitsEnglish", "mnuSystemUnitsMetric", "mnuSystemUnitsHybrid"},
@@ -56,7 +60,7 @@ void ShowSettingsInMenus(ShockContext& ctx) {
   CurrentSource(f, P, 3);
   CurrentSource(f, P, 4);
   CheckOneOf<2>(f, P(53), {"mnuViewPlotColorBlack", "mnuViewPlotColorWhite"}, {0, 1});
-  CheckOneOf<5>(f, P(54), {"mnuTestComp1", "mnuTestComp2", "mnuTestComp3", "mnuTestComp4", "mnuTestComp5"},
+  CheckOneOf<5>(f, held(kParamLoad), {"mnuTestComp1", "mnuTestComp2", "mnuTestComp3", "mnuTestComp4", "mnuTestComp5"},
                 {0, 1, 2, 3, 4});
   CheckWhen(f, "mnuTestAutoExport", P(60) == 1);
   CheckWhen(f, "mnuSystemSepsEnglish", P(62) == 0);

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"Trapezoid", 1, 5, {"mnuShockShapeTrap"}, {"mnuShockShapeHalfsine", "mnuShockShapeTriangle", "mnuShockShapeSineBurst"}},
         MarkCase{"Repetitive", 5, 2, {"mnuShockRepRep"}, {"mnuShockRepSingle"}},
         MarkCase{"Rate1024", 13, 4, {"mnuShockSample1024"}, {"mnuShockSample128", "mnuShockSample512"}},
+        // What the pulse is made from is marked as held within its range.
+        MarkCase{"RateHeldAt1024", 13, 9, {"mnuShockSample1024"}, {"mnuShockSample128", "mnuShockSample512"}},
+        MarkCase{"RateHeldAt128", 13, 0, {"mnuShockSample128"}, {"mnuShockSample256", "mnuShockSample1024"}},
+        MarkCase{"ShapeHeldAtHalfSine", 1, 0, {"mnuShockShapeHalfsine"}, {"mnuShockShapeTrap"}},
+        MarkCase{"PolarityHeldPositive", 4, 0, {"mnuShockPolarityPos"}, {"mnuShockPolarityNeg"}},
+        MarkCase{"LoadHeldAtMaximum", 54, 7, {"mnuTestComp5"}, {"mnuTestComp1", "mnuTestComp3"}},
         MarkCase{"Ch2SourceOn", 12, 2, {"mnuInputsCurrent(1)"}, {}},
         MarkCase{"Ch9SourceOff", 111, 1, {}, {"mnuInputsCurrent(8)"}},
         MarkCase{"Ch16SourceOn", 118, 2, {"mnuInputsCurrent(15)"}, {}},
@@ -68,9 +74,9 @@ TEST_F(ShockEngineTest, ValuesMatchingNoCodeLeaveTheirGroups) {
   forms.SetChecked("mnuShockShapeCustom", true);
   forms.SetChecked("mnuShockSample256", true);
   forms.SetChecked("mnuShockPolarityPos", true);
-  ctx.Params(1) = 9;     // custom shape
-  ctx.Params(13) = 0;    // no rate
-  ctx.Params(4) = 1.5f;  // between the codes
+  ctx.Params(1) = 9;      // custom shape
+  ctx.Params(13) = 2.5f;  // between the codes
+  ctx.Params(4) = 1.5f;   // between the codes
   ShowSettingsInMenus(ctx);
   EXPECT_TRUE(forms.Checked("mnuShockShapeTrap"));
   EXPECT_TRUE(forms.Checked("mnuShockShapeCustom"));

@@ -75,7 +75,7 @@ void ShockAmplitudeClick(ShockContext& ctx) {
 
 void ShockDurationTimeClick(ShockContext& ctx) {
   const auto ms = AskNumber(ctx.dialogs, "Shock Pulse Duration In Msec.", kTitle,
-                            ctx.Params(kParamDurationMs));
+                            HeldParam(ctx.Params, kParamDurationMs));
   if (!ms) return;
   const double d = *ms;
   if (d < 0.5 || d > 100) Note(ctx, " The Number must be between 0.5 and 100.", kOutOfBounds);
@@ -87,11 +87,10 @@ void ShockDurationTimeClick(ShockContext& ctx) {
 }
 
 void ShockDurationFreqClick(ShockContext& ctx) {
-  const float present = ctx.Params(kParamDurationMs);
-  // No frequency to propose for a duration of 0 or less (or not a number).
-  const bool proposable = std::isfinite(present) && present > 0;
+  // The duration in force, held within 0.5 to 100 ms, as a frequency.
+  const float present = HeldParam(ctx.Params, kParamDurationMs);
   const auto shown = ctx.dialogs.InputBox("Shock Pulse Duration Entered In Hertz", kTitle,
-                                          proposable ? GeneralText(500.0f / present) : std::string());
+                                          GeneralText(500.0f / present));
   if (!shown || !IsNumericText(*shown)) return;
   const double f = LeadingNumber(*shown);
   if (f < 5 || f > 1000) Note(ctx, " The Number must be between 5 and 1000.", kOutOfBounds);

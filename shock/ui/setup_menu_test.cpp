@@ -88,15 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
         DurationCase{"Freq2", true, "2", {kRange1000, kLongFreq, kLowFreq}, 0, 3}),
     testing::CaseName());
 
-TEST_F(SetupMenuTest, EnterFrequencyProposesTheDurationAsAFrequencyOrNothing) {
+TEST_F(SetupMenuTest, DurationPromptsProposeTheDurationInForce) {
   ctx.Params(kParamDurationMs) = 10;
   dialogs.QueueInput("50");
   ShockDurationFreqClick(ctx);
   EXPECT_EQ(dialogs.inputBoxes.back().defaultText, "50");
   EXPECT_FLOAT_EQ(ctx.Params(kParamDurationMs), 10);
-  ctx.Params(kParamDurationMs) = 0;
+  ctx.Params(kParamDurationMs) = 0;  // a profile's 0 runs a 0.5 ms pulse
   ShockDurationFreqClick(ctx);
-  EXPECT_EQ(dialogs.inputBoxes.back().defaultText, "");
+  EXPECT_EQ(dialogs.inputBoxes.back().defaultText, "1000");
+  ShockDurationTimeClick(ctx);
+  EXPECT_EQ(dialogs.inputBoxes.back().defaultText, "0.5");
 }
 
 TEST_F(SetupMenuTest, AmplitudeTakesHalfAGAndMoreInTheUnitsNamed) {

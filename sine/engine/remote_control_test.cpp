@@ -39,9 +39,7 @@ TEST_F(RemoteControlTest, MailboxCommandsAndTheFileAfterEachPoll) {
       {"16", 1, 1, 1, 0, Record("16", "2.5", "100")},  // the cleared record keeps the level
       {"48,\"\",3,200", 1, 1, 1, 1, Record("48", "3", "200")},
       {"4", 1, 0, 0, 0, Record("0", "3", "200")},  // a command without the bits drops them
-      // Level refused, frequency held at the upper sweep limit (5000 Hz).
-      {"32,\"\",-1,20000", 1, 0, 0, 1, Record("32", "3", "5000")},
-      {"16,\"\",nan,inf", 1, 0, 1, 0, Record("16", "3", "5000")},
+      {"32,\"\",-1,20000", 1, 0, 0, 1, Record("32", "3", "5000")},  // level refused, frequency held at the upper limit
       {"40002", 1, 0, 0, 0, Record("0", "3", "5000")},  // out of range: no action, flags off
       {"2", 0, 0, 0, 0, Record("0", "3", "5000")},
       {"0,\"s\"", 1, 0, 0, 0, Record("0", "3", "5000")},  // the key S
@@ -86,12 +84,23 @@ TEST_F(RemoteControlTest, MissingOrMalformedMailboxStaysSilent) {
   WriteFile("QorControl.dat", "");
   PollRemoteControlFile(ctx);
   EXPECT_EQ(Mailbox(), "");
-  WriteFile("QorControl.dat", "\"abc\",\"S\"\r\n");  // text where the command stands reads as 0
-  PollRemoteControlFile(ctx);
-  EXPECT_EQ(ctx.state.run.ServoRunning, 1);  // its key still acts
   ctx.MailboxPath = Folder() + "/no folder/QorControl.dat";
   PollRemoteControlFile(ctx);
   WriteRemoteStatus(ctx);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RemoteControlTest, ARecordWithANumberItemThatIsNotANumberIsLeftAlone) {
+  for (const char* content : {"17,\"\",nan,100\r\n", "17,\"\",2,inf\r\n", "1,\"\",-inf\r\n", "servo,\"S\"\r\n",
+                              "\"abc\",\"S\"\r\n", ",\"S\"\r\n", "49,\"\",\"\",100\r\n", "49,\"\",2,high\r\n"}) {
+    SCOPED_TRACE(content);
+    WriteFile("QorControl.dat", content);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(Mailbox(), content);
+    EXPECT_EQ(ctx.state.run.ServoRunning, 0);
+    EXPECT_EQ(ctx.state.run.RemoteLevelFlag, 0);
+    EXPECT_EQ(ctx.state.run.RemoteFrequencyFlag, 0);
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

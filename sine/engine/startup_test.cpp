@@ -36,6 +36,9 @@ TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) 
   for (const ShownMessageBox& m : dialogs.messages) titles.push_back(m.title.substr(0, m.title.find('\r')));
   EXPECT_EQ(titles, (Lines{"Error Loading Default Profile (QorFileS.000)", "Install Error",
                            "Error Loading Calibration Factors File (Qor8Cal.Dat)"}));
+  // The text names the file as well: a title bar may be cut.
+  EXPECT_EQ(dialogs.messages.front().text, "File not found: QorFileS.000");
+  EXPECT_EQ(dialogs.messages.back().text, "File not found: Qor8Cal.Dat");
   EXPECT_EQ(ctx.state.run.Frequency, 5.0f);
   EXPECT_EQ(ctx.state.profile.ProfileEndFrequency, 5000.0f);
   EXPECT_EQ(ctx.Params(kSineUpdateRate), 20.0f);

@@ -296,7 +296,7 @@ bool FrmJov::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lblChannel_ && event->type() == QEvent::MouseButtonPress) {
     Run([](SineContext& c) { c.display().StepDisplayChannel(); });
   }
-  if (const auto code = PreviewKey(*this, watched, event)) {
+  if (const auto code = keyPreview_.Take(*this, watched, event)) {
     Run([code = *code](SineContext& c) { HandleKeyCommand(c, code); });
   }
   return false;  // the key goes on unchanged

@@ -15,6 +15,7 @@
 #include "common/report_commands.h"
 #include "common/ui/design_layout.h"
 #include "common/ui/help_window.h"
+#include "common/ui/main_window.h"
 #include "common/ui/qt_forms.h"
 #include "sine/engine/sine_ports.h"
 
@@ -120,6 +121,7 @@ class FrmJov : public QMainWindow, public QtForms, public SineForms, public Plot
   PictureBox* picPlot_ = nullptr;
   QLabel* lblChannel_ = nullptr;
   DesignLayout layout_;
+  KeyPreview keyPreview_;
   QTimer tmrUpdate_;
   QPointer<HelpWindow> help_;
   QPointer<FrmSineProfile> frmProfile_;
