@@ -33,18 +33,18 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {21, "not read", 1, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {22, "units: 0 English, 1 Metric, 2 Hybrid (not set by the defaults)", 0, false, SettingKind::kChoice, 0, 2, true},
     {23, "abort checks enabled: 1 control, 2 channel 2, 4 channel 3, 8 channel 4", 1, true, SettingKind::kBitMask, 0, 15, false},
-    {24, "abort time delay, s", 60, true, SettingKind::kValue, 5, kUnbounded, false},
+    {24, "abort time delay, s; below 5 the supervision takes 60", 60, true, SettingKind::kValue, 5, kUnbounded, false, Becomes(60)},
     {28, "copy of EditionCode", 9, true, SettingKind::kStored, -kUnbounded, kUnbounded, true},
-    {29, "manual mode step, fraction", 0.1, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
+    {29, "manual mode step, fraction; 0 is taken as 0.1", 0.1, true, SettingKind::kValue, 0, kUnbounded, true, Becomes(0.1)},
     {30, "software remote control (mailbox polling)", 0, true, SettingKind::kSwitch, 0, 1, true},
-    {31, "drive spectrum limit, ASD level", 5, true, SettingKind::kValue, 0.1, 30, false},
+    {31, "drive spectrum limit, ASD level; 0 is taken as 5", 5, true, SettingKind::kValue, 0.1, 30, false, Becomes(5)},
     {32, "drive pre-compensation: 0 Normal, 1 Shaker", 0, true, SettingKind::kChoice, 0, 1, false},
     {33, "Auto Print", 0, true, SettingKind::kSwitch, 0, 1, true},
     {34, "Auto Save Report", 0, true, SettingKind::kSwitch, 0, 1, true},
     {35, "spectral check enabled: bit mask as P(23)", 0, true, SettingKind::kBitMask, 0, 15, false},
-    {36, "spectral warning delay, s", 60, true, SettingKind::kValue, 5, kUnbounded, false},
-    {37, "low-gain trip point, % of maximum drive for 0.25 g", 20, true, SettingKind::kValue, 1, kUnbounded, true},
-    {38, "open-loop trip point, dB", 0.5, true, SettingKind::kValue, 0.1, 100, true},
+    {36, "spectral warning delay, s; below 5 the check takes 60", 60, true, SettingKind::kValue, 5, kUnbounded, false, Becomes(60)},
+    {37, "low-gain trip point, % of maximum drive for 0.25 g; below 1 it is taken as 20", 20, true, SettingKind::kValue, 1, kUnbounded, true, Becomes(20)},
+    {38, "open-loop trip point, dB; below 0.1 it is taken as 0.5", 0.5, true, SettingKind::kValue, 0.1, 100, true, Becomes(0.5)},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
     {41, "accelerometer current source of input channel 3: 1 off, 2 on", 1, true, SettingKind::kSelection, 1, 2, true},
@@ -57,7 +57,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {48, "response curve of channel 2 shown: 2 shown, 1 hidden", 1, true, SettingKind::kSelection, 1, 2, false},
     {49, "response curve of channel 3 shown: 2 shown, 1 hidden", 1, true, SettingKind::kSelection, 1, 2, false},
     {50, "response curve of channel 4 shown: 2 shown, 1 hidden", 1, true, SettingKind::kSelection, 1, 2, false},
-    {51, "X-axis range: 1 1-500, 2 2-1000, 3 5-2000, 4 10-4000 Hz", 3, true, SettingKind::kChoice, 1, 4, false},
+    {51, "X-axis range: 1 1-500, 2 2-1000, 3 5-2000, 4 10-4000 Hz; 0 is drawn as 3", 3, true, SettingKind::kChoice, 1, 4, false, Becomes(3)},
     {52, "Y-axis top: 0 to 4 = 100, 10, 1.0, 0.10, 0.01", 1, true, SettingKind::kChoice, 0, 4, false},
     {53, "plot background: 0 black, 1 white", 0, true, SettingKind::kChoice, 0, 1, true},
     {54, "Y-axis bottom: 0 to 4 = 0.01 to 0.000001", 1, true, SettingKind::kChoice, 0, 4, false},
@@ -68,7 +68,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {61, "not read", 2000, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {62, "numeric separators: 0 English, 1 Reversed", 0, true, SettingKind::kChoice, 0, 1, true},
     {65, "computer interface: 0 DIO-24, 1 Daq1000 PCI card, 2 USB", 1, true, SettingKind::kChoice, 0, 2, true},
-    {66, "update divisor of the update timer's interval", 10, true, SettingKind::kValue, 0.1, kUnbounded, false},
+    {66, "update divisor of the update timer's interval; 0 is taken as 10", 10, true, SettingKind::kValue, 0.1, kUnbounded, false, Becomes(10)},
     {67, "display averaging: 0 off, 1 on", 1, true, SettingKind::kSwitch, 0, 1, false},
     {68, "lines of resolution: 0 200, 1 400, 2 800, 3 1600", 1, true, SettingKind::kChoice, 0, 3, false},
     {71, "sensitivity of input channel 5, mV/g", 10, true, SettingKind::kValue, -kUnbounded, kUnbounded, true},
@@ -202,9 +202,7 @@ const SettingDescriptor* FindRandomSetting(int index) {
   return it == std::end(kRandomSettings) ? nullptr : it;
 }
 
-void HoldRandomSettingsInRange(ParamsArray& params) {
-  for (const SettingDescriptor& d : kRandomSettings) params(d.index) = SettingHeldInRange(d, params(d.index));
-}
+void HoldRandomSettingsInRange(ParamsArray& params) { HoldSettingsInRange(kRandomSettings, params); }
 
 int SensitivityParam(int channel) { return ChannelIndex(kSensitivity, channel); }
 int CurrentSourceParam(int channel) { return ChannelIndex(kCurrentSource, channel); }
