@@ -1,6 +1,9 @@
 #include "common/calibration_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
@@ -22,6 +25,21 @@ void OverlayFileEntries(CalibrationArray& values) {
   }
 }
 
+// The last entry of the three controllers' blocks; the entries after it are nobody's.
+constexpr int kLastChannelEntry = kShockCalibrationBlock + 15;
+
+// A value read for `entry` as the program may use it: 0 is 1; a channel's factor is held
+// within what its prompt accepts, and one that is no positive number is refused.
+float FactorAsRead(int entry, float value) {
+  if (value == 0.0f) return 1.0f;
+  if (entry > kLastChannelEntry) return value;
+  if (!(value > 0.0f) || !std::isfinite(value)) {
+    throw RunTimeError(kErrInvalidCall, "Entry " + std::to_string(entry) + " of " + kCalibrationFileName +
+                                            " is not a positive calibration factor.");
+  }
+  return std::clamp(value, kLowestCalibrationFactor, kHighestCalibrationFactor);
+}
+
 }  // namespace
 
 void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs) {
@@ -34,10 +52,10 @@ void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs) {
           reader.RequireNumberData();
         });
         for (int i = CalibrationArray::Lower(); i <= CalibrationArray::Upper(); ++i) {
-          step([&] {
-            const float value = reader.ReadSingle();
-            factors(i) = value == 0.0f ? 1.0f : value;
-          });
+          float value = 0.0f;
+          step([&] { value = reader.ReadSingle(); });
+          // Taken apart from the read, so Retry meets the same value again, not the next one.
+          step([&] { factors(i) = FactorAsRead(i, value); });
         }
         step([&] { reader.Close(); });
       },

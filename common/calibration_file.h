@@ -15,9 +15,16 @@ inline constexpr int kSineCalibrationBlock = 1;
 inline constexpr int kRandomCalibrationBlock = 17;
 inline constexpr int kShockCalibrationBlock = 33;
 
-// Reads the 64 factors from "Qor8Cal.Dat" in the working folder; a 0 read becomes 1. A failure
-// shows the Retry/Cancel box titled "Error Loading Calibration Factors File (Qor8Cal.Dat)",
-// CR LF, " Error # n Occured"; after Cancel the entries not yet read keep their values.
+// The factors a channel's calibration prompt accepts.
+inline constexpr float kLowestCalibrationFactor = 0.75f;
+inline constexpr float kHighestCalibrationFactor = 1.25f;
+
+// Reads the 64 factors from "Qor8Cal.Dat" in the working folder; a 0 read becomes 1. A factor
+// of the three controllers' blocks (1 to 48) is held within what the prompt accepts, and one
+// that is not a positive number refuses the file there (5); entries 49 to 64 pass as read. A
+// failure shows the Retry/Cancel box titled "Error Loading Calibration Factors File
+// (Qor8Cal.Dat)", CR LF, " Error # n Occured"; after Cancel the entries not yet taken keep
+// their values.
 void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs);
 
 // Writes the 64 factors back with this controller's block (entries `block` to `block` + 15)

@@ -5,7 +5,9 @@
 #include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 
 #include "common/testing/scripted_dialogs.h"
@@ -53,6 +55,42 @@ TEST_F(CalibrationFileTest, LoadsSixtyFourValuesZeroBecomesOneAndExtraValuesAreI
   EXPECT_FLOAT_EQ(factors(64), 1.064f);
 }
 
+// A channel's factor is held within what its prompt accepts; one that is no positive number
+// refuses the file at that entry with the loader's box, as a read failure there would: the
+// entries before it are taken, it and the rest keep what was in force. Nobody's entries pass.
+TEST_F(CalibrationFileTest, FactorsAreHeldToThePromptsRangeAndANonPositiveOneRefusesTheFile) {
+  struct Case {
+    int entry;
+    const char* text;
+    float taken;  // NaN: refused
+  };
+  const float refused = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : {Case{20, "1E-30", 0.75f}, Case{5, "1000", 1.25f}, Case{40, "0", 1.0f}, Case{33, "1.1", 1.1f},
+                        Case{20, "-1", refused}, Case{48, "-1E-30", refused}, Case{50, "-1", -1.0f}}) {
+    std::ofstream out(kCalibrationFileName, std::ios::binary);
+    for (int i = 1; i <= 64; ++i) out << (i == c.entry ? c.text : "0.9") << "\r\n";
+    out.close();
+    factors.Fill(7.0f);
+    dialogs.messages.clear();
+    LoadCalibrationFactors(factors, dialogs);
+    const std::string what = std::to_string(c.entry) + " = " + c.text;
+    if (std::isnan(c.taken)) {
+      ASSERT_EQ(dialogs.messages.size(), 1u) << what;
+      EXPECT_EQ(dialogs.messages[0].title,
+                "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 5 Occured");
+      EXPECT_EQ(dialogs.messages[0].text,
+                "Entry " + std::to_string(c.entry) + " of Qor8Cal.Dat is not a positive calibration factor.");
+      EXPECT_EQ(factors(c.entry - 1), 0.9f) << what;
+      EXPECT_EQ(factors(c.entry), 7.0f) << what;
+      EXPECT_EQ(factors(64), 7.0f) << what;
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty()) << what;
+      EXPECT_EQ(factors(c.entry), c.taken) << what;
+      EXPECT_EQ(factors(64), 0.9f) << what;
+    }
+  }
+}
+
 TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndKeepsWhatWasRead) {
   WriteValues(63, 2.0f);
   factors(64) = 7;
@@ -80,10 +118,10 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
     EXPECT_EQ(dialogs.messages[0].text, "The file Qor8Cal.Dat is not a data file of this program.");
     EXPECT_EQ(factors(1), 4.0f);
   }
-  std::ofstream(kCalibrationFileName, std::ios::binary) << "\xEF\xBB\xBF" "2.5\r\n";
+  std::ofstream(kCalibrationFileName, std::ios::binary) << "\xEF\xBB\xBF" "1.125\r\n";
   dialogs.QueueAnswer(Answer::Cancel);
   LoadCalibrationFactors(factors, dialogs);
-  EXPECT_EQ(factors(1), 2.5f);
+  EXPECT_EQ(factors(1), 1.125f);
 }
 
 TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
@@ -97,7 +135,7 @@ TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
 }
 
 TEST_F(CalibrationFileTest, SaveRoundTripsAndReplacesOnlyThisProgramsBlock) {
-  WriteValues(64, 3.0f);
+  WriteValues(64, 1.0f);
   LoadCalibrationFactors(factors, dialogs);
   const CalibrationArray loaded = factors;
   ASSERT_TRUE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
@@ -115,7 +153,7 @@ TEST_F(CalibrationFileTest, SaveRoundTripsAndReplacesOnlyThisProgramsBlock) {
   LoadCalibrationFactors(reread, dialogs);
   EXPECT_EQ(reread(33), 1.2f);
   EXPECT_EQ(reread(17), 0.8f);
-  EXPECT_FLOAT_EQ(reread(1), 3.001f);
+  EXPECT_FLOAT_EQ(reread(1), 1.001f);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

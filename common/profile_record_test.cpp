@@ -189,5 +189,24 @@ TEST_F(ProfileRecordTest, DoubleQuoteInATextIsWrittenAsASingleQuote) {
   EXPECT_EQ(loaded.model, "M-1");
 }
 
+// A profile whose title runs to megabytes loads with the title cut to what an input box holds;
+// the texts and tone tables after it load whole.
+TEST_F(ProfileRecordTest, AMegabyteTitleIsCutAndTheItemsAfterItLoad) {
+  Profile saved;
+  saved.Fill(3);
+  saved.title = std::string(4u << 20, 'T');
+  Save(saved);
+  Profile loaded;
+  SeqReader in(path);
+  ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { ReadProfileRecord(in, loaded.View(), step); }));
+  EXPECT_EQ(loaded.title, std::string(kLongestItem, 'T'));
+  EXPECT_EQ(loaded.model, "M-1");
+  EXPECT_EQ(loaded.serial, "S/N 7");
+  EXPECT_EQ(loaded.sub2, "sub, two");
+  EXPECT_EQ(loaded.ror(10 + 16 * 11), saved.ror(10 + 16 * 11));
+  EXPECT_EQ(loaded.sor(10 + 16 * 11), saved.sor(10 + 16 * 11));
+  EXPECT_FALSE(in.HasData());
+}
+
 }  // namespace
 }  // namespace qor8

@@ -13,6 +13,7 @@
 #include "common/file_errors.h"
 #include "common/number_format.h"
 #include "common/run_time_error.h"
+#include "common/utf8_text.h"
 
 namespace qor8 {
 namespace {
@@ -27,10 +28,25 @@ bool StartsWithNumber(std::string_view item) {
 bool IsSpaceOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
-std::string Trimmed(std::string_view s) {
+std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
+  return s;
+}
+
+// An item's text as far as an item can hold it.
+std::string_view Held(std::string_view item) { return FirstCharacters(item, kLongestItem); }
+
+std::size_t SkippedToItem(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsSpaceOrLineEnd(text[pos])) ++pos;
+  return pos;
+}
+
+std::size_t PastSeparator(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return pos;
+  if (text[pos] == ',' || text[pos] == '\n') return pos + 1;
+  if (text[pos] == '\r') return pos + 1 < text.size() && text[pos + 1] == '\n' ? pos + 2 : pos + 1;
+  return pos;
 }
 
 template <class T>
@@ -119,6 +135,8 @@ void SeqReader::Start(std::string text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   text_ = std::move(text);
   pos_ = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  const auto last = text_.find_last_not_of(" \t\r\n");
+  dataEnd_ = last == std::string::npos ? 0 : last + 1;
   open_ = true;
 }
 
@@ -127,51 +145,38 @@ void SeqReader::Close() {
   path_.clear();
   text_.clear();
   pos_ = 0;
+  dataEnd_ = 0;
 }
 
 bool SeqReader::HasData() const {
   if (!open_) Raise(kErrBadFileName);
-  for (std::size_t i = pos_; i < text_.size(); ++i) {
-    if (!IsSpaceOrLineEnd(text_[i])) return true;
-  }
-  return false;
-}
-
-void SeqReader::SkipToItem() {
-  while (pos_ < text_.size() && IsSpaceOrLineEnd(text_[pos_])) ++pos_;
-}
-
-void SeqReader::ConsumeSeparator() {
-  if (pos_ >= text_.size()) return;
-  if (text_[pos_] == ',') {
-    ++pos_;
-  } else if (text_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  } else if (text_[pos_] == '\n') {
-    ++pos_;
-  }
+  return pos_ < dataEnd_;
 }
 
 std::string SeqReader::NextItem(bool& quoted) {
   if (!open_) Raise(kErrBadFileName);
-  SkipToItem();
-  if (pos_ >= text_.size()) Raise(kErrPastEnd);
-  std::string item;
-  quoted = text_[pos_] == '"';
+  return ItemAt(pos_, quoted);
+}
+
+std::string SeqReader::ItemAt(std::size_t& pos, bool& quoted) const {
+  const std::string_view text = text_;
+  pos = SkippedToItem(text, pos);
+  if (pos >= text.size()) Raise(kErrPastEnd);
+  std::string_view item;
+  quoted = text[pos] == '"';
   if (quoted) {
-    const auto close = text_.find('"', pos_ + 1);
-    const auto end = close == std::string::npos ? text_.size() : close;
-    item = text_.substr(pos_ + 1, end - pos_ - 1);
-    pos_ = close == std::string::npos ? text_.size() : close + 1;
-    while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
+    const auto close = text.find('"', pos + 1);
+    const auto end = close == std::string_view::npos ? text.size() : close;
+    item = Held(text.substr(pos + 1, end - pos - 1));
+    pos = close == std::string_view::npos ? text.size() : close + 1;
+    while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
   } else {
-    const auto start = pos_;
-    while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
-    item = Trimmed(std::string_view(text_).substr(start, pos_ - start));
+    const auto start = pos;
+    while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
+    item = Trimmed(Held(Trimmed(text.substr(start, pos - start))));
   }
-  ConsumeSeparator();
-  return item;
+  pos = PastSeparator(text, pos);
+  return std::string(item);
 }
 
 float SeqReader::ReadSingle() {
@@ -201,11 +206,12 @@ void SeqReader::RequireNumberData(int items) const {
     throw RunTimeError(kErrTypeMismatch,
                        "The file " + path_ + " is not a data file of this program.");
   };
+  if (!open_) Raise(kErrBadFileName);
   if (text_.find('\0', pos_) != std::string::npos) refuse();
-  SeqReader probe = *this;
-  for (int i = 0; i < items && probe.HasData(); ++i) {
+  std::size_t probe = pos_;
+  for (int i = 0; i < items && probe < dataEnd_; ++i) {
     bool quoted = false;
-    const std::string item = probe.NextItem(quoted);
+    const std::string item = ItemAt(probe, quoted);
     if (!quoted && StartsWithNumber(item)) return;
   }
   refuse();

@@ -20,6 +20,10 @@ namespace qor8 {
 // other access failure.
 int OpenFileForReading(const std::string& path);
 
+// The longest item a file can give: the most an input box or a grid cell holds (a line edit's
+// 32767 characters), so the longest title, comment or name any program writes.
+inline constexpr std::size_t kLongestItem = 32767;
+
 // Reads a sequential text file item by item.
 // - Items are separated by commas and line ends alike (LF, CR LF or CR); blanks and line ends
 //   before an item are skipped, so blank lines separate nothing.
@@ -29,6 +33,8 @@ int OpenFileForReading(const std::string& path);
 // - A number item converts by its leading number: ".5", "0.5", "-.5", "1E-03", "1.5E+07" read
 //   as numbers, "12abc" reads as 12, text that does not start with a number reads as 0, and so
 //   does an empty item (",,"). An empty item reads as "" as text.
+// - An item longer than kLongestItem characters is cut to them and the rest of it skipped, so a
+//   file from elsewhere cannot hand a megabyte title to the windows.
 // - Reading when no item is left raises 62 "Input past end of file".
 // - A UTF-8 byte-order mark at the start of the file is skipped.
 // The whole file is read into memory when opened (the files are small), so the reader holds
@@ -69,14 +75,15 @@ class SeqReader {
  private:
   // The next raw item; `quoted` tells whether it was quoted.
   std::string NextItem(bool& quoted);
+  // The raw item at `pos`, which moves past it and its separator.
+  std::string ItemAt(std::size_t& pos, bool& quoted) const;
   // Takes the whole text, past a leading byte-order mark.
   void Start(std::string text);
-  void SkipToItem();
-  void ConsumeSeparator();
 
   std::string path_;
   std::string text_;
   std::size_t pos_ = 0;
+  std::size_t dataEnd_ = 0;  // just past the last character that is no blank or line end
   bool open_ = false;
 };
 

@@ -113,6 +113,35 @@ TEST(SeqReaderTest, ALeadingByteOrderMarkIsSkipped) {
   EXPECT_EQ(r.ReadText(), "\xEF\xBB\xBFx");  // only at the start of the file
 }
 
+// An item longer than an input box holds is cut to kLongestItem characters (never inside a
+// character) and the rest of it skipped; the items after it read as before. Megabytes of
+// blanks after the last item are no data.
+TEST(SeqReaderTest, AnOverLongItemIsCutAndTheRestOfItSkipped) {
+  const std::size_t megabytes = 3u << 20;
+  const std::string x(megabytes, 'x');
+  std::string accented;  // two bytes a character
+  for (std::size_t i = 0; i < megabytes / 2; ++i) accented += "\xC3\xA9";
+  struct Case {
+    const char* name;
+    std::string item;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"quoted", "\"" + x + "\"", std::string(kLongestItem, 'x')},
+      {"quoted across lines", "\"ab\r\n" + x + "\"", "ab\r\n" + std::string(kLongestItem - 4, 'x')},
+      {"bare", "  " + x + "  ", std::string(kLongestItem, 'x')},
+      {"two-byte characters", "\"" + accented + "\"", accented.substr(0, 2 * kLongestItem)},
+  };
+  for (const Case& c : cases) {
+    auto r = SeqReader::FromText("1.5," + c.item + "\r\n\"next\",2.5\r\n" + std::string(megabytes, ' '));
+    EXPECT_EQ(r.ReadSingle(), 1.5f) << c.name;
+    EXPECT_EQ(r.ReadText(), c.kept) << c.name;
+    EXPECT_EQ(r.ReadText(), "next") << c.name;
+    EXPECT_EQ(r.ReadSingle(), 2.5f) << c.name;
+    EXPECT_FALSE(r.HasData()) << c.name;
+  }
+}
+
 struct DataCase {
   const char* name;
   std::string text;

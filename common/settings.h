@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "common/bounded_array.h"
 
@@ -28,6 +29,22 @@ enum class SettingKind : std::uint8_t {
 
 inline constexpr float kUnbounded = std::numeric_limits<float>::infinity();
 
+// What a value beyond one end of a kept range stands for. Most settings hold it at that end;
+// some give such a value a meaning of their own, which a load keeps.
+enum class BeyondRange : std::uint8_t {
+  kHeld,     // held at that end of the range
+  kBecomes,  // becomes `value`: the program's own correction of it (a 0 that means "default")
+  kKept,     // kept as it stands: the program reads it as it is (an infinity is still held)
+};
+
+struct OutsideRange {
+  BeyondRange rule = BeyondRange::kHeld;
+  float value = 0;  // what `kBecomes` gives
+};
+
+inline constexpr OutsideRange Becomes(float value) { return {BeyondRange::kBecomes, value}; }
+inline constexpr OutsideRange kKeptAsItStands{BeyondRange::kKept, 0};
+
 struct SettingDescriptor {
   std::int16_t index;     // into `Params`
   const char* meaning;
@@ -37,15 +54,18 @@ struct SettingDescriptor {
   float low;              // -kUnbounded / kUnbounded where no range is kept
   float high;
   bool common;            // the same meaning in the three controllers
+  OutsideRange below{};   // a value under `low`
+  OutsideRange above{};   // a value over `high`
 };
 
-// A setting as the program may use it: a NaN gives the default, a value beyond a kept range
-// is held at the range's end. Settings with no range pass unchanged.
-inline float SettingHeldInRange(const SettingDescriptor& d, float value) {
-  if (std::isnan(value)) return d.defaultValue;
-  if (value < d.low) return d.low;
-  if (value > d.high) return d.high;
-  return value;
-}
+// A setting as the program may use it: a NaN gives the default, and so does a value between
+// the whole codes of a choice, switch, selection or mask; a value beyond a kept range is held
+// at the range's end unless the descriptor gives it a meaning of its own. Settings with no
+// range pass unchanged.
+float SettingHeldInRange(const SettingDescriptor& d, float value);
+
+// Holds every setting of a program's table in `params` (after a profile was read, whole or cut
+// short), so a file from elsewhere cannot carry a value the program never accepts.
+void HoldSettingsInRange(std::span<const SettingDescriptor> table, ParamsArray& params);
 
 }  // namespace qor8

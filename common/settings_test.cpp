@@ -22,5 +22,23 @@ TEST(SettingHeldInRangeTest, KeepsTheRangeAndGivesTheDefaultForNaN) {
   }
 }
 
+// The meanings a descriptor gives values beyond its range, and whole codes.
+TEST(SettingHeldInRangeTest, OutsideTheRangeAValueIsHeldBecomesItsCorrectionOrIsKept) {
+  const SettingDescriptor corrected{66, "divisor", 10.0f, true, SettingKind::kValue, 0.1f, kUnbounded, false,
+                                    Becomes(10.0f)};
+  const SettingDescriptor kept{8, "limit", 6.0f, true, SettingKind::kValue, 1.0f, 20.0f, false, {},
+                               kKeptAsItStands};
+  const SettingDescriptor code{22, "units", 0.0f, true, SettingKind::kChoice, 0.0f, 2.0f, true};
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case { const SettingDescriptor* d; float in; float out; };
+  for (const Case& c : {Case{&corrected, 0.0f, 10.0f}, Case{&corrected, -3.0f, 10.0f},
+                        Case{&corrected, -inf, 10.0f}, Case{&corrected, 0.1f, 0.1f},
+                        Case{&corrected, 1e30f, 1e30f}, Case{&kept, 99.0f, 99.0f},
+                        Case{&kept, inf, 20.0f}, Case{&kept, 0.0f, 1.0f}, Case{&code, 1.5f, 0.0f},
+                        Case{&code, 2.0f, 2.0f}, Case{&code, 1e30f, 2.0f}, Case{&code, -0.5f, 0.0f}}) {
+    EXPECT_EQ(SettingHeldInRange(*c.d, c.in), c.out) << c.d->meaning << " " << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace qor8

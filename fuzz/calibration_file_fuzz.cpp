@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace qor8;
   using fuzz::Require;
   static constexpr int kBlocks[] = {kSineCalibrationBlock, kRandomCalibrationBlock, kShockCalibrationBlock};
-  constexpr float kSaved = 2.5f;
+  constexpr float kSaved = 1.125f;  // a factor the calibration prompt accepts
   const std::uint8_t choice = fuzz::TakeChoiceByte(data, size);
   const fuzz::InScratchFolder inScratch;
   fuzz::WriteInput(kCalibrationFileName, data, size);

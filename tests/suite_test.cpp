@@ -228,7 +228,7 @@ TEST_F(SuiteTest, TheLauncherStartsTheControllersBesideItAndNamesTheMissingOne) 
 TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
   {
     SeqWriter out(kCalibrationFileName);
-    for (int i = 1; i <= 64; ++i) out.WriteLine(1.0f + static_cast<float>(i) / 100.0f);
+    for (int i = 1; i <= 64; ++i) out.WriteLine(1.0f + static_cast<float>(i) / 1000.0f);
     out.Commit();
   }
   std::vector<std::unique_ptr<ScriptedDialogs>> boxes;
@@ -236,14 +236,14 @@ TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
   for (const auto& kind : Controllers()) {
     boxes.push_back(std::make_unique<ScriptedDialogs>());
     running.push_back(kind.assemble(*boxes.back(), clock));
-    EXPECT_FLOAT_EQ(running.back()->Factors()(kind.block), 1.0f + static_cast<float>(kind.block) / 100.0f) << kind.name;
+    EXPECT_FLOAT_EQ(running.back()->Factors()(kind.block), 1.0f + static_cast<float>(kind.block) / 1000.0f) << kind.name;
   }
   for (std::size_t k = 0; k < Controllers().size(); ++k) {
     const ControllerKind& kind = Controllers()[k];
     SCOPED_TRACE(kind.name);
     const std::vector<std::string> before = RawLines(ReadBytes(kCalibrationFileName));
     ASSERT_EQ(before.size(), 64u);
-    for (int i = kind.block; i < kind.block + 16; ++i) running[k]->Factors()(i) = 2.5f + static_cast<float>(k);
+    for (int i = kind.block; i < kind.block + 16; ++i) running[k]->Factors()(i) = 0.8f + 0.1f * static_cast<float>(k);
     boxes[k]->messages.clear();
     boxes[k]->QueueAnswer(Answer::Yes);  // "This will alter the ... calibration file"
     running[k]->Window().findChild<QAction*>("mnuSystemCalUpdate")->trigger();
@@ -267,9 +267,9 @@ TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
     const auto fresh = kind.assemble(dialogs, clock);
     for (std::size_t k = 0; k < Controllers().size(); ++k) {
       const int block = Controllers()[k].block;
-      EXPECT_FLOAT_EQ(fresh->Factors()(block + 15), 2.5f + static_cast<float>(k)) << kind.name;
+      EXPECT_FLOAT_EQ(fresh->Factors()(block + 15), 0.8f + 0.1f * static_cast<float>(k)) << kind.name;
     }
-    EXPECT_FLOAT_EQ(fresh->Factors()(64), 1.64f) << kind.name;  // nobody's block
+    EXPECT_FLOAT_EQ(fresh->Factors()(64), 1.064f) << kind.name;  // nobody's block
   }
 }
 

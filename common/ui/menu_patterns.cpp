@@ -4,23 +4,9 @@
 
 #include "common/checked.h"
 #include "common/number_format.h"
+#include "common/utf8_text.h"
 
 namespace qor8 {
-namespace {
-
-// The first `count` characters of a UTF-8 text (never cutting a character in two).
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-    if (seen == count) return text.substr(0, i);
-    ++seen;
-  }
-  return text;
-}
-
-}  // namespace
 
 bool NumberBounds::Accepts(double value) const {
   if (low && (lowInclusive ? value < *low : value <= *low)) return false;
@@ -53,7 +39,7 @@ bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& 
                 std::string& target, std::size_t maxLength) {
   const auto answer = dialogs.InputBox(prompt, title, target);
   if (!answer) return false;
-  const std::string cut = FirstCharacters(*answer, maxLength);
+  const std::string cut(FirstCharacters(*answer, maxLength));
   if (cut.empty()) return false;
   target = cut;
   return true;

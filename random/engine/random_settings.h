@@ -23,7 +23,8 @@ std::span<const SettingDescriptor> RandomSettings();
 const SettingDescriptor* FindRandomSetting(int index);
 
 // Holds every setting a file gave within the range its menu or prompt accepts (a NaN becomes
-// the default), so a profile from elsewhere cannot carry a value the program never accepts.
+// the default; a value the program corrects by itself takes that correction), so a profile
+// from elsewhere cannot carry a value the program never accepts.
 void HoldRandomSettingsInRange(ParamsArray& params);
 
 // Indexes that the engine, the board layer and the display read by name.

@@ -31,7 +31,6 @@ void StartProgram(RandomContext& ctx) {
   });
   StartupStep(ctx, [&] { ApplySpectralLines(s.spectra, ctx.Params); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
-  if (ctx.Params(kParamDriveLimit) == 0.0f) ctx.Params(kParamDriveLimit) = 5;
   HoldRandomSettingsInRange(ctx.Params);  // the profile's settings, also of a load cut short
   StartupStep(ctx, [&] {
     BoardContext board = ctx.Board();

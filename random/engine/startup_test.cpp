@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "random/engine/random_settings.h"
+#include "random/engine/update_tick.h"
 #include "random/engine/testing/random_test_support.h"
 
 namespace qor8 {
@@ -61,6 +62,21 @@ TEST_F(StartupTest, ProfileWithoutDriveLimitGetsFive) {
   StartProgram(ctx);
   EXPECT_EQ(ctx.Params(kParamDriveLimit), 5.0f);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileR.000");
+}
+
+// A 0 in the update divisor is the tick's own "take 10", not a value to hold at the menu's
+// lowest: the first tick after start-up runs at 24000 / (2^3 x 10) ms.
+TEST_F(StartupTest, ProfileWithZeroUpdateDivisorTicksAtTheDefaultRate) {
+  std::string text;
+  for (int i = 1; i <= 66; ++i) {
+    const char* value = i == 1 ? "600" : i == 6 ? "3" : "0";
+    text += value + std::string(",0,0,0,0,0,\"\"\r\n");
+  }
+  WriteFile("QorFileR.000", text);
+  StartProgram(ctx);
+  EXPECT_EQ(ctx.Params(kParamUpdateDivisor), 10.0f);
+  OnUpdateTimer(ctx);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 300);
 }
 
 }  // namespace

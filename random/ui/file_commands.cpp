@@ -42,7 +42,6 @@ void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
     return;
   }
   ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
-  if (ctx.Params(31) == 0) ctx.Params(31) = 5;
   HoldRandomSettingsInRange(ctx.Params);
   BoardContext board = ctx.Board();
   StartHardware(board);

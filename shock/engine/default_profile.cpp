@@ -18,9 +18,9 @@ ProfileRecordView ShockProfileRecord(ShockContext& ctx) {
 }
 
 void LoadDefaultProfile(ShockContext& ctx) {
-  const bool loaded = LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kShockDefaultProfileName,
-                                             ShockProfileRecord(ctx), ctx.state.profile.ProfileFileName);
-  if (loaded && ctx.Params(kParamTriggerLevel) == 0.0f) ctx.Params(kParamTriggerLevel) = 1;
+  LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kShockDefaultProfileName, ShockProfileRecord(ctx),
+                         ctx.state.profile.ProfileFileName);
+  HoldShockSettingsInRange(ctx.Params);  // what the file gave, also when the load was cut short
 }
 
 }  // namespace qor8

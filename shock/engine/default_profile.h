@@ -13,8 +13,9 @@ inline constexpr const char* kShockDefaultProfileName = "QorFileC.000";
 ProfileRecordView ShockProfileRecord(ShockContext& ctx);
 
 // Reads "QorFileC.000" from the working folder (partial reads stay), names it in
-// `ProfileFileName` and shows `TestTitle`; a transient trigger level P(59) of 0 becomes 1. A
-// failure shows the loader's Retry/Cancel box; after Cancel neither the name nor P(59) changes.
+// `ProfileFileName` and shows `TestTitle`. A failure shows the loader's Retry/Cancel box; after
+// Cancel the name stays. Either way the settings read are then held in their ranges (a
+// transient trigger level P(59) of 0 becomes 1).
 void LoadDefaultProfile(ShockContext& ctx);
 
 }  // namespace qor8

@@ -10,11 +10,15 @@
 
 namespace qor8 {
 
-// Every index the shock controller's defaults set, in ascending order.
+// Every index the shock controller uses, in ascending order.
 std::span<const SettingDescriptor> ShockSettings();
 
-// The descriptor of one index, or nullptr when the defaults do not set it.
+// The descriptor of one index, or nullptr when the program does not use it.
 const SettingDescriptor* FindShockSetting(int index);
+
+// Holds every setting a profile gave within the range its menu or prompt accepts, keeping the
+// values the program corrects or reads by itself (see HoldSettingsInRange).
+void HoldShockSettingsInRange(ParamsArray& params);
 
 // Indexes the engine reads by name.
 enum ShockParam : int {

@@ -104,6 +104,25 @@ TEST_F(ShockStartupTest, StoredTriggerLevelOfZeroLoadsAsOne) {
   EXPECT_EQ(ctx.state.profile.SubTitle1, "sub");
 }
 
+// Settings a default profile gives beyond what their prompts accept are held, also when an
+// unreadable item cuts the load short: an equalization level of 1E30 is the menu's 10, not a
+// pulse at the drive cap; abort limits above 20 keep the checks off, as the file means.
+TEST_F(ShockStartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
+  std::string text = ProfileRows(39, [](int i) {
+    if (i == kParamEqualizationLevel || i == kParamPreCompensation) return 1e30f;
+    if (i == kParamAbortLimitDb) return 99.0f;
+    const SettingDescriptor* d = FindShockSetting(i);
+    return d ? d->defaultValue : 0.0f;
+  });
+  WriteFile("QorFileC.000", text + "1E39,0,0,0,0,0,\"\"\r\n");
+  StartProgram(ctx);
+  EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 6 Occured"), 1);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
+  EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 10.0f);
+  EXPECT_EQ(ctx.Params(kParamPreCompensation), 25.0f);
+  EXPECT_EQ(ctx.Params(kParamAbortLimitDb), 99.0f);
+}
+
 using testing::PrintTo;  // cases print as their names
 
 struct RateCase {

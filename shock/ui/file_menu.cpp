@@ -5,6 +5,7 @@
 #include "common/step_runner.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/shock_board.h"
+#include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
 
 namespace qor8 {
@@ -18,6 +19,7 @@ void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
   const bool opened = OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup,
                                          ctx.forms.Caption(kTitleLabel), p.ProfileFileName);
   if (!opened) return;
+  HoldShockSettingsInRange(ctx.Params);
   ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
   StartHardware(ctx);
   ApplyProfile(ctx);

@@ -59,6 +59,25 @@ TEST_F(FileMenuTest, ASavedProfileHas205RecordsAndReadsBackWhole) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// An opened profile is held in the ranges of the menus before it is applied; a compensation
+// level below 1 is the 13 that Manual Compensation makes of it.
+TEST_F(FileMenuTest, AnOpenedProfileIsHeldInTheRangesOfItsMenus) {
+  ctx.Params(kParamEqualizationLevel) = 1e30f;
+  ctx.Params(kParamPreCompensation) = 0;
+  ctx.Params(kParamUnits) = 1e30f;
+  dialogs.QueueFileName("wild.prf");
+  FileSaveProfileClick(ctx);
+  ctx.Params(kParamEqualizationLevel) = 3;
+  ctx.Params(kParamPreCompensation) = 16.7f;
+  ctx.Params(kParamUnits) = 0;
+  dialogs.QueueFileName("wild.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 10.0f);
+  EXPECT_EQ(ctx.Params(kParamPreCompensation), 13.0f);
+  EXPECT_EQ(ctx.Params(kParamUnits), 2.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(FileMenuTest, AShortProfileLoadsItsRowsAndKeepsTheRest) {
   WriteFile("short.prf", Rows(1, 100));
   ctx.Params(150) = 77;

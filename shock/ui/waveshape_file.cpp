@@ -37,6 +37,12 @@ void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {
     // Taken apart from the read, so Retry meets the same item again instead of the next one.
     step([&] { staging(i) = ParseWaveshapeValue(item); });
   }
+  step([&] {
+    for (int i = 0; i < kWaveshapeValues; ++i) {
+      if (staging(i) != 0.0f) return;
+    }
+    throw RunTimeError(kErrInvalidCall, kNoPulseText);
+  });
 }
 
 void ShockShapeCustomClick(ShockContext& ctx) {

@@ -20,13 +20,17 @@ inline constexpr std::size_t kWaveshapeMaxBytes = 4u << 20;
 // infinity) raises 13 "Type mismatch"; a number beyond the single range raises 6.
 float ParseWaveshapeValue(const std::string& item);
 
-// Reads values 0 to 1023 into `staging`, each read as a guarded statement of `step`.
+// What refuses a waveshape whose values are all 0 (5 "Invalid procedure call or argument").
+inline constexpr const char* kNoPulseText = "The waveshape has no value other than 0: it gives no pulse.";
+
+// Reads values 0 to 1023 into `staging`, each read as a guarded statement of `step`, then
+// refuses a waveshape with no value other than 0 (a guarded statement too).
 void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging);
 
 // "Custom Shape": the classical shapes unchecked, Custom Shape checked and P(1) := 9 (even if
 // the dialog is then cancelled); the open dialog; the file read into a staging table (a failing
 // read shows the Retry/Cancel box). Only a whole read replaces `CustomWaveshape` and applies the
-// profile; Cancel keeps the previous table.
+// profile; Cancel keeps the previous table, as does an all-zero waveshape refused.
 void ShockShapeCustomClick(ShockContext& ctx);
 
 }  // namespace qor8

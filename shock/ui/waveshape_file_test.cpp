@@ -62,9 +62,11 @@ TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
   };
   // 500 good values, the bad one, then more than enough good ones.
   const std::string good = Values(500, 8), more = Values(1024, 1);
+  std::string zeros;
+  for (int i = 0; i < 1024; ++i) zeros += "0,-0.0\r\n";
   for (const Case& c : {Case{"shorter", Values(1000, 1), 62}, Case{"word", good + "abc\r\n" + more, 13},
                         Case{"empty", good + ",,\r\n" + more, 13}, Case{"nan", good + "nan\r\n" + more, 13},
-                        Case{"beyond", good + "1E39\r\n" + more, 6}}) {
+                        Case{"beyond", good + "1E39\r\n" + more, 6}, Case{"zeros", zeros, 5}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
     dialogs.QueueAnswer(Answer::Retry);  // the same item fails again
@@ -74,6 +76,9 @@ TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
     ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
     EXPECT_EQ(dialogs.messages[0].title, "Error # " + std::to_string(c.error) + " Occured") << c.name;
     EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+    if (c.error == 5) {
+      EXPECT_EQ(dialogs.messages[0].text, kNoPulseText);
+    }
     EXPECT_EQ(ctx.state.tables.CustomWaveshape(0), -1) << c.name;
     EXPECT_EQ(ctx.state.tables.CustomWaveshape(1023), -1) << c.name;
     EXPECT_EQ(ctx.state.run.EqualizedFlag, 1) << "no profile applied: " << c.name;

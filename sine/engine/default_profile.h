@@ -12,7 +12,8 @@ inline constexpr const char* kSineDefaultProfileName = "QorFileS.000";
 ProfileRecordView SineProfileRecord(SineContext& ctx);
 
 // Reads "QorFileS.000" from the working folder; the test title goes to `TestTitle` and
-// `lblTestTitle` (empty when the file ends before it).
+// `lblTestTitle` (empty when the file ends before it). The settings read, also of a load cut
+// short, are then held in their ranges.
 void LoadDefaultProfile(SineContext& ctx);
 
 }  // namespace qor8

@@ -17,6 +17,10 @@ std::span<const SettingDescriptor> SineSettings();
 // The descriptor of one index, or nullptr when the program does not use it.
 const SettingDescriptor* FindSineSetting(int index);
 
+// Holds every setting a profile gave within the range its menu or prompt accepts, keeping the
+// values the program corrects by itself (see HoldSettingsInRange).
+void HoldSineSettingsInRange(ParamsArray& params);
+
 // Indexes the engine reads by name.
 enum SineParam : int {
   kSineControlMode = 0,    // 1 Manual, 2 Average, 3 Extremal

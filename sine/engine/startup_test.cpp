@@ -69,5 +69,27 @@ TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {
   EXPECT_EQ(ctx.board.PortBValue, 3);
 }
 
+// Settings a default profile gives beyond what their menus accept are held, also when an
+// unreadable item cuts the load short: units of 1E30 are Hybrid with its limit checks, not
+// none; a pass pace of 1E-30 is the default 10 passes a second.
+TEST_F(StartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 66; ++i) {
+    const SettingDescriptor* d = FindSineSetting(i);
+    const std::string value = i == kSineUnits ? "1E30" : i == kSinePassRate || i == 4 ? "1E-30"
+                                                        : std::to_string(d ? d->defaultValue : 0.0f);
+    rows.push_back(value + R"(,0,0,0,0,0,"")");
+  }
+  rows.push_back(R"(1E39,0,0,0,0,0,"")");  // beyond a single: the load stops here
+  WriteFile("QorFileS.000", Profile(rows, "never read"));
+  StartProgram(ctx);
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.front().title, "Error Loading Default Profile (QorFileS.000)\r\n Error # 6 Occured");
+  EXPECT_EQ(ctx.Params(kSineUnits), 2.0f);
+  EXPECT_EQ(ctx.Params(kSinePassRate), 10.0f);
+  EXPECT_EQ(ctx.Params(4), 0.01f);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
+}
+
 }  // namespace
 }  // namespace qor8

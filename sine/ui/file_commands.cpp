@@ -41,6 +41,7 @@ void OpenProfile(SineContext& ctx, ProfileLayout layout, const char* title) {
   const ProfileOpenSpec setup{kSineLetter, layout, title};
   if (OpenProfileCommand(ctx.dialogs, SineProfileRecord(ctx), setup, PresentTestTitle(ctx),
                          ctx.state.profile.ProfileFileName)) {
+    HoldSineSettingsInRange(ctx.Params);
     ApplyLoadedProfile(ctx);
   }
 }

@@ -61,6 +61,21 @@ TEST_F(FileCommandsTest, SavedProfileOpensAgainAndTakesEffect) {
   EXPECT_EQ(p.ProfileFileName, "p.prf");
 }
 
+// An opened profile is held in the ranges of the menus before it is applied.
+TEST_F(FileCommandsTest, OpenedSettingsAreHeldInTheirRanges) {
+  ctx.Params(kSineUnits) = 1e30f;
+  ctx.Params(kSinePassRate) = 1e30f;
+  ctx.Params(7) = 1e-30f;  // MIL-167 step period
+  SaveAs("wild.prf");
+  ctx.Params(kSineUnits) = 0;
+  ctx.Params(kSinePassRate) = 10;
+  dialogs.QueueFileName("wild.prf");
+  FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.Params(kSineUnits), 2.0f);
+  EXPECT_EQ(ctx.Params(kSinePassRate), 100.0f);
+  EXPECT_EQ(ctx.Params(7), 0.01f);
+}
+
 TEST_F(FileCommandsTest, ShortFileChangesOnlyTheRowsItHolds) {
   SineProfile& p = ctx.state.profile;
   p.BreakpointFreq(150) = 150, p.BreakpointFreq(151) = 151;

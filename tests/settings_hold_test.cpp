@@ -1,0 +1,121 @@
+// The range hold that every profile load applies, over the settings tables of the programs:
+// each value a file may hold against what the setting's menu or prompt accepts, and the values
+// a program gives a meaning of its own (a 0 it takes as its default stays that default).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "common/settings.h"
+
+namespace qor8 {
+
+// The programs' tables. Their headers cannot meet in one file (each names its own indexes),
+// so the accessors are declared here.
+std::span<const SettingDescriptor> RandomSettings();
+std::span<const SettingDescriptor> ShockSettings();
+std::span<const SettingDescriptor> SineSettings();
+
+namespace {
+
+using Table = std::span<const SettingDescriptor> (*)();
+
+struct Program {
+  const char* name;
+  Table table;
+};
+constexpr Program kRandom{"random", RandomSettings};
+constexpr Program kShock{"shock", ShockSettings};
+constexpr Program kSine{"sine", SineSettings};
+
+struct HoldCase {
+  const Program* program;
+  int index;
+  float in;
+  float out;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// clang-format off
+const HoldCase kCases[] = {
+    // Update divisor: 0 is the tick's "take 10"; so is anything the menu refuses below 0.1.
+    {&kRandom, 66, 0, 10}, {&kRandom, 66, -1, 10}, {&kRandom, 66, 0.05f, 10}, {&kRandom, 66, 0.2f, 0.2f},
+    {&kRandom, 66, 1e30f, 1e30f}, {&kRandom, 66, -kInf, 10},
+    // Drive limit: 0 means 5; the prompt's range otherwise.
+    {&kRandom, 31, 0, 5}, {&kRandom, 31, -2, 5}, {&kRandom, 31, 100, 30},
+    // Delays below 5 s are taken as 60 s by the supervision and the spectral check.
+    {&kRandom, 24, 0, 60}, {&kRandom, 24, 4.9f, 60}, {&kRandom, 24, 5, 5}, {&kRandom, 36, 0, 60},
+    // Trip points: the supervision's and the prompts' own repairs.
+    {&kRandom, 37, 0, 20}, {&kRandom, 37, 1, 1}, {&kRandom, 38, 0, 0.5f}, {&kRandom, 38, 1e30f, 100},
+    // X-axis range 0 is drawn as 3; the manual step 0 is taken as 0.1 where it is used.
+    {&kRandom, 51, 0, 3}, {&kRandom, 51, 9, 4}, {&kRandom, 29, 0, 0}, {&kRandom, 29, -1, 0.1f},
+    // Zeros that are codes in range stay.
+    {&kRandom, 14, 0, 0}, {&kRandom, 20, 0, 0}, {&kRandom, 22, 0, 0},
+    // Codes: held at the menu's ends; between codes or NaN the default.
+    {&kRandom, 6, 1e6f, 4}, {&kRandom, 6, 0, 1}, {&kRandom, 22, 1.5f, 0}, {&kRandom, 13, kNaN, 2},
+    // Sensitivities: 5 mV/g or more, as the prompt stores them in every program.
+    {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000},
+
+    // Shock: the equalization level and the compensation levels of their prompts; a
+    // compensation level below 1 is what Manual Compensation makes 13.
+    {&kShock, 17, 1e30f, 10}, {&kShock, 17, 0, 0.5f}, {&kShock, 35, 1e30f, 25}, {&kShock, 35, 0, 13},
+    {&kShock, 36, -5, 13},
+    // Abort limits above 20 (only a file can hold them) switch the checks off: kept; the
+    // menu's 1 below.
+    {&kShock, 8, 99, 99}, {&kShock, 8, kInf, 20}, {&kShock, 8, 0, 1},
+    // The amplitude prompt has no upper bound (Metric amplitudes are in m/s^2).
+    {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.5f},
+    // A trigger level of 0 is 1; trip points and the manual step as in the other programs.
+    {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 100},
+    {&kShock, 29, -1, 0.1f}, {&kShock, 9, 1, 5}, {&kShock, 9, 2000, 2000}, {&kShock, 21, 0, 1},
+    // Codes, those the defaults leave alone included.
+    {&kShock, 22, 1e30f, 2}, {&kShock, 1, 9, 9}, {&kShock, 1, 1.5f, 1}, {&kShock, 14, 2, 2},
+    {&kShock, 109, 7, 2}, {&kShock, 111, 0, 1}, {&kShock, 23, 0, 0}, {&kShock, 54, 0, 0},
+
+    // Sine: units beyond or between the codes; the loop's pace, whose 0 or less is 10.
+    {&kSine, 22, 1e30f, 2}, {&kSine, 22, 1.5f, 0}, {&kSine, 66, 1e-30f, 10}, {&kSine, 66, 0, 10},
+    {&kSine, 66, -1, 10}, {&kSine, 66, 1e30f, 100}, {&kSine, 66, 4, 4},
+    // Sweep rate and MIL-167 period: 0.01 or more, as their prompts take them.
+    {&kSine, 4, 1e-30f, 0.01f}, {&kSine, 4, 1e30f, 1e30f}, {&kSine, 7, 1e-30f, 0.01f},
+    {&kSine, 1, 0.5f, 1}, {&kSine, 2, 20000, 10000}, {&kSine, 110, 11, 10},
+    // Detector, X zoom 0 drawn as 3, trip points, update rate, limits, sensitivity.
+    {&kSine, 68, 99, 1}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
+    {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5},
+    // Values the program reads as they are: any abort limit; Auto Print on only at 1.
+    {&kSine, 8, -3, -3}, {&kSine, 33, 200, 200}, {&kSine, 55, 0, 0}, {&kSine, 56, 0, 0},
+};
+// clang-format on
+
+const SettingDescriptor* Find(const Program& program, int index) {
+  for (const SettingDescriptor& d : program.table()) {
+    if (d.index == index) return &d;
+  }
+  return nullptr;
+}
+
+TEST(SettingsHoldTest, EveryProgramsTableHoldsFileValuesAndKeepsItsOwnCorrections) {
+  for (const Program* program : {&kRandom, &kShock, &kSine}) {
+    ParamsArray defaults{};
+    for (const SettingDescriptor& d : program->table()) defaults(d.index) = d.defaultValue;
+    ParamsArray held = defaults;
+    HoldSettingsInRange(program->table(), held);
+    for (const SettingDescriptor& d : program->table()) {
+      if (!d.setByDefaults) continue;
+      EXPECT_EQ(held(d.index), d.defaultValue) << program->name << " default of " << d.index;
+    }
+  }
+  for (const HoldCase& c : kCases) {
+    ASSERT_NE(Find(*c.program, c.index), nullptr) << c.program->name << " " << c.index;
+    ParamsArray params{};
+    params(c.index) = c.in;
+    HoldSettingsInRange(c.program->table(), params);
+    EXPECT_EQ(params(c.index), c.out) << c.program->name << " P(" << c.index << ") = " << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace qor8
