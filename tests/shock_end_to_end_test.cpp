@@ -134,7 +134,7 @@ TEST_F(ShockEndToEndTest, AProfileBeyondTheRangesShowsTheSetUpItRuns) {
   program.RunStartUp();
   ShockContext& ctx = program.Context();
   FrmMok& frm = program.Window();
-  ASSERT_EQ(ctx.Params(kParamDurationMs), 0);  // kept as loaded
+  ASSERT_EQ(ctx.Params(kParamDurationMs), 0.5f);  // held at load to the shortest pulse
   EXPECT_EQ(ctx.state.tables.PulseSamples, 0.5f * 1.28f * 8);
   EXPECT_EQ(frm.Caption("lblDuration"), " WIDTH = .5 Msec.");
   EXPECT_EQ(frm.Caption("lblElapsedTime"), " POSITIVE POLARITY");

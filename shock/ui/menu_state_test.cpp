@@ -75,12 +75,13 @@ TEST_F(ShockEngineTest, ValuesMatchingNoCodeLeaveTheirGroups) {
   forms.SetChecked("mnuShockSample256", true);
   forms.SetChecked("mnuShockPolarityPos", true);
   ctx.Params(1) = 9;      // custom shape
-  ctx.Params(13) = 2.5f;  // between the codes
-  ctx.Params(4) = 1.5f;   // between the codes
+  ctx.Params(13) = 2.5f;  // between the codes: the default code 3 is in force, and shown
+  ctx.Params(4) = 1.5f;   // between the codes: positive, the default
   ShowSettingsInMenus(ctx);
   EXPECT_TRUE(forms.Checked("mnuShockShapeTrap"));
   EXPECT_TRUE(forms.Checked("mnuShockShapeCustom"));
-  EXPECT_TRUE(forms.Checked("mnuShockSample256"));
+  EXPECT_FALSE(forms.Checked("mnuShockSample256"));
+  EXPECT_TRUE(forms.Checked("mnuShockSample512"));
   EXPECT_TRUE(forms.Checked("mnuShockPolarityPos"));
 }
 
