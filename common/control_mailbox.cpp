@@ -60,10 +60,16 @@ bool RemoteLevelBit(float command) { return (RemoteCommandCode(command) & 16) !=
 bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32) != 0; }
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                         const std::vector<MailboxItem>& cleared) {
+                         const std::vector<MailboxItem>& cleared, MailboxFolderCleaning& cleaning) {
   const MailboxShape shape = ReadMailbox(path, record, itemCount);
   if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return;
-  ReplaceMailbox(path, cleared);
+  ReplaceMailbox(path, cleared, cleaning);
+}
+
+void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         const std::vector<MailboxItem>& cleared) {
+  MailboxFolderCleaning cleaning;
+  ReadAndClearMailbox(path, record, itemCount, cleared, cleaning);
 }
 
 MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
@@ -88,12 +94,18 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
   return MailboxShape{itemsRead, moreLeft};
 }
 
-void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                    MailboxFolderCleaning& cleaning) {
   if (path.empty()) Raise(kErrBadFileName);
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly);  // exchanged, not kept: no disk wait
+  if (cleaning.cleanedFor != path) {
+    RemoveStaleTemporaries(FolderOf(path));
+    cleaning.cleanedFor = path;
+  }
+  // Exchanged, not kept: no disk wait.
+  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
   for (const MailboxItem& item : items) {
     if (item.isText) {
       writer.WriteLine(item.text);
@@ -102,6 +114,29 @@ void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& ite
     }
   }
   writer.Commit();
+}
+
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
+  MailboxFolderCleaning cleaning;
+  ReplaceMailbox(path, items, cleaning);
+}
+
+void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                  MailboxFolderCleaning& cleaning) {
+  if (path.empty()) Raise(kErrBadFileName);
+  SeqReader reader(path, kMailboxMaxBytes);
+  bool held = true;
+  for (const MailboxItem& item : items) {
+    if (!reader.HasData()) {
+      held = false;
+      break;
+    }
+    held = item.isText ? reader.ReadText() == item.text : reader.ReadSingle() == item.number;
+    if (!held) break;
+  }
+  held = held && !reader.HasData();
+  reader.Close();
+  if (!held) ReplaceMailbox(path, items, cleaning);
 }
 
 }  // namespace qor8

@@ -44,6 +44,13 @@ bool RemoteFrequencyBit(float command);
 // every tick would starve the control loop.
 inline constexpr std::size_t kMailboxMaxBytes = 4096;
 
+// What a controller keeps of its mailbox's folder from write to write: the mailbox is replaced
+// up to twice a pass, and the folder is searched for the temporaries dead writers left only on
+// the first replacement (and again if the mailbox moves).
+struct MailboxFolderCleaning {
+  std::string cleanedFor;  // the mailbox whose folder was searched
+};
+
 // Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
 // the command must be there, every later item is read only while the file has data left and
 // otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line,
@@ -52,6 +59,9 @@ inline constexpr std::size_t kMailboxMaxBytes = 4096;
 // Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62,
 // one longer than kMailboxMaxBytes or not a regular file: 75); the file is then left as it was.
 // A missing mailbox is never created.
+void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         const std::vector<MailboxItem>& cleared, MailboxFolderCleaning& cleaning);
+// The same, searching the folder for stale temporaries on every replacement.
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);
 
@@ -64,6 +74,15 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
 
 // Replaces the mailbox's content with `items`, one a line. Raises 53 when there is no mailbox
 // (it is never created) and the writer's error when the replacement fails.
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                    MailboxFolderCleaning& cleaning);
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items);
+
+// Replaces the mailbox's content with `items` unless it holds exactly those items already, read
+// back as the items' own kinds (a number as a number, a text as a text) with nothing after them:
+// a poll that changed nothing writes nothing, and so cannot overwrite a command written since
+// its read. Raises what ReadMailbox and ReplaceMailbox raise.
+void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                  MailboxFolderCleaning& cleaning);
 
 }  // namespace qor8

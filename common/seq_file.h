@@ -85,7 +85,10 @@ class SeqWriter {
   explicit SeqWriter(const std::string& path) : file_(path) {}
   // The mailbox, exchanged with other programs and not kept, needs the rename alone.
   using Durability = WholeFile::Durability;
-  SeqWriter(const std::string& path, Durability durability) : file_(path, durability) {}
+  using StaleTemporaries = WholeFile::StaleTemporaries;
+  SeqWriter(const std::string& path, Durability durability,
+            StaleTemporaries stale = StaleTemporaries::kRemoved)
+      : file_(path, durability, stale) {}
   SeqWriter(const SeqWriter&) = delete;
   SeqWriter& operator=(const SeqWriter&) = delete;
 

@@ -30,7 +30,8 @@ float ReadAndClearShockMailbox(ShockContext& ctx, float flag) {
   // writes the one taken.
   const std::vector<MailboxItem> cleared{MailboxItem{false, 16 * flag, {}}, MailboxItem{true, 0, ""},
                                          MailboxItem{false, run.RemoteLevel, {}}};
-  ReadAndClearMailbox(ControlMailboxPath(), record, 3, cleared);
+  ControlMailboxPath(remote.MailboxPath);
+  ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxCleaning);
   remote.RemoteCommandValue = record.Command;
   remote.RemoteKey = record.Key;
   return record.Level;

@@ -34,7 +34,7 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   }
 }
 
-// Read, validate and replace with the cleared six-line record.
+// Read, validate and replace with the cleared six-line record, unless the file holds it already.
 void ReadAndClearSineMailbox(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   ctx.state.remote.RemoteKey.clear();
@@ -52,7 +52,7 @@ void ReadAndClearSineMailbox(SineContext& ctx) {
       MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}},
       MailboxItem{false, run.Frequency, {}},
   };
-  ReplaceMailbox(ctx.MailboxPath, cleared);
+  ClearMailbox(ctx.MailboxPath, cleared, ctx.MailboxCleaning);
 }
 
 void RunRemoteAction(SineContext& ctx, int action) {
@@ -105,7 +105,7 @@ void PollRemoteControlFile(SineContext& ctx) {
 
 void WriteRemoteStatus(SineContext& ctx) {
   try {
-    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}});
+    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}}, ctx.MailboxCleaning);
   } catch (const RunTimeError&) {
     // The mailbox is optional: the command goes on.
   }
