@@ -5,10 +5,14 @@
 #include <cstdlib>
 
 #include "board/block_transfer.h"
+#include "board/board_error.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
 namespace {
+
+constexpr const char* kNoSecondCardText =
+    " No second Daq1000 card is open: channels 9 to 16 are not measured (16 Input Channels needs it).";
 
 // Channels 1-8 of the block in AdcBuffer into ChannelCounts(first..first + 7). The mean
 // detector reads a sine's peak from the mean square of its samples, sqrt(2 x mean(x^2)): unlike
@@ -54,6 +58,15 @@ void MeasureChannelAmplitudes(SineContext& ctx) {
   // The block holds ScanCount scans from scan 0; scan 0 is not measured.
   const int n = std::min<int>(MeasurementSampleCount(ctx.state.run.Frequency, b.SampleRate), b.ScanCount - 1);
   MeasureBlock(ctx, 1, n);
+  if (b.SlaveBoardFlag == 1 && b.SlaveHandle == -1) {
+    // 16 Input Channels chosen with no second card open (the item opens none): channels 9 to 16
+    // are not measured, and the first pass says so plainly, once, where the driver would answer
+    // a read of no card with its invalid-handle error.
+    bool& failing = ctx.state.loop.ReadFailing[1];
+    if (!failing) ReportBoardMessage(board, kNoSecondCardText);
+    failing = true;
+    return;
+  }
   if (b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
     ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);
