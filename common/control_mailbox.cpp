@@ -60,21 +60,29 @@ bool RemoteLevelBit(float command) { return (RemoteCommandCode(command) & 16) !=
 bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32) != 0; }
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                         const std::vector<MailboxItem>& cleared, MailboxFolderCleaning& cleaning) {
-  const MailboxShape shape = ReadMailbox(path, record, itemCount);
+                         const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning) {
+  const MailboxShape shape = ReadMailbox(path, record, itemCount, cleaning);
   if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return;
   ReplaceMailbox(path, cleared, cleaning);
 }
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared) {
-  MailboxFolderCleaning cleaning;
+  KeptMailbox cleaning;
   ReadAndClearMailbox(path, record, itemCount, cleared, cleaning);
 }
 
 MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
+  KeptMailbox kept;
+  return ReadMailbox(path, record, itemCount, kept);
+}
+
+MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         KeptMailbox& kept) {
   if (path.empty()) Raise(kErrBadFileName);
-  SeqReader reader(path, kMailboxMaxBytes);
+  SeqReader& reader = kept.reader;
+  reader.Close();  // a failed open leaves nothing of an earlier read to compare against
+  reader.Open(path, kMailboxMaxBytes);
   record.Command = reader.ReadSingle();
   int itemsRead = 1;
   if (itemCount >= 2 && reader.HasData()) {
@@ -89,13 +97,11 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
     record.Frequency = reader.ReadSingle();
     itemsRead = 4;
   }
-  const bool moreLeft = reader.HasData();
-  reader.Close();
-  return MailboxShape{itemsRead, moreLeft};
+  return MailboxShape{itemsRead, reader.HasData()};
 }
 
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
-                    MailboxFolderCleaning& cleaning) {
+                    KeptMailbox& cleaning) {
   if (path.empty()) Raise(kErrBadFileName);
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
@@ -117,26 +123,24 @@ void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& ite
 }
 
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
-  MailboxFolderCleaning cleaning;
+  KeptMailbox cleaning;
   ReplaceMailbox(path, items, cleaning);
 }
 
 void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
-                  MailboxFolderCleaning& cleaning) {
-  if (path.empty()) Raise(kErrBadFileName);
-  SeqReader reader(path, kMailboxMaxBytes);
-  bool held = true;
+                  KeptMailbox& kept) {
+  SeqReader& read = kept.reader;
+  bool held = read.IsOpen();
+  if (held) read.Rewind();
   for (const MailboxItem& item : items) {
-    if (!reader.HasData()) {
+    if (!held || !read.HasData()) {
       held = false;
       break;
     }
-    held = item.isText ? reader.ReadText() == item.text : reader.ReadSingle() == item.number;
-    if (!held) break;
+    held = item.isText ? read.ReadText() == item.text : read.ReadSingle() == item.number;
   }
-  held = held && !reader.HasData();
-  reader.Close();
-  if (!held) ReplaceMailbox(path, items, cleaning);
+  held = held && !read.HasData();
+  if (!held) ReplaceMailbox(path, items, kept);
 }
 
 }  // namespace qor8

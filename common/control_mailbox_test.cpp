@@ -102,12 +102,13 @@ TEST_F(ControlMailboxTest, APollThatReadsNothingLeavesTheFileUntouched) {
   }
 }
 
-// The sine controller's clear: the same items in the file (whatever their spelling) are left,
-// anything else is replaced with them.
-TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileDoesNotHold) {
+// The sine controller's clear: the same items in the file as read (whatever their spelling)
+// are left, anything else is replaced with them; a read that failed leaves nothing to compare.
+TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileReadDoesNotHold) {
   const std::vector<MailboxItem> cleared{{false, 16, {}}, {true, 0, ""}, {false, 2.5f, {}}, {false, 80, {}}};
   const std::string record = "16\r\n\"\"\r\n2.5\r\n80\r\n";
-  MailboxFolderCleaning cleaning;
+  KeptMailbox kept;
+  MailboxRecord read;
   struct Case {
     std::string before;
     bool replaced;
@@ -117,11 +118,17 @@ TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileDoesNotHold) {
         Case{record + "1\r\n", true}, Case{"16\r\n\"s\"\r\n2.5\r\n80\r\n", true},
         Case{"16\r\n0\r\n2.5\r\n80\r\n", true}}) {
     Write(before);
-    ClearMailbox(path, cleared, cleaning);
+    ReadMailbox(path, read, 4, kept);
+    ClearMailbox(path, cleared, kept);
     EXPECT_EQ(Read(), replaced ? record : before) << before;
   }
+  Write("\r\n");
+  EXPECT_THROW(ReadMailbox(path, read, 4, kept), RunTimeError);
+  ClearMailbox(path, cleared, kept);
+  EXPECT_EQ(Read(), record);
   fs::remove(path);
-  EXPECT_THROW(ClearMailbox(path, cleared, cleaning), RunTimeError);
+  EXPECT_THROW(ReadMailbox(path, read, 4, kept), RunTimeError);
+  EXPECT_THROW(ClearMailbox(path, cleared, kept), RunTimeError);
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -139,7 +146,7 @@ TEST_F(ControlMailboxTest, StaleTemporariesAreRemovedOnTheFirstReplacementOnly) 
   };
   Write("1\r\n");
   const fs::path first = leftBehind(0);
-  MailboxFolderCleaning cleaning;
+  KeptMailbox cleaning;
   ReplaceMailbox(path, randomCleared, cleaning);
   EXPECT_FALSE(fs::exists(first));
   const fs::path second = leftBehind(1);

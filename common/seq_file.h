@@ -46,6 +46,8 @@ class SeqReader {
   void Open(const std::string& path, std::size_t maxBytes = kNoSizeLimit);
   bool IsOpen() const { return open_; }
   void Close();
+  // Back to the first item, to read the same text again.
+  void Rewind();
 
   // True while an item is left; trailing blanks and line ends do not count.
   bool HasData() const;

@@ -222,7 +222,7 @@ struct RemoteControl {
   std::string RemoteKey;          // key text last read from the mailbox
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
   std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
-  MailboxFolderCleaning MailboxCleaning;
+  KeptMailbox MailboxKept;
 };
 
 struct RandomEngineState {

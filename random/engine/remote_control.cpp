@@ -22,7 +22,7 @@ void ReadAndClearRandomMailbox(RandomContext& ctx) {
   record.Command = remote.RemoteCommandValue;
   ControlMailboxPath(remote.MailboxPath);
   try {
-    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxCleaning);
+    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
   } catch (const RunTimeError&) {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;

@@ -48,7 +48,7 @@ struct ShockRemote {
   std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
   std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
-  MailboxFolderCleaning MailboxCleaning;
+  KeptMailbox MailboxKept;
 };
 
 // What is on the stack now: the start-up, a pulse routine, each timer tick. A routine that

@@ -51,7 +51,7 @@ class SineContext {
 
   // The remote-control mailbox (tests point it into their folder).
   std::string MailboxPath = ControlMailboxPath();
-  MailboxFolderCleaning MailboxCleaning;
+  KeptMailbox MailboxKept;
 
   SineDisplay& display() { return *display_; }
   void Attach(SineDisplay& display) { display_ = &display; }
