@@ -4,8 +4,9 @@
 // 16 Input Channels, on the two simulated cards (150 ms tick). The settings are applied after
 // the start-up, as the program applies an opened profile, and the run is refused unless it
 // really is at 16 channels, 1600 lines and 150 ms. Reports the time per tick, its share of
-// the tick interval and the allocations per tick, with the default view and with all 16
-// curves shown.
+// the tick interval and the allocations per tick (operator new, and every malloc), with the
+// default view and with all 16 channel curves shown (Ch#1 to Ch#16 Response checked through
+// the View menu).
 //
 // Between ticks an AVX upper-state fence (vzeroupper) stands for the idle time the running
 // program has between ticks: without it the control pass that follows Qt's drawing runs in
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "bench/allocation_counter.h"
 #include "board/open_boards.h"
@@ -91,9 +94,11 @@ struct WorstCaseProgram {
     ReinitializeControl(ctx);
     ctx.display().RefreshPlot();
     if (allCurves) {
-      for (int item = 0; item <= 7; ++item) ctx.forms.SetChecked(ItemName("mnuViewResponse", item), true);
-      for (int p : {47, 48, 49, 50, 80, 81, 82, 83}) ctx.Params(p) = 2;
-      ctx.display().RefreshPlot();
+      for (int item = 0; item < kWorstChannels; ++item) {
+        const std::string name = ItemName("mnuViewResponse", item);
+        if (ctx.forms.Checked(name)) continue;
+        if (auto* action = program->Window().findChild<QAction*>(QString::fromStdString(name))) action->trigger();
+      }
     }
     ctx.state.levels.CorrectionGain = 0.5f;
     StartTest(ctx);
@@ -102,11 +107,15 @@ struct WorstCaseProgram {
     const int channels = ctx.board.SlaveBoardFlag == 1 ? 16 : (ctx.board.EightChannelFlag == 1 ? 8 : 4);
     const int lines = ctx.state.spectra.LineCount;
     const int tickMs = TickIntervalMs(ctx.Params);
-    std::printf("%s view: %d channels, %d lines, %d ms tick, software remote %s\n",
-                allCurves ? "all-curves" : "default", channels, lines, tickMs,
-                ctx.Params(kParamSoftwareRemote) == 1.0f ? "on" : "off");
+    int curves = 0;
+    for (int item = 0; item < kWorstChannels; ++item) curves += ctx.forms.Checked(ItemName("mnuViewResponse", item)) ? 1 : 0;
+    std::printf("%s view: %d channels, %d lines, %d ms tick, %d channel curves shown (group %g), software remote %s\n",
+                allCurves ? "all-curves" : "default", channels, lines, tickMs, curves,
+                ctx.Params(kParamChannelsShown), ctx.Params(kParamSoftwareRemote) == 1.0f ? "on" : "off");
     if (channels != kWorstChannels || lines != kWorstLines || tickMs != kWorstTickMs) {
       error = "not the worst case (16 channels, 1600 lines, 150 ms)";
+    } else if (allCurves && (curves != kWorstChannels || ctx.Params(kParamChannelsShown) != 0)) {
+      error = "not all 16 channel curves shown";
     } else if (ctx.state.run.Running != 1.0f || ctx.state.run.FullTestFlag != 1.0f) {
       error = "the test is not running at full level: " + ctx.state.run.AbortText;
     }
@@ -136,9 +145,12 @@ void BM_FullTickWorstCase(benchmark::State& state, bool allCurves) {
     return;
   }
   const long allocationsBefore = bench::AllocationCount();
+  const long mallocsBefore = bench::MallocCount();
   for (auto _ : state) rig.Tick();
   const double allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+  const double mallocs = static_cast<double>(bench::MallocCount() - mallocsBefore);
   state.counters["allocs_per_tick"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+  state.counters["mallocs_per_tick"] = benchmark::Counter(mallocs, benchmark::Counter::kAvgIterations);
   // Seconds per tick over a hundredth of the interval: the percentage of the tick.
   state.counters["share_of_tick_pct"] = benchmark::Counter(
       kWorstTickMs / 1000.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -151,7 +163,7 @@ BENCHMARK_CAPTURE(BM_FullTickWorstCase, all_curves, true)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   const bool failed = !Program(false).error.empty() || !Program(true).error.empty();

@@ -1,8 +1,10 @@
 // One shock plot refresh (`RefreshPlot`) on the Qt picture box, offscreen at 1280 x 720: the
-// default full-level view (Ch#1 Response with velocity and displacement) and the worst case
-// (abort band, 16 channels, drive and spectrum; the test profile clears drive and spectrum, so
-// it cannot be shown with them). Time per refresh and its share of the shortest repetition
-// period, 100 ms. With QOR8_PLOT_PNG=<file> it instead saves one full-level refresh, to look at.
+// default full-level view (Ch#1 Response with velocity and displacement) and the worst case a
+// running test can show: the abort band and Ch#1, Ch#3 to Ch#16 Response with velocity and
+// displacement (each pulse of a test shows channel 1 and takes Ch#2, the test profile, the
+// drive and the spectrum off before its refresh). Time per refresh and its share of the
+// shortest repetition period, 100 ms. With QOR8_PLOT_PNG=<file> it instead saves one full-level
+// refresh, to look at.
 
 #include <benchmark/benchmark.h>
 
@@ -83,14 +85,18 @@ void Run(benchmark::State& state, Rig& rig) {
 void BM_RefreshDefaultFullLevel(benchmark::State& state) {
   Rig rig;
   rig.Check({"mnuViewResponse(0)"});
+  state.SetLabel("Ch#1 Response, velocity, displacement");
   Run(state, rig);
 }
 BENCHMARK(BM_RefreshDefaultFullLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RefreshWorstCase(benchmark::State& state) {
   Rig rig;
-  rig.Check({"mnuViewAbort", "mnuViewDrive", "mnuViewSRS"});
-  for (int k = 0; k < 16; ++k) rig.Check({ItemName("mnuViewResponse", k)});
+  rig.Check({"mnuViewAbort"});
+  for (int k = 0; k < 16; ++k) {
+    if (k != 1) rig.Check({ItemName("mnuViewResponse", k)});
+  }
+  state.SetLabel("abort limits, Ch#1 and Ch#3-16 Response, velocity, displacement");
   Run(state, rig);
 }
 BENCHMARK(BM_RefreshWorstCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);

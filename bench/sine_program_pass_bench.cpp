@@ -1,21 +1,29 @@
-// One whole pass of Qor8Jov as the program runs it: the real window (offscreen), the live plot
-// on its picture box, the status panel rewritten every pass (Params(99) = 1) and, on pass 6 of
-// every ten, the live-plot segment and history point; 16 channels on the two simulated cards,
-// servo on and the sweep running, 100 ms pass interval. Each iteration is one pass and the
-// events it leaves (the window shows what it drew). Reported: mean time per pass and its share
-// of the interval, the mean of the slowest pass of the ten (the live-plot pass) and its share,
-// and the slowest single pass seen.
+// One whole pass of Qor8Jov as the program runs it at its worst case: the real window
+// (offscreen), the live plot on its picture box, the status panel rewritten every pass
+// (Params(99) = 1) and, on pass 6 of every ten, the live-plot segment and history point; 16
+// channels on the two simulated cards, servo on and the sweep running, 100 ms pass interval,
+// Software Remote Control on (the mailbox read and cleared every pass) and every curve the View
+// menu offers: Ch#1 to Ch#16 Response, the average of channels 1-8, the drive and a transfer
+// function. Each iteration is one pass and the events it leaves (the window shows what it
+// drew). Reported: mean time per pass and its share of the interval, the mean of the slowest
+// pass of the ten (the live-plot pass) and its share, the slowest single pass seen and the
+// allocations (malloc) per pass.
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 
+#include "bench/allocation_counter.h"
 #include "bench/sim_cards.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
@@ -26,6 +34,7 @@
 #include "sine/engine/sine_settings.h"
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/pass_scheduler.h"
+#include "sine/ui/settings_menus.h"
 #include "sine/ui/sine_program.h"
 
 namespace {
@@ -38,12 +47,16 @@ struct RunningProgram {
   ScriptedDialogs dialogs;
   FixedClock clock;
   std::unique_ptr<SineProgram> program;
+  std::string error;
 
   RunningProgram() {
     const auto folder = std::filesystem::temp_directory_path() / "qor8_sine_program_bench";
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     bench::UseTwoSimulatedCards();
+    const auto mailbox = folder / "QorControl.dat";
+    std::ofstream(mailbox, std::ios::binary) << "0\r\n\"\"\r\n";
+    setenv("QOR8_MAILBOX", mailbox.c_str(), 1);
     program = std::make_unique<SineProgram>(dialogs, clock);
     program->Window().resize(1600, 1000);
     program->Window().show();
@@ -51,14 +64,51 @@ struct RunningProgram {
     program->Scheduler().Stop();  // the benchmark runs the passes itself
 
     SineContext& ctx = program->Context();
-    ctx.Params(kSineActiveChannels) = 2;
+    SystemActiveChannelsClick(ctx, 16);
     StartHardware(ctx);
     ctx.Params(kSinePassRate) = 10;
     ctx.Params(kSineSlaveAddress) = 1;  // the status panel every pass
     ctx.Params(5) = 1000;               // no end of test while measuring
+    ctx.Params(kSineSoftwareRemote) = 1;
+    // The curves, chosen through the View menu as the operator does.
+    Choose("mnuViewChannelsAll");
+    for (int k = 0; k < 16; ++k) Choose(ItemName("mnuViewResponse", k));
+    for (int k = 0; k < 8; ++k) Choose(ItemName("mnuViewAveResponse", k));
+    Choose("mnuViewDrive");
+    Choose("mnuViewTransferOut(0)");
+    Choose("mnuViewTransferIn(8)");
     ServoOn(ctx);
     SweepRun(ctx);
     for (int i = 0; i < 20; ++i) Pass();
+
+    int curves = 0, averaged = 0;
+    for (int k = 0; k < 16; ++k) curves += Checked(ItemName("mnuViewResponse", k)) ? 1 : 0;
+    for (int k = 0; k < 8; ++k) averaged += Checked(ItemName("mnuViewAveResponse", k)) ? 1 : 0;
+    std::printf(
+        "sine pass: %d channels on %d cards, %d ms interval, mailbox %s, %d channel curves (group %g), average of %d, "
+        "drive %s, transfer %g/%g; servo %s, sweep %s, demo %s\n",
+        ctx.board.SlaveBoardFlag == 1 && ctx.board.EightChannelFlag == 1 ? 16 : (ctx.board.EightChannelFlag == 1 ? 8 : 4),
+        ctx.board.SlaveBoardFlag == 1 ? 2 : 1, PassIntervalMs(ctx.Params),
+        ctx.Params(kSineSoftwareRemote) == 1 ? "on" : "off", curves, ctx.Params(kSineChannelGroup), averaged,
+        Checked("mnuViewDrive") ? "on" : "off", ctx.Params(kSineTransferOutput), ctx.Params(57),
+        ctx.state.run.ServoRunning == 1 ? "on" : "off", ctx.state.run.SweepRunning == 1 ? "running" : "held",
+        ctx.state.run.DemoMode == 1 ? "on" : "off");
+    if (ctx.state.run.DemoMode != 0.0f || ctx.board.SlaveBoardFlag != 1 || ctx.board.EightChannelFlag != 1) {
+      error = "the two simulated cards did not open";
+    } else if (curves != 16 || averaged != 8 || !Checked("mnuViewDrive") || ctx.Params(kSineTransferOutput) <= 0) {
+      error = "not every curve shown";
+    } else if (ctx.state.run.ServoRunning != 1 || ctx.state.run.SweepRunning != 1) {
+      error = "the sweep is not running";
+    } else if (ctx.Params(kSineSoftwareRemote) != 1 || ctx.MailboxPath != mailbox.string()) {
+      error = "the mailbox is not polled";
+    }
+  }
+
+  bool Checked(const std::string& item) { return program->Window().Checked(item); }
+  // A View item checked through its menu command.
+  void Choose(const std::string& item) {
+    if (Checked(item)) return;
+    if (auto* action = program->Window().findChild<QAction*>(QString::fromStdString(item))) action->trigger();
   }
 
   double Pass() {
@@ -72,11 +122,14 @@ struct RunningProgram {
   }
 };
 
+// Made before the benchmarks run and kept for the process, as the cards are.
+RunningProgram* g_rig = nullptr;
+
 void BM_SineProgramPass(benchmark::State& state) {
-  static RunningProgram& rig = *new RunningProgram;  // kept for the process, as the cards are
+  RunningProgram& rig = *g_rig;
   SineContext& ctx = rig.program->Context();
-  if (ctx.state.run.DemoMode != 0.0f || ctx.board.SlaveBoardFlag != 1) {
-    state.SkipWithError("the simulated cards did not open");
+  if (!rig.error.empty()) {
+    state.SkipWithError(rig.error.c_str());
     return;
   }
   double total = 0, slowest = 0;
@@ -84,6 +137,7 @@ void BM_SineProgramPass(benchmark::State& state) {
   // The mean of each pass of the ten (by the pass counter after it): the live-plot pass apart.
   std::array<double, 20> byCounter{};
   std::array<long, 20> countByCounter{};
+  const long mallocsBefore = bench::MallocCount();
   for (auto _ : state) {
     const double seconds = rig.Pass();
     total += seconds;
@@ -93,6 +147,8 @@ void BM_SineProgramPass(benchmark::State& state) {
     byCounter[k] += seconds;
     ++countByCounter[k];
   }
+  const double mallocs = static_cast<double>(bench::MallocCount() - mallocsBefore);
+  state.counters["mallocs_per_pass"] = passes > 0 ? mallocs / static_cast<double>(passes) : 0.0;
   double slowestKind = 0;
   for (std::size_t k = 0; k < byCounter.size(); ++k) {
     if (countByCounter[k] > 0) slowestKind = std::max(slowestKind, byCounter[k] / static_cast<double>(countByCounter[k]));
@@ -111,9 +167,15 @@ BENCHMARK(BM_SineProgramPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  g_rig = new RunningProgram;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!g_rig->error.empty()) {
+    std::fprintf(stderr, "sine_program_pass_bench: %s\n", g_rig->error.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every figure of the random controller's tick, from Release bench builds, in one run:
 #   full_tick_bench (default view and all curves: median ms, % of the 150 ms tick, allocations
-#   per tick), plot_redraw_bench (16 x 1600), fft_bench (ours against FFTW, interleaved,
+#   and mallocs per tick), plot_redraw_bench (16 x 1600), fft_bench (ours against FFTW, interleaved,
 #   512-4096), and the running Qor8Tam under Xvfb at the worst case: CPU per tick and its ratio
 #   to the benchmark's default-view tick; then bench/startup_time.sh when there is one.
 #
@@ -48,6 +48,8 @@ for d in "${dirs[@]}"; do [ -f "$d/lib/libdaqx-sim.so" ] && sim="$d/lib/libdaqx-
 [ -n "$sim" ] || { echo "tick_figures: no lib/libdaqx-sim.so in the build folders" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/xvfb_display.sh
+. "$here/xvfb_display.sh"
 out=$(mktemp -d /tmp/qor8_tick_figures.XXXXXX)
 xvfb_pid=""
 tam_pid=""
@@ -80,8 +82,6 @@ print(count)
 EOF
 }
 
-cpu_jiffies() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
 # A screenshot of the open View menu (channels 5-8 are greyed while only four are active).
 view_menu_shot() {
   xdotool key --clearmodifiers alt+v
@@ -98,13 +98,8 @@ xvfb_run() {
   (cd "$work" && "$files_writer" --worst-case)
   local mailbox="$work/QorControl.dat"
   printf '0\r\n""\r\n' >"$mailbox"
-  exec 5>"$work/display"
-  Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 5>&-
+  start_xvfb "$work"
   local n=0
-  until [ -s "$work/display" ] || [ $n -ge 100 ]; do sleep 0.1; n=$((n + 1)); done
-  export DISPLAY=":$(head -1 "$work/display")"
   (cd "$work" && QOR8_STARTUP_MS=0 QOR8_MAILBOX="$mailbox" QOR8_DAQX_LIBRARY="$sim" DAQX_SIM_CARDS=2 \
      exec "$bin" >"$work/tam.log" 2>&1) &
   tam_pid=$!
@@ -174,6 +169,8 @@ for b in load("tick"):
     emit(f"tick_{view}_ms", b["cpu_time"])
     emit(f"tick_{view}_pct", b["cpu_time"] / 150 * 100)
     emit(f"tick_{view}_allocs", b["allocs_per_tick"])
+    if "mallocs_per_tick" in b:
+        emit(f"tick_{view}_mallocs", b["mallocs_per_tick"])
 for b in load("plot"):
     emit("redraw_ms", b["cpu_time"])
 for b in load("fft"):
@@ -187,45 +184,24 @@ EOF
   done
 done
 
-python3 - "$results" "${dirs[@]}" <<'EOF'
-import statistics, sys
-from collections import defaultdict
-results, dirs = sys.argv[1], sys.argv[2:]
-values = defaultdict(list)
-for line in open(results):
-    build, _, figure, value = line.split()
-    values[(int(build), figure)].append(float(value))
-def median(build, figure):
-    v = values.get((build, figure))
-    return statistics.median(v) if v else None
-rows = [
-    ("full tick, default view: median CPU ms", "tick_default_ms", "{:.2f}"),
-    ("  % of the 150 ms tick (goal 2)", "tick_default_pct", "{:.2f}"),
-    ("  allocations per tick (goal 0)", "tick_default_allocs", "{:.0f}"),
-    ("full tick, all curves: median CPU ms", "tick_all_ms", "{:.2f}"),
-    ("  % of the 150 ms tick (goal 5)", "tick_all_pct", "{:.2f}"),
-    ("  allocations per tick (goal 0)", "tick_all_allocs", "{:.0f}"),
-    ("live redraw 16 x 1600, ms (goal 5)", "redraw_ms", "{:.2f}"),
-] + [(f"ForwardFFT {n}, times FFTW (goal 10)", f"fft_{n}_times", "{:.1f}") for n in (512, 1024, 2048, 4096)] + [
-    ("Qor8Tam under Xvfb, CPU ms per tick", "xvfb_ms", "{:.2f}"),
-    ("  ticks measured", "xvfb_ticks", "{:.0f}"),
-    ("  X server CPU ms per tick", "xvfb_x_ms", "{:.2f}"),
-]
-header = ["figure"] + [f"build {i + 1}" for i in range(len(dirs))]
-table = []
-for title, key, fmt in rows:
-    table.append([title] + [fmt.format(m) if (m := median(i, key)) is not None else "-" for i in range(len(dirs))])
-ratio = ["  ratio to the benchmark's default-view tick (goal 1.5)"]
-for i in range(len(dirs)):
-    x, t = median(i, "xvfb_ms"), median(i, "tick_default_ms")
-    ratio.append(f"{x / t:.2f}" if x and t else "-")
-table.insert(table.index(next(r for r in table if r[0].startswith("  ticks measured"))), ratio)
-widths = [max(len(r[c]) for r in table + [header]) for c in range(len(header))]
-for r in [header] + table:
-    print("  ".join(cell.ljust(widths[c]) if c == 0 else cell.rjust(widths[c]) for c, cell in enumerate(r)))
-for i, d in enumerate(dirs):
-    print(f"build {i + 1}: {d}")
-EOF
+rows='[["full tick, default view: median CPU ms", "tick_default_ms", "{:.2f}"],
+ ["  % of the 150 ms tick (goal 2)", "tick_default_pct", "{:.2f}"],
+ ["  allocations per tick (goal 0)", "tick_default_allocs", "{:.0f}"],
+ ["  mallocs per tick", "tick_default_mallocs", "{:.0f}"],
+ ["full tick, all curves: median CPU ms", "tick_all_ms", "{:.2f}"],
+ ["  % of the 150 ms tick (goal 5)", "tick_all_pct", "{:.2f}"],
+ ["  allocations per tick (goal 0)", "tick_all_allocs", "{:.0f}"],
+ ["  mallocs per tick", "tick_all_mallocs", "{:.0f}"],
+ ["live redraw 16 x 1600, ms (goal 5)", "redraw_ms", "{:.2f}"],
+ ["ForwardFFT 512, times FFTW (goal 10)", "fft_512_times", "{:.1f}"],
+ ["ForwardFFT 1024, times FFTW (goal 10)", "fft_1024_times", "{:.1f}"],
+ ["ForwardFFT 2048, times FFTW (goal 10)", "fft_2048_times", "{:.1f}"],
+ ["ForwardFFT 4096, times FFTW (goal 10)", "fft_4096_times", "{:.1f}"],
+ ["Qor8Tam under Xvfb, CPU ms per tick", "xvfb_ms", "{:.2f}"],
+ ["  ratio to the benchmark'"'"'s default-view tick (goal 1.5)", ["xvfb_ms", "tick_default_ms"], "{:.2f}"],
+ ["  ticks measured", "xvfb_ticks", "{:.0f}"],
+ ["  X server CPU ms per tick", "xvfb_x_ms", "{:.2f}"]]'
+"$here/figures_table.py" "$results" "$rows" "${dirs[@]}"
 echo "rounds: $rounds, Xvfb window: $seconds s, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The start-up of each build's Qor8Tam, alternately, against the last build's bare window.

@@ -30,8 +30,12 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
     prompt = kProgramErrorLabel + std::to_string(error.number()) + "\n" + error.description();
   }
   // The text is composed first: taking the drive off calls the driver, which sets DaqErrno.
+  ReportBoardMessage(ctx, prompt);
+}
+
+void ReportBoardMessage(BoardContext& ctx, const std::string& text) {
   if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
-  ctx.dialogs.MessageBox(prompt, "Error!", Buttons::Ok, Icon::None);
+  ctx.dialogs.MessageBox(text, "Error!", Buttons::Ok, Icon::None);
 }
 
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure) {

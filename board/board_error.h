@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <new>
+#include <string>
 
 #include "board/board_context.h"
 #include "common/run_time_error.h"
@@ -18,6 +19,10 @@ inline constexpr const char* kProgramErrorLabel = "Program Error : ";
 // is shown when DaqErrno and the error number are both 0 or less. The context's error guard
 // runs just before the box.
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
+
+// The same box with a text of the program's own, the error guard run first as well: a fault of
+// the set-up found before the driver is called (a card that is not open).
+void ReportBoardMessage(BoardContext& ctx, const std::string& text);
 
 // Reports a failure of a guarded board step; out of memory counts as error 7.
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure);

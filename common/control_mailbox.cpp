@@ -60,15 +60,29 @@ bool RemoteLevelBit(float command) { return (RemoteCommandCode(command) & 16) !=
 bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32) != 0; }
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                         const std::vector<MailboxItem>& cleared) {
-  const MailboxShape shape = ReadMailbox(path, record, itemCount);
+                         const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning) {
+  const MailboxShape shape = ReadMailbox(path, record, itemCount, cleaning);
   if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return;
-  ReplaceMailbox(path, cleared);
+  ReplaceMailbox(path, cleared, cleaning);
+}
+
+void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         const std::vector<MailboxItem>& cleared) {
+  KeptMailbox cleaning;
+  ReadAndClearMailbox(path, record, itemCount, cleared, cleaning);
 }
 
 MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
+  KeptMailbox kept;
+  return ReadMailbox(path, record, itemCount, kept);
+}
+
+MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         KeptMailbox& kept) {
   if (path.empty()) Raise(kErrBadFileName);
-  SeqReader reader(path, kMailboxMaxBytes);
+  SeqReader& reader = kept.reader;
+  reader.Close();  // a failed open leaves nothing of an earlier read to compare against
+  reader.Open(path, kMailboxMaxBytes);
   // Every number item must read as a finite number: a record holding a word, "nan", "inf" or
   // an empty item there was not written by a controller's partner and is not acted on (13).
   record.Command = reader.ReadNumberOnly();
@@ -85,17 +99,21 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
     record.Frequency = reader.ReadNumberOnly();
     itemsRead = 4;
   }
-  const bool moreLeft = reader.HasData();
-  reader.Close();
-  return MailboxShape{itemsRead, moreLeft};
+  return MailboxShape{itemsRead, reader.HasData()};
 }
 
-void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                    KeptMailbox& cleaning) {
   if (path.empty()) Raise(kErrBadFileName);
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly);  // exchanged, not kept: no disk wait
+  if (cleaning.cleanedFor != path) {
+    RemoveStaleTemporaries(FolderOf(path));
+    cleaning.cleanedFor = path;
+  }
+  // Exchanged, not kept: no disk wait.
+  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
   for (const MailboxItem& item : items) {
     if (item.isText) {
       writer.WriteLine(item.text);
@@ -104,6 +122,27 @@ void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& ite
     }
   }
   writer.Commit();
+}
+
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
+  KeptMailbox cleaning;
+  ReplaceMailbox(path, items, cleaning);
+}
+
+void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                  KeptMailbox& kept) {
+  SeqReader& read = kept.reader;
+  bool held = read.IsOpen();
+  if (held) read.Rewind();
+  for (const MailboxItem& item : items) {
+    if (!held || !read.HasData()) {
+      held = false;
+      break;
+    }
+    held = item.isText ? read.ReadText() == item.text : read.ReadSingle() == item.number;
+  }
+  held = held && !read.HasData();
+  if (!held) ReplaceMailbox(path, items, kept);
 }
 
 }  // namespace qor8

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/seq_file.h"
+
 namespace qor8 {
 
 // `$QOR8_MAILBOX`; else `$XDG_DATA_HOME/Qor8/QorControl.dat`; else
@@ -25,13 +27,6 @@ struct MailboxRecord {
   float Frequency = 0;
 };
 
-// One item of the record a controller writes back.
-struct MailboxItem {
-  bool isText = false;
-  float number = 0;
-  std::string text;
-};
-
 // The command rounded to a whole number (halves to even); raises 6 when it does not fit a Long.
 std::int32_t RemoteCommandCode(float command);
 // Bits 0 to 2 of the command: 1 to 4 select an action, anything else 0.
@@ -44,6 +39,24 @@ bool RemoteFrequencyBit(float command);
 // every tick would starve the control loop.
 inline constexpr std::size_t kMailboxMaxBytes = 4096;
 
+// One item of the record a controller writes back.
+struct MailboxItem {
+  bool isText = false;
+  float number = 0;
+  std::string text;
+};
+
+// What a controller keeps of its mailbox from poll to poll, so that a poll allocates nothing
+// once it has run: the reader of the file and the record to write back, whose space serves
+// every poll (the mailbox is read twice a tick), and the mailbox whose folder was searched for
+// the temporaries dead writers left, searched on the first replacement only (and again if the
+// mailbox moves), not on each of the up to two replacements a pass.
+struct KeptMailbox {
+  std::string cleanedFor;
+  SeqReader reader;
+  std::vector<MailboxItem> record;
+};
+
 // Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
 // the command must be there, every later item is read only while the file has data left and
 // otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line,
@@ -55,6 +68,9 @@ inline constexpr std::size_t kMailboxMaxBytes = 4096;
 // a Single: 6); the file is then left as it was.
 // A missing mailbox is never created.
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning);
+// The same, searching the folder for stale temporaries on every replacement.
+void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);
 
 // The reading half of ReadAndClearMailbox: the file is left as it is.
@@ -63,9 +79,21 @@ struct MailboxShape {
   bool moreLeft;  // the file holds more than those items
 };
 MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount);
+// The same through the controller's kept reader, which keeps the text read for ClearMailbox.
+MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                         KeptMailbox& kept);
 
 // Replaces the mailbox's content with `items`, one a line. Raises 53 when there is no mailbox
 // (it is never created) and the writer's error when the replacement fails.
+void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                    KeptMailbox& cleaning);
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items);
+
+// Replaces the mailbox's content with `items` unless the text that ReadMailbox last read through
+// `kept` holds exactly those items, read back as the items' own kinds (a number as a number, a
+// text as a text) with nothing after them: a poll that changed nothing writes nothing, and so
+// cannot overwrite a command written since its read. Raises what ReplaceMailbox raises.
+void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
+                  KeptMailbox& kept);
 
 }  // namespace qor8

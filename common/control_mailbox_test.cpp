@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,59 @@ TEST_F(ControlMailboxTest, APollThatReadsNothingLeavesTheFileUntouched) {
     EXPECT_EQ(Read(), "0\r\n\"\"\r\n") << text;
     EXPECT_NE(modified(), std::pair(std::time_t{946684800}, 0L)) << text;
   }
+}
+
+// The sine controller's clear: the same items in the file as read (whatever their spelling)
+// are left, anything else is replaced with them; a read that failed leaves nothing to compare.
+TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileReadDoesNotHold) {
+  const std::vector<MailboxItem> cleared{{false, 16, {}}, {true, 0, ""}, {false, 2.5f, {}}, {false, 80, {}}};
+  const std::string record = "16\r\n\"\"\r\n2.5\r\n80\r\n";
+  KeptMailbox kept;
+  MailboxRecord read;
+  struct Case {
+    std::string before;
+    bool replaced;
+  };
+  for (const auto& [before, replaced] :
+       {Case{record, false}, Case{"16,\"\",2.50,8E+01\n", false}, Case{"16\r\n\"\"\r\n2.5\r\n", true},
+        Case{record + "1\r\n", true}, Case{"16\r\n\"s\"\r\n2.5\r\n80\r\n", true},
+        Case{"16\r\n0\r\n2.5\r\n80\r\n", true}}) {
+    Write(before);
+    ReadMailbox(path, read, 4, kept);
+    ClearMailbox(path, cleared, kept);
+    EXPECT_EQ(Read(), replaced ? record : before) << before;
+  }
+  Write("\r\n");
+  EXPECT_THROW(ReadMailbox(path, read, 4, kept), RunTimeError);
+  ClearMailbox(path, cleared, kept);
+  EXPECT_EQ(Read(), record);
+  fs::remove(path);
+  EXPECT_THROW(ReadMailbox(path, read, 4, kept), RunTimeError);
+  EXPECT_THROW(ClearMailbox(path, cleared, kept), RunTimeError);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// A controller replaces its mailbox up to twice a pass: the folder is searched for what dead
+// writers left on the first replacement, not on each.
+TEST_F(ControlMailboxTest, StaleTemporariesAreRemovedOnTheFirstReplacementOnly) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const auto leftBehind = [&](int n) {
+    const fs::path name = folder / (".qor8-" + std::to_string(dead) + "-" + std::to_string(n) + ".tmp");
+    std::ofstream(name) << "partial";
+    return name;
+  };
+  Write("1\r\n");
+  const fs::path first = leftBehind(0);
+  KeptMailbox cleaning;
+  ReplaceMailbox(path, randomCleared, cleaning);
+  EXPECT_FALSE(fs::exists(first));
+  const fs::path second = leftBehind(1);
+  ReplaceMailbox(path, randomCleared, cleaning);
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
 }
 
 TEST_F(ControlMailboxTest, FailuresLeaveTheFileAsItWasAndNeverCreateIt) {

@@ -87,33 +87,47 @@ SeqReader SeqReader::FromText(std::string text) {
   return reader;
 }
 
-int OpenFileForReading(const std::string& path) {
+namespace {
+
+// The open of OpenFileForReading, the file's status left in `st`; the descriptor stays
+// non-blocking, which changes nothing for the reads of a regular file.
+int OpenRegularFile(const std::string& path, struct stat& st) {
   CheckFileName(path);
   // Without O_NONBLOCK, open() of a FIFO waits for a writer, for ever if none comes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) RaiseOpenError(errno, path, false);
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     Raise(kErrPathFileAccess);
   }
+  return fd;
+}
+
+}  // namespace
+
+int OpenFileForReading(const std::string& path) {
+  struct stat st {};
+  const int fd = OpenRegularFile(path, st);
   // Reads of a regular file never wait; the flag goes only so callers see an ordinary handle.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
+// The text goes into the reader's own string, its space kept from file to file: a reader kept
+// by a poll that opens the same small file on every tick allocates nothing after the first.
 void SeqReader::Open(const std::string& path, std::size_t maxBytes) {
-  const int fd = OpenFileForReading(path);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+  const int fd = OpenRegularFile(path, st);
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     ::close(fd);
     Raise(kErrPathFileAccess);
   }
-  std::string data;
+  open_ = false;
+  text_.clear();
   char buf[65536];
   for (;;) {
-    if (data.size() > maxBytes) {  // grew since the size was taken
+    if (text_.size() > maxBytes) {  // grew since the size was taken
       ::close(fd);
       Raise(kErrPathFileAccess);
     }
@@ -123,27 +137,34 @@ void SeqReader::Open(const std::string& path, std::size_t maxBytes) {
       ::close(fd);
       Raise(kErrDeviceIO);
     }
-    if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
+    text_.append(buf, static_cast<std::size_t>(n));
+    // A regular file gives less than was asked only at its end.
+    if (n < static_cast<ssize_t>(sizeof buf)) break;
   }
   ::close(fd);
-  Start(std::move(data));
+  if (text_.size() > maxBytes) Raise(kErrPathFileAccess);
+  Rewind();
+  open_ = true;
   path_ = path;
 }
 
-void SeqReader::Start(std::string text) {
+void SeqReader::Rewind() {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  text_ = std::move(text);
   pos_ = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   const auto last = text_.find_last_not_of(" \t\r\n");
   dataEnd_ = last == std::string::npos ? 0 : last + 1;
+}
+
+void SeqReader::Start(std::string text) {
+  text_ = std::move(text);
+  Rewind();
   open_ = true;
 }
 
 void SeqReader::Close() {
   open_ = false;
   path_.clear();
-  text_.clear();
+  text_.clear();  // its space stays for the next Open
   pos_ = 0;
   dataEnd_ = 0;
 }

@@ -52,6 +52,8 @@ class SeqReader {
   void Open(const std::string& path, std::size_t maxBytes = kNoSizeLimit);
   bool IsOpen() const { return open_; }
   void Close();
+  // Back to the first item, to read the same text again.
+  void Rewind();
 
   // True while an item is left; trailing blanks and line ends do not count.
   bool HasData() const;
@@ -96,7 +98,10 @@ class SeqWriter {
   explicit SeqWriter(const std::string& path) : file_(path) {}
   // The mailbox, exchanged with other programs and not kept, needs the rename alone.
   using Durability = WholeFile::Durability;
-  SeqWriter(const std::string& path, Durability durability) : file_(path, durability) {}
+  using StaleTemporaries = WholeFile::StaleTemporaries;
+  SeqWriter(const std::string& path, Durability durability,
+            StaleTemporaries stale = StaleTemporaries::kRemoved)
+      : file_(path, durability, stale) {}
   SeqWriter(const SeqWriter&) = delete;
   SeqWriter& operator=(const SeqWriter&) = delete;
 

@@ -72,6 +72,16 @@ void RemoveStaleTemporaries(const std::string& folder) {
 }
 
 WholeFile::WholeFile(const std::string& path) : path_(path), folder_(FolderOf(path)) {
+  Open(StaleTemporaries::kRemoved);
+}
+
+WholeFile::WholeFile(const std::string& path, Durability durability, StaleTemporaries stale)
+    : path_(path), folder_(FolderOf(path)), durability_(durability) {
+  Open(stale);
+}
+
+void WholeFile::Open(StaleTemporaries stale) {
+  const std::string& path = path_;
   CheckFileName(path);
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
@@ -79,7 +89,7 @@ WholeFile::WholeFile(const std::string& path) : path_(path), folder_(FolderOf(pa
   if (exists && S_ISDIR(st.st_mode)) Raise(kErrPathFileAccess);
   if (exists && ::access(path.c_str(), W_OK) != 0) RaiseOpenError(errno, path, true);
 
-  RemoveStaleTemporaries(folder_);
+  if (stale == StaleTemporaries::kRemoved) RemoveStaleTemporaries(folder_);
   if (HasUnnamedFiles()) {
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {

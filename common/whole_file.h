@@ -26,7 +26,12 @@ class WholeFile {
   // only exchanged with another program (the mailbox) needs the rename alone, which already
   // shows a reader the whole file or the old one, and so costs no disk wait.
   enum class Durability { kFlushed, kRenameOnly };
-  WholeFile(const std::string& path, Durability durability) : WholeFile(path) { durability_ = durability; }
+  // Whether the open first removes the temporaries that dead processes left in the folder, as
+  // every writer of a kept file does; a writer that replaces one file many times a second
+  // removes them once, on its own (RemoveStaleTemporaries).
+  enum class StaleTemporaries { kRemoved, kLeft };
+  WholeFile(const std::string& path, Durability durability,
+            StaleTemporaries stale = StaleTemporaries::kRemoved);
   ~WholeFile();
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
@@ -40,6 +45,7 @@ class WholeFile {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
+  void Open(StaleTemporaries stale);
   void OpenNamedTemporary();
   void NameTemporary();
 

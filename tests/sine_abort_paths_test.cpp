@@ -1,6 +1,7 @@
 // Qor8Jov's abort paths on the simulated card during a dwell: the remote abort input, an
-// over-test the servo cannot take out and a driver failure. Each leaves the amplitude word 0 on
-// the card before any box appears, and the next command through the mailbox drives again.
+// over-test the servo cannot take out, a driver failure and 16 Input Channels chosen with one
+// card. Each leaves the amplitude word 0 on the card before any box appears, and the next
+// command through the mailbox drives again.
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +26,7 @@ struct AbortPath {
 
 void PrintTo(const AbortPath& path, std::ostream* out) { *out << path.name; }
 
-class SineAbortPathTest : public testing::SineProgramTest, public ::testing::WithParamInterface<AbortPath> {
+class SineBoxesTest : public testing::SineProgramTest {
  protected:
   // The last amplitude word the card latched, at the moment each box appears.
   void WatchBoxes() {
@@ -38,6 +39,8 @@ class SineAbortPathTest : public testing::SineProgramTest, public ::testing::Wit
   std::vector<std::string> shown;
   std::vector<int> wordsWhenShown;
 };
+
+class SineAbortPathTest : public SineBoxesTest, public ::testing::WithParamInterface<AbortPath> {};
 
 // A dwell at the profile's 5 Hz start with the remote inputs on: the servo is slow there, so a
 // rig gain step outlasts it.
@@ -88,6 +91,32 @@ TEST_P(SineAbortPathTest, DriveIsOffBeforeTheBoxAndTheNextCommandWorks) {
   EXPECT_EQ(Ctx().state.run.ServoRunning, 1.0f);
   EXPECT_GT(LastAmplitudeWord(), 0);
   EXPECT_EQ(shown.size(), boxes) << shown.back();
+}
+
+// 16 Input Channels chosen while the servo runs on the only card: the next pass takes the drive
+// off and says plainly that the second card is not there, once, instead of the driver's
+// invalid-handle error; channels 1 to 8 go on being measured.
+TEST_F(SineBoxesTest, SixteenChannelsWithoutASecondCardSaySoOnce) {
+  UseSim({.cards = 1});
+  WriteDefaultProfile([](SineContext& ctx) { ctx.Params(kSineSoftwareRemote) = 1; });
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  WatchBoxes();
+  PostMailbox("1");
+  for (int pass = 0; pass < 20; ++pass) Pass();
+  ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f);
+  ASSERT_GT(LastAmplitudeWord(), 0);
+  ASSERT_TRUE(shown.empty()) << shown.front();
+
+  Trigger("mnuSystemActiveChannels16");
+  for (int pass = 0; pass < 20; ++pass) Pass();
+  ASSERT_EQ(shown.size(), 1u) << shown.back();
+  EXPECT_NE(shown[0].find("No second Daq1000 card is open"), std::string::npos) << shown[0];
+  EXPECT_EQ(wordsWhenShown[0], 0) << "the shaker was still driven when the box appeared";
+  EXPECT_EQ(LastAmplitudeWord(), 0);
+  Ctx().state.servo.ChannelCounts(1) = 0;
+  Pass();
+  EXPECT_GT(Ctx().state.servo.ChannelCounts(1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,12 +1,15 @@
 #include "common/ui/picture_box.h"
 
 #include <QBuffer>
+#include <QLineF>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <optional>
 
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
@@ -23,6 +26,8 @@ constexpr int kErrInvalidPicture = 481;
 constexpr std::size_t kMostNotedCalls = 100000;
 // Rows per band of the part drawn over a kept background.
 constexpr int kBandRows = 8;
+// Columns per band of the pixels a batch of gathered lines may touch.
+constexpr int kBandColumns = 2;
 
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
@@ -68,7 +73,7 @@ void PictureBox::FitImage() const {
   if (image_.size() == size) return;
   // What was drawn goes onto the old image; what is still noted for a kept background is in
   // pixels already and goes onto the new one, so nothing is clipped to the old size.
-  FlushPolyline();
+  FlushLines();
   EndPainting();
   overKept_ = false;
   QImage fitted(size, QImage::Format_RGB32);
@@ -192,43 +197,216 @@ void PictureBox::RestoreDrawnPart() {
   }
 }
 
-void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
-  if (polyline_.size() >= 2 && polylinePen_ == pen && polyline_.back() == from) {
-    polyline_.push_back(to);
-    return;
-  }
-  FlushPolyline();
-  polylinePen_ = pen;
-  polyline_.push_back(from);
-  polyline_.push_back(to);
+PictureBox::Rows PictureBox::RowsOf(QPointF from, QPointF to, int penWidth) const {
+  const double x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
+  const double y0 = std::min(from.y(), to.y()), y1 = std::max(from.y(), to.y());
+  const double w = image_.width(), h = image_.height();
+  if (!(x0 > -w - 64 && x1 < 2 * w + 64 && y0 > -h - 64 && y1 < 2 * h + 64)) return Rows{0, 0, 0, 0, true};
+  // A one-pixel line touches the pixels within half a pixel of it, its square ends half a
+  // pixel beyond each end, and a pixel more is allowed for the rounding to fixed point; a wide
+  // pen's one-pixel copies lie right of and below it. Whole numbers from here on: the bounds
+  // checked above keep every value far above -kShift, where truncation is the floor.
+  constexpr double kShift = 1 << 20;
+  const auto floorOf = [](double v) { return static_cast<int>(v + kShift) - static_cast<int>(kShift); };
+  const int extra = std::max(1, penWidth) - 1;
+  return Rows{floorOf(x0 - 1.1), floorOf(x1 + 1.1) + extra, floorOf(y0 - 1.1), floorOf(y1 + 1.1) + extra, false};
 }
 
-void PictureBox::FlushPolyline() const {
-  if (polyline_.size() >= 2) {
-    for (std::size_t i = 1; overKept_ && i < polyline_.size(); ++i) {
-      MarkDrawn(polyline_[i - 1], polyline_[i], polylinePen_.width);
-    }
-    if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
-    // A wide pen is drawn as one-pixel lines beside each other, across and down: as wide, and
-    // many times faster than the outline of a wide stroke with its joins.
-    const int width = std::max(1, polylinePen_.width);
-    const PenKey thin{polylinePen_.color, 1, polylinePen_.style};
-    if (painterPen_ != thin) {
-      painter_->setPen(PenFor(thin));
-      painterPen_ = thin;
-    }
-    const auto count = static_cast<int>(polyline_.size());
-    painter_->drawPolyline(polyline_.data(), count);
-    // The shifted copies are drawn from shifted points, which the painter takes as they are
-    // (through a translated painter it would map every point).
-    for (int k = 1; k < 2 * width - 1; ++k) {
-      const QPointF offset = k < width ? QPointF(k, 0) : QPointF(0, k - width + 1);
-      shifted_.clear();
-      for (const QPointF& point : polyline_) shifted_.push_back(point + offset);
-      painter_->drawPolyline(shifted_.data(), count);
+void PictureBox::NoteRows(Batch& batch, const Rows& rows) const {
+  const int bands = static_cast<int>(batch.bands.size());
+  const int from = rows.whole ? 0 : std::max(0, rows.left / kBandColumns);
+  const int to = rows.whole ? bands - 1 : std::min(bands - 1, rows.right / kBandColumns);
+  const int top = rows.whole ? INT_MIN : rows.top;
+  const int bottom = rows.whole ? INT_MAX : rows.bottom;
+  if (!rows.whole && (rows.right < 0 || from > to)) return;  // off the picture: touches nothing
+  for (int b = from; b <= to; ++b) {
+    Band& band = batch.bands[static_cast<std::size_t>(b)];
+    band.top = std::min(band.top, top);
+    band.bottom = std::max(band.bottom, bottom);
+  }
+  batch.bandFrom = std::min(batch.bandFrom, from);
+  batch.bandTo = std::max(batch.bandTo, to);
+}
+
+bool PictureBox::TouchesBatchesAfter(std::size_t k, const Rows& rows) const {
+  if (rows.whole) return true;
+  for (std::size_t j = k + 1; j < batchCount_; ++j) {
+    Batch& later = batches_[j];
+    if (!later.banded) NoteAllRows(later);
+    const int from = std::max(later.bandFrom, rows.left / kBandColumns);
+    const int to = std::min(later.bandTo, rows.right / kBandColumns);
+    for (int b = std::max(0, from); b <= to; ++b) {
+      const Band& band = later.bands[static_cast<std::size_t>(b)];
+      if (band.top <= rows.bottom && rows.top <= band.bottom) return true;
     }
   }
-  polyline_.clear();
+  return false;
+}
+
+void PictureBox::NoteAllRows(Batch& batch) const {
+  batch.banded = true;
+  const auto bands = static_cast<std::size_t>(image_.width() / kBandColumns + 1);
+  if (batch.bands.size() != bands) {
+    batch.bands.assign(bands, Band{INT_MAX, INT_MIN});
+    batch.bandFrom = INT_MAX;
+    batch.bandTo = -1;
+  }
+  std::size_t begin = 0;
+  for (const std::uint32_t end : batch.runEnds) {
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      NoteRows(batch, RowsOf(batch.points[i - 1], batch.points[i], batch.pen.width));
+    }
+    begin = end;
+  }
+}
+
+void PictureBox::ClearBands(Batch& batch) const {
+  for (int b = batch.bandFrom; b <= batch.bandTo; ++b) batch.bands[static_cast<std::size_t>(b)] = Band{INT_MAX, INT_MIN};
+  batch.bandFrom = INT_MAX;
+  batch.bandTo = -1;
+}
+
+void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
+  const bool continues =
+      runOpen_ && batches_[openBatch_].pen == pen && batches_[openBatch_].points.back() == from;
+  std::size_t k = openBatch_;
+  if (!continues) {
+    for (k = 0; k < batchCount_ && !(batches_[k].pen == pen); ++k) {
+    }
+  }
+  // The pixels the line may touch are worked out only where a batch drawn after its own needs
+  // them: a picture of whole curves, each in a pen of its own, never does.
+  std::optional<Rows> rows;
+  if (k + 1 < batchCount_) {
+    rows = RowsOf(from, to, pen.width);
+    if (TouchesBatchesAfter(k, *rows)) {
+      // Drawn before later batches it would touch: what is gathered is drawn first.
+      FlushLines(continues);
+      k = continues ? 0 : batchCount_;
+    }
+  }
+  if (k == batchCount_) {
+    if (batchCount_ == kMostBatches) {
+      FlushLines();
+      k = 0;
+    }
+    Batch& batch = batches_[k];
+    batch.pen = pen;
+    batch.points.clear();
+    batch.runEnds.clear();
+    batch.banded = false;
+    batchCount_ = k + 1;
+  }
+  Batch& batch = batches_[k];
+  if (!continues) batch.points.push_back(from);
+  batch.points.push_back(to);
+  if (continues) {
+    batch.runEnds.back() = static_cast<std::uint32_t>(batch.points.size());
+  } else {
+    batch.runEnds.push_back(static_cast<std::uint32_t>(batch.points.size()));
+  }
+  if (batch.banded) NoteRows(batch, rows ? *rows : RowsOf(from, to, pen.width));
+  runOpen_ = true;
+  openBatch_ = k;
+}
+
+void PictureBox::DrawRun(const QPointF* points, int count, int width) const {
+  painter_->drawPolyline(points, count);
+  // The shifted copies are drawn from shifted points, which the painter takes as they are
+  // (through a translated painter it would map every point).
+  for (int k = 1; k < 2 * width - 1; ++k) {
+    const QPointF offset = k < width ? QPointF(k, 0) : QPointF(0, k - width + 1);
+    shifted_.clear();
+    for (int i = 0; i < count; ++i) shifted_.push_back(points[i] + offset);
+    painter_->drawPolyline(shifted_.data(), count);
+  }
+}
+
+void PictureBox::DrawSegments(const std::vector<QLineF>& lines, int width) const {
+  if (lines.empty()) return;
+  painter_->drawLines(lines.data(), static_cast<int>(lines.size()));
+  for (int k = 1; k < 2 * width - 1; ++k) {
+    const QPointF offset = k < width ? QPointF(k, 0) : QPointF(0, k - width + 1);
+    shiftedSegments_.clear();
+    for (const QLineF& line : lines) shiftedSegments_.push_back(line.translated(offset));
+    painter_->drawLines(shiftedSegments_.data(), static_cast<int>(shiftedSegments_.size()));
+  }
+}
+
+void PictureBox::DrawBatch(Batch& batch, std::size_t runs) const {
+  if (runs == 0) return;
+  const QPointF* points = batch.points.data();
+  if (overKept_) {
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < runs && overKept_; ++r) {
+      for (std::size_t i = begin + 1; i < batch.runEnds[r] && overKept_; ++i) {
+        MarkDrawn(points[i - 1], points[i], batch.pen.width);
+      }
+      begin = batch.runEnds[r];
+    }
+  }
+  if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+  // A wide pen is drawn as one-pixel lines beside each other, across and down: as wide, and
+  // many times faster than the outline of a wide stroke with its joins.
+  const int width = std::max(1, batch.pen.width);
+  const PenKey thin{batch.pen.color, 1, batch.pen.style};
+  if (painterPen_ != thin) {
+    painter_->setPen(PenFor(thin));
+    painterPen_ = thin;
+  }
+  // A two-point run of a solid pen draws the same pixels as a line on its own; a dashed one
+  // starts its pattern afresh, and a run to its own start draws nothing, as polylines do.
+  const bool solid = batch.pen.style == PenStyle::Solid;
+  segments_.clear();
+  std::size_t begin = 0;
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::size_t runEnd = batch.runEnds[r];
+    const auto count = static_cast<int>(runEnd - begin);
+    if (count == 2 && solid && points[begin] != points[begin + 1]) {
+      segments_.emplace_back(points[begin], points[begin + 1]);
+    } else {
+      DrawRun(points + begin, count, width);
+    }
+    begin = runEnd;
+  }
+  DrawSegments(segments_, width);  // the same colour as the runs: the order among them is free
+}
+
+void PictureBox::FlushLines(bool keepOpenRun) const {
+  const bool keep = keepOpenRun && runOpen_;
+  for (std::size_t j = 0; j < batchCount_; ++j) {
+    Batch& batch = batches_[j];
+    DrawBatch(batch, keep && j == openBatch_ ? batch.runEnds.size() - 1 : batch.runEnds.size());
+  }
+  if (!keep) {
+    DropLines();
+    return;
+  }
+  // The open run alone stays, as the first batch; its bands keep what the drawn runs noted,
+  // which only ever makes a later line wait for it needlessly.
+  Batch& open = batches_[openBatch_];
+  const std::size_t runStart = open.runEnds.size() >= 2 ? open.runEnds[open.runEnds.size() - 2] : 0;
+  open.points.erase(open.points.begin(), open.points.begin() + static_cast<std::ptrdiff_t>(runStart));
+  open.runEnds.assign(1, static_cast<std::uint32_t>(open.points.size()));
+  for (std::size_t j = 0; j < batchCount_; ++j) {
+    if (j == openBatch_) continue;
+    batches_[j].points.clear();
+    batches_[j].runEnds.clear();
+    ClearBands(batches_[j]);
+  }
+  if (openBatch_ != 0) std::swap(batches_[0], batches_[openBatch_]);
+  batchCount_ = 1;
+  openBatch_ = 0;
+}
+
+void PictureBox::DropLines() const {
+  for (std::size_t j = 0; j < batchCount_; ++j) {
+    batches_[j].points.clear();
+    batches_[j].runEnds.clear();
+    ClearBands(batches_[j]);
+  }
+  batchCount_ = 0;
+  runOpen_ = false;
 }
 
 void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
@@ -236,7 +414,7 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
     RenderLine(call.p1, call.p2, call.pen);
     return;
   }
-  FlushPolyline();
+  FlushLines();
   if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
   QPainter& painter = *painter_;
   painter.setBrush(Qt::NoBrush);
@@ -289,7 +467,7 @@ void PictureBox::FlushDrawing() const {
     for (const DrawCall& call : noted_) Render(call, notedTexts_);
     noted_.clear();  // their texts go with the next Clear() or Print()
   }
-  FlushPolyline();
+  FlushLines();
 }
 
 void PictureBox::KeepAsBackground() {
@@ -309,7 +487,7 @@ void PictureBox::KeepAsBackground() {
   } else {
     ApplyPendingClear();
     for (const DrawCall& call : noted_) Render(call, notedTexts_);
-    FlushPolyline();
+    FlushLines();
     if (keptImage_.size() != image_.size()) keptImage_ = QImage(image_.size(), image_.format());
     std::memcpy(keptImage_.bits(), image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
     kept_.swap(noted_);
@@ -331,7 +509,7 @@ void PictureBox::KeepAsBackground() {
 
 void PictureBox::Clear() {
   FitImage();
-  polyline_.clear();
+  DropLines();
   noted_.clear();
   notedTexts_.clear();
   clearPending_ = true;  // filled when drawn on or shown, or not at all for a kept background

@@ -7,8 +7,10 @@
 // Live plots redraw the same background on every pass, so the box is built for it: what is
 // drawn right after Clear() is only noted until KeepAsBackground(), which then either shows the
 // kept picture of the same background or draws it and keeps it. Connected lines of one pen are
-// drawn as one polyline, pens are made once, and one repaint is asked for however many calls
-// come before it: drawing allocates nothing once the pens and sizes in use have been seen.
+// drawn as one polyline, lines are gathered by pen (curves drawn a segment of each in turn
+// change pens once per curve, not once per segment), pens are made once, and one repaint is
+// asked for however many calls come before it: drawing allocates nothing once the pens and
+// sizes in use have been seen. The picture is the one of drawing each call as it comes.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -18,6 +20,7 @@
 #include <QPen>
 #include <QString>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -120,8 +123,13 @@ class PictureBox : public QFrame, public PenSurface {
   // Notes the call while the background is being noted, else draws it.
   void Draw(const DrawCall& call);
   void Render(const DrawCall& call, const std::string& texts) const;
+  // Puts a line on its run and batch (see Batch), drawing what is gathered first when it must.
   void RenderLine(QPointF from, QPointF to, const PenKey& pen) const;
-  void FlushPolyline() const;
+  // Draws every line gathered; with keepOpenRun the run the next line may still continue
+  // stays gathered (it was drawn after all the others, so it may go last).
+  void FlushLines(bool keepOpenRun = false) const;
+  // Forgets every line gathered (a Clear() erases them anyway).
+  void DropLines() const;
   // Draws whatever is only noted or gathered so far.
   void FlushDrawing() const;
   // Fills the image with the back colour if a Clear() left that for later.
@@ -162,10 +170,45 @@ class PictureBox : public QFrame, public PenSurface {
   mutable std::vector<int> drawnFrom_, drawnTo_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
 
-  // Connected lines of one pen, drawn together.
-  mutable std::vector<QPointF> polyline_;
-  mutable std::vector<QPointF> shifted_;  // a wide pen's one-pixel copies beside it
-  mutable PenKey polylinePen_;
+  // Lines gathered by pen, drawn batch after batch. A batch holds runs: a run is the
+  // connected lines of its pen that came one right after another, drawn as one polyline (its
+  // two-point runs of a solid pen, which draw as separate lines would, in one call). A line
+  // joins a batch before the last only when it can touch no pixel of the later batches, so
+  // every pixel ends in the colour of the last line over it, as when drawn one by one.
+  struct Band {
+    int top, bottom;  // rows a batch's lines may touch within a band of columns; none: top > bottom
+  };
+  struct Rows {
+    int left, right, top, bottom;  // pixels a line may touch, widened for rounding and its pen
+    bool whole;                    // no bounds known: it may touch any pixel
+  };
+  struct Batch {
+    PenKey pen;
+    std::vector<QPointF> points;         // the runs' points, one run after another
+    std::vector<std::uint32_t> runEnds;  // where each run's points end
+    // The pixels its lines may touch, by band of columns: noted from the time a line first
+    // goes into an earlier batch (banded), not for a batch nothing is drawn before.
+    bool banded = false;
+    std::vector<Band> bands;
+    int bandFrom = INT_MAX, bandTo = -1;  // the bands noted
+  };
+  Rows RowsOf(QPointF from, QPointF to, int penWidth) const;
+  void NoteRows(Batch& batch, const Rows& rows) const;
+  void NoteAllRows(Batch& batch) const;
+  bool TouchesBatchesAfter(std::size_t k, const Rows& rows) const;
+  void DrawBatch(Batch& batch, std::size_t runs) const;
+  void DrawSegments(const std::vector<QLineF>& lines, int width) const;
+  void DrawRun(const QPointF* points, int count, int width) const;
+  void ClearBands(Batch& batch) const;
+
+  static constexpr std::size_t kMostBatches = 6;
+  mutable std::array<Batch, kMostBatches> batches_;
+  mutable std::size_t batchCount_ = 0;
+  mutable bool runOpen_ = false;  // the last call was a line, whose run is in batches_[openBatch_]
+  mutable std::size_t openBatch_ = 0;
+  mutable std::vector<QLineF> segments_;  // a batch's two-point runs, drawn in one call
+  mutable std::vector<QPointF> shifted_;  // a wide pen's one-pixel copies beside a run
+  mutable std::vector<QLineF> shiftedSegments_;
 
   mutable std::array<std::pair<PenKey, QPen>, 24> pens_;
   mutable std::size_t penCount_ = 0;

@@ -241,6 +241,59 @@ class PictureBoxTest : public QObject {
     }
   }
 
+  // Curves drawn a segment of each in turn, crossing, running along each other and over a kept
+  // background: gathered by pen, they leave the picture of drawing each line as it comes (the
+  // plain box is made to draw every call before the next is made).
+  void interleavedCurvesGiveThePictureOfEachLineInTurn_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<PenStyle>("style");
+    QTest::addColumn<bool>("points");
+    QTest::newRow("solid 1") << 1 << PenStyle::Solid << false;
+    QTest::newRow("solid 2") << 2 << PenStyle::Solid << false;
+    QTest::newRow("dash-dot 1") << 1 << PenStyle::DashDot << false;
+    QTest::newRow("solid 1, points between") << 1 << PenStyle::Solid << true;
+  }
+
+  void interleavedCurvesGiveThePictureOfEachLineInTurn() {
+    QFETCH(int, width);
+    QFETCH(PenStyle, style);
+    QFETCH(bool, points);
+    const Rgb colors[] = {kRed, kYellow, Rgb{255, 0, 255}, kGreen};
+    // Heights in pixels: a shared flat start, crossings, a steep pulse, a stretch beyond the
+    // picture; the third curve runs a pixel off the first for a while.
+    const auto height = [](int curve, double x) {
+      if (x < 30) return 50.0;
+      if (curve == 2 && x < 90) return 50.0 + 0.3 * (x - 30) / 60 + 25 * std::sin(x / 9.0);
+      const double wave = std::sin(x / (7.0 + 3 * curve) + curve) * (20 + 10 * curve);
+      return 50 + wave + (x > 120 && x < 130 ? 80.0 * (curve - 1) : 0.0);
+    };
+    PictureBox plain;
+    plain.resize(204, 104);
+    plain.SetBackColor(kBlack);
+    const auto draw = [&](PictureBox& box, bool eachAlone) {
+      box.Clear();
+      for (int y = 10; y < 100; y += 20) box.Line(X(0), Y(y), X(199), Y(y), Rgb{0, 128, 128});
+      box.KeepAsBackground();
+      box.SetDrawWidth(width);
+      box.SetDrawStyle(style);
+      for (double x = 0.9; x < 205; x += 0.91) {
+        for (int curve = 0; curve < 4; ++curve) {
+          box.Line(X(1) * (x - 0.91), Y(1) * height(curve, x - 0.91), X(1) * x, Y(1) * height(curve, x),
+                   colors[curve]);
+          if (eachAlone) box.Image();
+        }
+        if (points && static_cast<int>(x) % 37 == 0) box.Point(X(1) * x, Y(60), kGreen);
+      }
+      box.SetDrawWidth(1);
+      box.SetDrawStyle(PenStyle::Solid);
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the second over the kept background
+      draw(*box_, false);
+      draw(plain, true);
+      QCOMPARE(box_->Image(), plain.Image());
+    }
+  }
+
   void resizeKeepsWhatFits() {
     box_->Point(X(5), Y(5), kRed);
     box_->resize(304, 154);

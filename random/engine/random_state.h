@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/bounded_array.h"
+#include "common/control_mailbox.h"
 #include "common/settings.h"
 #include "random/engine/symmetric_fir.h"
 
@@ -221,6 +222,7 @@ struct RemoteControl {
   std::string RemoteKey;          // key text last read from the mailbox
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
   std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
+  KeptMailbox MailboxKept;
 };
 
 struct RandomEngineState {

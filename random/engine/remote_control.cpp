@@ -24,7 +24,7 @@ void ReadAndClearRandomMailbox(RandomContext& ctx) {
   record.Command = remote.RemoteCommandValue;
   ControlMailboxPath(remote.MailboxPath);
   try {
-    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared);
+    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
   } catch (const RunTimeError&) {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;

@@ -29,9 +29,13 @@ float ReadAndClearShockMailbox(ShockContext& ctx, float flag) {
   record.Level = run.RemoteLevel;
   // The level written back is the one in force before this read; the second read of a poll
   // writes the one taken.
-  const std::vector<MailboxItem> cleared{MailboxItem{false, 16 * flag, {}}, MailboxItem{true, 0, ""},
-                                         MailboxItem{false, run.RemoteLevel, {}}};
-  ReadAndClearMailbox(ControlMailboxPath(), record, 3, cleared);
+  std::vector<MailboxItem>& cleared = remote.MailboxKept.record;
+  cleared.resize(3);
+  cleared[0] = MailboxItem{false, 16 * flag, {}};
+  cleared[1] = MailboxItem{true, 0, ""};
+  cleared[2] = MailboxItem{false, run.RemoteLevel, {}};
+  ControlMailboxPath(remote.MailboxPath);
+  ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept);
   remote.RemoteCommandValue = record.Command;
   remote.RemoteKey = record.Key;
   return record.Level;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/bounded_array.h"
+#include "common/control_mailbox.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
 #include "shock/engine/pulse_arrays.h"
@@ -49,6 +50,8 @@ struct ShockRemote {
   std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
   std::int16_t WaitingInputs = 0;    // start inputs pressed while a box was open, still to act
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
+  std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
+  KeptMailbox MailboxKept;
 };
 
 // What is on the stack now: the start-up, a pulse routine, each timer tick. A routine that

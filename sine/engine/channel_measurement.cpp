@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/block_transfer.h"
+#include "board/board_error.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
@@ -18,6 +19,9 @@ std::int16_t MeasurementSampleCount(float frequency, float sampleRate) {
   }
   return static_cast<std::int16_t>(std::clamp(n, 1.0, 1023.0));
 }
+
+constexpr const char* kNoSecondCardText =
+    " No second Daq1000 card is open: channels 9 to 16 are not measured (16 Input Channels needs it).";
 
 // Channels 1-8 of the block in AdcBuffer into ChannelCounts(first..first + 7). The mean
 // detector reads a sine's peak from the mean square of its samples, sqrt(2 x mean(x^2)): unlike
@@ -51,6 +55,15 @@ bool MeasureChannelAmplitudes(SineContext& ctx) {
   BoardContext board = ctx.Board();
   if (!ReadScansOnce(board, ctx.state.loop.ReadFailing[0])) return false;
   MeasureBlock(ctx, 1);
+  if (b.SlaveBoardFlag == 1 && b.SlaveHandle == -1) {
+    // 16 Input Channels chosen with no second card open (the item opens none): channels 9 to 16
+    // are not measured, and the first pass says so plainly, once, where the driver would answer
+    // a read of no card with its invalid-handle error. The control channels, 1 to 4, were.
+    bool& failing = ctx.state.loop.ReadFailing[1];
+    if (!failing) ReportBoardMessage(board, kNoSecondCardText);
+    failing = true;
+    return true;
+  }
   if (b.SlaveBoardFlag == 1) {
     b.BoardHandle = b.SlaveHandle;
     const bool read = ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);

@@ -41,7 +41,7 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   }
 }
 
-// Read, validate and replace with the cleared six-line record.
+// Read, validate and replace with the cleared six-line record, unless the file holds it already.
 void ReadAndClearSineMailbox(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   ctx.state.remote.RemoteKey.clear();
@@ -49,17 +49,17 @@ void ReadAndClearSineMailbox(SineContext& ctx) {
   record.Command = ctx.state.remote.RemoteCommandValue;
   record.Level = run.RemoteLevel;
   record.Frequency = run.RemoteFrequency;
-  ReadMailbox(ctx.MailboxPath, record, 4);
+  ReadMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept);
   TakeMailboxRecord(ctx, record);
-  const std::vector<MailboxItem> cleared{
-      MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}},
-      MailboxItem{true, 0, ""},
-      MailboxItem{false, run.RemoteLevel, {}},
-      MailboxItem{false, run.RemoteFrequency, {}},
-      MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}},
-      MailboxItem{false, run.Frequency, {}},
-  };
-  ReplaceMailbox(ctx.MailboxPath, cleared);
+  std::vector<MailboxItem>& cleared = ctx.MailboxKept.record;
+  cleared.resize(6);
+  cleared[0] = MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}};
+  cleared[1] = MailboxItem{true, 0, ""};
+  cleared[2] = MailboxItem{false, run.RemoteLevel, {}};
+  cleared[3] = MailboxItem{false, run.RemoteFrequency, {}};
+  cleared[4] = MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}};
+  cleared[5] = MailboxItem{false, run.Frequency, {}};
+  ClearMailbox(ctx.MailboxPath, cleared, ctx.MailboxKept);
 }
 
 // True when the mailbox asks for Servo On or Sweep Run, by its command or its key.
@@ -129,7 +129,7 @@ void PollRemoteControlFile(SineContext& ctx) {
 
 void WriteRemoteStatus(SineContext& ctx) {
   try {
-    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}});
+    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}}, ctx.MailboxKept);
   } catch (const RunTimeError&) {
     // The mailbox is optional: the command goes on.
   }

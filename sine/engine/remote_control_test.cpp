@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -102,6 +103,31 @@ TEST_F(RemoteControlTest, ARecordWithANumberItemThatIsNotANumberIsLeftAlone) {
     EXPECT_EQ(ctx.state.run.RemoteFrequencyFlag, 0);
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// With nothing new in the mailbox and nothing changed in the run, a poll reads the file and
+// writes nothing; a new present frequency is written once, by the first clear of its poll.
+TEST_F(RemoteControlTest, APollThatChangesNothingLeavesTheMailboxUntouched) {
+  const std::string path = ctx.MailboxPath;
+  const auto modified = [&] { return std::filesystem::last_write_time(path); };
+  const auto backdate = [&] {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    return modified();
+  };
+  WriteFile("QorControl.dat", Record("0", "0", "0"));
+  auto old = backdate();
+  for (int poll = 0; poll < 3; ++poll) PollRemoteControlFile(ctx);
+  EXPECT_EQ(modified(), old);
+  EXPECT_EQ(Mailbox(), Record("0", "0", "0"));
+
+  ctx.state.run.Frequency = 125;
+  old = backdate();
+  PollRemoteControlFile(ctx);
+  EXPECT_NE(modified(), old);
+  EXPECT_EQ(Mailbox(), "0\r\n\"\"\r\n0\r\n0\r\n0.5\r\n125\r\n");
+  old = backdate();
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(modified(), old);
 }
 
 TEST_F(RemoteControlTest, RemoteInputs) {

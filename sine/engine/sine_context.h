@@ -51,6 +51,7 @@ class SineContext {
 
   // The remote-control mailbox (tests point it into their folder).
   std::string MailboxPath = ControlMailboxPath();
+  KeptMailbox MailboxKept;
 
   SineDisplay& display() { return *display_; }
   void Attach(SineDisplay& display) { display_ = &display; }
