@@ -107,9 +107,13 @@ launch() {
   (cd "$work" && QOR8_MAILBOX="$mailbox" QOR8_DAQX_LIBRARY="$build/lib/libdaqx-sim.so" \
      exec "$build/bin/$program" >"$work/log" 2>&1) &
   app_pid=$!
-  local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -1) ||
-    { echo "program_figures: $program showed no window" >&2; return 1; }
+  local window="" n
+  # A window that closes while it is searched (the start-up form) fails one search: try again.
+  for n in 1 2 3; do
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1) || true
+    [ -z "$window" ] || break
+  done
+  [ -n "$window" ] || { echo "program_figures: $program showed no window" >&2; return 1; }
   sleep 8  # past the accelerometers' settling time
   xdotool mousemove 800 500
   xdotool windowfocus --sync "$window" 2>/dev/null || true
