@@ -77,10 +77,10 @@ bool SetLayoutLeft(DesignLayout& layout, const QWidget& window, QObject* control
 
 void SetCaptionRefitted(QtForms& forms, DesignLayout& layout, std::string_view control,
                         const std::string& caption) {
-  auto* widget = qobject_cast<QWidget*>(forms.Find(control));
-  const bool refit = widget && layout.Holds(widget) && !forms.CaptionIs(control, caption);
-  forms.QtForms::SetCaption(control, caption);
-  if (refit) layout.Refit(widget);
+  QObject* found = forms.Find(control);
+  if (!QtForms::SetCaptionOf(found, caption)) return;
+  auto* widget = qobject_cast<QWidget*>(found);
+  if (widget && layout.Holds(widget)) layout.Refit(widget);
 }
 
 }  // namespace qor8

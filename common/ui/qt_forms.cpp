@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "common/ui/qt_text.h"
 #include "common/ui/surface_pen.h"
@@ -33,6 +35,21 @@ QString CaptionOf(QObject* o) {
   if (auto* group = qobject_cast<QGroupBox*>(o)) return group->title();
   if (auto* widget = qobject_cast<QWidget*>(o)) return widget->windowTitle();
   return {};
+}
+
+// Whether the widget's own palette (set on it, not inherited) gives every role that colour in
+// every group: setting it again would change nothing, so the palette is not built anew.
+bool OwnsColor(const QWidget& widget, std::initializer_list<QPalette::ColorRole> roles, const QColor& color) {
+  if (!widget.testAttribute(Qt::WA_SetPalette)) return false;
+  const QPalette& palette = widget.palette();
+  for (const QPalette::ColorRole role : roles) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      if (!palette.isBrushSet(group, role)) return false;
+      const QBrush& brush = palette.brush(group, role);
+      if (brush.style() != Qt::SolidPattern || brush.color() != color) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -67,11 +84,9 @@ bool QtForms::CaptionIs(std::string_view control, std::string_view caption) cons
   return o && SameText(CaptionOf(o), caption);
 }
 
-void QtForms::SetCaption(std::string_view control, const std::string& caption) {
+bool QtForms::SetCaptionOf(QObject* o, std::string_view caption) {
   // Most captions are set again unchanged on every tick: compared first, they cost nothing.
-  if (CaptionIs(control, caption)) return;
-  QObject* o = Find(control);
-  if (!o) return;
+  if (!o || SameText(CaptionOf(o), caption)) return false;
   const QString text = ToQString(caption);
   if (auto* label = qobject_cast<QLabel*>(o)) {
     label->setText(text);
@@ -84,6 +99,11 @@ void QtForms::SetCaption(std::string_view control, const std::string& caption) {
   } else if (auto* widget = qobject_cast<QWidget*>(o)) {
     widget->setWindowTitle(text);
   }
+  return true;
+}
+
+void QtForms::SetCaption(std::string_view control, const std::string& caption) {
+  SetCaptionOf(Find(control), caption);
 }
 
 std::string QtForms::Text(std::string_view control) const {
@@ -166,6 +186,11 @@ void QtForms::SetForeColor(std::string_view control, Rgb color) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (!widget) return;
   const QColor c = ToQColor(color);
+  // Set on every pass by some status panels: the same colour again costs nothing.
+  if (OwnsColor(*widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, c) &&
+      widget->property(kForeColorProperty).value<QColor>() == c) {
+    return;
+  }
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, c);
   palette.setColor(QPalette::ButtonText, c);
@@ -187,6 +212,9 @@ void QtForms::SetBackColor(std::string_view control, Rgb color) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (!widget) return;
   const QColor c = ToQColor(color);
+  if (widget->autoFillBackground() && OwnsColor(*widget, {QPalette::Window, QPalette::Button, QPalette::Base}, c)) {
+    return;
+  }
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, c);
   palette.setColor(QPalette::Button, c);

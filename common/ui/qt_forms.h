@@ -50,6 +50,9 @@ class QtForms : public virtual Forms {
 
   // The control of that name, or nullptr.
   QObject* Find(std::string_view control) const;
+  // Sets the caption of a control found already; false when there is none or it shows that
+  // caption now (then nothing is converted or set).
+  static bool SetCaptionOf(QObject* control, std::string_view caption);
 
  private:
   // Looked up by the caller's name as it is, so a found control costs no allocation.

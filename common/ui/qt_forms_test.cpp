@@ -95,6 +95,32 @@ class QtFormsTest : public QObject {
     QVERIFY(forms.ForeColor("cmdStart") == (Rgb{255, 0, 0}));
   }
 
+  // Colours set again on every pass change nothing; a back colour that only happens to equal
+  // the inherited one still becomes the control's own, so a later change of the window's
+  // palette leaves it as set.
+  void coloursSetAgainStayAndAreTheControlsOwn() {
+    auto* lamp = Named(new QLabel(window.centralWidget()), "lblDMode");
+    lamp->setAutoFillBackground(true);  // filled with the window's colour until one is set
+    const QColor inherited = lamp->palette().color(QPalette::Window);
+    const Rgb back{static_cast<std::uint8_t>(inherited.red()), static_cast<std::uint8_t>(inherited.green()),
+                   static_cast<std::uint8_t>(inherited.blue())};
+    forms.SetBackColor("lblDMode", back);
+    forms.SetBackColor("lblDMode", back);
+    QPalette changed = window.palette();
+    changed.setColor(QPalette::Window, Qt::magenta);
+    window.setPalette(changed);
+    QCOMPARE(lamp->palette().color(QPalette::Window), inherited);
+    for (const Rgb fore : {Rgb{255, 0, 0}, Rgb{255, 0, 0}, Rgb{0, 0, 255}}) {
+      forms.SetForeColor("lblDMode", fore);
+      QVERIFY(forms.ForeColor("lblDMode") == fore);
+      QCOMPARE(lamp->palette().color(QPalette::WindowText), QColor(fore.r, fore.g, fore.b));
+    }
+    forms.SetBackColor("lblDMode", Rgb{0, 255, 0});
+    QCOMPARE(lamp->palette().color(QPalette::Window), QColor(0, 255, 0));
+    window.setPalette(QPalette());
+    delete lamp;
+  }
+
   void timersAreClampedAndSwitched() {
     forms.SetTimerInterval("tmrUpdate", 0);
     QCOMPARE(forms.TimerInterval("tmrUpdate"), 1);
