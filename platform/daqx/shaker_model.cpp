@@ -24,13 +24,6 @@ void Biquad::Design(double b2, double b1, double b0, double f0, double q, double
   a2_ = (k * k - a1s * k + a0s) / norm;
 }
 
-double Biquad::Step(double x) {
-  const double y = b0_ * x + z1_;
-  z1_ = b1_ * x - a1_ * y + z2_;
-  z2_ = b2_ * x - a2_ * y;
-  return y;
-}
-
 void ShakerModel::Configure(double scanRate, bool voltageMode) {
   voltageMode_ = voltageMode && scanRate > 0.0;
   scanRate_ = scanRate;
@@ -59,12 +52,6 @@ void ShakerModel::Step(double driveVolts) {
     table_ = armature_.Step(driveVolts * kTableGPerVolt);
   }
   for (int m = 0; m < 3; ++m) modal_[m] = modeActive_[m] ? modes_[m].Step(table_) : table_;
-}
-
-double ShakerModel::Acceleration(int position) const {
-  double a = table_;
-  for (int m = 0; m < 3; ++m) a += kModeWeight[position & 7][m] * (modal_[m] - table_);
-  return a;
 }
 
 }  // namespace qor8::daqx_sim

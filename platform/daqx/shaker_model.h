@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/daqx/daqx_sim.h"
+
 namespace qor8::daqx_sim {
 
 // A second-order section (transposed direct form II).
@@ -12,7 +14,12 @@ class Biquad {
   // H(s) = (b2 s^2 + b1 s + b0) / (s^2 + (w0/Q) s + w0^2), mapped by the bilinear transform
   // prewarped at f0; a section at or above 0.45 x rate becomes a straight wire.
   void Design(double b2, double b1, double b0, double f0, double q, double rate);
-  double Step(double x);
+  double Step(double x) {
+    const double y = b0_ * x + z1_;
+    z1_ = b1_ * x - a1_ * y + z2_;
+    z2_ = b2_ * x - a2_ * y;
+    return y;
+  }
   void Clear() { z1_ = z2_ = 0.0; }
 
  private:
@@ -28,7 +35,11 @@ class ShakerModel {
   // Advances one scan with the amplifier input in volts.
   void Step(double driveVolts);
   // Acceleration in g at input position 0..7 after the last step.
-  double Acceleration(int position) const;
+  double Acceleration(int position) const {
+    double a = table_;
+    for (int m = 0; m < 3; ++m) a += kModeWeight[position & 7][m] * (modal_[m] - table_);
+    return a;
+  }
 
  private:
   Biquad armature_;

@@ -93,9 +93,20 @@ double Noise(std::uint64_t& state) {
     state ^= state << 25;
     state ^= state >> 27;
     const std::uint64_t x = state * 0x2545F4914F6CDD1Dull;
-    sum += static_cast<double>(x >> 11) / 9007199254740992.0 - 0.5;
+    // 53 bits fit a signed integer: one conversion instruction, the same value.
+    sum += static_cast<double>(static_cast<std::int64_t>(x >> 11)) / 9007199254740992.0 - 0.5;
   }
   return sum * std::sqrt(3.0) * kNoiseCounts;
+}
+
+// A sample's counts rounded half to even (as nearbyint in the default rounding mode) and
+// saturated. Below 2^51 in size, adding and taking away 1.5 x 2^52 rounds without a library
+// call; a zero's sign, the only difference, is lost in the integer.
+std::int16_t SampleWord(double counts) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  const double rounded = std::fabs(counts) < 2251799813685248.0 ? (counts + kRoundingShift) - kRoundingShift
+                                                                : std::nearbyint(counts);
+  return static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
 }
 
 // The rig's gain at the present scan: stepped once the input has run long enough since its arm.
@@ -104,15 +115,39 @@ double RigGain(const Card& card) {
   return card.scansDone >= card.gainStepSeconds * card.scanRate ? card.gainStepFactor : 1.0;
 }
 
-std::int16_t Sample(Card& card, std::int32_t position) {
-  const std::int32_t channel = card.scanChannels[position] & 7;
-  const std::int32_t gain = std::clamp(card.scanGains[position], 0, 7);
-  double counts = Noise(card.noiseState);
-  if (!card.icpSensors || (card.reg.byte8 & (1 << channel))) {
-    const double g = card.shaker.Acceleration(channel) + OscillatorAcceleration(card.oscillator, channel);
-    counts += RigGain(card) * g * kAccelMvPerG * kCountsPerMv * (1 << gain);
+// What the scan list asks of each position, fixed while a read runs: its input, its gain as
+// a factor and whether its accelerometer reads signal.
+struct ScanPlan {
+  std::int32_t length = 0;
+  std::array<int, 8> channel{};
+  std::array<double, 8> gain{};
+  std::array<bool, 8> reads{};
+};
+
+ScanPlan PlanScans(const Card& card) {
+  ScanPlan plan;
+  plan.length = card.scanLength;
+  for (std::int32_t p = 0; p < card.scanLength; ++p) {
+    const int channel = card.scanChannels[p] & 7;
+    plan.channel[p] = channel;
+    plan.gain[p] = 1 << std::clamp(card.scanGains[p], 0, 7);
+    plan.reads[p] = !card.icpSensors || (card.reg.byte8 & (1 << channel));
   }
-  return static_cast<std::int16_t>(std::clamp(std::nearbyint(counts), -32768.0, 32767.0));
+  return plan;
+}
+
+// One scan of the plan's positions into `out`: noise, plus the signal where the sensor reads.
+void SampleScan(Card& card, const ScanPlan& plan, std::int16_t* out) {
+  const double rig = RigGain(card);
+  for (std::int32_t p = 0; p < plan.length; ++p) {
+    double counts = Noise(card.noiseState);
+    if (plan.reads[p]) {
+      const int channel = plan.channel[p];
+      const double g = card.shaker.Acceleration(channel) + OscillatorAcceleration(card.oscillator, channel);
+      counts += rig * g * kAccelMvPerG * kCountsPerMv * plan.gain[p];
+    }
+    out[p] = SampleWord(counts);
+  }
 }
 
 }  // namespace
@@ -163,12 +198,16 @@ void DisarmInput(Card& card) {
 void AcquireScans(Card& card, const Card& source, std::int16_t* out, std::int32_t scans) {
   const DacChannel& out0 = source.dac[0];
   const double step = card.scanRate > 0.0f ? out0.frequency / card.scanRate : 0.0;
-  const std::int32_t frames = std::max(out0.count / 2, 1);
+  const double frames = std::max(out0.count / 2, 1);
+  const ScanPlan plan = PlanScans(card);
   for (std::int32_t s = 0; s < scans; ++s) {
     card.shaker.Step(DriveVolts(source, card.dacPosition));
     StepOscillator(card.oscillator, source.reg, card.scanRate);
-    card.dacPosition = std::fmod(card.dacPosition + step, static_cast<double>(frames));
-    for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
+    // fmod of a position already inside the buffer is that position: called on a wrap only.
+    const double next = card.dacPosition + step;
+    card.dacPosition = next < frames ? next : std::fmod(next, frames);
+    SampleScan(card, plan, out);
+    out += plan.length;
     ++card.scansDone;  // per scan, so a gain step falls on its own scan
   }
 }
@@ -177,10 +216,11 @@ void AcquirePulseBlock(Card& card, const Card& source, std::int32_t leadScans) {
   const std::int32_t scans = card.postCount;
   card.block.assign(static_cast<std::size_t>(scans) * card.scanLength, 0);
   card.leadScan.resize(static_cast<std::size_t>(card.scanLength));
+  const ScanPlan plan = PlanScans(card);
   for (std::int32_t s = -leadScans; s < scans; ++s) {
     card.shaker.Step(PulseDriveVolts(source, s + leadScans, card.scanRate));
     std::int16_t* out = s < 0 ? card.leadScan.data() : &card.block[static_cast<std::size_t>(s) * card.scanLength];
-    for (std::int32_t p = 0; p < card.scanLength; ++p) *out++ = Sample(card, p);
+    SampleScan(card, plan, out);
     ++card.scansDone;
   }
   card.blockReady = true;

@@ -38,10 +38,16 @@ void MeasureBlock(SineContext& ctx, int first) {
   for (int c = 1; c <= 8; ++c) {
     std::int64_t squares = 0;
     std::int32_t peak = 0;
-    for (int s = 1; s <= n; ++s) {
-      const std::int32_t x = std::abs(static_cast<std::int32_t>(b.AdcBuffer(s * stride + c - 1)));
-      squares += std::int64_t{x} * x;
-      peak = std::max(peak, x);
+    if (n >= 1) {
+      // The channel's last sample, checked once (a block past the buffer fails here, before
+      // the channel's count changes); its samples before it lie inside the buffer as well.
+      const std::int16_t* sample = &b.AdcBuffer(stride + c - 1);
+      (void)b.AdcBuffer(n * stride + c - 1);
+      for (int s = 1; s <= n; ++s, sample += stride) {
+        const std::int32_t x = std::abs(static_cast<std::int32_t>(*sample));
+        squares += std::int64_t{x} * x;
+        peak = std::max(peak, x);
+      }
     }
     const double mean = std::min(std::nearbyint(std::sqrt(2.0 * static_cast<double>(squares) / n)), 32767.0);
     ctx.state.servo.ChannelCounts(first + c - 1) =

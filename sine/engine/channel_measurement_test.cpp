@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/run_time_error.h"
 #include "sine/engine/hardware.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_test_support.h"
@@ -73,6 +74,23 @@ TEST_F(DetectorTest, MeanAndPeakOnClosedFormBlocks) {
   ctx.state.run.DemoMode = 1;  // demo mode: nothing measured
   EXPECT_TRUE(MeasureChannelAmplitudes(ctx));
   EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 123);
+}
+
+// A block whose window reaches past AdcBuffer fails with the subscript error before a channel
+// past the end is counted; the channels before it keep their new counts.
+TEST_F(DetectorTest, WindowPastTheBufferFailsBeforeItsChannelIsCounted) {
+  ctx.board.ChannelCount = 64;  // scan 512 of channel 1 is the buffer's last sample
+  for (int s = 1; s <= 512; ++s) ctx.board.AdcBuffer(s * 64) = 1000;
+  ctx.Params(kSineDetector) = 1;
+  ctx.state.servo.ChannelCounts(1) = ctx.state.servo.ChannelCounts(2) = 123;
+  try {
+    MeasureBlock(ctx, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), kErrSubscript);
+  }
+  EXPECT_EQ(ctx.state.servo.ChannelCounts(1), 1000);
+  EXPECT_EQ(ctx.state.servo.ChannelCounts(2), 123);
 }
 
 // Where the frequency divides the scan rate by a small number, every cycle is sampled at the
