@@ -80,7 +80,7 @@ void ShockScreen::DrawLevelAxisLabels() {
     const double y = k <= 8 ? 0.05 + 0.04 * (k - 1) : 0.37 + 0.04 * (k - 9);
     plot_.Point(0.01 * w, y * h, plot_.ForeColor());
     plot_.SetForeColor(PaletteColor(kLegend[k - 1].color));
-    if (f.Checked(ItemName(kMnuViewResponse, k - 1))) plot_.Print(kLegend[k - 1].text);
+    if (f.Checked(responseItems_[k - 1])) plot_.Print(kLegend[k - 1].text);
   }
   PrintAt(0.5 * w, 0.05 * h, PaletteColor(kWhite), ctx_.state.profile.SubTitle1);
   PrintAt(0.5 * w, 0.10 * h, PaletteColor(kWhite), ctx_.state.profile.SubTitle2);

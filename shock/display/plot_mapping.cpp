@@ -28,15 +28,9 @@ PlotMapping::PlotMapping(std::int32_t w, std::int32_t h, float xScale, float rat
 
 std::int32_t RoundedSize(double twips) { return CLng(twips); }
 
-void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
-                 double x2, double y2, Rgb color) {
+void ClippedLineOutside(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
+                        double x2, double y2, Rgb color) {
   const double dx = x2 - x1, dy = y2 - y1;
-  // Both ends on the surface (most segments): the clipping below keeps t0 = 0 and t1 = 1, and
-  // the segment is drawn with the same values it would give.
-  if (x1 >= 0 && x1 <= width && x2 >= 0 && x2 <= width && y1 >= 0 && y1 <= height && y2 >= 0 && y2 <= height) {
-    plot.Line(x1, y1, x1 + dx, y1 + dy, color);
-    return;
-  }
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   // Liang-Barsky: the part of the segment, t in [t0, t1], inside 0..W x 0..H.
   double t0 = 0, t1 = 1;

@@ -34,7 +34,22 @@ std::int32_t RoundedSize(double twips);
 
 // Draws the part of the segment that lies on the W x H surface; nothing when an end is not
 // finite or the segment misses the surface.
-void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
-                 double x2, double y2, Rgb color);
+inline void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
+                        double x2, double y2, Rgb color);
+
+// The clipping of a segment with an end off the surface (or not finite).
+void ClippedLineOutside(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
+                        double x2, double y2, Rgb color);
+
+inline void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
+                        double x2, double y2, Rgb color) {
+  // Both ends on the surface (most segments): the clipping keeps t0 = 0 and t1 = 1, and the
+  // segment is drawn with the same values it would give.
+  if (x1 >= 0 && x1 <= width && x2 >= 0 && x2 <= width && y1 >= 0 && y1 <= height && y2 >= 0 && y2 <= height) {
+    plot.Line(x1, y1, x1 + (x2 - x1), y1 + (y2 - y1), color);
+    return;
+  }
+  ClippedLineOutside(plot, width, height, x1, y1, x2, y2, color);
+}
 
 }  // namespace qor8

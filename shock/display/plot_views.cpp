@@ -2,6 +2,7 @@
 // walking the engine's trace arithmetic with a sink that draws the segments.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/checked.h"
 #include "common/fft.h"
@@ -20,33 +21,50 @@ constexpr int kChannelColors[4] = {12, 13, 4, 9};  // channels 1-4, repeated for
 constexpr int kSpectrumPoints = 1024, kSpectrumBars = 400;
 
 // Draws each trace point's segments: the acceleration when asked, velocity and displacement by
-// their View items and the units' factors.
-class SegmentSink : public TraceSink {
+// their View items and the units' factors. A point's start is the previous point's end, so its
+// place is taken over rather than mapped again; a point whose segments lie right of the plot
+// draws nothing and maps nothing.
+class SegmentSink {
  public:
   SegmentSink(Surface& plot, const PlotMapping& map, bool accel, Rgb accelColor, bool vel,
               double velFactor, bool disp, double dispFactor)
       : plot_(plot), map_(map), accel_(accel), vel_(vel), disp_(disp), accelColor_(accelColor),
+        velColor_(PaletteColor(kYellow)), dispColor_(PaletteColor(kLightMagenta)),
         velFactor_(velFactor), dispFactor_(dispFactor) {}
 
-  void Point(const TracePoint& p) override {
-    const double x1 = map_.X(p.i - 1), x2 = map_.X(p.i);
-    if (accel_) Segment(x1, x2, p.accelFrom, p.accelTo, kAccelFactor, accelColor_);
-    if (vel_) Segment(x1, x2, p.velocityFrom, p.velocityTo, velFactor_, PaletteColor(kYellow));
-    if (disp_) {
-      Segment(x1, x2, p.displacementFrom, p.displacementTo, dispFactor_, PaletteColor(kLightMagenta));
-    }
+  void operator()(const TracePoint& p) {
+    const double x1 = p.i - 1 == lastI_ ? lastX_ : map_.X(p.i - 1), x2 = map_.X(p.i);
+    lastI_ = p.i;
+    lastX_ = x2;
+    if (x1 > map_.width && x2 > map_.width) return;  // wholly right of the plot
+    if (accel_) accelEnd_.Segment(*this, x1, x2, p.accelFrom, p.accelTo, kAccelFactor, accelColor_);
+    if (vel_) velEnd_.Segment(*this, x1, x2, p.velocityFrom, p.velocityTo, velFactor_, velColor_);
+    if (disp_) dispEnd_.Segment(*this, x1, x2, p.displacementFrom, p.displacementTo, dispFactor_, dispColor_);
   }
 
  private:
-  void Segment(double x1, double x2, double from, double to, double factor, Rgb color) {
-    ClippedLine(plot_, map_.width, map_.height, x1, map_.Y(from, factor), x2, map_.Y(to, factor), color);
-  }
+  // A curve's last end: its value and where it was mapped to.
+  struct CurveEnd {
+    float value = std::numeric_limits<float>::quiet_NaN();
+    double y = 0;
+
+    void Segment(SegmentSink& sink, double x1, double x2, float from, float to, double factor, Rgb color) {
+      const double y1 = from == value ? y : sink.map_.Y(from, factor);
+      const double y2 = sink.map_.Y(to, factor);
+      value = to;
+      y = y2;
+      ClippedLine(sink.plot_, sink.map_.width, sink.map_.height, x1, y1, x2, y2, color);
+    }
+  };
 
   Surface& plot_;
   const PlotMapping& map_;
   bool accel_, vel_, disp_;
-  Rgb accelColor_;
+  Rgb accelColor_, velColor_, dispColor_;
   double velFactor_, dispFactor_;
+  int lastI_ = std::numeric_limits<int>::min();
+  double lastX_ = 0;
+  CurveEnd accelEnd_, velEnd_, dispEnd_;
 };
 
 }  // namespace
@@ -77,7 +95,7 @@ void ShockScreen::DrawPlotViews() {
   if (f.Checked(kMnuViewAbort)) DrawAbortBand();
   const float group = ctx_.Params(kParamChannelGroup);
   for (int k = 1; k <= 16; ++k) {
-    if (ChannelGroupShown(group, k) && f.Checked(ItemName(kMnuViewResponse, k - 1))) DrawChannel(k);
+    if (ChannelGroupShown(group, k) && f.Checked(responseItems_[k - 1])) DrawChannel(k);
   }
   if (f.Checked(kMnuViewDrive)) DrawDrive();
   if (f.Checked(kMnuViewSRS)) DrawSpectrum();
@@ -94,8 +112,8 @@ void ShockScreen::DrawTestProfile() {
   SegmentSink sink(plot_, map, f.Checked(kMnuViewAcc), PaletteColor(kLightRed),
                    KnownUnits(units) && f.Checked(kMnuViewVel), ProfileVelocityFactor(units),
                    KnownUnits(units) && f.Checked(kMnuViewDisp), DisplacementFactor(units));
-  ReferenceTrace(s.tables.ReferencePulse, s.pulse.TestLevel, s.tables.RateMultiplier, s.curves,
-                 s.peaks, &sink);
+  ReferenceTraceTo(s.tables.ReferencePulse, s.pulse.TestLevel, s.tables.RateMultiplier, s.curves,
+                   s.peaks, sink);
   CheckReferenceLimits();
 }
 
@@ -158,7 +176,7 @@ void ShockScreen::DrawChannel(int k) {
                    KnownUnits(units) && f.Checked(kMnuViewDisp), DisplacementFactor(units));
   const ChannelTraceInput in{k, scale, s.tables.PulseSamples, s.tables.RateMultiplier,
                              ctx_.Params(kParamPlotAveraging), s.pulse.AdcZeroOffset};
-  ChannelTrace(k <= 8 ? s.pulse.ScanData : s.pulse.ScanDataSlave, in, c, s.peaks.Response, &sink);
+  ChannelTraceTo(k <= 8 ? s.pulse.ScanData : s.pulse.ScanDataSlave, in, c, s.peaks.Response, sink);
 }
 
 void ShockScreen::DrawDrive() {

@@ -42,9 +42,9 @@ void ShockScreen::RedrawOnce() {
   s.pulse.TestLevel = TestLevelFromSettings(ctx_.Params, s.run.RemoteLevelFlag, s.run.RemoteLevel);
   Forms& f = ctx_.forms;
   if (f.Checked(kMnuViewTest)) {
-    f.SetChecked(ItemName(kMnuViewResponse, 0), false);
+    f.SetChecked(responseItems_[0], false);
     f.SetChecked(kMnuViewDrive, false);
-    f.SetChecked(ItemName(kMnuViewResponse, 1), false);
+    f.SetChecked(responseItems_[1], false);
     f.SetChecked(kMnuViewSRS, false);
   }
   DrawPlotGrid();
@@ -70,10 +70,11 @@ void ShockScreen::DrawPlotGrid() {
   for (int n = 1; n <= 49; ++n) plot_.Line(0.02 * w * n, 0.965 * h, 0.02 * w * n, h, c);
 }
 
-void ShockScreen::PrintAt(double x, double y, Rgb color, const std::string& text) {
+void ShockScreen::PrintAt(double x, double y, Rgb color, std::string_view text) {
   plot_.Point(x, y, plot_.ForeColor());
   plot_.SetForeColor(color);
-  plot_.Print(text);
+  printText_.assign(text);
+  plot_.Print(printText_);
 }
 
 }  // namespace qor8

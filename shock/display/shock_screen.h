@@ -3,9 +3,13 @@
 // window and the status panel. The engine reaches it through the ShockDisplay port; the window
 // calls ShowPlotCursor from the plot's mouse-down handler after storing the click.
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "common/forms.h"
 #include "common/surface.h"
 #include "shock/display/display_state.h"
 #include "shock/display/plot_mapping.h"
@@ -49,7 +53,7 @@ class ShockScreen : public ShockDisplay {
   // The time-axis mapping of the views at the present size, zoom and rate.
   PlotMapping TimeMapping() const;
   // Places the text position by a point in the present colour, then prints in `color`.
-  void PrintAt(double x, double y, Rgb color, const std::string& text);
+  void PrintAt(double x, double y, Rgb color, std::string_view text);
   void DrawTestProfile();
   void DrawAbortBand();
   void DrawChannel(int k);
@@ -60,6 +64,11 @@ class ShockScreen : public ShockDisplay {
   Surface& plot_;
   ShockDisplayState state_;
   bool refreshing_ = false, refreshAgain_ = false;
+  // Kept from call to call, so a refresh builds no names or texts anew.
+  ItemNames responseItems_{kMnuViewResponse, 16};
+  std::string printText_;
+  std::int16_t captionEdition_ = 0;
+  std::optional<std::string> windowCaption_;
 };
 
 }  // namespace qor8

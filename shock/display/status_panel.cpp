@@ -14,14 +14,6 @@ constexpr std::uint32_t kCursorMilliseconds = 3000;
 constexpr double kMilToMmPeakToPeak = 2 * kMilToMm;  // a displacement peak as mm peak-to-peak
 constexpr double kDrivePercent = 0.025;              // 4000 codes = 100 %
 
-std::string Label(const char* prefix, double value, const char* pattern, const char* suffix) {
-  return prefix + FormatNumber(value, pattern) + suffix;
-}
-
-std::string Tail(const std::string& text, std::size_t count) {
-  return text.size() <= count ? text : text.substr(text.size() - count);
-}
-
 constexpr EditionTitles kShockTitles = {
     "QOR8MOK SHOCK TEST", "QOR8MOK SHOCK CONTROL", "QOR8MOK SHOCK LAB",
     "QOR8MOK SHOCK UNIT", "QOR8MOK SHOCK TEST SYSTEM", "QOR8MOK SHOCK SYSTEM"};
@@ -34,25 +26,25 @@ void SetUnitLabels(ShockContext& ctx) {
   const double m = ctx.state.pulse.MeasuredPeak;
   const double drive = ctx.state.pulse.DriveLevel * kDrivePercent;
   if (units == 0) {
-    f.SetCaption("lblDref", Label(" Dref = ", 2 * ref.Displacement, "####.#", " MILS "));
-    f.SetCaption("lblVref", Label(" Vref = ", ref.Velocity, "###.##", " IPS-PK"));
-    f.SetCaption("lblAref", Label(" Gref = ", ref.Accel, "###.##", " G-PK  "));
-    f.SetCaption("lblDisp", Label(" DISP. = ", 2 * resp.Displacement, "###.0", " MILS "));
-    f.SetCaption("lblVel", Label(" VEL. = ", resp.Velocity, "###.00", " IPS-PK"));
-    f.SetCaption("lblAccBottom", Label(" ACC. = ", resp.Accel, "###.00", " G-PK  "));
-    f.SetCaption("lblComp", Label(" DRIVE LEVEL= ", drive, "###.0", " %"));
+    f.SetCaption("lblDref", NumberCaption(" Dref = ", 2 * ref.Displacement, "####.#", " MILS "));
+    f.SetCaption("lblVref", NumberCaption(" Vref = ", ref.Velocity, "###.##", " IPS-PK"));
+    f.SetCaption("lblAref", NumberCaption(" Gref = ", ref.Accel, "###.##", " G-PK  "));
+    f.SetCaption("lblDisp", NumberCaption(" DISP. = ", 2 * resp.Displacement, "###.0", " MILS "));
+    f.SetCaption("lblVel", NumberCaption(" VEL. = ", resp.Velocity, "###.00", " IPS-PK"));
+    f.SetCaption("lblAccBottom", NumberCaption(" ACC. = ", resp.Accel, "###.00", " G-PK  "));
+    f.SetCaption("lblComp", NumberCaption(" DRIVE LEVEL= ", drive, "###.0", " %"));
   } else if (units == 1 || units == 2) {
     const bool metric = units == 1;
-    f.SetCaption("lblDref", Label(" Dref = ", ref.Displacement * kMilToMmPeakToPeak,
+    f.SetCaption("lblDref", NumberCaption(" Dref = ", ref.Displacement * kMilToMmPeakToPeak,
                                   metric ? "###.##" : "####.#", " MM    "));
-    f.SetCaption("lblVref", Label(" Vref = ", ref.Velocity * kIpsToCms, "###.##", " CM/S"));
-    f.SetCaption("lblAref", metric ? Label(" Gref = ", ref.Accel * kGToMs2, "####.#", " M/S^2 ")
-                                   : Label(" Gref = ", ref.Accel, "###.##", " G-PK "));
-    f.SetCaption("lblDisp", Label(" DISP. = ", resp.Displacement * kMilToMmPeakToPeak, "###.##", " MM   "));
-    f.SetCaption("lblVel", Label(" VEL. = ", resp.Velocity * kIpsToCms, "###.00", " CM/S"));
-    f.SetCaption("lblAccBottom", metric ? Label(" ACC. = ", m * kGToMs2, "####.##", " M/S^2 ")
-                                        : Label(" ACC. = ", m, "###.00", " G-PK "));
-    f.SetCaption("lblComp", Label(" DRIVE = ", drive, "###.0", " %"));
+    f.SetCaption("lblVref", NumberCaption(" Vref = ", ref.Velocity * kIpsToCms, "###.##", " CM/S"));
+    f.SetCaption("lblAref", metric ? NumberCaption(" Gref = ", ref.Accel * kGToMs2, "####.#", " M/S^2 ")
+                                   : NumberCaption(" Gref = ", ref.Accel, "###.##", " G-PK "));
+    f.SetCaption("lblDisp", NumberCaption(" DISP. = ", resp.Displacement * kMilToMmPeakToPeak, "###.##", " MM   "));
+    f.SetCaption("lblVel", NumberCaption(" VEL. = ", resp.Velocity * kIpsToCms, "###.00", " CM/S"));
+    f.SetCaption("lblAccBottom", metric ? NumberCaption(" ACC. = ", m * kGToMs2, "####.##", " M/S^2 ")
+                                        : NumberCaption(" ACC. = ", m, "###.00", " G-PK "));
+    f.SetCaption("lblComp", NumberCaption(" DRIVE = ", drive, "###.0", " %"));
   } else {
     return;
   }
@@ -61,16 +53,16 @@ void SetUnitLabels(ShockContext& ctx) {
                                     : FormatNumber(resp.Accel, "  ##.0"));
 }
 
-std::string ModeText(const ShockContext& ctx) {
+const std::string& ModeText(const ShockContext& ctx) {
   const ShockRunState& run = ctx.state.run;
   const float mode = ctx.Params(kParamControlMode);
-  std::string text = ctx.Params(kParamRepetitionMode) == 1 ? " SINGLE PULSE" : "  REPETITIVE ";
+  std::string_view text = ctx.Params(kParamRepetitionMode) == 1 ? " SINGLE PULSE" : "  REPETITIVE ";
   if (run.DemoMode == 1) text = "  DEMO MODE";
   if (mode == 1) text = "MANUAL MODE";
   if (mode == 2) text = " TRANSIENT ";
   if (run.RemoteLevelFlag == 1) text = "RemoteControl";
-  if (run.AbortCode > 0) text = run.AbortReason + "  ";
-  return text;
+  if (run.AbortCode > 0) return JoinedCaption({run.AbortReason, "  "});
+  return JoinedCaption({text});
 }
 
 std::string ShockCountText(float count) {
@@ -86,25 +78,29 @@ void ShockScreen::UpdateStatusPanel() {
   const auto p = [&](int n) { return ctx_.Params(n); };
   // The pulse's width and polarity as the pulse is made: a stored value out of range is held.
   const auto held = [&](int n) { return HeldParam(ctx_.Params, n); };
-  f.SetCaption("lblAbort", Label(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
-  f.SetCaption("lblPreTest", Label(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
-  f.SetCaption("lblTestLevel", Label(" LEVEL = ", p(kParamAmplitude), "##.#",
+  f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
+  f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
+  f.SetCaption("lblTestLevel", NumberCaption(" LEVEL = ", p(kParamAmplitude), "##.#",
                                      p(kParamUnits) == 1 ? " M/S^2" : " G-PK"));
-  f.SetCaption("lblDuration", Label(" WIDTH = ", held(kParamDurationMs), "##.#", " Msec."));
-  f.SetCaption("lblShockNo", " SHOCK # = " + GeneralText(run.ShockCount));
-  f.SetCaption("lblElapsedTime", held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY");
-  f.SetCaption("lblTime", " " + TimeOfDayText(ctx_.clock.SecondsSinceMidnight()));
-  f.SetCaption("lblDate", " " + DateText(ctx_.clock.Today()));
-  f.SetCaption("lblProfile", Tail(ctx_.state.profile.ProfileFileName, 20));
+  f.SetCaption("lblDuration", NumberCaption(" WIDTH = ", held(kParamDurationMs), "##.#", " Msec."));
+  f.SetCaption("lblShockNo", JoinedCaption({" SHOCK # = ", GeneralText(run.ShockCount)}));
+  f.SetCaption("lblElapsedTime",
+               JoinedCaption({held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY"}));
+  f.SetCaption("lblTime", JoinedCaption({" ", TimeOfDayText(ctx_.clock.SecondsSinceMidnight())}));
+  f.SetCaption("lblDate", JoinedCaption({" ", DateText(ctx_.clock.Today())}));
+  f.SetCaption("lblProfile", JoinedCaption({CaptionTail(ctx_.state.profile.ProfileFileName, 20)}));
   SetUnitLabels(ctx_);
   f.SetCaption("LblFreq", ShockCountText(run.ShockCount));
   f.SetCaption("lblControlMode", ModeText(ctx_));
   f.SetCaption("lblMode", run.AbortCode > 0 ? "ABORTED" : " MODE ");
   CursorLabelTimeout();
-  if (p(kParamControlMode) == 2) f.SetCaption("lblStatus", "PRESS START TO ARM TRIGGER");
-  if (const auto caption = EditionCaptionRow(kShockTitles, run.EditionCode)) {
-    f.SetCaption("frmMok", *caption);
+  if (p(kParamControlMode) == 2) f.SetCaption("lblStatus", JoinedCaption({"PRESS START TO ARM TRIGGER"}));
+  // The window's caption is made again only when the edition changes.
+  if (!windowCaption_ || run.EditionCode != captionEdition_) {
+    captionEdition_ = run.EditionCode;
+    windowCaption_ = EditionCaptionRow(kShockTitles, captionEdition_);
   }
+  if (windowCaption_) f.SetCaption("frmMok", *windowCaption_);
 }
 
 void ShockScreen::CursorLabelTimeout() {

@@ -4,6 +4,7 @@
 // level and a channel's response, with the integrated velocity and displacement and their peaks.
 // Samples are 1 / (1280 x F) s apart; acceleration in g.
 
+#include <cmath>
 #include <cstdint>
 
 #include "shock/engine/pulse_arrays.h"
@@ -48,13 +49,18 @@ class TraceSink {
 // into the response's.
 void ReferenceTrace(const PulseArray& referencePulse, float testLevel, float rateMultiplier,
                     TraceCurves& curves, TracePeaks& peaks, TraceSink* sink = nullptr);
+// The same with a point handler called directly (`onPoint(const TracePoint&)`), for a caller
+// that draws every point: no virtual call per point.
+template <class OnPoint>
+void ReferenceTraceTo(const PulseArray& referencePulse, float testLevel, float rateMultiplier,
+                      TraceCurves& curves, TracePeaks& peaks, OnPoint&& onPoint);
 
 // Where channel k (1 to 16) lies: its card's block (false: first card) and offset in a scan.
 struct ChannelPlace {
   bool slave;
   int offset;
 };
-ChannelPlace ChannelPlaceOf(int channel);
+inline ChannelPlace ChannelPlaceOf(int channel) { return ChannelPlace{channel > 8, (channel - 1) % 8}; }
 
 // What a channel trace reads besides its samples.
 struct ChannelTraceInput {
@@ -67,12 +73,91 @@ struct ChannelTraceInput {
 };
 
 // The acceleration of point i (3 to 1022) of a channel, or `previous` for another averaging.
-float ChannelAccel(const ScanBlock& scans, const ChannelTraceInput& in, int i, float previous);
+inline float ChannelAccel(const ScanBlock& scans, const ChannelTraceInput& in, int i, float previous) {
+  const int offset = ChannelPlaceOf(in.channel).offset;
+  // Sums in 32 bits: four full-scale samples do not overflow.
+  const auto d = [&](int j) { return static_cast<std::int32_t>(scans(j * 8 + offset)) - in.zeroOffset; };
+  if (in.averaging == 0.0f) return static_cast<float>(d(i) * 1.0 / in.scale);
+  if (in.averaging == 1.0f) return static_cast<float>((d(i - 2) + d(i - 1) + d(i) + d(i + 1)) * 0.25 / in.scale);
+  return previous;
+}
 
 // Channel response: points 3 to 1022 of the channel's samples; resets the curves and the
 // response peaks first. Channels 1 and 9 count velocity and displacement peaks only below
 // point 512.
 void ChannelTrace(const ScanBlock& scans, const ChannelTraceInput& in, TraceCurves& curves,
                   PeakSet& peaks, TraceSink* sink = nullptr);
+template <class OnPoint>
+void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCurves& curves,
+                    PeakSet& peaks, OnPoint&& onPoint);
+
+// ---- the traces' arithmetic, shared by both forms -------------------------------------------
+
+namespace trace_detail {
+
+inline void ResetCurves(TraceCurves& c) {
+  c.CurveAccelPrev = 0;
+  c.CurveVelocityPrev = 0;
+  c.CurveDisplacementPrev = 0;
+}
+
+// Velocity and displacement of point i after its acceleration; `decay` replaces the integration
+// by a tenth's loss a sample. The point goes to onPoint with the values it ran between.
+template <class OnPoint>
+inline void Integrate(TraceCurves& c, int i, double rateMultiplier, bool decay, OnPoint& onPoint) {
+  TracePoint point{i, c.CurveAccelPrev, c.CurveAccel, c.CurveVelocityPrev, 0, c.CurveDisplacementPrev, 0};
+  const double step = rateMultiplier * 0.25;
+  c.CurveAccelPrev = c.CurveAccel;
+  c.CurveVelocity = decay ? static_cast<float>(c.CurveVelocityPrev * 0.9)
+                          : static_cast<float>(c.CurveVelocityPrev + c.CurveAccel * 0.08 / step);
+  c.CurveVelocityPrev = c.CurveVelocity;
+  c.CurveDisplacement = decay ? static_cast<float>(c.CurveDisplacementPrev * 0.9)
+                              : static_cast<float>(c.CurveDisplacementPrev + c.CurveVelocity * 0.153 / step);
+  c.CurveDisplacementPrev = c.CurveDisplacement;
+  point.velocityTo = c.CurveVelocity;
+  point.displacementTo = c.CurveDisplacement;
+  onPoint(point);
+}
+
+inline void TakePeak(float value, float& peak) {
+  if (std::fabs(value) > peak) peak = std::fabs(value);
+}
+
+}  // namespace trace_detail
+
+template <class OnPoint>
+void ReferenceTraceTo(const PulseArray& referencePulse, float testLevel, float rateMultiplier,
+                      TraceCurves& curves, TracePeaks& peaks, OnPoint&& onPoint) {
+  trace_detail::ResetCurves(curves);
+  peaks.Reference = PeakSet{};
+  for (int i = 1; i <= 1023; ++i) {
+    curves.CurveAccel = static_cast<float>(testLevel * 0.0125 * referencePulse(i));
+    trace_detail::Integrate(curves, i, rateMultiplier, false, onPoint);
+    PeakSet& r = peaks.Reference;
+    if (std::fabs(curves.CurveAccelPrev) > r.Accel) {
+      r.Accel = std::fabs(curves.CurveAccelPrev);
+      peaks.Response.Accel = r.Accel;
+    }
+    trace_detail::TakePeak(curves.CurveVelocityPrev, r.Velocity);
+    trace_detail::TakePeak(curves.CurveDisplacementPrev, r.Displacement);
+  }
+}
+
+template <class OnPoint>
+void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCurves& curves,
+                    PeakSet& peaks, OnPoint&& onPoint) {
+  trace_detail::ResetCurves(curves);
+  peaks = PeakSet{};
+  const bool halfTrace = in.channel == 1 || in.channel == 9;
+  const double decayFrom = 9.1 * in.pulseSamples;
+  for (int i = 3; i <= 1022; ++i) {
+    curves.CurveAccel = ChannelAccel(scans, in, i, curves.CurveAccel);
+    trace_detail::Integrate(curves, i, in.rateMultiplier, i > decayFrom, onPoint);
+    trace_detail::TakePeak(curves.CurveAccelPrev, peaks.Accel);
+    if (halfTrace && i >= 512) continue;
+    trace_detail::TakePeak(curves.CurveVelocityPrev, peaks.Velocity);
+    trace_detail::TakePeak(curves.CurveDisplacementPrev, peaks.Displacement);
+  }
+}
 
 }  // namespace qor8
