@@ -29,6 +29,10 @@ constexpr int kBandRows = 8;
 // Columns per band of the pixels a batch of gathered lines may touch.
 constexpr int kBandColumns = 2;
 
+// The points Qt takes as equal (within its fuzzy bounds); the exact test first, as it is the
+// common case and much cheaper.
+bool SamePoint(const QPointF& a, const QPointF& b) { return (a.x() == b.x() && a.y() == b.y()) || a == b; }
+
 int ButtonCode(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton: return 1;
@@ -88,6 +92,8 @@ void PictureBox::FitImage() const {
     painter.drawImage(0, 0, image_);
   }
   image_ = std::move(fitted);
+  imageWidth_ = image_.width();
+  imageHeight_ = image_.height();
   fontMetrics_.reset();  // metrics follow the image's resolution
 }
 
@@ -100,8 +106,16 @@ void PictureBox::Changed() {
 QPainter& PictureBox::ImagePainter() {
   if (painter_) return *painter_;  // a resize ends the painter, so the image still fits
   FitImage();
-  painter_ = std::make_unique<QPainter>(&image_);
+  OpenPainter();
   return *painter_;
+}
+
+void PictureBox::OpenPainter() const {
+  painter_ = std::make_unique<QPainter>(&image_);
+  // With a clip (of the whole image: nothing is cut) the raster engine writes a one-pixel
+  // line's pixels straight into the image instead of handing each to its span filler: the
+  // same pixels, in less than half the time.
+  painter_->setClipRect(image_.rect());
 }
 
 void PictureBox::EndPainting() const {
@@ -197,10 +211,10 @@ void PictureBox::RestoreDrawnPart() {
   }
 }
 
-PictureBox::Rows PictureBox::RowsOf(QPointF from, QPointF to, int penWidth) const {
+inline PictureBox::Rows PictureBox::RowsOf(const QPointF& from, const QPointF& to, int penWidth) const {
   const double x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
   const double y0 = std::min(from.y(), to.y()), y1 = std::max(from.y(), to.y());
-  const double w = image_.width(), h = image_.height();
+  const double w = imageWidth_, h = imageHeight_;
   if (!(x0 > -w - 64 && x1 < 2 * w + 64 && y0 > -h - 64 && y1 < 2 * h + 64)) return Rows{0, 0, 0, 0, true};
   // A one-pixel line touches the pixels within half a pixel of it, its square ends half a
   // pixel beyond each end, and a pixel more is allowed for the rounding to fixed point; a wide
@@ -245,7 +259,7 @@ bool PictureBox::TouchesBatchesAfter(std::size_t k, const Rows& rows) const {
 
 void PictureBox::NoteAllRows(Batch& batch) const {
   batch.banded = true;
-  const auto bands = static_cast<std::size_t>(image_.width() / kBandColumns + 1);
+  const auto bands = static_cast<std::size_t>(imageWidth_ / kBandColumns + 1);
   if (batch.bands.size() != bands) {
     batch.bands.assign(bands, Band{INT_MAX, INT_MIN});
     batch.bandFrom = INT_MAX;
@@ -266,9 +280,8 @@ void PictureBox::ClearBands(Batch& batch) const {
   batch.bandTo = -1;
 }
 
-void PictureBox::RenderLine(QPointF from, QPointF to, const PenKey& pen) const {
-  const bool continues =
-      runOpen_ && batches_[openBatch_].pen == pen && batches_[openBatch_].points.back() == from;
+void PictureBox::RenderLine(const QPointF& from, const QPointF& to, const PenKey& pen) const {
+  const bool continues = runOpen_ && batches_[openBatch_].pen == pen && SamePoint(batches_[openBatch_].points.back(), from);
   std::size_t k = openBatch_;
   if (!continues) {
     for (k = 0; k < batchCount_ && !(batches_[k].pen == pen); ++k) {
@@ -345,7 +358,7 @@ void PictureBox::DrawBatch(Batch& batch, std::size_t runs) const {
       begin = batch.runEnds[r];
     }
   }
-  if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+  if (!painter_) OpenPainter();
   // A wide pen is drawn as one-pixel lines beside each other, across and down: as wide, and
   // many times faster than the outline of a wide stroke with its joins.
   const int width = std::max(1, batch.pen.width);
@@ -415,7 +428,7 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
     return;
   }
   FlushLines();
-  if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+  if (!painter_) OpenPainter();
   QPainter& painter = *painter_;
   painter.setBrush(Qt::NoBrush);
   painterPen_ = call.pen;

@@ -124,7 +124,7 @@ class PictureBox : public QFrame, public PenSurface {
   void Draw(const DrawCall& call);
   void Render(const DrawCall& call, const std::string& texts) const;
   // Puts a line on its run and batch (see Batch), drawing what is gathered first when it must.
-  void RenderLine(QPointF from, QPointF to, const PenKey& pen) const;
+  void RenderLine(const QPointF& from, const QPointF& to, const PenKey& pen) const;
   // Draws every line gathered; with keepOpenRun the run the next line may still continue
   // stays gathered (it was drawn after all the others, so it may go last).
   void FlushLines(bool keepOpenRun = false) const;
@@ -145,10 +145,12 @@ class PictureBox : public QFrame, public PenSurface {
   // One painter stays open on the image across drawing calls (opening one per line costs
   // more than the line); it is ended before the image is shown, saved, resized or filled.
   QPainter& ImagePainter();
+  void OpenPainter() const;
   void EndPainting() const;
   void ForgetResolution();
 
   mutable QImage image_;
+  mutable int imageWidth_ = 0, imageHeight_ = 0;  // image_'s size, asked of it on every line otherwise
   mutable std::unique_ptr<QPainter> painter_;
   mutable std::optional<PenKey> painterPen_;  // the pen set on painter_
 
@@ -192,7 +194,7 @@ class PictureBox : public QFrame, public PenSurface {
     std::vector<Band> bands;
     int bandFrom = INT_MAX, bandTo = -1;  // the bands noted
   };
-  Rows RowsOf(QPointF from, QPointF to, int penWidth) const;
+  Rows RowsOf(const QPointF& from, const QPointF& to, int penWidth) const;
   void NoteRows(Batch& batch, const Rows& rows) const;
   void NoteAllRows(Batch& batch) const;
   bool TouchesBatchesAfter(std::size_t k, const Rows& rows) const;

@@ -294,6 +294,54 @@ class PictureBoxTest : public QObject {
     }
   }
 
+  // Lines in turns of three colours, crossing and reaching past the edges, one pen's curve and
+  // points leave the pixels a plain painter on a plain image leaves drawing each call as it
+  // comes (a curve's connected lines as one polyline).
+  void drawsThePixelsOfAPlainPainter_data() {
+    QTest::addColumn<PenStyle>("style");
+    QTest::newRow("solid") << PenStyle::Solid;
+    QTest::newRow("dash") << PenStyle::Dash;
+    QTest::newRow("dot") << PenStyle::Dot;
+    QTest::newRow("dash-dot-dot") << PenStyle::DashDotDot;
+  }
+
+  void drawsThePixelsOfAPlainPainter() {
+    QFETCH(PenStyle, style);
+    QImage plain(200, 100, QImage::Format_RGB32);
+    plain.fill(QColor(0, 0, 0));
+    QPainter painter(&plain);
+    qor8::SurfacePen state;
+    state.drawStyle = style;
+    const auto pixel = [&](double xTwips, double yTwips) { return QPointF(xTwips / tx_, yTwips / ty_); };
+    box_->SetDrawStyle(style);
+    const Rgb colors[] = {kRed, kYellow, kGreen};
+    for (int i = 0; i < 300; ++i) {
+      // Scattered ends in twips, a quarter of them past an edge.
+      const double x1 = X(1) * ((i * 37) % 260 - 30) + i, y1 = Y(1) * ((i * 53) % 140 - 20) + 2 * i;
+      const double x2 = x1 + X(1) * ((i * 29) % 61 - 30), y2 = y1 + Y(1) * ((i * 17) % 41 - 20) + 1;
+      box_->Line(x1, y1, x2, y2, colors[i % 3]);
+      painter.setPen(qor8::MakePen(state, colors[i % 3]));
+      painter.drawLine(QLineF(pixel(x1, y1), pixel(x2, y2)));
+    }
+    std::vector<QPointF> curve;
+    for (int i = 0; i <= 100; ++i) {
+      const double x = X(2) * i + 0.3 * i, y = Y(50) + Y(45) * std::sin(i / 5.0);
+      if (i > 0) box_->LineTo(x, y, kRed);
+      box_->MoveTo(x, y);
+      curve.push_back(pixel(x, y));
+    }
+    painter.setPen(qor8::MakePen(state, kRed));
+    painter.drawPolyline(curve.data(), static_cast<int>(curve.size()));
+    for (int i = 0; i < 40; ++i) {
+      const double x = X(5) * i + 0.7 * i, y = Y(2) * i + 0.4 * i;
+      box_->Point(x, y, kYellow);
+      painter.setPen(qor8::MakePen(qor8::SurfacePen{}, kYellow));
+      painter.drawPoint(pixel(x, y));
+    }
+    painter.end();
+    QCOMPARE(box_->Image(), plain);
+  }
+
   void resizeKeepsWhatFits() {
     box_->Point(X(5), Y(5), kRed);
     box_->resize(304, 154);
