@@ -121,6 +121,7 @@ void PictureBox::OpenPainter() const {
 void PictureBox::EndPainting() const {
   painter_.reset();
   painterPen_.reset();
+  painterHasTextFont_ = false;
 }
 
 const QPen& PictureBox::PenFor(const PenKey& key) const {
@@ -164,11 +165,58 @@ void PictureBox::Draw(const DrawCall& call) {
     // background back.
     if (call.kind == DrawCall::Kind::Point) {
       MarkDrawn(call.p1, call.p2, call.pen.width);
+    } else if (call.kind == DrawCall::Kind::Text) {
+      MarkText(call, notedTexts_);
     } else {
       overKept_ = false;
     }
   }
   Render(call, notedTexts_);
+}
+
+void PictureBox::MarkText(const DrawCall& call, const std::string& texts) const {
+  const std::string_view text = std::string_view(texts).substr(call.textBegin, call.textEnd - call.textBegin);
+  // Characters beyond ASCII may come from another font, whose glyphs this font's widest does
+  // not bound: the whole background is put back.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    overKept_ = false;
+    return;
+  }
+  // Every glyph lies within the font's widest character of its place, and an overhang or the
+  // smoothing of its edges within one more on either side.
+  const QFontMetricsF metrics(TextFont(FontNameOf(call, texts), call.fontSize, call.fontBold), &image_);
+  const double widest = metrics.maxWidth();
+  const double left = call.p1.x() - widest;
+  const double right = call.p1.x() + (static_cast<double>(text.size()) + 1) * widest;
+  MarkDrawn(QPointF(left, call.p1.y() - metrics.ascent() - 2), QPointF(right, call.p1.y() + metrics.descent() + 2), 1);
+}
+
+std::string_view PictureBox::FontNameOf(const DrawCall& call, const std::string& texts) {
+  return std::string_view(texts).substr(call.fontBegin, call.fontEnd - call.fontBegin);
+}
+
+const QFont& PictureBox::TextFont(std::string_view name, double size, bool bold) const {
+  if (!textFont_ || textFontName_ != name || textFontSize_ != size || textFontBold_ != bold) {
+    textFontName_.assign(name);
+    textFontSize_ = size;
+    textFontBold_ = bold;
+    SurfacePen state;
+    state.fontName = textFontName_;
+    state.fontSize = size;
+    state.fontBold = bold;
+    textFont_ = MakeFont(state);
+    painterHasTextFont_ = false;
+  }
+  return *textFont_;
+}
+
+const QString& PictureBox::TextOf(std::string_view text) const {
+  if (!haveLastText_ || lastText_ != text) {
+    lastText_.assign(text);
+    lastQText_ = ToQString(text);
+    haveLastText_ = true;
+  }
+  return lastQText_;
 }
 
 void PictureBox::MarkDrawn(QPointF p1, QPointF p2, int penWidth) const {
@@ -431,7 +479,7 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
   if (!painter_) OpenPainter();
   QPainter& painter = *painter_;
   painter.setBrush(Qt::NoBrush);
-  painterPen_ = call.pen;
+  if (call.kind != DrawCall::Kind::Text) painterPen_ = call.pen;
   switch (call.kind) {
     case DrawCall::Kind::Line: break;
     case DrawCall::Kind::FilledBox:
@@ -449,14 +497,17 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
       painter.drawPoint(call.p1);
       break;
     case DrawCall::Kind::Text: {
-      SurfacePen state = pen_;
-      state.fontName.assign(texts, call.fontBegin, call.fontEnd - call.fontBegin);
-      state.fontSize = call.fontSize;
-      state.fontBold = call.fontBold;
-      painter.setFont(MakeFont(state));
-      painter.setPen(ToQColor(call.pen.color));
-      painterPen_.reset();
-      painter.drawText(call.p1, ToQString(std::string_view(texts).substr(call.textBegin, call.textEnd - call.textBegin)));
+      // A plot's titles come again and again in one font and colour: the font, the pen and the
+      // text are made and set only when they change.
+      const QFont& font = TextFont(FontNameOf(call, texts), call.fontSize, call.fontBold);
+      if (!painterHasTextFont_) {
+        painter.setFont(font);
+        painterHasTextFont_ = true;
+      }
+      const PenKey textPen{call.pen.color, kTextPenWidth, PenStyle::Solid};
+      if (painterPen_ != textPen) painter.setPen(ToQColor(call.pen.color));
+      painterPen_ = textPen;
+      painter.drawText(call.p1, TextOf(std::string_view(texts).substr(call.textBegin, call.textEnd - call.textBegin)));
       break;
     }
   }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/surface.h"
@@ -119,6 +120,11 @@ class PictureBox : public QFrame, public PenSurface {
   PenKey PenOf(Rgb color) const { return {color, pen_.drawWidth, pen_.drawStyle}; }
   const QPen& PenFor(const PenKey& key) const;
   const QFont& Font() const;
+  // The font a text call is drawn in, made again only when it changes.
+  const QFont& TextFont(std::string_view name, double size, bool bold) const;
+  static std::string_view FontNameOf(const DrawCall& call, const std::string& texts);
+  // The text as a QString, converted again only when it changes.
+  const QString& TextOf(std::string_view text) const;
   const QFontMetricsF& FontMetrics() const;
   // Notes the call while the background is being noted, else draws it.
   void Draw(const DrawCall& call);
@@ -138,6 +144,8 @@ class PictureBox : public QFrame, public PenSurface {
   // kept background with drawing over it: a later Clear() and the same background put back
   // only that part.
   void MarkDrawn(QPointF p1, QPointF p2, int penWidth) const;
+  // The same for a text: a box its glyphs cannot leave, worked out without laying it out.
+  void MarkText(const DrawCall& call, const std::string& texts) const;
   void RestoreDrawnPart();
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
@@ -214,6 +222,16 @@ class PictureBox : public QFrame, public PenSurface {
 
   mutable std::array<std::pair<PenKey, QPen>, 24> pens_;
   mutable std::size_t penCount_ = 0;
+  // The pen a text is drawn with is a colour alone, told apart from every line pen.
+  static constexpr int kTextPenWidth = -1;
+  mutable std::optional<QFont> textFont_;
+  mutable std::string textFontName_;
+  mutable double textFontSize_ = 0;
+  mutable bool textFontBold_ = false;
+  mutable bool painterHasTextFont_ = false;  // painter_ has textFont_ set
+  mutable bool haveLastText_ = false;
+  mutable std::string lastText_;
+  mutable QString lastQText_;
   mutable std::optional<QFont> font_;
   mutable std::optional<QFontMetricsF> fontMetrics_;
   mutable SurfacePen fontPen_;  // the font fields font_ was made from

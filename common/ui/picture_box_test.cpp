@@ -226,6 +226,23 @@ class PictureBoxTest : public QObject {
           box.SetForeColor(kYellow);
           box.Print("Hz");
         },
+        // Texts wide, tall and bold, running off the picture, beyond ASCII, in two fonts.
+        [&](PictureBox& box) {
+          box.SetForeColor(kYellow);
+          box.SetFontSize(20);
+          box.SetFontBold(true);
+          box.MoveTo(X(2), Y(30));
+          box.Print("W@%jy");
+          box.MoveTo(X(150), Y(80));
+          box.Print("MWQ_");
+          box.SetFontSize(8.25);
+          box.SetFontBold(false);
+        },
+        [&](PictureBox& box) {
+          box.SetForeColor(kYellow);
+          box.MoveTo(X(60), Y(2));
+          box.Print("25 \xc2\xb0" "C");
+        },
     };
     for (int width : {1, 3}) {
       for (const auto& draw : drawings) {
