@@ -165,30 +165,11 @@ void PictureBox::Draw(const DrawCall& call) {
     // background back.
     if (call.kind == DrawCall::Kind::Point) {
       MarkDrawn(call.p1, call.p2, call.pen.width);
-    } else if (call.kind == DrawCall::Kind::Text) {
-      MarkText(call, notedTexts_);
     } else {
       overKept_ = false;
     }
   }
   Render(call, notedTexts_);
-}
-
-void PictureBox::MarkText(const DrawCall& call, const std::string& texts) const {
-  const std::string_view text = std::string_view(texts).substr(call.textBegin, call.textEnd - call.textBegin);
-  // Characters beyond ASCII may come from another font, whose glyphs this font's widest does
-  // not bound: the whole background is put back.
-  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    overKept_ = false;
-    return;
-  }
-  // Every glyph lies within the font's widest character of its place, and an overhang or the
-  // smoothing of its edges within one more on either side.
-  const QFontMetricsF metrics(TextFont(FontNameOf(call, texts), call.fontSize, call.fontBold), &image_);
-  const double widest = metrics.maxWidth();
-  const double left = call.p1.x() - widest;
-  const double right = call.p1.x() + (static_cast<double>(text.size()) + 1) * widest;
-  MarkDrawn(QPointF(left, call.p1.y() - metrics.ascent() - 2), QPointF(right, call.p1.y() + metrics.descent() + 2), 1);
 }
 
 std::string_view PictureBox::FontNameOf(const DrawCall& call, const std::string& texts) {

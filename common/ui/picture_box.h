@@ -144,8 +144,6 @@ class PictureBox : public QFrame, public PenSurface {
   // kept background with drawing over it: a later Clear() and the same background put back
   // only that part.
   void MarkDrawn(QPointF p1, QPointF p2, int penWidth) const;
-  // The same for a text: a box its glyphs cannot leave, worked out without laying it out.
-  void MarkText(const DrawCall& call, const std::string& texts) const;
   void RestoreDrawnPart();
   // Keeps the image the size of the inner area (a hidden widget gets no resize events).
   void FitImage() const;
