@@ -6,8 +6,9 @@
 // menu offers: Ch#1 to Ch#16 Response, the average of channels 1-8, the drive and a transfer
 // function. Each iteration is one pass and the events it leaves (the window shows what it
 // drew). Reported: mean time per pass and its share of the interval, the mean of the slowest
-// pass of the ten (the live-plot pass) and its share, the slowest single pass seen and the
-// allocations (malloc) per pass.
+// pass of the ten (the live-plot pass) and its share, the slowest single pass seen in the
+// thread's CPU time (what the pass costs) and in wall time (which a busy machine's other
+// processes lengthen), and the allocations (malloc) per pass.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,14 +113,24 @@ struct RunningProgram {
     if (auto* action = program->Window().findChild<QAction*>(QString::fromStdString(item))) action->trigger();
   }
 
-  double Pass() {
+  struct PassTimes {
+    double wall, cpu;  // seconds
+  };
+  static double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  PassTimes Pass() {
     SineContext& ctx = program->Context();
     const auto start = Steady::now();
+    const double cpuStart = ThreadCpuSeconds();
     RunControlPass(ctx);
     QCoreApplication::processEvents();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     clock.Advance(static_cast<std::uint32_t>(PassWaitMs(ctx)));
-    return seconds;
+    return {seconds, cpu};
   }
 };
 
@@ -132,16 +144,17 @@ void BM_SineProgramPass(benchmark::State& state) {
     state.SkipWithError(rig.error.c_str());
     return;
   }
-  double total = 0, slowest = 0;
+  double total = 0, slowest = 0, slowestCpu = 0;
   long passes = 0;
   // The mean of each pass of the ten (by the pass counter after it): the live-plot pass apart.
   std::array<double, 20> byCounter{};
   std::array<long, 20> countByCounter{};
   const long mallocsBefore = bench::MallocCount();
   for (auto _ : state) {
-    const double seconds = rig.Pass();
+    const auto [seconds, cpu] = rig.Pass();
     total += seconds;
     slowest = std::max(slowest, seconds);
+    slowestCpu = std::max(slowestCpu, cpu);
     ++passes;
     const auto k = static_cast<std::size_t>(ctx.state.run.PassCounter) % byCounter.size();
     byCounter[k] += seconds;
@@ -157,8 +170,9 @@ void BM_SineProgramPass(benchmark::State& state) {
   state.counters["live_plot_share_pct"] = slowestKind / kIntervalSeconds * 100.0;
   state.counters["pass_ms"] = passes > 0 ? total / passes * 1000.0 : 0.0;
   state.counters["share_of_interval_pct"] = passes > 0 ? total / passes / kIntervalSeconds * 100.0 : 0.0;
-  state.counters["slowest_pass_ms"] = slowest * 1000.0;
-  state.counters["slowest_share_pct"] = slowest / kIntervalSeconds * 100.0;
+  state.counters["slowest_pass_ms"] = slowestCpu * 1000.0;
+  state.counters["slowest_share_pct"] = slowestCpu / kIntervalSeconds * 100.0;
+  state.counters["slowest_wall_ms"] = slowest * 1000.0;
   state.counters["servo_on"] = ctx.state.run.ServoRunning;
   state.counters["frequency_hz"] = ctx.state.run.Frequency;
 }
