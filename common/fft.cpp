@@ -1,7 +1,9 @@
 #include "common/fft.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -172,10 +174,28 @@ void Butterflies(float* data, int n, int direction) {
   }
 }
 
-void Pack(std::span<const float> re, std::span<const float> im, int nn, float* work) {
-  for (int i = 1; i <= nn; ++i) {
-    work[2 * i - 1] = re[i];
-    work[2 * i] = im[i];
+// The bits of an 8-bit number in reverse order.
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    int r = 0;
+    for (int bit = 0; bit < 8; ++bit) r |= ((b >> bit) & 1) << (7 - bit);
+    table[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
+
+// Packs points 1 to nn of (re, im) into work already in bit-reversed order: point p of the
+// transform array takes the point whose number has p's bits reversed, just where BitReverse
+// would move it, so the transform that follows sees the very same values.
+void PackReversed(std::span<const float> re, std::span<const float> im, int nn, float* work) {
+  const int bits = std::countr_zero(static_cast<unsigned>(nn));
+  for (int p = 0; p < nn; ++p) {
+    const auto u = static_cast<unsigned>(p);
+    const unsigned reversed16 = (static_cast<unsigned>(kReversedBytes[u & 0xFF]) << 8) | kReversedBytes[(u >> 8) & 0xFF];
+    const auto source = static_cast<std::size_t>(bits == 0 ? 0 : reversed16 >> (16 - bits)) + 1;
+    work[2 * p + 1] = re[source];
+    work[2 * p + 2] = im[source];
   }
 }
 
@@ -191,8 +211,8 @@ void ComputeComplexFFT(std::span<float> data, int nn, int direction) {
 
 void ForwardFFT(std::span<float> re, std::span<float> im, int nn, std::span<float> work) {
   CheckSeparate(re, im, nn, work);
-  Pack(re, im, nn, work.data());
-  ComputeComplexFFT(work, nn, +1);
+  PackReversed(re, im, nn, work.data());
+  Butterflies(work.data(), 2 * nn, +1);
   for (int i = 1; i <= nn; ++i) {
     re[i] = work[2 * i - 1];
     im[i] = work[2 * i];
@@ -201,8 +221,8 @@ void ForwardFFT(std::span<float> re, std::span<float> im, int nn, std::span<floa
 
 void InverseFFT(std::span<float> re, std::span<float> im, int nn, std::span<float> work) {
   CheckSeparate(re, im, nn, work);
-  Pack(re, im, nn, work.data());
-  ComputeComplexFFT(work, nn, -1);
+  PackReversed(re, im, nn, work.data());
+  Butterflies(work.data(), 2 * nn, -1);
   const auto count = static_cast<float>(nn);
   for (int i = 1; i <= nn; ++i) {
     re[i] = work[2 * i - 1] / count;

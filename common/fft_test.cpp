@@ -195,6 +195,33 @@ TEST(Fft, TabledFactorsGiveTheBitsOfTheSteppedOnes) {
   }
 }
 
+// The wrappers pack their points straight into bit-reversed order: the very bits of the
+// stepped transform of the packed points, the backward one then divided by the point count.
+TEST(Fft, WrappersGiveTheBitsOfTheSteppedTransform) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> u(-1e5f, 1e5f);
+  for (int nn = 1; nn <= 8192; nn *= 2) {
+    for (int direction : {1, -1}) {
+      Buffers b(nn);
+      std::vector<float> reference(static_cast<std::size_t>(2 * nn + 1));
+      for (int i = 1; i <= nn; ++i) {
+        reference[2 * i - 1] = b.re[i] = u(gen);
+        reference[2 * i] = b.im[i] = u(gen);
+      }
+      direction == 1 ? b.Forward() : b.Inverse();
+      SteppedTransform(reference, nn, direction);
+      const float divisor = direction == 1 ? 1.0f : static_cast<float>(nn);
+      for (int i = 1; i <= nn; ++i) {
+        const float re = reference[2 * i - 1] / divisor;  // exact when the divisor is 1
+        const float im = reference[2 * i] / divisor;
+        ASSERT_EQ(std::memcmp(&b.re[i], &re, sizeof re), 0) << nn << " points, direction " << direction << ", point " << i;
+        ASSERT_EQ(std::memcmp(&b.im[i], &im, sizeof im), 0) << nn << " points, direction " << direction << ", point " << i;
+      }
+      b.ExpectGuardsIntact();
+    }
+  }
+}
+
 TEST(Fft, InverseUndoesForwardAtEveryTransformLength) {
   std::mt19937 gen(11);
   std::uniform_real_distribution<float> u(-30000.0f, 30000.0f);

@@ -48,6 +48,9 @@ struct RandomDisplayState {
     double hzPerLine = 0;
   } lineXLayout;
   std::vector<double> gridLines;  // the grid lines of one direction (its space kept)
+  // One channel curve's levels and their y, line by line (their space kept).
+  std::vector<float> curveLevels;
+  std::vector<double> curveY;
   // The reference line, then the upper and the lower tolerance line.
   std::array<ReferenceLinePoints, 3> referenceLines;
 };

@@ -1,5 +1,6 @@
 #include "random/display/live_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -138,15 +139,34 @@ bool DrawChannelCurve(LivePass& pass, int k) {
   const float l1 = pass.FirstBreakpointLine();
   const bool raiseFirst = pass.ctx.state.profile.BreakpointLevel(1) > kRaisedFirstLineLevel;
   CurveTracer curve = pass.StartCurve(PaletteColor(ChannelStyleFor(k).color));
-  for (int i = pass.lines.first; i <= pass.lines.last; ++i) {
-    const bool onBreakpoint = static_cast<float>(i) == l1;
-    float v = 0;
-    if (n > 0) {
-      v = smooth && !onBreakpoint ? scale * 0.25f * (sums(i - 1) + sums(i) + sums(i + 1)) / n
-                                  : scale * 0.75f * sums(i) / n;
+  // The levels first, then their y, then the segments: the mapping's logarithms run back to
+  // back instead of each waiting on a segment drawn.
+  const auto count = static_cast<std::size_t>(std::max(pass.lines.last - pass.lines.first + 1, 0));
+  std::vector<float>& levels = pass.view.curveLevels;
+  std::vector<double>& ys = pass.view.curveY;
+  levels.resize(count);
+  ys.resize(count);
+  auto fill = [&](const auto& sum) {
+    for (int i = pass.lines.first; i <= pass.lines.last; ++i) {
+      const bool onBreakpoint = static_cast<float>(i) == l1;
+      float v = 0;
+      if (n > 0) {
+        v = smooth && !onBreakpoint ? scale * 0.25f * (sum(i - 1) + sum(i) + sum(i + 1)) / n
+                                    : scale * 0.75f * sum(i) / n;
+      }
+      if (onBreakpoint && raiseFirst) v *= kRaisedFirstLineFactor;
+      levels[static_cast<std::size_t>(i - pass.lines.first)] = v;
     }
-    if (onBreakpoint && raiseFirst) v *= kRaisedFirstLineFactor;
-    if (!curve.To(pass.X(i), pass.map.Y(v))) break;
+  };
+  if (!sums.Empty() && pass.lines.first - 1 >= sums.Lower() && pass.lines.last + 1 <= sums.Upper()) {
+    // Every line read lies within the sums.
+    fill([data = sums.data(), lower = sums.Lower()](int i) { return data[i - lower]; });
+  } else {
+    fill([&sums](int i) { return sums(i); });  // raises at the first line outside them
+  }
+  pass.map.Ys(levels, ys);
+  for (int i = pass.lines.first; i <= pass.lines.last; ++i) {
+    if (!curve.To(pass.X(i), ys[static_cast<std::size_t>(i - pass.lines.first)])) break;
   }
   return true;
 }

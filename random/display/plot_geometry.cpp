@@ -80,6 +80,10 @@ double PlotMapping::Y(double v) const {
   return Clipped(height * (1.0 - Wv(v)));
 }
 
+void PlotMapping::Ys(std::span<const float> levels, std::span<double> ys) const {
+  for (std::size_t k = 0; k < levels.size(); ++k) ys[k] = Y(levels[k]);
+}
+
 PlotMapping OuterMapping(const Surface& surface, const PlotGeometry& geometry) {
   return PlotMapping{Whole(surface.Width()), Whole(surface.Height()), geometry};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/plot_coordinates.h"
@@ -47,6 +48,8 @@ struct PlotMapping {
   double X(double f) const;
   // y of a level; a level that is not above 0 lies on the bottom edge.
   double Y(double v) const;
+  // Y of each of the levels into ys (as many).
+  void Ys(std::span<const float> levels, std::span<double> ys) const;
 };
 
 // The mapping over the surface's outer size.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "random/display/random_screen.h"
 #include "random/display/testing/display_fixture.h"
@@ -61,6 +63,19 @@ TEST(PlotGeometry, LevelNotAboveZeroLiesOnTheBottomEdge) {
   EXPECT_EQ(m.Y(0), 5000);
   EXPECT_EQ(m.Y(-1), 5000);
   EXPECT_EQ(m.Y(std::nan("")), 5000);
+}
+
+// A curve's levels mapped together give each level's own y, bit for bit: the live curves
+// draw through one and the reference lines through the other.
+TEST(PlotGeometry, LevelsMappedTogetherGiveEachLevelsOwnY) {
+  const PlotMapping m{9000, 5000, GeometryFor(4, 1, 2)};
+  const std::vector<float> levels = {0.1f, 3.16f, 1e-9f, 1e30f, 0, -2, std::nanf(""), 7.25f, 1e-45f};
+  std::vector<double> ys(levels.size());
+  m.Ys(levels, ys);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    const double y = m.Y(levels[k]);
+    EXPECT_EQ(std::memcmp(&ys[k], &y, sizeof y), 0) << levels[k];
+  }
 }
 
 TEST(PlotGeometry, OutOfTableSettingsKeepThePreviousAxes) {

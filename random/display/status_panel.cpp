@@ -28,11 +28,11 @@ void SetSettingsRow(RandomContext& ctx) {
   const auto& p = ctx.Params;
   f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
   f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
+  // Held as strings: two of them are too long to be built on each tick without allocating.
+  static const std::string kHamming = " FILTER = HAMM.", kHanning = " FILTER = HANN.",
+                           kNone = " FILTER = NONE   ", kBlackman = " FILTER = BLACK.";
   const float window = p(kParamWindow);
-  f.SetCaption("lblFilter", window == 1   ? " FILTER = HAMM."
-                            : window == 2 ? " FILTER = HANN."
-                            : window == 3 ? " FILTER = NONE   "
-                                          : " FILTER = BLACK.");
+  f.SetCaption("lblFilter", window == 1 ? kHamming : window == 2 ? kHanning : window == 3 ? kNone : kBlackman);
   f.SetCaption("lblLoop", JoinedCaption({" LOOP # = ", GeneralText(ctx.state.spectra.AverageCounts(1))}));
   f.SetCaption("lblTest", TestDurationCaption(p(kParamTestDuration)));
 }

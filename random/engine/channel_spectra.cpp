@@ -44,23 +44,54 @@ double ScaleOf(const RandomContext& ctx, int k) {
   return std::max(1.0, static_cast<double>(ctx.board.ChannelScale(k)));
 }
 
+// Elements first to last of a, after one check that they lie within its bounds (error 9 as an
+// element out of them raises), for loops that run over thousands of elements a pass.
+template <class T>
+T* Elements(VarArray<T>& a, int first, int last) {
+  if (a.Empty() || first < a.Lower() || last > a.Upper()) Raise(kErrSubscript);
+  return a.data() + (first - a.Lower());
+}
+
+// The sum of the absolute sample values in single precision, added in order. Partial sums of
+// whole numbers up to 2^24 are exact in single precision, so that stretch is added in integers
+// with the same result; the rest, in a block that gets that far, is added as floats.
+float AbsoluteSumInOrder(const std::int16_t* samples, int count) {
+  constexpr std::int64_t kExactLimit = std::int64_t{1} << 24;
+  std::int64_t exact = 0;
+  int j = 0;
+  for (; j < count; ++j) {
+    const int magnitude = std::abs(static_cast<int>(samples[j]));
+    if (exact + magnitude > kExactLimit) break;
+    exact += magnitude;
+  }
+  float sum = static_cast<float>(exact);
+  for (; j < count; ++j) sum += static_cast<float>(std::abs(static_cast<int>(samples[j])));
+  return sum;
+}
+
 // Time record of channel k into the transform arrays, windowed; returns the sum of the
 // absolute sample values.
 float LoadTimeRecord(RandomContext& ctx, int k) {
   SpectraAndAverages& s = ctx.state.spectra;
-  VarArray<std::int16_t>& wave = s.ChannelWaveforms(k);
   const int n2 = 2 * s.SpectrumLength;
-  const int position = (k - 1) % 8;
-  const bool fresh = ctx.Params(kParamFrequencyRange) > 0;
-  float sum = 0;
-  for (int j = 0; j < n2; ++j) {
-    if (fresh) wave(j) = ctx.board.AdcBuffer(j * ctx.board.ChannelCount + position);
-    const float centred = static_cast<float>(wave(j) - s.AdcOffset);
-    s.FftRe(j + 1) = centred * s.WindowTable(j + 1) / 1024.0f;
-    s.FftIm(j + 1) = 0;
-    sum += static_cast<float>(std::abs(static_cast<int>(wave(j))));
+  if (n2 <= 0) return 0;
+  std::int16_t* wave = Elements(s.ChannelWaveforms(k), 0, n2 - 1);
+  float* re = Elements(s.FftRe, 1, n2);
+  float* im = Elements(s.FftIm, 1, n2);
+  const float* window = Elements(s.WindowTable, 1, n2);
+  if (ctx.Params(kParamFrequencyRange) > 0) {  // a fresh block: channel k's samples from it
+    const int stride = ctx.board.ChannelCount;
+    const int position = (k - 1) % 8;
+    const std::int16_t* adc = Elements(ctx.board.AdcBuffer, position, (n2 - 1) * stride + position);
+    for (int j = 0; j < n2; ++j) wave[j] = adc[j * stride];
   }
-  return sum;
+  const int offset = s.AdcOffset;
+  for (int j = 0; j < n2; ++j) {
+    const float centred = static_cast<float>(wave[j] - offset);
+    re[j] = centred * window[j] / 1024.0f;
+    im[j] = 0;
+  }
+  return AbsoluteSumInOrder(wave, n2);
 }
 
 void AnalyzeChannel(RandomContext& ctx, int k) {
@@ -75,15 +106,20 @@ void AnalyzeChannel(RandomContext& ctx, int k) {
 
   ForwardFFT(SpanFromZero(s.FftRe), SpanFromZero(s.FftIm), 2 * n, SpanFromZero(s.FftWork));
 
-  VarArray<float>& sums = s.ChannelSpectrumSums(k);
-  sums(0) = 0.000001f;
+  VarArray<float>& channelSums = s.ChannelSpectrumSums(k);
+  channelSums(0) = 0.000001f;
   float lineSum = 0;
-  for (int j = 1; j <= n - 1; ++j) {
-    const double re = s.FftRe(j + 1);
-    const double im = s.FftIm(j + 1);
-    const float m = static_cast<float>(std::sqrt(re * re + im * im) / scale);
-    sums(j) += m;
-    lineSum += m;
+  if (n > 1) {
+    float* sums = Elements(channelSums, 1, n - 1);
+    const float* re = Elements(s.FftRe, 2, n);
+    const float* im = Elements(s.FftIm, 2, n);
+    for (int j = 0; j < n - 1; ++j) {
+      const double r = re[j];
+      const double i = im[j];
+      const float m = static_cast<float>(std::sqrt(r * r + i * i) / scale);
+      sums[j] += m;
+      lineSum += m;
+    }
   }
   if (k == 1) {
     s.LineSumTotal(1) += lineSum;
