@@ -26,6 +26,8 @@ constexpr int kErrInvalidPicture = 481;
 constexpr std::size_t kMostNotedCalls = 100000;
 // Rows per band of the part drawn over a kept background.
 constexpr int kBandRows = 8;
+// A line's share of the picture's bytes that noting it costs as much as copying.
+constexpr std::size_t kBytesPerMarkedLine = 512;
 // Columns per band of the pixels a batch of gathered lines may touch.
 constexpr int kBandColumns = 2;
 
@@ -379,6 +381,13 @@ void PictureBox::DrawBatch(Batch& batch, std::size_t runs) const {
   if (runs == 0) return;
   const QPointF* points = batch.points.data();
   if (overKept_) {
+    // Past a number of lines the part drawn is most of the picture, and noting each line costs
+    // more than putting the whole background back.
+    const std::size_t lines = batch.runEnds[runs - 1] - runs;
+    markedLines_ += lines;
+    if (markedLines_ > static_cast<std::size_t>(image_.sizeInBytes()) / kBytesPerMarkedLine) overKept_ = false;
+  }
+  if (overKept_) {
     std::size_t begin = 0;
     for (std::size_t r = 0; r < runs && overKept_; ++r) {
       for (std::size_t i = begin + 1; i < batch.runEnds[r] && overKept_; ++i) {
@@ -542,6 +551,7 @@ void PictureBox::KeepAsBackground() {
   }
   clearPending_ = false;
   overKept_ = true;
+  markedLines_ = 0;
   const auto bands = static_cast<std::size_t>((image_.height() + kBandRows - 1) / kBandRows);
   drawnWidth_ = image_.width();
   drawnHeight_ = image_.height();

@@ -175,6 +175,7 @@ class PictureBox : public QFrame, public PenSurface {
   // The image is the kept background except within drawnFrom_ to drawnTo_ (pixel columns,
   // inclusive) of each band of rows; an empty band has from > to.
   mutable bool overKept_ = false;
+  mutable std::size_t markedLines_ = 0;  // lines noted over the kept background
   mutable std::vector<int> drawnFrom_, drawnTo_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
 
