@@ -221,6 +221,10 @@ class PictureBoxTest : public QObject {
         [&](PictureBox& box) { box.Line(X(100), Y(20), X(100), Y(60), kRed); },
         [&](PictureBox& box) { box.Line(X(190), Y(99), X(199), Y(99), kRed); },
         [&](PictureBox& box) { box.Point(X(50), Y(50), kRed); },
+        // More lines than are noted one by one: the whole background is put back.
+        [&](PictureBox& box) {
+          for (int i = 0; i < 400; ++i) box.Line(X(i % 200), Y(i % 97), X((i + 1) % 200), Y((i * 7) % 97), kRed);
+        },
         [&](PictureBox& box) { box.Box(X(20), Y(20), X(40), Y(40), kRed, true); },
         [&](PictureBox& box) {
           box.SetForeColor(kYellow);
