@@ -53,7 +53,7 @@ constexpr int kScans = 1024;
 // the program's own allocations.
 class SoakForms : public testing::RecordingShockForms {
  public:
-  void SetCaption(std::string_view control, const std::string& caption) override { Store(captions, control, caption); }
+  void SetCaption(std::string_view control, std::string_view caption) override { Store(captions, control, caption); }
   void SetChecked(std::string_view control, bool checked) override { Store(checks, control, checked); }
 
  private:

@@ -24,7 +24,7 @@ class Forms {
 
   // Caption of a label, button, menu item or form.
   virtual std::string Caption(std::string_view control) const = 0;
-  virtual void SetCaption(std::string_view control, const std::string& caption) = 0;
+  virtual void SetCaption(std::string_view control, std::string_view caption) = 0;
   // Contents of a text box or a list's selected entry.
   virtual std::string Text(std::string_view control) const = 0;
   virtual void SetText(std::string_view control, const std::string& text) = 0;

@@ -23,6 +23,15 @@ std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int ed
          std::string(14, ' ') + Padded("SPRINGFIELD", 15);
 }
 
+const std::optional<std::string>& KeptEditionCaption::For(const EditionTitles& titles, int editionCode) {
+  if (!made_ || editionCode != edition_) {
+    edition_ = editionCode;
+    caption_ = EditionCaptionRow(titles, editionCode);
+    made_ = true;
+  }
+  return caption_;
+}
+
 const std::string& JoinedCaption(std::initializer_list<std::string_view> parts) {
   static std::string text;
   text.clear();

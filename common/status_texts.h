@@ -18,6 +18,17 @@ namespace qor8 {
 // then the maker and town, in fixed columns; none for other codes.
 using EditionTitles = std::array<const char*, 6>;
 std::optional<std::string> EditionCaptionRow(const EditionTitles& titles, int editionCode);
+// The caption row of the edition in force, made again only when the edition changes (a status
+// panel sets the window's caption on every update).
+class KeptEditionCaption {
+ public:
+  const std::optional<std::string>& For(const EditionTitles& titles, int editionCode);
+
+ private:
+  int edition_ = 0;
+  bool made_ = false;
+  std::optional<std::string> caption_;
+};
 
 // Captions joined in one buffer kept from call to call (valid until the next call): once it
 // has grown, setting a caption from it allocates nothing.

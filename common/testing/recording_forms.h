@@ -13,7 +13,7 @@ namespace qor8 {
 class RecordingForms : public virtual Forms {
  public:
   std::string Caption(std::string_view c) const override { return Get(captions, c); }
-  void SetCaption(std::string_view c, const std::string& v) override { captions[std::string(c)] = v; }
+  void SetCaption(std::string_view c, std::string_view v) override { captions[std::string(c)] = std::string(v); }
   std::string Text(std::string_view c) const override { return Get(texts, c); }
   void SetText(std::string_view c, const std::string& v) override { texts[std::string(c)] = v; }
   bool Checked(std::string_view c) const override { return Get(checks, c); }

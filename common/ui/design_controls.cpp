@@ -76,7 +76,7 @@ bool SetLayoutLeft(DesignLayout& layout, const QWidget& window, QObject* control
 }
 
 void SetCaptionRefitted(QtForms& forms, DesignLayout& layout, std::string_view control,
-                        const std::string& caption) {
+                        std::string_view caption) {
   QObject* found = forms.Find(control);
   if (!QtForms::SetCaptionOf(found, caption)) return;
   auto* widget = qobject_cast<QWidget*>(found);

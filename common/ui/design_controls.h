@@ -40,6 +40,6 @@ class QtForms;
 bool LayoutLeft(const DesignLayout& layout, const QWidget& window, QObject* control, double& twips);
 bool SetLayoutLeft(DesignLayout& layout, const QWidget& window, QObject* control, double twips);
 void SetCaptionRefitted(QtForms& forms, DesignLayout& layout, std::string_view control,
-                        const std::string& caption);
+                        std::string_view caption);
 
 }  // namespace qor8

@@ -123,7 +123,7 @@ void PictureBox::OpenPainter() const {
 void PictureBox::EndPainting() const {
   painter_.reset();
   painterPen_.reset();
-  painterHasTextFont_ = false;
+  painterHasFont_ = false;
 }
 
 const QPen& PictureBox::PenFor(const PenKey& key) const {
@@ -139,15 +139,7 @@ const QPen& PictureBox::PenFor(const PenKey& key) const {
   return pens_[slot].second;
 }
 
-const QFont& PictureBox::Font() const {
-  if (!font_ || fontPen_.fontName != pen_.fontName || fontPen_.fontSize != pen_.fontSize ||
-      fontPen_.fontBold != pen_.fontBold) {
-    font_ = MakeFont(pen_);
-    fontPen_ = pen_;
-    fontMetrics_.reset();
-  }
-  return *font_;
-}
+const QFont& PictureBox::Font() const { return TextFont(pen_.fontName, pen_.fontSize, pen_.fontBold); }
 
 const QFontMetricsF& PictureBox::FontMetrics() const {
   const QFont& font = Font();
@@ -179,25 +171,21 @@ std::string_view PictureBox::FontNameOf(const DrawCall& call, const std::string&
 }
 
 const QFont& PictureBox::TextFont(std::string_view name, double size, bool bold) const {
-  if (!textFont_ || textFontName_ != name || textFontSize_ != size || textFontBold_ != bold) {
-    textFontName_.assign(name);
-    textFontSize_ = size;
-    textFontBold_ = bold;
-    SurfacePen state;
-    state.fontName = textFontName_;
-    state.fontSize = size;
-    state.fontBold = bold;
-    textFont_ = MakeFont(state);
-    painterHasTextFont_ = false;
+  if (!font_ || fontPen_.fontName != name || fontPen_.fontSize != size || fontPen_.fontBold != bold) {
+    fontPen_.fontName.assign(name);
+    fontPen_.fontSize = size;
+    fontPen_.fontBold = bold;
+    font_ = MakeFont(fontPen_);
+    fontMetrics_.reset();
+    painterHasFont_ = false;
   }
-  return *textFont_;
+  return *font_;
 }
 
 const QString& PictureBox::TextOf(std::string_view text) const {
-  if (!haveLastText_ || lastText_ != text) {
+  if (lastText_ != text) {  // both start empty
     lastText_.assign(text);
     lastQText_ = ToQString(text);
-    haveLastText_ = true;
   }
   return lastQText_;
 }
@@ -490,9 +478,9 @@ void PictureBox::Render(const DrawCall& call, const std::string& texts) const {
       // A plot's titles come again and again in one font and colour: the font, the pen and the
       // text are made and set only when they change.
       const QFont& font = TextFont(FontNameOf(call, texts), call.fontSize, call.fontBold);
-      if (!painterHasTextFont_) {
+      if (!painterHasFont_) {
         painter.setFont(font);
-        painterHasTextFont_ = true;
+        painterHasFont_ = true;
       }
       const PenKey textPen{call.pen.color, kTextPenWidth, PenStyle::Solid};
       if (painterPen_ != textPen) painter.setPen(ToQColor(call.pen.color));

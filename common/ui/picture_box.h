@@ -119,8 +119,10 @@ class PictureBox : public QFrame, public PenSurface {
   }
   PenKey PenOf(Rgb color) const { return {color, pen_.drawWidth, pen_.drawStyle}; }
   const QPen& PenFor(const PenKey& key) const;
+  // The pen's font, for its metrics.
   const QFont& Font() const;
-  // The font a text call is drawn in, made again only when it changes.
+  // A font by its fields, made again only when they change (the pen's and the texts drawn use
+  // the same one).
   const QFont& TextFont(std::string_view name, double size, bool bold) const;
   static std::string_view FontNameOf(const DrawCall& call, const std::string& texts);
   // The text as a QString, converted again only when it changes.
@@ -223,17 +225,12 @@ class PictureBox : public QFrame, public PenSurface {
   mutable std::size_t penCount_ = 0;
   // The pen a text is drawn with is a colour alone, told apart from every line pen.
   static constexpr int kTextPenWidth = -1;
-  mutable std::optional<QFont> textFont_;
-  mutable std::string textFontName_;
-  mutable double textFontSize_ = 0;
-  mutable bool textFontBold_ = false;
-  mutable bool painterHasTextFont_ = false;  // painter_ has textFont_ set
-  mutable bool haveLastText_ = false;
-  mutable std::string lastText_;
+  mutable std::string lastText_;  // the last text drawn, and its conversion
   mutable QString lastQText_;
   mutable std::optional<QFont> font_;
   mutable std::optional<QFontMetricsF> fontMetrics_;
-  mutable SurfacePen fontPen_;  // the font fields font_ was made from
+  mutable SurfacePen fontPen_;      // the font fields font_ was made from
+  mutable bool painterHasFont_ = false;  // painter_ has font_ set
   bool repaintAsked_ = false;
   mutable double twipsPerPixelX_ = 0;
   mutable double twipsPerPixelY_ = 0;

@@ -37,9 +37,13 @@ QString CaptionOf(QObject* o) {
   return {};
 }
 
+using ColorRoles = std::initializer_list<QPalette::ColorRole>;
+constexpr ColorRoles kForeRoles = {QPalette::WindowText, QPalette::ButtonText, QPalette::Text};
+constexpr ColorRoles kBackRoles = {QPalette::Window, QPalette::Button, QPalette::Base};
+
 // Whether the widget's own palette (set on it, not inherited) gives every role that colour in
 // every group: setting it again would change nothing, so the palette is not built anew.
-bool OwnsColor(const QWidget& widget, std::initializer_list<QPalette::ColorRole> roles, const QColor& color) {
+bool OwnsColor(const QWidget& widget, ColorRoles roles, const QColor& color) {
   if (!widget.testAttribute(Qt::WA_SetPalette)) return false;
   const QPalette& palette = widget.palette();
   for (const QPalette::ColorRole role : roles) {
@@ -50,6 +54,12 @@ bool OwnsColor(const QWidget& widget, std::initializer_list<QPalette::ColorRole>
     }
   }
   return true;
+}
+
+void SetColor(QWidget& widget, ColorRoles roles, const QColor& color) {
+  QPalette palette = widget.palette();
+  for (const QPalette::ColorRole role : roles) palette.setColor(role, color);
+  widget.setPalette(palette);
 }
 
 }  // namespace
@@ -79,11 +89,6 @@ std::string QtForms::Caption(std::string_view control) const {
   return o ? ToStdString(CaptionOf(o)) : std::string();
 }
 
-bool QtForms::CaptionIs(std::string_view control, std::string_view caption) const {
-  QObject* o = Find(control);
-  return o && SameText(CaptionOf(o), caption);
-}
-
 bool QtForms::SetCaptionOf(QObject* o, std::string_view caption) {
   // Most captions are set again unchanged on every tick: compared first, they cost nothing.
   if (!o || SameText(CaptionOf(o), caption)) return false;
@@ -102,7 +107,7 @@ bool QtForms::SetCaptionOf(QObject* o, std::string_view caption) {
   return true;
 }
 
-void QtForms::SetCaption(std::string_view control, const std::string& caption) {
+void QtForms::SetCaption(std::string_view control, std::string_view caption) {
   SetCaptionOf(Find(control), caption);
 }
 
@@ -187,15 +192,8 @@ void QtForms::SetForeColor(std::string_view control, Rgb color) {
   if (!widget) return;
   const QColor c = ToQColor(color);
   // Set on every pass by some status panels: the same colour again costs nothing.
-  if (OwnsColor(*widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, c) &&
-      widget->property(kForeColorProperty).value<QColor>() == c) {
-    return;
-  }
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, c);
-  palette.setColor(QPalette::ButtonText, c);
-  palette.setColor(QPalette::Text, c);
-  widget->setPalette(palette);
+  if (OwnsColor(*widget, kForeRoles, c) && widget->property(kForeColorProperty).value<QColor>() == c) return;
+  SetColor(*widget, kForeRoles, c);
   widget->setProperty(kForeColorProperty, c);
 }
 
@@ -212,14 +210,8 @@ void QtForms::SetBackColor(std::string_view control, Rgb color) {
   auto* widget = qobject_cast<QWidget*>(Find(control));
   if (!widget) return;
   const QColor c = ToQColor(color);
-  if (widget->autoFillBackground() && OwnsColor(*widget, {QPalette::Window, QPalette::Button, QPalette::Base}, c)) {
-    return;
-  }
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, c);
-  palette.setColor(QPalette::Button, c);
-  palette.setColor(QPalette::Base, c);
-  widget->setPalette(palette);
+  if (widget->autoFillBackground() && OwnsColor(*widget, kBackRoles, c)) return;
+  SetColor(*widget, kBackRoles, c);
   widget->setAutoFillBackground(true);
 }
 

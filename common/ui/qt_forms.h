@@ -23,7 +23,7 @@ class QtForms : public virtual Forms {
   void AddRoot(QObject* root);
 
   std::string Caption(std::string_view control) const override;
-  void SetCaption(std::string_view control, const std::string& caption) override;
+  void SetCaption(std::string_view control, std::string_view caption) override;
   std::string Text(std::string_view control) const override;
   void SetText(std::string_view control, const std::string& text) override;
   bool Checked(std::string_view control) const override;
@@ -44,9 +44,6 @@ class QtForms : public virtual Forms {
   bool TimerEnabled(std::string_view timer) const override;
   void SetTimerEnabled(std::string_view timer, bool enabled) override;
   void Repaint(std::string_view control) override;
-
-  // Whether the control shows that caption now (compared without converting it).
-  bool CaptionIs(std::string_view control, std::string_view caption) const;
 
   // The control of that name, or nullptr.
   QObject* Find(std::string_view control) const;

@@ -28,11 +28,11 @@ void SetSettingsRow(RandomContext& ctx) {
   const auto& p = ctx.Params;
   f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
   f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
-  // Held as strings: two of them are too long to be built on each tick without allocating.
-  static const std::string kHamming = " FILTER = HAMM.", kHanning = " FILTER = HANN.",
-                           kNone = " FILTER = NONE   ", kBlackman = " FILTER = BLACK.";
   const float window = p(kParamWindow);
-  f.SetCaption("lblFilter", window == 1 ? kHamming : window == 2 ? kHanning : window == 3 ? kNone : kBlackman);
+  f.SetCaption("lblFilter", window == 1   ? " FILTER = HAMM."
+                            : window == 2 ? " FILTER = HANN."
+                            : window == 3 ? " FILTER = NONE   "
+                                          : " FILTER = BLACK.");
   f.SetCaption("lblLoop", JoinedCaption({" LOOP # = ", GeneralText(ctx.state.spectra.AverageCounts(1))}));
   f.SetCaption("lblTest", TestDurationCaption(p(kParamTestDuration)));
 }
@@ -82,7 +82,7 @@ void SetLevels(RandomContext& ctx) {
     f.SetCaption("lblComp", NumberCaption(" RmsCur = ", l.ControlRms, "###.00", " Grms"));
     f.SetCaption("LblAcc", FormatNumber(l.MeasuredGrms, "  ##0.00"));
   }
-  f.SetCaption("lblProfile", JoinedCaption({CaptionTail(ctx.state.profile.ProfileFileName, english ? 16 : 20)}));
+  f.SetCaption("lblProfile", CaptionTail(ctx.state.profile.ProfileFileName, english ? 16 : 20));
   ctx.state.display.AxisLabelTable(17) = metric ? "M^2/S^3" : " G^2/Hz";
 }
 
@@ -150,13 +150,16 @@ std::optional<FrequencyLabelRow> FrequencyLabelsFor(float range) {
   return std::nullopt;
 }
 
-std::optional<std::string> EditionCaption(int editionCode) {
-  static constexpr EditionTitles kTitles = {
-      "QOR8TAM RANDOM VIBRATION TEST", "QOR8TAM RANDOM VIBRATION CTRL",
-      "QOR8TAM RANDOM VIBRATION LAB",  "QOR8TAM RANDOM VIBRATION UNIT",
-      "QOR8TAM RANDOM VIBRATION SYSTEM", "QOR8TAM RANDOM TEST SYSTEM"};
-  return EditionCaptionRow(kTitles, editionCode);
-}
+namespace {
+
+constexpr EditionTitles kRandomTitles = {
+    "QOR8TAM RANDOM VIBRATION TEST", "QOR8TAM RANDOM VIBRATION CTRL",
+    "QOR8TAM RANDOM VIBRATION LAB",  "QOR8TAM RANDOM VIBRATION UNIT",
+    "QOR8TAM RANDOM VIBRATION SYSTEM", "QOR8TAM RANDOM TEST SYSTEM"};
+
+}  // namespace
+
+std::optional<std::string> EditionCaption(int editionCode) { return EditionCaptionRow(kRandomTitles, editionCode); }
 
 void UpdateStatusPanel(RandomContext& ctx) {
   auto& state = ctx.state;
@@ -171,8 +174,8 @@ void UpdateStatusPanel(RandomContext& ctx) {
     f.SetCaption("lblElapsedTime",
                  JoinedCaption({" E.T. = ", clock.DayPrefix, FormatTime(clock.ElapsedTimeValue, "hh:mm:ss")}));
   }
-  f.SetCaption("lblTime", " " + TimeOfDayText(now));
-  f.SetCaption("lblDate", " " + DateText(ctx.clock.Today()));
+  f.SetCaption("lblTime", JoinedCaption({" ", TimeOfDayText(now)}));
+  f.SetCaption("lblDate", JoinedCaption({" ", DateText(ctx.clock.Today())}));
 
   SetFrequencyLabels(ctx);
   SetLevels(ctx);
@@ -183,14 +186,8 @@ void UpdateStatusPanel(RandomContext& ctx) {
   if (CursorTimedOut(now, state.display.CursorTime)) {
     f.SetVisible("lblCursor", false);
   }
-  // The window's caption is made again only when the edition changes.
-  static int captionEdition = 0;
-  static std::optional<std::string> caption;
-  if (state.display.EditionCode != captionEdition || !caption) {
-    captionEdition = state.display.EditionCode;
-    caption = EditionCaption(captionEdition);
-  }
-  if (caption) f.SetCaption("frmTam", *caption);
+  static KeptEditionCaption windowCaption;
+  if (const auto& caption = windowCaption.For(kRandomTitles, state.display.EditionCode)) f.SetCaption("frmTam", *caption);
 }
 
 }  // namespace qor8

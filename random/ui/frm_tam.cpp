@@ -235,7 +235,7 @@ double FrmTam::TwipsPerDesignTwip() const {
   return layout_.ScaleX() * TwipsPerPixel(static_cast<double>(logicalDpiX()));
 }
 
-void FrmTam::SetCaption(std::string_view control, const std::string& caption) {
+void FrmTam::SetCaption(std::string_view control, std::string_view caption) {
   SetCaptionRefitted(*this, layout_, control, caption);
 }
 

@@ -66,7 +66,7 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   double Left(std::string_view control) const override;
   void SetLeft(std::string_view control, double twips) override;
   // A new caption gets its font fitted to the label, so a longer reading is never cut off.
-  void SetCaption(std::string_view control, const std::string& caption) override;
+  void SetCaption(std::string_view control, std::string_view caption) override;
   double TwipsPerDesignTwip() const;
 
   PictureBox& PlotBox() { return *picPlot_; }

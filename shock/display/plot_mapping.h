@@ -32,15 +32,12 @@ struct PlotMapping {
 // The surface's size rounded to whole twips (32-bit: a large window passes 32767).
 std::int32_t RoundedSize(double twips);
 
-// Draws the part of the segment that lies on the W x H surface; nothing when an end is not
-// finite or the segment misses the surface.
-inline void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
-                        double x2, double y2, Rgb color);
-
 // The clipping of a segment with an end off the surface (or not finite).
 void ClippedLineOutside(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
                         double x2, double y2, Rgb color);
 
+// Draws the part of the segment that lies on the W x H surface; nothing when an end is not
+// finite or the segment misses the surface.
 inline void ClippedLine(Surface& plot, std::int32_t width, std::int32_t height, double x1, double y1,
                         double x2, double y2, Rgb color) {
   // Both ends on the surface (most segments): the clipping keeps t0 = 0 and t1 = 1, and the

@@ -3,13 +3,12 @@
 // window and the status panel. The engine reaches it through the ShockDisplay port; the window
 // calls ShowPlotCursor from the plot's mouse-down handler after storing the click.
 
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "common/forms.h"
+#include "common/status_texts.h"
 #include "common/surface.h"
 #include "shock/display/display_state.h"
 #include "shock/display/plot_mapping.h"
@@ -67,8 +66,7 @@ class ShockScreen : public ShockDisplay {
   // Kept from call to call, so a refresh builds no names or texts anew.
   ItemNames responseItems_{kMnuViewResponse, 16};
   std::string printText_;
-  std::int16_t captionEdition_ = 0;
-  std::optional<std::string> windowCaption_;
+  KeptEditionCaption windowCaption_;
 };
 
 }  // namespace qor8

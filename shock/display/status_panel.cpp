@@ -53,7 +53,7 @@ void SetUnitLabels(ShockContext& ctx) {
                                     : FormatNumber(resp.Accel, "  ##.0"));
 }
 
-const std::string& ModeText(const ShockContext& ctx) {
+std::string_view ModeText(const ShockContext& ctx) {
   const ShockRunState& run = ctx.state.run;
   const float mode = ctx.Params(kParamControlMode);
   std::string_view text = ctx.Params(kParamRepetitionMode) == 1 ? " SINGLE PULSE" : "  REPETITIVE ";
@@ -62,7 +62,7 @@ const std::string& ModeText(const ShockContext& ctx) {
   if (mode == 2) text = " TRANSIENT ";
   if (run.RemoteLevelFlag == 1) text = "RemoteControl";
   if (run.AbortCode > 0) return JoinedCaption({run.AbortReason, "  "});
-  return JoinedCaption({text});
+  return text;
 }
 
 std::string ShockCountText(float count) {
@@ -84,23 +84,17 @@ void ShockScreen::UpdateStatusPanel() {
                                      p(kParamUnits) == 1 ? " M/S^2" : " G-PK"));
   f.SetCaption("lblDuration", NumberCaption(" WIDTH = ", held(kParamDurationMs), "##.#", " Msec."));
   f.SetCaption("lblShockNo", JoinedCaption({" SHOCK # = ", GeneralText(run.ShockCount)}));
-  f.SetCaption("lblElapsedTime",
-               JoinedCaption({held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY"}));
+  f.SetCaption("lblElapsedTime", held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY");
   f.SetCaption("lblTime", JoinedCaption({" ", TimeOfDayText(ctx_.clock.SecondsSinceMidnight())}));
   f.SetCaption("lblDate", JoinedCaption({" ", DateText(ctx_.clock.Today())}));
-  f.SetCaption("lblProfile", JoinedCaption({CaptionTail(ctx_.state.profile.ProfileFileName, 20)}));
+  f.SetCaption("lblProfile", CaptionTail(ctx_.state.profile.ProfileFileName, 20));
   SetUnitLabels(ctx_);
   f.SetCaption("LblFreq", ShockCountText(run.ShockCount));
   f.SetCaption("lblControlMode", ModeText(ctx_));
   f.SetCaption("lblMode", run.AbortCode > 0 ? "ABORTED" : " MODE ");
   CursorLabelTimeout();
-  if (p(kParamControlMode) == 2) f.SetCaption("lblStatus", JoinedCaption({"PRESS START TO ARM TRIGGER"}));
-  // The window's caption is made again only when the edition changes.
-  if (!windowCaption_ || run.EditionCode != captionEdition_) {
-    captionEdition_ = run.EditionCode;
-    windowCaption_ = EditionCaptionRow(kShockTitles, captionEdition_);
-  }
-  if (windowCaption_) f.SetCaption("frmMok", *windowCaption_);
+  if (p(kParamControlMode) == 2) f.SetCaption("lblStatus", "PRESS START TO ARM TRIGGER");
+  if (const auto& caption = windowCaption_.For(kShockTitles, run.EditionCode)) f.SetCaption("frmMok", *caption);
 }
 
 void ShockScreen::CursorLabelTimeout() {

@@ -37,20 +37,13 @@ struct TracePoint {
   float displacementFrom, displacementTo;
 };
 
-// Receives every point of a trace as it is computed (the display draws the segments).
-class TraceSink {
- public:
-  virtual ~TraceSink() = default;
-  virtual void Point(const TracePoint& point) = 0;
-};
-
 // The test profile: points 1 to 1023 of TestLevel x 0.0125 x ReferencePulse (no polarity, no
 // decay); resets the curves and the reference peaks first, and carries the acceleration peak
 // into the response's.
 void ReferenceTrace(const PulseArray& referencePulse, float testLevel, float rateMultiplier,
-                    TraceCurves& curves, TracePeaks& peaks, TraceSink* sink = nullptr);
-// The same with a point handler called directly (`onPoint(const TracePoint&)`), for a caller
-// that draws every point: no virtual call per point.
+                    TraceCurves& curves, TracePeaks& peaks);
+// The same, handing every point to `onPoint(const TracePoint&)` as it is computed (the display
+// draws its segments).
 template <class OnPoint>
 void ReferenceTraceTo(const PulseArray& referencePulse, float testLevel, float rateMultiplier,
                       TraceCurves& curves, TracePeaks& peaks, OnPoint&& onPoint);
@@ -86,12 +79,13 @@ inline float ChannelAccel(const ScanBlock& scans, const ChannelTraceInput& in, i
 // response peaks first. Channels 1 and 9 count velocity and displacement peaks only below
 // point 512.
 void ChannelTrace(const ScanBlock& scans, const ChannelTraceInput& in, TraceCurves& curves,
-                  PeakSet& peaks, TraceSink* sink = nullptr);
+                  PeakSet& peaks);
+// The same, handing every point to `onPoint`.
 template <class OnPoint>
 void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCurves& curves,
                     PeakSet& peaks, OnPoint&& onPoint);
 
-// ---- the traces' arithmetic, shared by both forms -------------------------------------------
+// ---- the traces' arithmetic ------------------------------------------------------------------
 
 namespace trace_detail {
 

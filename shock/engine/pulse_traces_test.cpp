@@ -7,9 +7,8 @@
 namespace qor8 {
 namespace {
 
-class PointRecorder : public TraceSink {
- public:
-  void Point(const TracePoint& p) override { points.push_back(p); }
+struct PointRecorder {
+  void operator()(const TracePoint& p) { points.push_back(p); }
   std::vector<TracePoint> points;
 };
 
@@ -28,7 +27,7 @@ TEST(PulseTracesTest, ReferenceTraceIntegratesFromZeroAndCarriesItsPeakIntoTheRe
   TracePeaks peaks;
   peaks.Response.Accel = 500.0f;
   PointRecorder sink;
-  ReferenceTrace(ref, 10.0f, 4.0f, c, peaks, &sink);
+  ReferenceTraceTo(ref, 10.0f, 4.0f, c, peaks, sink);
   ASSERT_EQ(sink.points.size(), 1023u);
   EXPECT_EQ(sink.points.front().i, 1);
   EXPECT_EQ(sink.points.front().velocityFrom, 0.0f);
@@ -77,7 +76,7 @@ TEST(PulseTracesTest, VelocityAndDisplacementDecayByATenthASampleAfterNinePointO
   TraceCurves c;
   PeakSet peaks;
   PointRecorder sink;
-  ChannelTrace(s, ChannelTraceInput{2, 100.0f, 50.0f, 1.0f, 0, 0}, c, peaks, &sink);  // 455
+  ChannelTraceTo(s, ChannelTraceInput{2, 100.0f, 50.0f, 1.0f, 0, 0}, c, peaks, sink);  // 455
   const TracePoint& last = sink.points.at(455 - 3);
   const TracePoint& first = sink.points.at(456 - 3);
   EXPECT_FLOAT_EQ(last.velocityTo, last.velocityFrom + 0.32f);

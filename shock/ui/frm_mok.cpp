@@ -227,7 +227,7 @@ void FrmMok::SetLeft(std::string_view control, double twips) {
 
 // The status line is painted at once: the equalization writes each of its passes there from
 // inside one tick, and no events are run until the tick ends.
-void FrmMok::SetCaption(std::string_view control, const std::string& caption) {
+void FrmMok::SetCaption(std::string_view control, std::string_view caption) {
   SetCaptionRefitted(*this, layout_, control, caption);
   if (control == "lblStatus") Repaint(control);
 }

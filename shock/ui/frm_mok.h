@@ -65,7 +65,7 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   double Left(std::string_view control) const override;
   void SetLeft(std::string_view control, double twips) override;
   // A new caption gets its font fitted to the label, so a longer reading is never cut off.
-  void SetCaption(std::string_view control, const std::string& caption) override;
+  void SetCaption(std::string_view control, std::string_view caption) override;
   // The plot's background is its picture's.
   void SetBackColor(std::string_view control, Rgb color) override;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/forms.h"
+#include "common/status_texts.h"
 #include "common/surface.h"
 #include "sine/display/display_state.h"
 #include "sine/display/plot_geometry.h"
@@ -102,8 +103,7 @@ class SineScreen : public SineDisplay {
   std::function<void()> printReport_;
   bool averageDrawn_ = false;  // the last pen move formed an average
   std::vector<PenPositions> track_ = std::vector<PenPositions>(kHistoryLastPoint + 1);  // the redraw's pens
-  int captionEdition_ = 0;  // the edition the window caption was made for
-  std::optional<std::string> windowCaption_;
+  KeptEditionCaption windowCaption_;
   // Menu item names, made once: the live plot asks after them on every pass.
   ItemNames responseItems_{"mnuViewResponse", kSineChannels};
   ItemNames averageItems_{"mnuViewAveResponse", 8};

@@ -86,8 +86,8 @@ void SetLevelLabels(Forms& f, float yStep, bool metric, const std::string& separ
     const std::string_view text = row[i];
     const auto dot = text.find('.');
     f.SetCaption(kLevelLabelNames[i], dot == std::string_view::npos
-                                          ? JoinedCaption({text})
-                                          : JoinedCaption({text.substr(0, dot), separator, text.substr(dot + 1)}));
+                                          ? text
+                                          : std::string_view(JoinedCaption({text.substr(0, dot), separator, text.substr(dot + 1)})));
   }
 }
 
@@ -184,7 +184,7 @@ void SineScreen::UpdateStatusPanel() {
   const double now = ctx_.clock.SecondsSinceMidnight();
   f.SetCaption("lblTime", TimeOfDayText(now));
   f.SetCaption("lblDate", DateText(ctx_.clock.Today()));
-  f.SetCaption("Label17", JoinedCaption({CaptionTail(ctx_.state.profile.ProfileFileName, 16)}));
+  f.SetCaption("Label17", CaptionTail(ctx_.state.profile.ProfileFileName, 16));
 
   const float rate = p(kSineServoRate);
   const char* rateText = rate == 1 ? " RATE = SLOW  " : rate == 2 ? " RATE = MEDIUM" : rate == 3 ? " RATE = FAST  " : "";
@@ -210,12 +210,7 @@ void SineScreen::UpdateStatusPanel() {
   f.SetCaption("lblChannel", JoinedCaption({"CH#", GeneralText(servo.DisplayChannel)}));
   f.SetCaption("lblSweep", run.SweepDirection == 1 ? " SWEEP-DOWN" : "  SWEEP- UP ");
   if (CursorTimedOut(now, state_.CursorTime)) f.SetVisible("lblCursor", false);
-  // The window's caption is made again only when the edition changes.
-  if (run.EditionCode != captionEdition_) {
-    captionEdition_ = run.EditionCode;
-    windowCaption_ = EditionCaptionRow(kSineTitles, captionEdition_);
-  }
-  if (windowCaption_) f.SetCaption("frmJov", *windowCaption_);
+  if (const auto& caption = windowCaption_.For(kSineTitles, run.EditionCode)) f.SetCaption("frmJov", *caption);
 }
 
 void SineScreen::StepDisplayChannel() {

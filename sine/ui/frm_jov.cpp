@@ -251,7 +251,7 @@ void FrmJov::SavePicture(const std::string& path) { picPlot_->SavePicture(ToQStr
 
 void FrmJov::LoadPicture(const std::string& path) { picPlot_->LoadPicture(ToQString(path)); }
 
-void FrmJov::SetCaption(std::string_view control, const std::string& caption) {
+void FrmJov::SetCaption(std::string_view control, std::string_view caption) {
   SetCaptionRefitted(*this, layout_, control, caption);
 }
 

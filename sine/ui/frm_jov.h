@@ -63,7 +63,7 @@ class FrmJov : public QMainWindow, public QtForms, public SineForms, public Plot
   void LoadPicture(const std::string& path) override;
 
   // A new caption gets its font fitted to the label, so a longer reading is never cut off.
-  void SetCaption(std::string_view control, const std::string& caption) override;
+  void SetCaption(std::string_view control, std::string_view caption) override;
   // Places of the window's controls are design twips (the display places the axis labels by
   // the design width), kept in proportion through every resize.
   double Left(std::string_view control) const override;

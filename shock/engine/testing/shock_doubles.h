@@ -28,8 +28,8 @@ class RecordingShockForms : public ShockForms, public RecordingForms {
   }
 
   // Every status text in order, beside the last one kept by the map.
-  void SetCaption(std::string_view control, const std::string& caption) override {
-    if (control == "lblStatus") statusLog.push_back(caption);
+  void SetCaption(std::string_view control, std::string_view caption) override {
+    if (control == "lblStatus") statusLog.emplace_back(caption);
     RecordingForms::SetCaption(control, caption);
   }
 
