@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "common/run_time_error.h"
@@ -63,8 +64,16 @@ class VarArray {
   void Fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
   T* data() { return data_.data(); }
   const T* data() const { return data_.data(); }
+  // Elements first to last (first <= last), checked once: error 9 when any lies outside the
+  // bounds. For loops that run over thousands of elements a pass.
+  std::span<T> Range(int first, int last) { return {data_.data() + Offset(first), Count(first, last)}; }
+  std::span<const T> Range(int first, int last) const { return {data_.data() + Offset(first), Count(first, last)}; }
 
  private:
+  std::size_t Count(int first, int last) const {
+    (void)Offset(last);
+    return static_cast<std::size_t>(last - first + 1);
+  }
   std::size_t Offset(int i) const {
     if (data_.empty() || i < lower_ || i > upper_) Raise(kErrSubscript);
     return static_cast<std::size_t>(i - lower_);

@@ -64,6 +64,12 @@ TEST(BoundedArrayTest, OwnIndexRangeAndError9) {
   EXPECT_EQ(v(-2), 7);
   EXPECT_EQ(ErrorNumberOf([&] { v(3); }), kErrSubscript);
   EXPECT_EQ(ErrorNumberOf([&] { v.Resize(3, 2); }), kErrSubscript);
+  // A range is checked at both ends before any element is handed out.
+  const auto range = v.Range(-2, 0);
+  EXPECT_EQ(range.size(), 3u);
+  EXPECT_EQ(range.front(), 7);
+  EXPECT_EQ(ErrorNumberOf([&] { v.Range(-3, 0); }), kErrSubscript);
+  EXPECT_EQ(ErrorNumberOf([&] { v.Range(0, 3); }), kErrSubscript);
 }
 
 }  // namespace

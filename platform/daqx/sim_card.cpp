@@ -99,14 +99,9 @@ double Noise(std::uint64_t& state) {
   return sum * std::sqrt(3.0) * kNoiseCounts;
 }
 
-// A sample's counts rounded half to even (as nearbyint in the default rounding mode) and
-// saturated. Below 2^51 in size, adding and taking away 1.5 x 2^52 rounds without a library
-// call; a zero's sign, the only difference, is lost in the integer.
+// A sample's counts rounded half to even and saturated.
 std::int16_t SampleWord(double counts) {
-  constexpr double kRoundingShift = 6755399441055744.0;
-  const double rounded = std::fabs(counts) < 2251799813685248.0 ? (counts + kRoundingShift) - kRoundingShift
-                                                                : std::nearbyint(counts);
-  return static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+  return static_cast<std::int16_t>(std::clamp(std::nearbyint(counts), -32768.0, 32767.0));
 }
 
 // The rig's gain at the present scan: stepped once the input has run long enough since its arm.

@@ -44,14 +44,6 @@ double ScaleOf(const RandomContext& ctx, int k) {
   return std::max(1.0, static_cast<double>(ctx.board.ChannelScale(k)));
 }
 
-// Elements first to last of a, after one check that they lie within its bounds (error 9 as an
-// element out of them raises), for loops that run over thousands of elements a pass.
-template <class T>
-T* Elements(VarArray<T>& a, int first, int last) {
-  if (a.Empty() || first < a.Lower() || last > a.Upper()) Raise(kErrSubscript);
-  return a.data() + (first - a.Lower());
-}
-
 // The sum of the absolute sample values in single precision, added in order. Partial sums of
 // whole numbers up to 2^24 are exact in single precision, so that stretch is added in integers
 // with the same result; the rest, in a block that gets that far, is added as floats.
@@ -75,14 +67,14 @@ float LoadTimeRecord(RandomContext& ctx, int k) {
   SpectraAndAverages& s = ctx.state.spectra;
   const int n2 = 2 * s.SpectrumLength;
   if (n2 <= 0) return 0;
-  std::int16_t* wave = Elements(s.ChannelWaveforms(k), 0, n2 - 1);
-  float* re = Elements(s.FftRe, 1, n2);
-  float* im = Elements(s.FftIm, 1, n2);
-  const float* window = Elements(s.WindowTable, 1, n2);
+  std::int16_t* wave = s.ChannelWaveforms(k).Range(0, n2 - 1).data();
+  float* re = s.FftRe.Range(1, n2).data();
+  float* im = s.FftIm.Range(1, n2).data();
+  const float* window = s.WindowTable.Range(1, n2).data();
   if (ctx.Params(kParamFrequencyRange) > 0) {  // a fresh block: channel k's samples from it
     const int stride = ctx.board.ChannelCount;
     const int position = (k - 1) % 8;
-    const std::int16_t* adc = Elements(ctx.board.AdcBuffer, position, (n2 - 1) * stride + position);
+    const std::int16_t* adc = ctx.board.AdcBuffer.Range(position, (n2 - 1) * stride + position).data();
     for (int j = 0; j < n2; ++j) wave[j] = adc[j * stride];
   }
   const int offset = s.AdcOffset;
@@ -110,9 +102,9 @@ void AnalyzeChannel(RandomContext& ctx, int k) {
   channelSums(0) = 0.000001f;
   float lineSum = 0;
   if (n > 1) {
-    float* sums = Elements(channelSums, 1, n - 1);
-    const float* re = Elements(s.FftRe, 2, n);
-    const float* im = Elements(s.FftIm, 2, n);
+    float* sums = channelSums.Range(1, n - 1).data();
+    const float* re = s.FftRe.Range(2, n).data();
+    const float* im = s.FftIm.Range(2, n).data();
     for (int j = 0; j < n - 1; ++j) {
       const double r = re[j];
       const double i = im[j];

@@ -39,10 +39,9 @@ void MeasureBlock(SineContext& ctx, int first) {
     std::int64_t squares = 0;
     std::int32_t peak = 0;
     if (n >= 1) {
-      // The channel's last sample, checked once (a block past the buffer fails here, before
-      // the channel's count changes); its samples before it lie inside the buffer as well.
-      const std::int16_t* sample = &b.AdcBuffer(stride + c - 1);
-      (void)b.AdcBuffer(n * stride + c - 1);
+      // The channel's samples, checked once: a block past the buffer fails here, before the
+      // channel's count changes.
+      const std::int16_t* sample = b.AdcBuffer.Range(stride + c - 1, n * stride + c - 1).data();
       for (int s = 1; s <= n; ++s, sample += stride) {
         const std::int32_t x = std::abs(static_cast<std::int32_t>(*sample));
         squares += std::int64_t{x} * x;
