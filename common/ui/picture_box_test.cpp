@@ -155,6 +155,44 @@ class PictureBoxTest : public QObject {
     QVERIFY(box_->TextWidth("HHHH") > box_->TextWidth("HH"));
   }
 
+  // Texts in changing fonts and colours, with another font's metrics asked between them, on
+  // one painter kept open (drawn straight and noted for a kept background): the picture of
+  // drawing each on a painter opened afresh, and each moves down by its own font's height.
+  void textsFollowFontChangesOnTheOpenPainter() {
+    // Returns how many times as far down the 20-point text moved the position as the 8.25-point one.
+    const auto texts = [&](PictureBox& box, bool fresh) {
+      const auto print = [&](int x, int y, Rgb color, double size, bool bold, const char* name) {
+        box.SetForeColor(color);
+        box.SetFontName(name);
+        box.SetFontSize(size);
+        box.SetFontBold(bold);
+        box.MoveTo(X(x), Y(y));
+        box.Print("Hg");
+        if (fresh) box.Image();  // ends the painter
+        return box.CurrentY() - Y(y);
+      };
+      const double small = print(2, 2, kYellow, 8.25, false, "Arial");
+      box.SetFontSize(20);
+      box.TextWidth("W");  // the metrics' font only
+      print(40, 2, kYellow, 8.25, false, "Arial");
+      const double large = print(80, 2, kRed, 20, false, "Arial");
+      print(2, 40, kRed, 20, true, "Arial");
+      print(80, 40, kYellow, 20, true, "DejaVu Serif");
+      print(150, 40, kYellow, 8.25, false, "Arial");
+      return large / small;
+    };
+    PictureBox plain;
+    plain.resize(204, 104);
+    plain.SetBackColor(kBlack);
+    QVERIFY(texts(plain, true) > 1.5);
+    QVERIFY(texts(*box_, false) > 1.5);
+    QCOMPARE(box_->Image(), plain.Image());
+    box_->Clear();
+    texts(*box_, false);
+    box_->KeepAsBackground();
+    QCOMPARE(box_->Image(), plain.Image());
+  }
+
   void clearLeavesTheBackColourOnly() {
     box_->Line(X(0), Y(0), X(199), Y(99), kGreen);
     box_->SetBackColor(Rgb{0, 0, 128});
@@ -228,6 +266,9 @@ class PictureBoxTest : public QObject {
         [&](PictureBox& box) { box.Box(X(20), Y(20), X(40), Y(40), kRed, true); },
         [&](PictureBox& box) {
           box.SetForeColor(kYellow);
+          // The background's last line left the position on the right edge, where the text
+          // would fall off the picture; here it crosses the top grid line.
+          box.MoveTo(X(10), Y(4));
           box.Print("Hz");
         },
         // Texts wide, tall and bold, running off the picture, beyond ASCII, in two fonts.
