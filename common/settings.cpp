@@ -11,7 +11,10 @@ bool IsCoded(SettingKind kind) {
          kind == SettingKind::kBitMask;
 }
 
-float Outside(const OutsideRange& rule, float end, float value) {
+// Choices and switches name one meaning per code, and the programs compare them exactly.
+bool IsChoice(SettingKind kind) { return kind == SettingKind::kChoice || kind == SettingKind::kSwitch; }
+
+float Outside(const SettingDescriptor& d, const OutsideRange& rule, float end, float value) {
   switch (rule.rule) {
     case BeyondRange::kBecomes:
       return rule.value;
@@ -20,7 +23,7 @@ float Outside(const OutsideRange& rule, float end, float value) {
     case BeyondRange::kHeld:
       break;
   }
-  return end;
+  return IsChoice(d.kind) ? d.defaultValue : end;
 }
 
 }  // namespace
@@ -28,8 +31,8 @@ float Outside(const OutsideRange& rule, float end, float value) {
 float SettingHeldInRange(const SettingDescriptor& d, float value) {
   if (std::isnan(value)) return d.defaultValue;
   if (IsCoded(d.kind) && std::isfinite(value) && value != std::trunc(value)) return d.defaultValue;
-  if (value < d.low) return Outside(d.below, d.low, value);
-  if (value > d.high) return Outside(d.above, d.high, value);
+  if (value < d.low) return Outside(d, d.below, d.low, value);
+  if (value > d.high) return Outside(d, d.above, d.high, value);
   return value;
 }
 

@@ -52,13 +52,17 @@ const HoldCase kCases[] = {
     // Trip points: the supervision's and the prompts' own repairs.
     {&kRandom, 37, 0, 20}, {&kRandom, 37, 1, 1}, {&kRandom, 38, 0, 0.5f}, {&kRandom, 38, 1e30f, 100},
     // X-axis range 0 is drawn as 3; the manual step 0 is taken as 0.1 where it is used.
-    {&kRandom, 51, 0, 3}, {&kRandom, 51, 9, 4}, {&kRandom, 29, 0, 0}, {&kRandom, 29, -1, 0.1f},
+    {&kRandom, 51, 0, 3}, {&kRandom, 51, 9, 3}, {&kRandom, 29, 0, 0}, {&kRandom, 29, -1, 0.1f},
     // Zeros that are codes in range stay.
     {&kRandom, 14, 0, 0}, {&kRandom, 20, 0, 0}, {&kRandom, 22, 0, 0},
-    // Codes: held at the menu's ends; between codes or NaN the default.
-    {&kRandom, 6, 1e6f, 4}, {&kRandom, 6, 0, 1}, {&kRandom, 22, 1.5f, 0}, {&kRandom, 13, kNaN, 2},
-    // Sensitivities: 5 mV/g or more, as the prompt stores them in every program.
-    {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000},
+    // Choice and switch codes beyond their range, between codes or NaN: the default (the
+    // nearest end is another choice: remote inputs of -1 are not "on").
+    {&kRandom, 6, 1e6f, 3}, {&kRandom, 6, 0, 3}, {&kRandom, 22, 1.5f, 0}, {&kRandom, 22, 1e30f, 0},
+    {&kRandom, 13, kNaN, 2}, {&kRandom, 20, -1, 1}, {&kRandom, 68, 4, 1}, {&kRandom, 30, 1e30f, 0},
+    {&kRandom, 60, 2, 0},
+    // Sensitivities: 5 to 100,000 mV/g, as the prompt stores them in every program.
+    {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000}, {&kRandom, 10, 1e30f, 100000},
+    {&kRandom, 74, kInf, 100000}, {&kRandom, 101, 100000, 100000},
 
     // Shock: the equalization level and the compensation levels of their prompts; a
     // compensation level below 1 is what Manual Compensation makes 13.
@@ -71,20 +75,24 @@ const HoldCase kCases[] = {
     {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.5f},
     // A trigger level of 0 is 1; trip points and the manual step as in the other programs.
     {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 100},
-    {&kShock, 29, -1, 0.1f}, {&kShock, 9, 1, 5}, {&kShock, 9, 2000, 2000}, {&kShock, 21, 0, 1},
-    // Codes, those the defaults leave alone included.
-    {&kShock, 22, 1e30f, 2}, {&kShock, 1, 9, 9}, {&kShock, 1, 1.5f, 1}, {&kShock, 14, 2, 2},
-    {&kShock, 109, 7, 2}, {&kShock, 111, 0, 1}, {&kShock, 23, 0, 0}, {&kShock, 54, 0, 0},
+    {&kShock, 29, -1, 0.1f}, {&kShock, 21, 0, 1},
+    {&kShock, 9, 1, 5}, {&kShock, 9, 2000, 2000}, {&kShock, 39, 1e30f, 100000}, {&kShock, 107, 100001, 100000},
+    // Codes, those the defaults leave alone included: a choice or switch beyond its range
+    // gets its default, a selection is held.
+    {&kShock, 22, 1e30f, 0}, {&kShock, 1, 9, 9}, {&kShock, 1, 1e30f, 1}, {&kShock, 1, 1.5f, 1},
+    {&kShock, 13, 0, 3}, {&kShock, 14, 2, 2}, {&kShock, 109, 7, 0}, {&kShock, 111, 0, 1},
+    {&kShock, 23, 0, 0}, {&kShock, 23, 1e30f, 0}, {&kShock, 54, 0, 0}, {&kShock, 54, -1, 2},
 
     // Sine: units beyond or between the codes; the loop's pace, whose 0 or less is 10.
-    {&kSine, 22, 1e30f, 2}, {&kSine, 22, 1.5f, 0}, {&kSine, 66, 1e-30f, 10}, {&kSine, 66, 0, 10},
+    {&kSine, 22, 1e30f, 0}, {&kSine, 22, -1, 0}, {&kSine, 22, 1.5f, 0}, {&kSine, 66, 1e-30f, 10}, {&kSine, 66, 0, 10},
     {&kSine, 66, -1, 10}, {&kSine, 66, 1e30f, 100}, {&kSine, 66, 4, 4},
     // Sweep rate and MIL-167 period: 0.01 or more, as their prompts take them.
     {&kSine, 4, 1e-30f, 0.01f}, {&kSine, 4, 1e30f, 1e30f}, {&kSine, 7, 1e-30f, 0.01f},
     {&kSine, 1, 0.5f, 1}, {&kSine, 2, 20000, 10000}, {&kSine, 110, 11, 10},
     // Detector, X zoom 0 drawn as 3, trip points, update rate, limits, sensitivity.
-    {&kSine, 68, 99, 1}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
-    {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5},
+    {&kSine, 68, 99, 0}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
+    {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5}, {&kSine, 40, 1e30f, 100000},
+    {&kSine, 104, 5e5f, 100000}, {&kSine, 3, 1e30f, 1}, {&kSine, 30, 1e30f, 0}, {&kSine, 90, 3, 0},
     // Values the program reads as they are: any abort limit; Auto Print on only at 1.
     {&kSine, 8, -3, -3}, {&kSine, 33, 200, 200}, {&kSine, 55, 0, 0}, {&kSine, 56, 0, 0},
 };

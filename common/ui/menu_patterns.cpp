@@ -10,8 +10,11 @@ namespace qor8 {
 
 bool NumberBounds::Accepts(double value) const {
   if (low && (lowInclusive ? value < *low : value <= *low)) return false;
-  if (high && (highInclusive ? value > *high : value >= *high)) return false;
-  return true;
+  return !Exceeds(value);
+}
+
+bool NumberBounds::Exceeds(double value) const {
+  return high && (highInclusive ? value > *high : value >= *high);
 }
 
 std::optional<double> AskNumber(Dialogs& dialogs, const std::string& prompt,
@@ -26,9 +29,9 @@ PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, floa
   const auto value = AskNumber(dialogs, setting.prompt, setting.title, target);
   if (!value) return PromptOutcome::kNotNumeric;
   if (!setting.bounds.Accepts(*value)) {
-    if (setting.refusal) {
-      dialogs.MessageBox(setting.refusal->text, setting.refusal->title, Buttons::Ok, Icon::None);
-    }
+    const bool above = setting.refusalAbove && setting.bounds.Exceeds(*value);
+    const std::optional<RefusalBox>& refusal = above ? setting.refusalAbove : setting.refusal;
+    if (refusal) dialogs.MessageBox(refusal->text, refusal->title, Buttons::Ok, Icon::None);
     return PromptOutcome::kRefused;
   }
   target = CSng(*value);

@@ -25,6 +25,7 @@ struct NumberBounds {
   bool highInclusive = true;
 
   bool Accepts(double value) const;
+  bool Exceeds(double value) const;  // beyond the high bound
 
   static NumberBounds Any() { return {}; }
   static NumberBounds AtLeast(double low) { return {low, true, std::nullopt, true}; }
@@ -45,6 +46,8 @@ struct SettingPrompt {
   NumberBounds bounds;
   // Shown for a refused answer; none: the answer is refused without a word.
   std::optional<RefusalBox> refusal;
+  // Shown instead of `refusal` for an answer beyond the high bound, where that needs its own words.
+  std::optional<RefusalBox> refusalAbove{};
 };
 
 enum class PromptOutcome {

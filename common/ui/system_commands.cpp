@@ -3,6 +3,7 @@
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
+#include "common/number_format.h"
 
 namespace qor8 {
 
@@ -81,8 +82,9 @@ PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivi
   return PromptSetting(
       dialogs,
       {"Enter Channel #" + std::to_string(channel) + " Sensitivity in MV/G between 5.0 and 1000.",
-       "Setup Inputs", NumberBounds::AtLeast(5.0),
-       RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"}},
+       "Setup Inputs", NumberBounds::Between(kLeastSensitivity, kGreatestSensitivity),
+       RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"},
+       RefusalBox{"The Number must be " + GeneralText(kGreatestSensitivity) + " or less.", "Out Of Bounds"}},
       sensitivity);
 }
 

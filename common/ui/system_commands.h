@@ -51,7 +51,8 @@ bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, 
 // Checks the item of `code` (0 DIO-24, 1 PCI, 2 USB) and stores the code.
 void InterfaceCommand(Forms& forms, int code, float& setting);
 
-// The sensitivity of channel 1-16 in mV/g, 5 or more.
+// The sensitivity of channel 1-16 in mV/g, kLeastSensitivity to kGreatestSensitivity (the
+// prompt's "1000" is not a bound).
 PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivity);
 
 // Toggles `mnuInputsCurrent(index)`, then every channel's current-source setting from its mark

@@ -23,7 +23,7 @@ class SettingsMenusTest : public testing::RandomEngineTest {
   SettingsMenusTest() { ctx.Attach(static_cast<RandomDisplay&>(view)); }
 };
 
-TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsLowerBound) {
+TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsBounds) {
   ctx.Params(39) = 100;  // channel 3
   dialogs.QueueInput("4.99");
   InputsSensClick(ctx, 2);
@@ -34,11 +34,29 @@ TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsLowerBound) {
   EXPECT_EQ(dialogs.inputBoxes[0].prompt, "Enter Channel #3 Sensitivity in MV/G between 5.0 and 1000.");
   EXPECT_EQ(dialogs.inputBoxes[0].defaultText, "100");
 
-  for (const auto& [answer, stored] : {std::pair{"5", 5.0f}, std::pair{"2500", 2500.0f}}) {
-    dialogs.QueueInput(answer);
+  // The prompt's 1000 is no bound; above what any accelerometer gives the old value stays.
+  struct Case {
+    const char* answer;
+    float held;
+    const char* refusal;
+  };
+  const char* const kTooHigh = "The Number must be 100000 or less.";
+  for (const Case& c : {Case{"5", 5, nullptr}, Case{"2500", 2500, nullptr}, Case{"100000", 100000, nullptr},
+                        Case{"100000.5", 100000, kTooHigh}, Case{"1e30", 100000, kTooHigh},
+                        Case{"1e40", 100000, kTooHigh}, Case{"2500", 2500, nullptr}}) {
+    dialogs.messages.clear();
+    dialogs.QueueInput(c.answer);
     InputsSensClick(ctx, 2);
-    EXPECT_EQ(ctx.Params(39), stored);
+    EXPECT_EQ(ctx.Params(39), c.held) << c.answer;
+    if (c.refusal) {
+      ASSERT_EQ(dialogs.messages.size(), 1u) << c.answer;
+      EXPECT_EQ(dialogs.messages[0].text, c.refusal);
+      EXPECT_EQ(dialogs.messages[0].title, "Out Of Bounds");
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty()) << c.answer;
+    }
   }
+  dialogs.messages.clear();
   for (const std::optional<std::string>& nothing : {std::optional<std::string>(""),
                                                     std::optional<std::string>("abc"),
                                                     std::optional<std::string>()}) {
@@ -46,7 +64,7 @@ TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsLowerBound) {
     InputsSensClick(ctx, 2);
     EXPECT_EQ(ctx.Params(39), 2500);
   }
-  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {

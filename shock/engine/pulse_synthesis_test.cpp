@@ -206,15 +206,15 @@ TEST(PulseSynthesisTest, TableDependsOnTheSetUpAloneNotOnTheLastPlot) {
 
 TEST(PulseSynthesisTest, SettingsOutOfRangeAreHeldAtUse) {
   ParamsArray p = DefaultSetUp();
-  p(kParamRateCode) = 7;      // held at 4
+  p(kParamRateCode) = 7;      // beyond the codes: the default 3
   p(kParamDurationMs) = 0;    // held at 0.5
-  p(kParamLoad) = -3;         // held at 0
+  p(kParamLoad) = -3;         // beyond the codes: the default 2, Normal
   p(kParamShape) = std::numeric_limits<float>::quiet_NaN();  // default 1
   PulseTables t;
   GenerateShockPulse(t, p);
-  EXPECT_EQ(t.RateMultiplier, 8.0f);
-  EXPECT_FLOAT_EQ(t.PulseSamples, 0.5f * 1.28f * 8.0f);
-  EXPECT_EQ(t.LoadFactor, 0);
+  EXPECT_EQ(t.RateMultiplier, 4.0f);
+  EXPECT_FLOAT_EQ(t.PulseSamples, 0.5f * 1.28f * 4.0f);
+  EXPECT_EQ(t.LoadFactor, 1);
   EXPECT_EQ(t.CompensationRatio, 0.167f);
   EXPECT_EQ(p(kParamRateCode), 7.0f);  // the stored value stays
 }

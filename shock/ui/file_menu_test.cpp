@@ -60,7 +60,8 @@ TEST_F(FileMenuTest, ASavedProfileHas205RecordsAndReadsBackWhole) {
 }
 
 // An opened profile is held in the ranges of the menus before it is applied; a compensation
-// level below 1 is the 13 that Manual Compensation makes of it.
+// level below 1 is the 13 that Manual Compensation makes of it; units beyond their codes are
+// the default English units.
 TEST_F(FileMenuTest, AnOpenedProfileIsHeldInTheRangesOfItsMenus) {
   ctx.Params(kParamEqualizationLevel) = 1e30f;
   ctx.Params(kParamPreCompensation) = 0;
@@ -69,12 +70,12 @@ TEST_F(FileMenuTest, AnOpenedProfileIsHeldInTheRangesOfItsMenus) {
   FileSaveProfileClick(ctx);
   ctx.Params(kParamEqualizationLevel) = 3;
   ctx.Params(kParamPreCompensation) = 16.7f;
-  ctx.Params(kParamUnits) = 0;
+  ctx.Params(kParamUnits) = 1;
   dialogs.QueueFileName("wild.prf");
   FileOpenProfileClick(ctx);
   EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 10.0f);
   EXPECT_EQ(ctx.Params(kParamPreCompensation), 13.0f);
-  EXPECT_EQ(ctx.Params(kParamUnits), 2.0f);
+  EXPECT_EQ(ctx.Params(kParamUnits), 0.0f);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

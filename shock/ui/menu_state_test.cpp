@@ -49,12 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"Trapezoid", 1, 5, {"mnuShockShapeTrap"}, {"mnuShockShapeHalfsine", "mnuShockShapeTriangle", "mnuShockShapeSineBurst"}},
         MarkCase{"Repetitive", 5, 2, {"mnuShockRepRep"}, {"mnuShockRepSingle"}},
         MarkCase{"Rate1024", 13, 4, {"mnuShockSample1024"}, {"mnuShockSample128", "mnuShockSample512"}},
-        // What the pulse is made from is marked as held within its range.
-        MarkCase{"RateHeldAt1024", 13, 9, {"mnuShockSample1024"}, {"mnuShockSample128", "mnuShockSample512"}},
-        MarkCase{"RateHeldAt128", 13, 0, {"mnuShockSample128"}, {"mnuShockSample256", "mnuShockSample1024"}},
-        MarkCase{"ShapeHeldAtHalfSine", 1, 0, {"mnuShockShapeHalfsine"}, {"mnuShockShapeTrap"}},
-        MarkCase{"PolarityHeldPositive", 4, 0, {"mnuShockPolarityPos"}, {"mnuShockPolarityNeg"}},
-        MarkCase{"LoadHeldAtMaximum", 54, 7, {"mnuTestComp5"}, {"mnuTestComp1", "mnuTestComp3"}},
+        // What the pulse is made from is marked as the pulse uses it: a code beyond its range
+        // is the default.
+        MarkCase{"RateAboveIs512", 13, 9, {"mnuShockSample512"}, {"mnuShockSample128", "mnuShockSample1024"}},
+        MarkCase{"RateBelowIs512", 13, 0, {"mnuShockSample512"}, {"mnuShockSample128", "mnuShockSample256"}},
+        MarkCase{"ShapeBelowIsHalfSine", 1, 0, {"mnuShockShapeHalfsine"}, {"mnuShockShapeTrap"}},
+        MarkCase{"PolarityBelowIsPositive", 4, 0, {"mnuShockPolarityPos"}, {"mnuShockPolarityNeg"}},
+        MarkCase{"LoadAboveIsNormal", 54, 7, {"mnuTestComp3"}, {"mnuTestComp1", "mnuTestComp5"}},
         MarkCase{"Ch2SourceOn", 12, 2, {"mnuInputsCurrent(1)"}, {}},
         MarkCase{"Ch9SourceOff", 111, 1, {}, {"mnuInputsCurrent(8)"}},
         MarkCase{"Ch16SourceOn", 118, 2, {"mnuInputsCurrent(15)"}, {}},

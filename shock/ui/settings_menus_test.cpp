@@ -93,6 +93,24 @@ TEST_F(SettingsMenusTest, CurrentSourcesFollowTheMarksOnTheCard) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(SettingsMenusTest, SensitivityPromptRefusesWhatNoAccelerometerGivesAndTakesTheGainsAgain) {
+  ctx.Params(40) = 100;  // channel 4
+  for (const char* answer : {"100001", "1e30", "4"}) {
+    dialogs.QueueInput(answer);
+    InputsSensClick(ctx, 3);
+    EXPECT_EQ(ctx.Params(40), 100) << answer;
+  }
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_EQ(dialogs.messages[0].text, "The Number must be 100000 or less.");
+  EXPECT_EQ(dialogs.messages[1].text, "The Number must be 100000 or less.");
+  EXPECT_EQ(dialogs.messages[2].text, "The Number must be 5.0 or greater.");
+  EXPECT_EQ(ctx.board.ChannelSensitivity(3), 100);  // the gains were taken again after each answer
+  dialogs.QueueInput("100000");
+  InputsSensClick(ctx, 3);
+  EXPECT_EQ(ctx.Params(40), 100000);
+  EXPECT_EQ(ctx.board.ChannelSensitivity(3), 100000);
+}
+
 TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
   struct Case {
     void (*click)(ShockContext&);

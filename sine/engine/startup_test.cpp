@@ -70,8 +70,8 @@ TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {
 }
 
 // Settings a default profile gives beyond what their menus accept are held, also when an
-// unreadable item cuts the load short: units of 1E30 are Hybrid with its limit checks, not
-// none; a pass pace of 1E-30 is the default 10 passes a second.
+// unreadable item cuts the load short: units of 1E30 are the default English units, not
+// Hybrid (a mils row read as mm); a pass pace of 1E-30 is the default 10 passes a second.
 TEST_F(StartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
   std::vector<std::string> rows;
   for (int i = 1; i <= 66; ++i) {
@@ -85,7 +85,7 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
   StartProgram(ctx);
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages.front().title, "Error Loading Default Profile (QorFileS.000)\r\n Error # 6 Occured");
-  EXPECT_EQ(ctx.Params(kSineUnits), 2.0f);
+  EXPECT_EQ(ctx.Params(kSineUnits), 0.0f);
   EXPECT_EQ(ctx.Params(kSinePassRate), 10.0f);
   EXPECT_EQ(ctx.Params(4), 0.01f);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");

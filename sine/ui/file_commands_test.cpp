@@ -67,11 +67,11 @@ TEST_F(FileCommandsTest, OpenedSettingsAreHeldInTheirRanges) {
   ctx.Params(kSinePassRate) = 1e30f;
   ctx.Params(7) = 1e-30f;  // MIL-167 step period
   SaveAs("wild.prf");
-  ctx.Params(kSineUnits) = 0;
+  ctx.Params(kSineUnits) = 1;
   ctx.Params(kSinePassRate) = 10;
   dialogs.QueueFileName("wild.prf");
   FileOpenProfileClick(ctx);
-  EXPECT_EQ(ctx.Params(kSineUnits), 2.0f);
+  EXPECT_EQ(ctx.Params(kSineUnits), 0.0f);  // the default, not Hybrid
   EXPECT_EQ(ctx.Params(kSinePassRate), 100.0f);
   EXPECT_EQ(ctx.Params(7), 0.01f);
 }

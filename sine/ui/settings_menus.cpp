@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "board/channel_gains.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
@@ -217,8 +218,7 @@ void SystemCalUpdateClick(SineContext& ctx) {
 }
 
 void InputsSensClick(SineContext& ctx, int k) {
-  static constexpr int kSensitivityRows[] = {9, 10, 39, 40, 71, 72, 73, 74, 101, 102, 103, 104, 105, 106, 107, 108};
-  if (SensitivityCommand(ctx.dialogs, k + 1, ctx.Params(kSensitivityRows[k])) == PromptOutcome::kNotNumeric) return;
+  if (SensitivityCommand(ctx.dialogs, k + 1, ctx.Params(SensitivityIndex(k + 1))) == PromptOutcome::kNotNumeric) return;
   StartHardware(ctx);
 }
 

@@ -148,6 +148,12 @@ TEST_F(SettingsMenusTest, SharedCommandsWriteTheSineRowsAndCallTheSineCallees) {
   InputsSensClick(ctx, 4);
   EXPECT_EQ(ctx.Params(71), 20.0f);
   EXPECT_EQ(ctx.board.ChannelSensitivity(4), 20.0f);  // the hardware start-up took the gains again
+  dialogs.QueueInput("1e30");  // no accelerometer: refused, the old value kept
+  InputsSensClick(ctx, 4);
+  EXPECT_EQ(ctx.Params(71), 20.0f);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The Number must be 100000 or less.");
+  EXPECT_EQ(ctx.board.ChannelSensitivity(4), 20.0f);
 
   ServoOn(ctx);
   InputsCurrentClick(ctx, 8);
