@@ -35,8 +35,8 @@ int RemoteAction(float command);
 bool RemoteLevelBit(float command);
 bool RemoteFrequencyBit(float command);
 
-// The highest level in g a controller takes from the mailbox: no shaker test asks more, and a
-// number beyond it is a writer's mistake that would drive the shaker to its limits.
+// The highest level in g a controller takes from the mailbox, whatever its own limits say: a
+// number beyond it is taken for a writer's mistake, which would drive the shaker to its limits.
 inline constexpr float kHighestMailboxLevel = 200.0f;
 
 // The record is a few short lines; a longer file is not a record, and reading it whole on
