@@ -2,22 +2,25 @@
 // The drive rules the three controllers keep, in one place:
 // - a failure's box appears with the drive at 0: the board's error box runs the program's
 //   BoardErrorGuard first, and each program's own failure boxes take the drive off the same way;
-// - a pass, tick or pulse whose measurement failed moves no drive, and failures in a row stop
-//   the test (MeasurementFailed below);
+// - a pass or tick whose measurement failed moves no drive, and failures in a row stop the test
+//   (MeasurementFailed below); a shock pulse is one measurement, its failure ends the sequence;
 // - no test starts and no pulse fires while a box or dialog is open (StartHeldByBox below): the
-//   timers go on firing inside a modal box, so a start there would run behind it unsupervised. A
-//   stop or an abort acts at once, box or not.
+//   timers go on firing inside a modal box, so a start there would run behind it unsupervised.
+//   A start from outside (a remote input, the mailbox) is kept meanwhile and runs once the box
+//   has closed (OutsideCommands below);
+// - a stop (abort, stop, pause, servo off, sweep hold) acts at once, box or not; it withdraws
+//   the starts kept, and a start whose questions were open when it came does not go on
+//   afterwards (StartQuestions below).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/dialogs.h"
 
 namespace qor8 {
 
-// Failed measurements in a row that stop a continuous test (a random tick, a sine pass). A
-// shock pulse is one measurement: its first failure ends the sequence.
+// Failed measurements in a row that stop a continuous test (a random tick, a sine pass).
 inline constexpr int kFailedMeasurementsToStop = 2;
-inline constexpr int kFailedPulsesToStop = 1;
 
 // Notes a measurement that failed; `failures` counts those in a row and lives with the run
 // state. True when this one must stop the test. The caller makes no servo step on it either way.
@@ -31,5 +34,63 @@ inline void MeasurementSucceeded(std::int16_t& failures) { failures = 0; }
 
 // True while a command that starts a test, a servo or a pulse must wait: a box or dialog is open.
 inline bool StartHeldByBox(const Dialogs& dialogs) { return dialogs.BoxOpen(); }
+
+// The starts a program takes from outside, each named by one bit of its own, against the boxes;
+// one per program, with its remote state.
+class OutsideCommands {
+ public:
+  // The starts `starts` (bits) asked for now from outside: returns the starts to run now, these
+  // and the ones kept earlier. While a box is open it returns none and keeps them instead,
+  // except a start whose own questions are open: that is the start under way.
+  unsigned Admit(const Dialogs& dialogs, unsigned starts);
+  // A stop has acted: the starts kept are withdrawn, and open questions end in Withdrawn().
+  void Stopped();
+  // True while the questions of `start` are open.
+  bool Asking(unsigned start) const { return (asking_ & start) != 0; }
+  // How many stops have acted; changes with every one.
+  std::uint32_t StopCount() const { return stops_; }
+
+ private:
+  friend class StartQuestions;
+  unsigned kept_ = 0;
+  unsigned asking_ = 0;
+  std::uint32_t stops_ = 0;
+};
+
+// The questions of a start (a settling notice, the name prompts) under way for as long as this
+// lives. Whatever asked for the start, it goes on afterwards only when no stop came meanwhile.
+class StartQuestions {
+ public:
+  StartQuestions(OutsideCommands& commands, unsigned start);
+  ~StartQuestions();
+  StartQuestions(const StartQuestions&) = delete;
+  StartQuestions& operator=(const StartQuestions&) = delete;
+  // A stop acted while the questions were open: the start must not go on.
+  bool Withdrawn() const { return commands_.StopCount() != stopsBefore_; }
+
+ private:
+  OutsideCommands& commands_;
+  unsigned askingBefore_;
+  std::uint32_t stopsBefore_;
+};
+
+// One start of a program's table: its bit and the routine that runs it.
+template <class Context>
+struct OutsideStart {
+  unsigned bit;
+  void (*run)(Context&);
+};
+
+// Admits `starts` (see OutsideCommands::Admit) and runs those to run now in the table's order;
+// a stop that acts meanwhile (while a start asks its questions) ends the rest.
+template <class Context, std::size_t N>
+void AdmitStarts(OutsideCommands& commands, Context& ctx, unsigned starts, const OutsideStart<Context> (&table)[N]) {
+  const unsigned now = commands.Admit(ctx.dialogs, starts);
+  const std::uint32_t stops = commands.StopCount();
+  for (const OutsideStart<Context>& start : table) {
+    if (commands.StopCount() != stops) return;
+    if ((now & start.bit) != 0) start.run(ctx);
+  }
+}
 
 }  // namespace qor8

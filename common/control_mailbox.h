@@ -35,6 +35,10 @@ int RemoteAction(float command);
 bool RemoteLevelBit(float command);
 bool RemoteFrequencyBit(float command);
 
+// The highest level in g a controller takes from the mailbox, whatever its own limits say: a
+// number beyond it is taken for a writer's mistake, which would drive the shaker to its limits.
+inline constexpr float kHighestMailboxLevel = 200.0f;
+
 // The record is a few short lines; a longer file is not a record, and reading it whole on
 // every tick would starve the control loop.
 inline constexpr std::size_t kMailboxMaxBytes = 4096;

@@ -167,8 +167,9 @@ TEST_F(ShockNameDialogsTest, EqualizationFiresNoPulseBehindItsNameDialogs) {
 }
 
 // The operator's Title prompt is open while a mailbox equalize arrives and the remote start
-// input is pressed and released, and the timers fire: nothing starts or fires behind it and the
-// record stays unread; at the first poll after it has closed both act.
+// input is pressed and released, and the timers fire: nothing starts or fires behind it (the
+// record is taken, its start kept); at the first poll after it has closed both act, in the order
+// of the program's starts.
 TEST_F(ShockNameDialogsTest, RemoteStartsWaitBehindTheTitlePrompt) {
   UseSimCard();
   WriteDefaultProfile({.pulses = kPulses, .remoteInputs = true});
@@ -191,15 +192,17 @@ TEST_F(ShockNameDialogsTest, RemoteStartsWaitBehindTheTitlePrompt) {
   };
   dialogs.QueueInput("Drop test 7");
   Window().findChild<QAction*>("mnuTestTitle")->trigger();
-  EXPECT_EQ(recordBehind, "1\r\n\"\"\r\n0\r\n");
+  EXPECT_EQ(recordBehind, "0\r\n\"\"\r\n0\r\n");
   EXPECT_FALSE(phaseBehind);
   EXPECT_EQ(DriveWords().size(), words) << "drive words latched behind the prompt";
   EXPECT_EQ(Window().Caption("lblTestTitle"), "Drop test 7");
 
   dialogs.QueueFileName("QorTestC.001");
   dialogs.QueueFileName("QorDataC.001");
-  Poll();  // the start input's press first, then the record's equalization
-  EXPECT_TRUE(Window().Checked("mnuRunEqual"));
+  const std::size_t asked = dialogs.fileDialogs.size();
+  Poll();  // the record's equalization (its names asked), then the start input's full level
+  EXPECT_EQ(dialogs.fileDialogs.size(), asked + 2);
+  EXPECT_TRUE(Window().Checked("mnuRunStart"));
   EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n0\r\n");
 }
 

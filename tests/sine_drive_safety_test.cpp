@@ -194,15 +194,15 @@ TEST_F(SineDriveSafetyTest, FailedReadsMoveNoDriveAndStopTheServo) {
   EXPECT_EQ(dialogs.messages.back().text.rfind("DaqX Error : 7", 0), 0u) << dialogs.messages.back().text;
 }
 
-// While a box is open a remote start waits (the mailbox record stays unread, the Servo On
-// input's fall is kept) and an abort acts at once; once the box closes the start is taken.
+// While a box is open a remote start waits (the mailbox record's start and the Servo On input's
+// fall are kept) and an abort acts at once; once the box closes the start is taken.
 TEST_F(SineDriveSafetyTest, RemoteStartWaitsBehindABoxAndAbortDoesNot) {
   LaunchOnCard();
   dialogs.holdBoxOpen = true;
   PostMailbox("1");
   for (int pass = 0; pass < 3; ++pass) Pass();
   EXPECT_EQ(Ctx().state.run.ServoRunning, 0.0f);
-  EXPECT_EQ(ReadFile("QorControl.dat"), "1\r\n");
+  EXPECT_NE(ReadFile("QorControl.dat"), "1\r\n");  // taken, its start kept
   dialogs.holdBoxOpen = false;
   Pass();
   EXPECT_EQ(Ctx().state.run.ServoRunning, 1.0f);

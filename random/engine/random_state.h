@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/drive_safety.h"
 #include "common/bounded_array.h"
 #include "common/control_mailbox.h"
 #include "common/settings.h"
@@ -38,8 +39,6 @@ struct RunState {
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
   bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
-  bool StartAsking = false;      // the start is asking its questions (a second start returns)
-  bool StartWithdrawn = false;   // an abort came while the start asked: it does not go on
   bool HoldingDrive = false;     // the drive is being taken off before a box
   bool BlockReadFailed = false;  // this tick's input block could not be read
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
@@ -215,6 +214,9 @@ struct DisplayValues {
   std::int16_t EditionCode = 9;
 };
 
+// The starts the remote inputs and the mailbox ask for, as OutsideCommands names them.
+inline constexpr unsigned kStartTestBit = 1, kRestartTestBit = 2;
+
 // Remote inputs and the mailbox.
 struct RemoteControl {
   std::int16_t RemoteInputs = 0;  // last value read from port C
@@ -223,6 +225,7 @@ struct RemoteControl {
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
   std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
+  OutsideCommands Outside;        // the starts kept behind a box, the stops, the questions open
 };
 
 struct RandomEngineState {

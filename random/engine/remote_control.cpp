@@ -34,36 +34,32 @@ void ReadAndClearRandomMailbox(RandomContext& ctx) {
   remote.RemoteKey = record.Key;
 }
 
-void RunRemoteAction(RandomContext& ctx, int action) {
-  switch (action) {
-    case 1: StartTest(ctx); break;
-    case 2: AbortTest(ctx); break;
-    case 3: RestartTest(ctx); break;
-    case 4: PauseTest(ctx); break;
-    default: break;
-  }
+constexpr OutsideStart<RandomContext> kStarts[] = {{kStartTestBit, StartTest}, {kRestartTestBit, RestartTest}};
+
+// The start an action (1 start, 3 restart) or a key (S, R) asks for; 0 for any other.
+unsigned StartOfAction(int action) { return action == 1 ? kStartTestBit : action == 3 ? kRestartTestBit : 0; }
+unsigned StartOfKey(int key) {
+  const int upper = key >= 0 && key < 256 ? std::toupper(key) : 0;
+  return upper == 'S' ? kStartTestBit : upper == 'R' ? kRestartTestBit : 0;
 }
 
-// While a box or dialog is open, a record that starts the test (action 1 start or 3 restart,
-// key S or R) waits in the mailbox, unread and unchanged, until the box closes; an abort, stop
-// or pause in it (action 2 or 4, key A, O or P) acts at once all the same. A start while the
-// start's own questions are open is that start: it goes through as before (and does nothing).
-// True when the record waits.
-bool RecordWaitsForBox(RandomContext& ctx) {
-  if (!StartHeldByBox(ctx.dialogs)) return false;
-  RemoteControl& remote = ctx.state.remote;
-  MailboxRecord record;
-  record.Command = remote.RemoteCommandValue;
-  ControlMailboxPath(remote.MailboxPath);
-  ReadMailbox(remote.MailboxPath, record, 2);
-  const int action = RemoteAction(record.Command);
-  const int key = record.Key.empty() ? 0 : std::toupper(static_cast<unsigned char>(record.Key[0]));
-  const bool asking = ctx.state.run.StartAsking;
-  const bool starts = action == 3 || key == 'R' || (!asking && (action == 1 || key == 'S'));
-  if (!starts) return false;
-  if (action == 2 || action == 4) RunRemoteAction(ctx, action);
-  if (key == 'A' || key == 'O' || key == 'P') HandleKeyCommand(ctx, static_cast<std::int16_t>(key));
-  return true;
+// The starts run now or kept behind a box (the kept ones run at this poll once it has closed).
+void AdmitStarts(RandomContext& ctx, unsigned starts) {
+  qor8::AdmitStarts(ctx.state.remote.Outside, ctx, starts, kStarts);
+}
+
+// Abort (2) and pause (4) act at once; a start goes through AdmitStarts.
+void RunRemoteAction(RandomContext& ctx, int action) {
+  if (const unsigned start = StartOfAction(action); start != 0) return AdmitStarts(ctx, start);
+  if (action == 2) AbortTest(ctx);
+  if (action == 4) PauseTest(ctx);
+}
+
+void RunRemoteKey(RandomContext& ctx, const std::string& key) {
+  if (key.empty()) return;
+  const int code = static_cast<unsigned char>(key[0]);
+  if (const unsigned start = StartOfKey(code); start != 0) return AdmitStarts(ctx, start);
+  HandleKeyCommand(ctx, static_cast<std::int16_t>(code));
 }
 
 }  // namespace
@@ -74,22 +70,20 @@ void PollRemoteInputs(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   const std::int16_t inputs = ReadRemoteInputs(board, ctx.state.remote.RemoteReadFailing);
   ctx.state.remote.RemoteInputs = inputs;
-  // While a box or dialog is open the start and restart inputs wait (an input held on acts once
-  // the box has closed); abort and pause act at once.
-  const bool held = StartHeldByBox(ctx.dialogs);
-  if ((inputs & 1) == 0 && !held) StartTest(ctx);
+  // Start and restart go through AdmitStarts (kept while a box is open); abort and pause act at
+  // once.
+  AdmitStarts(ctx, (inputs & 1) == 0 ? kStartTestBit : 0);
   if ((inputs & 2) == 0) AbortTest(ctx);
-  if ((inputs & 4) == 0 && !held) RestartTest(ctx);
+  if ((inputs & 4) == 0) AdmitStarts(ctx, kRestartTestBit);
   if ((inputs & 8) == 0) PauseTest(ctx);
 }
 
 void PollRemoteControlFile(RandomContext& ctx) {
   try {
-    if (RecordWaitsForBox(ctx)) return;
+    AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
     ReadAndClearRandomMailbox(ctx);
     RunRemoteAction(ctx, RemoteAction(ctx.state.remote.RemoteCommandValue));
-    const std::string& key = ctx.state.remote.RemoteKey;
-    if (!key.empty()) HandleKeyCommand(ctx, static_cast<std::int16_t>(static_cast<unsigned char>(key[0])));
+    RunRemoteKey(ctx, ctx.state.remote.RemoteKey);
     ReadAndClearRandomMailbox(ctx);
   } catch (const RunTimeError&) {
     // The poll ends silently; the next tick tries again.

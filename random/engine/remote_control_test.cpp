@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "board/open_boards.h"
@@ -70,36 +71,36 @@ TEST_F(RemoteControlTest, MailboxCommandTable) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// While a box or dialog is open a record that starts the test waits in the mailbox unchanged
-// until the box has closed; its abort or pause acts at once. A start that comes while the
-// start's own questions are open is that start, and goes through as before.
+// While a box or dialog is open the start or restart of a record is kept and acts at the first
+// poll after the box has closed; its abort or pause acts at once. The record is taken at once.
+// A start that comes while the start's own questions are open is that start: it is not kept.
 TEST_F(RemoteControlTest, BehindAnOpenBoxStartsWaitAndStopsActAtOnce) {
   ctx.state.run.DemoMode = 1;
   struct Case {
     const char* content;
     bool asking;          // the start's own questions are open
     float runningBefore;  // when the box opens
-    bool waits;           // the record is still in the mailbox behind the box
     float runningBehind, runningAfter;
   };
   const Case cases[] = {
-      {"1\r\n\"\"\r\n", false, 0, true, 0, 1},  {"3\r\n", false, 0, true, 0, 1},
-      {"0\r\n\"s\"\r\n", false, 0, true, 0, 1}, {"2\r\n\"S\"\r\n", false, 1, true, 0, 1},
-      {"4\r\n\"R\"\r\n", false, 1, true, 0, 1}, {"4\r\n\"\"\r\n", false, 1, false, 0, 0},
-      {"1\r\n\"\"\r\n", true, 0, false, 0, 0},
+      {"1\r\n\"\"\r\n", false, 0, 0, 1},  {"3\r\n", false, 0, 0, 1},
+      {"0\r\n\"s\"\r\n", false, 0, 0, 1}, {"2\r\n\"S\"\r\n", false, 1, 0, 1},
+      {"4\r\n\"R\"\r\n", false, 1, 0, 1}, {"4\r\n\"\"\r\n", false, 1, 0, 0},
+      {"1\r\n\"A\"\r\n", false, 0, 0, 0}, {"1\r\n\"\"\r\n", true, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     run.Running = c.runningBefore;
     run.TimingFlag = c.runningBefore;
-    run.StartAsking = c.asking;
+    std::optional<StartQuestions> asking;
+    if (c.asking) asking.emplace(ctx.state.remote.Outside, kStartTestBit);
     dialogs.holdBoxOpen = true;
     WriteFile("QorControl.dat", c.content);
     PollRemoteControlFile(ctx);
     EXPECT_EQ(run.Running, c.runningBehind);
-    EXPECT_EQ(ReadFile("QorControl.dat") == c.content, c.waits);
+    EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n");
     dialogs.holdBoxOpen = false;
-    run.StartAsking = false;
+    asking.reset();
     PollRemoteControlFile(ctx);
     EXPECT_EQ(run.Running, c.runningAfter);
     EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n");

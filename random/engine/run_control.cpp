@@ -73,16 +73,6 @@ bool RearmCards(RandomContext& ctx) {
   return armed;
 }
 
-// Marks the start's questions under way however they end.
-struct StartQuestions {
-  explicit StartQuestions(RunState& run) : run_(run) {
-    run_.StartAsking = true;
-    run_.StartWithdrawn = false;
-  }
-  ~StartQuestions() { run_.StartAsking = false; }
-  RunState& run_;
-};
-
 // Asks for one output name; a cancel restores the names held before the start and ends it.
 bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*), std::string& name,
              bool& usable) {
@@ -95,7 +85,7 @@ bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*
 // Every question of the start, asked before anything is armed or driven: the timers fire while
 // a box is open, and a test started first would run behind it unsupervised. A running test is
 // paused with its drive off before the first box. False when the operator cancelled a name
-// dialog or an abort came meanwhile: the start then leaves the program at rest.
+// dialog or a stop came meanwhile: the start then leaves the program at rest.
 bool AskStartQuestions(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
   const bool settling = ctx.forms.TimerEnabled("TimerStartup");
@@ -103,7 +93,7 @@ bool AskStartQuestions(RandomContext& ctx) {
   const bool exportData = ctx.forms.Checked("mnuTestAutoExport");
   if (!settling && !report && !exportData) return true;
   HoldDriveForBox(ctx);
-  const StartQuestions mark(ctx.state.run);
+  const StartQuestions questions(ctx.state.remote.Outside, kStartTestBit);
   if (settling) {
     ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
                            Buttons::Ok);
@@ -116,7 +106,7 @@ bool AskStartQuestions(RandomContext& ctx) {
     files.ReportFileName = reportName;
     files.ExportFileName = exportName;
   }
-  return answered && !ctx.state.run.StartWithdrawn;
+  return answered && !questions.Withdrawn();
 }
 
 // A profile that makes no sense (settings or breakpoints from a damaged file) is refused with
@@ -157,7 +147,8 @@ void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
 
 void StartTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
-  if (s.run.StartAsking) return;  // a second start while the first still asks: that one goes on
+  // A second start while the first still asks: that one goes on.
+  if (s.remote.Outside.Asking(kStartTestBit)) return;
   if (!ProfileFitForTest(ctx) || !CardsReadyForTest(ctx) || !AskStartQuestions(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
@@ -185,6 +176,7 @@ void StartTest(RandomContext& ctx) {
 
 void StopTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
+  ctx.state.remote.Outside.Stopped();  // abort, pause and the end of a test stop here too
   run.Running = 0;
   run.TimingFlag = 0;
   run.DriveStarted = 0;
@@ -194,7 +186,6 @@ void StopTest(RandomContext& ctx) {
 
 void AbortTest(RandomContext& ctx) {
   RandomEngineState& s = ctx.state;
-  if (s.run.StartAsking) s.run.StartWithdrawn = true;
   SelectPretest(ctx);
   StopTest(ctx);
   ClearAverages(ctx);

@@ -16,7 +16,7 @@
 namespace qor8 {
 namespace {
 
-bool LevelUsable(float level) { return std::isfinite(level) && level >= 0.5f && level <= 200.0f; }
+bool LevelUsable(float level) { return std::isfinite(level) && level >= 0.5f && level <= kHighestMailboxLevel; }
 
 // Reads the mailbox's three items and rewrites it with 16 x `flag`, "" and the level kept. The
 // key is cleared first; a level out of range is not taken. Returns the command read.
@@ -41,30 +41,40 @@ float ReadAndClearShockMailbox(ShockContext& ctx, float flag) {
   return record.Level;
 }
 
-// While a box or dialog is open, a record that starts something (action 1, 3 or 4, key E, P or
-// S) waits in the mailbox, unread and unchanged, until the box closes; an abort in it (action 2,
-// key A) acts at once all the same. True when the record waits.
-bool RecordWaitsForBox(ShockContext& ctx) {
-  if (!StartHeldByBox(ctx.dialogs)) return false;
-  MailboxRecord record;
-  record.Command = ctx.state.remote.RemoteCommandValue;
-  ReadMailbox(ControlMailboxPath(), record, 2);
-  const int action = RemoteAction(record.Command);
-  const int key = record.Key.empty() ? 0 : std::toupper(static_cast<unsigned char>(record.Key[0]));
-  const bool starts = action == 1 || action == 3 || action == 4 || key == 'E' || key == 'P' || key == 'S';
-  if (!starts) return false;
-  if (action == 2 || key == 'A') AbortTest(ctx);
-  return true;
+constexpr OutsideStart<ShockContext> kStarts[] = {
+    {kEqualizationBit, StartEqualization}, {kFullLevelBit, StartFullLevelTest}, {kPretestBit, StartPretest},
+    {kEqualizeKeyBit, EqualizeSystem},     {kPretestPulseBit, RunPretestPulse},
+};
+
+// The starts run now or kept behind a box (the kept ones run at this poll once it has closed).
+void AdmitStarts(ShockContext& ctx, unsigned starts) {
+  qor8::AdmitStarts(ctx.state.remote.Outside, ctx, starts, kStarts);
 }
 
-void RunRemoteAction(ShockContext& ctx, int action) {
-  switch (action) {
-    case 1: StartEqualization(ctx); break;
-    case 2: AbortTest(ctx); break;
-    case 3: StartFullLevelTest(ctx); break;
-    case 4: StartPretest(ctx); break;
-    default: break;
+// The start an action (1 equalize, 3 start, 4 pretest) or a key (E, P, S) asks for; 0 for any other.
+unsigned StartOfAction(int action) {
+  return action == 1 ? kEqualizationBit : action == 3 ? kFullLevelBit : action == 4 ? kPretestBit : 0;
+}
+unsigned StartOfKey(int key) {
+  switch (key >= 0 && key < 256 ? std::toupper(key) : 0) {
+    case 'E': return kEqualizeKeyBit;
+    case 'P': return kPretestPulseBit;
+    case 'S': return kFullLevelBit;
+    default: return 0;
   }
+}
+
+// The abort (2) acts at once; a start goes through AdmitStarts.
+void RunRemoteAction(ShockContext& ctx, int action) {
+  if (const unsigned start = StartOfAction(action); start != 0) return AdmitStarts(ctx, start);
+  if (action == 2) AbortTest(ctx);
+}
+
+void RunRemoteKey(ShockContext& ctx, const std::string& key) {
+  if (key.empty()) return;
+  const int code = static_cast<unsigned char>(key[0]);
+  if (const unsigned start = StartOfKey(code); start != 0) return AdmitStarts(ctx, start);
+  HandleKeyCommand(ctx, static_cast<std::int16_t>(code));
 }
 
 // The flag and level of this poll; a level that changes the test level is shown as a new
@@ -107,38 +117,27 @@ void PollRemoteInputs(ShockContext& ctx) {
   const int now = ReadRemoteInputs(board, remote.RemoteReadFailing);
   const int before = remote.RemoteInputs;
   remote.RemoteInputs = static_cast<std::int16_t>(now);
-  // A start pressed while a box or dialog is open is kept, not acted on behind it: it acts at
-  // the first poll after the box has closed. The abort acts at once (and withdraws them).
-  const bool held = StartHeldByBox(ctx.dialogs);
-  const auto start = [&](int bit, void (*action)(ShockContext&)) {
-    std::int16_t& waiting = remote.WaitingInputs;
-    const bool pressed = (now & bit) == 0 && (before & bit) != 0;
-    if (!pressed && (waiting & bit) == 0) return;
-    if (held) {
-      waiting |= bit;
-      return;
-    }
-    waiting &= ~bit;
-    action(ctx);
-  };
-  start(1, StartEqualization);
+  // A start input acts when it goes low, through AdmitStarts (kept while a box is open); the
+  // abort acts at once, while it is held.
+  const auto fell = [&](int bit) { return (now & bit) == 0 && (before & bit) != 0; };
+  AdmitStarts(ctx, fell(1) ? kEqualizationBit : 0);
   if ((now & 2) == 0) AbortTest(ctx);
-  start(4, StartFullLevelTest);
-  start(8, StartPretest);
+  if (fell(4)) AdmitStarts(ctx, kFullLevelBit);
+  if (fell(8)) AdmitStarts(ctx, kPretestBit);
 }
 
 void PollRemoteControlFile(ShockContext& ctx) {
   ShockRemote& remote = ctx.state.remote;
   ShockRunState& run = ctx.state.run;
   try {
-    if (RecordWaitsForBox(ctx)) return;
+    AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
     const float level = ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag);
     const float command = remote.RemoteCommandValue;
     const bool levelBit = RemoteLevelBit(command);
     TakeRemoteLevel(ctx, levelBit, level);
     RunRemoteAction(ctx, RemoteAction(command));
     const std::string key = remote.RemoteKey;
-    if (!key.empty()) HandleKeyCommand(ctx, static_cast<std::int16_t>(static_cast<unsigned char>(key[0])));
+    RunRemoteKey(ctx, key);
     ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag);
   } catch (const RunTimeError&) {
     // No mailbox, or one that cannot be read or written: the next tick tries again.

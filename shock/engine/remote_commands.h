@@ -15,14 +15,17 @@ void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode);
 // Port C read once (not in demo mode, without an open card or another interface); active low:
 // bit 0 equalize, 2 start and 3 pretest act when the input goes low, bit 1 abort while it is low.
 // While a box or dialog is open a start input that goes low is kept and acts at the first poll
-// after the box has closed; an abort acts at once and withdraws the starts kept.
+// after the box has closed (see OutsideCommands); an abort acts at once and withdraws the starts
+// kept.
 void PollRemoteInputs(ShockContext& ctx);
 
 // The mailbox read and rewritten (16 x the level flag, "", the level), its action (1 equalize,
 // 2 abort, 3 start, 4 pretest) and its key carried out, then read and rewritten once more. Bit 4
-// puts the mailbox level (finite, 0.5 to 200 g) in force as the test level. While a box or
-// dialog is open a record that starts something stays in the mailbox unread, its abort acting at
-// once, until the box has closed. Any failure ends the poll silently.
+// puts the mailbox level (finite, 0.5 g to kHighestMailboxLevel) in force as the test level.
+// The starts kept behind a box that has closed since run first. While a box or dialog is open a
+// start in the record (action 1, 3 or 4, key E, P or S) is kept for the first poll after it has
+// closed; the rest of the record, its abort among it, acts at once. Any failure ends the poll
+// silently.
 void PollRemoteControlFile(ShockContext& ctx);
 
 // Called on every poll tick in Transient Capture mode; a trigger has nothing to do yet.

@@ -206,15 +206,14 @@ TEST_F(ShockRemoteTest, RemoteStartActsOnThePressAndAbortWhileHeld) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// While a box or dialog is open a remote start waits: a mailbox record that starts something
-// stays unread and unchanged, a start input's press is kept; both act at the first poll after
-// the box has closed. An abort acts at once, and withdraws the presses kept.
+// While a box or dialog is open a remote start waits: the start of a mailbox record (taken from
+// the mailbox at once) and a start input's press are kept; both act at the first poll after the
+// box has closed. An abort acts at once, and withdraws the starts kept.
 struct HeldCase {
   const char* name;
   bool running;             // a full-level phase runs when the box opens
   const char* record;       // written to the mailbox behind the box, or null
   std::vector<int> portC;   // port C readings polled behind the box
-  bool recordWaits;         // the record is still in the mailbox as written
   const char* phaseBehind;  // Run item checked while the box is open ("" none)
   const char* phaseAfter;   // after the first poll once it has closed
 };
@@ -226,13 +225,13 @@ TEST_F(ShockRemoteTest, BehindAnOpenBoxStartsWaitAndAbortsActAtOnce) {
   ctx.Params(kParamRemoteInputs) = 1;
   ctx.Params(kParamMailbox) = 1;
   const HeldCase cases[] = {
-      {"mailbox equalize", false, "1\r\n\"\"\r\n0\r\n", {}, true, "", "mnuRunEqual"},
-      {"mailbox start key", false, "0\r\n\"s\"\r\n0\r\n", {}, true, "", "mnuRunStart"},
-      {"mailbox abort and start key", true, "2\r\n\"S\"\r\n0\r\n", {}, true, "", "mnuRunStart"},
-      {"mailbox abort alone", true, "2\r\n\"\"\r\n0\r\n", {}, false, "", ""},
-      {"start input pressed and released", false, nullptr, {255 - 4, 255}, false, "", "mnuRunStart"},
-      {"pretest input held on", false, nullptr, {255 - 8}, false, "", "mnuRunPretest"},
-      {"abort input after a start input", true, nullptr, {255 - 4, 255 - 2, 255}, false, "", ""},
+      {"mailbox equalize", false, "1\r\n\"\"\r\n0\r\n", {}, "", "mnuRunEqual"},
+      {"mailbox start key", false, "0\r\n\"s\"\r\n0\r\n", {}, "", "mnuRunStart"},
+      {"mailbox abort and start key", true, "2\r\n\"S\"\r\n0\r\n", {}, "", "mnuRunStart"},
+      {"mailbox abort alone", true, "2\r\n\"\"\r\n0\r\n", {}, "", ""},
+      {"start input pressed and released", false, nullptr, {255 - 4, 255}, "", "mnuRunStart"},
+      {"pretest input held on", false, nullptr, {255 - 8}, "", "mnuRunPretest"},
+      {"abort input after a start input", true, nullptr, {255 - 4, 255 - 2, 255}, "", ""},
   };
   const auto phase = [&] {
     std::string checked;
@@ -254,7 +253,7 @@ TEST_F(ShockRemoteTest, BehindAnOpenBoxStartsWaitAndAbortsActAtOnce) {
     }
     EXPECT_EQ(phase(), c.phaseBehind) << c.name;
     if (c.record) {
-      EXPECT_EQ(ReadFile("QorControl.dat") == c.record, c.recordWaits) << c.name;
+      EXPECT_EQ(ReadFile("QorControl.dat"), "0\r\n\"\"\r\n0\r\n") << c.name;
     }
     dialogs.holdBoxOpen = false;
     PollTick(ctx);

@@ -7,8 +7,10 @@ namespace qor8 {
 namespace {
 
 // The phase ended: no equalization after a pending settling delay, the Test Run items
-// unchecked, the run buttons black, the run lamp off and the count 0.
+// unchecked, the run buttons black, the run lamp off and the count 0; a stop for the starts
+// kept behind a box and the questions open.
 void EndRun(ShockContext& ctx) {
+  ctx.state.remote.Outside.Stopped();
   ctx.forms.SetTimerEnabled("tmrTimer1", false);
   ctx.forms.SetVisible("imgSine", false);
   for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
@@ -27,7 +29,6 @@ void AbortTest(ShockContext& ctx) {
     RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
   }
   EndRun(ctx);
-  ctx.state.remote.WaitingInputs = 0;  // starts pressed behind a box are withdrawn
   if (!demo) ctx.display().RefreshPlot();
 }
 

@@ -235,6 +235,7 @@ void StartEqualization(ShockContext& ctx) {
   ctx.forms.SetTimerInterval("tmrTimer1", delay == 1.0f ? 2000 : 5000);
   ctx.forms.SetTimerEnabled("tmrTimer1", false);  // a delay still pending starts again
   const bool askReport = ctx.forms.Checked("mnuTestAutoSave"), askExport = ctx.forms.Checked("mnuTestAutoExport");
+  const StartQuestions questions(ctx.state.remote.Outside, kEqualizationBit);
   // The questions stop the operator: the words a phase left latched go first.
   if (askReport || askExport) DriveOff(ctx);
   // A name the operator gives here may name a file an earlier sequence wrote: that is their word.
@@ -247,8 +248,8 @@ void StartEqualization(ShockContext& ctx) {
     run.ExportFileWritten.clear();
   }
   // The settling delay runs only once the questions are answered (its end fires the pulses),
-  // and not when the phase was ended behind them (an abort from the mailbox or port C).
-  if (ctx.forms.Checked(kRunItems[0])) ctx.forms.SetTimerEnabled("tmrTimer1", true);
+  // and not when a stop came behind them (an abort from the mailbox or port C).
+  if (!questions.Withdrawn()) ctx.forms.SetTimerEnabled("tmrTimer1", true);
 }
 
 void EqualizeSystem(ShockContext& ctx) {

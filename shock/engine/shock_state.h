@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/drive_safety.h"
 #include "common/bounded_array.h"
 #include "common/control_mailbox.h"
 #include "common/profile_record.h"
@@ -44,14 +45,20 @@ struct ShockRunState {
 };
 
 // Remote control: the mailbox's items and the remote inputs' last reading.
+// The starts the remote inputs and the mailbox ask for, as OutsideCommands names them: the
+// equalization, the full-level test and the pretest phases, and the keys E (equalize at once)
+// and P (one pretest pulse).
+inline constexpr unsigned kEqualizationBit = 1, kFullLevelBit = 2, kPretestBit = 4, kEqualizeKeyBit = 8,
+                          kPretestPulseBit = 16;
+
 struct ShockRemote {
   float RemoteCommandValue = 0;
   std::string RemoteKey;
   std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
-  std::int16_t WaitingInputs = 0;    // start inputs pressed while a box was open, still to act
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
   std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
+  OutsideCommands Outside;           // the starts kept behind a box, the stops, the questions open
 };
 
 // What is on the stack now: the start-up, a pulse routine, each timer tick. A routine that

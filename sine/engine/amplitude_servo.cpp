@@ -110,7 +110,7 @@ void CorrectDrive(SineContext& ctx, bool correct) {
 
 void SetServoSpeed(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
-  if (s.ReferenceLevel <= 0.02f) s.ReferenceLevel = 0.02f;
+  if (s.ReferenceLevel <= kLeastReferenceLevel) s.ReferenceLevel = kLeastReferenceLevel;
   const float rate = ctx.Params(kSineServoRate);
   s.ServoSpeed = rate == 1.0f ? 10.0f : (rate == 2.0f ? 18.0f : 25.0f);
   const float f = ctx.state.run.Frequency;

@@ -6,7 +6,10 @@
 
 namespace qor8 {
 
-// Puts a floor of 0.02 g under the reference and sets the pass's base correction speed from
+// The least reference level in g the servo runs at.
+inline constexpr float kLeastReferenceLevel = 0.02f;
+
+// Puts a floor of kLeastReferenceLevel under the reference and sets the pass's base correction speed from
 // the servo rate, the frequency and the sweep state.
 void SetServoSpeed(SineContext& ctx);
 

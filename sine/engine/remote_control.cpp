@@ -8,6 +8,8 @@
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
+#include "common/unit_factors.h"
+#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -16,9 +18,22 @@ namespace {
 
 constexpr float kHighestRemoteFrequency = 10000.0f;
 
+// The mailbox level held to what the servo can be asked for: at least its least reference, at
+// most the system acceleration limit (in g: Metric keeps it in m/s^2; units the abort checks
+// do not know, and a limit of 1 or less, set none) and kHighestMailboxLevel.
+float HeldRemoteLevel(const SineContext& ctx, float level) {
+  float highest = kHighestMailboxLevel;
+  const float units = ctx.Params(kSineUnits), limit = ctx.Params(kSineMaxAcceleration);
+  if ((units == 0.0f || units == 1.0f || units == 2.0f) && limit > 1.0f) {
+    highest = std::fmin(highest, units == 1.0f ? static_cast<float>(limit / kGToMs2) : limit);
+  }
+  return std::clamp(level, kLeastReferenceLevel, highest);
+}
+
 // Takes the items read into the state: a command that is not a whole number in 0 to 32767
-// counts as 0; a level must be above 0, a frequency above 0 Hz (held within the sweep's
-// limits); a refused level or frequency keeps its previous value.
+// counts as 0; a level must be above 0 g (held by HeldRemoteLevel), a frequency above 0 Hz
+// (held within the sweep's limits); a refused level or frequency keeps its previous value.
+// The record written back reports the level and frequency in force.
 void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   SineRemote& remote = ctx.state.remote;
   SineRun& run = ctx.state.run;
@@ -27,12 +42,11 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   remote.RemoteCommandValue = commandValid ? command : 0.0f;
   remote.RemoteKey = record.Key;
   if (std::isfinite(record.Level) && record.Level > 0.0f) {
-    run.RemoteLevel = record.Level;
+    run.RemoteLevel = HeldRemoteLevel(ctx, record.Level);
     remote.LevelRead = true;
   }
   if (std::isfinite(record.Frequency) && record.Frequency > 0.0f) {
-    // Held to the sweep's limits, which the oscillator can play; the record written back
-    // reports the frequency in force.
+    // Held to the sweep's limits, which the oscillator can play.
     const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
     float f = std::fmin(record.Frequency, kHighestRemoteFrequency);
     if (lower > 0.0f && lower <= upper) f = std::clamp(f, lower, upper);
@@ -62,27 +76,30 @@ void ReadAndClearSineMailbox(SineContext& ctx) {
   ClearMailbox(ctx.MailboxPath, cleared, ctx.MailboxKept);
 }
 
-// True when the mailbox asks for Servo On or Sweep Run, by its command or its key.
-bool MailboxHoldsStart(const SineContext& ctx) {
-  MailboxRecord record;
-  try {
-    ReadMailbox(ctx.MailboxPath, record, 4);
-  } catch (const RunTimeError&) {
-    return false;
-  }
-  const int action = std::isfinite(record.Command) && std::fabs(record.Command) <= 32767.0f ? RemoteAction(record.Command) : 0;
-  const char key = record.Key.empty() ? '\0' : static_cast<char>(record.Key[0] & ~0x20);
-  return action == 1 || action == 3 || key == 'S' || key == 'R';
+constexpr OutsideStart<SineContext> kStarts[] = {{kServoOnBit, ServoOn}, {kSweepRunBit, SweepRun}};
+
+// The starts run now or kept behind a box (the kept ones run at this poll once it has closed).
+void AdmitStarts(SineContext& ctx, unsigned starts) { qor8::AdmitStarts(ctx.state.remote.Outside, ctx, starts, kStarts); }
+
+// The start an action (1 servo on, 3 sweep run) or a key (S, R) asks for; 0 for any other.
+unsigned StartOfAction(int action) { return action == 1 ? kServoOnBit : action == 3 ? kSweepRunBit : 0; }
+unsigned StartOfKey(int key) {
+  const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+  return upper == 'S' ? kServoOnBit : upper == 'R' ? kSweepRunBit : 0;
 }
 
+// Abort (2) and sweep hold (4) act at once; a start goes through AdmitStarts.
 void RunRemoteAction(SineContext& ctx, int action) {
-  switch (action) {
-    case 1: ServoOn(ctx); break;
-    case 2: AbortTest(ctx); break;
-    case 3: SweepRun(ctx); break;
-    case 4: SweepHold(ctx); break;
-    default: break;
-  }
+  if (const unsigned start = StartOfAction(action); start != 0) return AdmitStarts(ctx, start);
+  if (action == 2) AbortTest(ctx);
+  if (action == 4) SweepHold(ctx);
+}
+
+void RunRemoteKey(SineContext& ctx, const std::string& key) {
+  if (key.empty()) return;
+  const int code = static_cast<unsigned char>(key[0]);
+  if (const unsigned start = StartOfKey(code); start != 0) return AdmitStarts(ctx, start);
+  HandleKeyCommand(ctx, static_cast<std::int16_t>(code));
 }
 
 }  // namespace
@@ -93,21 +110,19 @@ void PollRemoteInputs(SineContext& ctx) {
   const std::int16_t before = remote.RemoteInputPort;
   BoardContext board = ctx.Board();
   const std::int16_t inputs = ReadRemoteInputs(board, remote.InputReadFailing);
-  // While a box is open the starts wait: Servo On's input keeps its old state, so its fall is
-  // seen once the box closes. Abort and hold act at once.
-  const bool held = StartHeldByBox(ctx.dialogs);
-  remote.RemoteInputPort = held ? static_cast<std::int16_t>((inputs & ~1) | (before & 1)) : inputs;
-  // Servo On restarts the drive and asks for names: only when the input falls.
-  if (!held && (inputs & 1) == 0 && (before & 1) != 0) ServoOn(ctx);
+  remote.RemoteInputPort = inputs;
+  // The starts go through AdmitStarts (kept while a box is open); Servo On restarts the drive
+  // and asks for names, so only when its input falls. Abort and hold act at once.
+  AdmitStarts(ctx, (inputs & 1) == 0 && (before & 1) != 0 ? kServoOnBit : 0);
   if ((inputs & 2) == 0) AbortTest(ctx);
-  if (!held && (inputs & 4) == 0) SweepRun(ctx);
+  if ((inputs & 4) == 0) AdmitStarts(ctx, kSweepRunBit);
   if ((inputs & 8) == 0) SweepHold(ctx);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {
   SineRemote& remote = ctx.state.remote;
   SineRun& run = ctx.state.run;
-  if (StartHeldByBox(ctx.dialogs) && MailboxHoldsStart(ctx)) return;  // read once the box closes
+  AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
   try {
     ReadAndClearSineMailbox(ctx);
   } catch (const RunTimeError&) {
@@ -117,9 +132,7 @@ void PollRemoteControlFile(SineContext& ctx) {
   RunRemoteAction(ctx, RemoteAction(command));
   run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead ? 1.0f : 0.0f;
   run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
-  if (!remote.RemoteKey.empty()) {
-    HandleKeyCommand(ctx, static_cast<std::int16_t>(static_cast<unsigned char>(remote.RemoteKey[0])));
-  }
+  RunRemoteKey(ctx, remote.RemoteKey);
   try {
     ReadAndClearSineMailbox(ctx);
   } catch (const RunTimeError&) {

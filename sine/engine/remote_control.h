@@ -9,13 +9,18 @@ namespace qor8 {
 
 // Port C of the first card (only with the PCI card open, never in demo mode): bit 0 low
 // starts Servo On when it falls, bits 1 to 3 low run Abort, Sweep Run and Sweep Hold on every
-// pass they stay low. A failed read is no input; the first failure of a run is shown.
+// pass they stay low. While a box or dialog is open Servo On and Sweep Run are kept and run at
+// the first poll after it has closed (see OutsideCommands); abort and hold act at once. A
+// failed read is no input; the first failure of a run is shown.
 void PollRemoteInputs(SineContext& ctx);
 
-// Reads and clears the mailbox (command, key, level, frequency; only finite values in range
-// are taken, a refused item keeps its value), runs its command and key, sets the level and
-// frequency flags and clears it once more. A missing or malformed mailbox ends the poll
-// silently, nothing carried out.
+// Runs the starts kept behind a box that has closed since, reads and clears the mailbox
+// (command, key, level, frequency; only finite values above 0 are taken, the level held to the
+// servo's range and the system acceleration limit, the frequency to the sweep's limits; a
+// refused item keeps its value), runs its command and key, sets the level and frequency flags
+// and clears it once more. While a box or dialog is open a Servo On or Sweep Run in the record
+// is kept for the first poll after it has closed; the rest acts at once. A missing or
+// malformed mailbox ends the poll silently, nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
 // Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently.

@@ -60,6 +60,34 @@ TEST_F(RemoteControlTest, MailboxCommandsAndTheFileAfterEachPoll) {
   }
 }
 
+// The mailbox level is held from the servo's least reference up to the system acceleration limit
+// in g and never above the highest mailbox level, and the record written back reports the level
+// in force.
+TEST_F(RemoteControlTest, MailboxLevelIsHeldToTheServoAndTheSystemLimit) {
+  struct Row {
+    const char* level;
+    float units, limit;
+    const char* inForce;
+  };
+  const Row rows[] = {
+      {"2.5", 0, 100, "2.5"},    {"1000", 0, 100, "100"},   // English: the limit in g
+      {"1000", 2, 100, "100"},                              // Hybrid: in g as well
+      {"1000", 1, 980.7f, "100"},                           // Metric: in m/s^2
+      {"1E+30", 0, 1e30f, "200"},                           // a limit that bounds nothing
+      {"150", 0, 1, "150"},      {"1000", 0, 1, "200"},     // a limit of 1 or less is none
+      {"150", 9, 100, "150"},                               // nor are units the limits do not know
+      {"0.001", 0, 100, "0.02"}, {"-3", 0, 100, "0.02"},    // refused: the level before stays
+  };
+  for (const Row& r : rows) {
+    ctx.Params(kSineUnits) = r.units;
+    ctx.Params(kSineMaxAcceleration) = r.limit;
+    WriteFile("QorControl.dat", std::string("16,\"\",") + r.level + ",100\r\n");
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(ctx.state.run.RemoteLevelFlag, 1.0f) << r.level;
+    EXPECT_EQ(Mailbox(), Record("16", r.inForce, "100")) << r.level << " units " << r.units << " limit " << r.limit;
+  }
+}
+
 TEST_F(RemoteControlTest, BitsActOnlyOnceAValueWasRead) {
   WriteFile("QorControl.dat", "48\r\n");
   PollRemoteControlFile(ctx);

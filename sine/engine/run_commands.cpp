@@ -95,10 +95,14 @@ std::string ElapsedTimeCaption(double seconds) {
 
 void ServoOn(SineContext& ctx) {
   SineEngineState& s = ctx.state;
-  // The names first: passes go on while a box is open, and a servo switched on before the
-  // questions would run behind them.
-  if (ctx.forms.Checked("mnuTestAutoSave")) AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
-  if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
+  {
+    // The names first: passes go on while a box is open, and a servo switched on before the
+    // questions would run behind them. A stop that came meanwhile stands: the servo stays off.
+    const StartQuestions questions(s.remote.Outside, kServoOnBit);
+    if (ctx.forms.Checked("mnuTestAutoSave")) AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
+    if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
+    if (questions.Withdrawn()) return;
+  }
   SendCommandCode(ctx, 1);
   s.run.ServoRunning = 1;
   s.run.AbortCode = 0;
@@ -130,6 +134,7 @@ namespace {
 // Servo off; a failing send shows its box only when `reportFailure`.
 void StopServo(SineContext& ctx, bool reportFailure) {
   SineEngineState& s = ctx.state;
+  s.remote.Outside.Stopped();
   s.run.ServoRunning = 0;
   s.servo.DriveLevel = kMinimumDrive;
   // The shaker comes down now, not at the next pass: a box may hold the loop before it.
@@ -205,6 +210,7 @@ void SweepRun(SineContext& ctx) {
 
 void SweepHold(SineContext& ctx) {
   SineRun& run = ctx.state.run;
+  ctx.state.remote.Outside.Stopped();
   SendCommandCode(ctx, 4);
   MarkPair(ctx, "mnuRunHold", "mnuRunRun", "cmdHold", "cmdRun");
   if (run.SweepRunning == 1.0f) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/drive_safety.h"
 #include "common/bounded_array.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
@@ -108,12 +109,16 @@ struct SineLoop {
 };
 
 // The remote inputs and the mailbox (the level and frequency in force live in SineRun).
+// The starts the remote inputs and the mailbox ask for, as OutsideCommands names them.
+inline constexpr unsigned kServoOnBit = 1, kSweepRunBit = 2;
+
 struct SineRemote {
   float RemoteCommandValue = 0;
   std::string RemoteKey;
   std::int16_t RemoteInputPort = 0xFF; // last port-C value; a failed read counts as no input
   bool InputReadFailing = false;        // the last read failed (its box was shown)
   bool LevelRead = false, FrequencyRead = false;  // a valid mailbox level / frequency was read
+  OutsideCommands Outside;              // the starts kept behind a box, the stops, the questions open
 };
 
 struct SineEngineState {
