@@ -1,6 +1,5 @@
 #include "sine/engine/remote_control.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,13 +7,12 @@
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
+#include "sine/engine/frequency_step.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
 namespace {
-
-constexpr float kHighestRemoteFrequency = 10000.0f;
 
 // Takes the items read into the state: a command that is not a whole number in 0 to 32767
 // counts as 0; a level must be above 0, a frequency above 0 Hz (held within the sweep's
@@ -31,12 +29,8 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
     remote.LevelRead = true;
   }
   if (std::isfinite(record.Frequency) && record.Frequency > 0.0f) {
-    // Held to the sweep's limits, which the oscillator can play; the record written back
-    // reports the frequency in force.
-    const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
-    float f = std::fmin(record.Frequency, kHighestRemoteFrequency);
-    if (lower > 0.0f && lower <= upper) f = std::clamp(f, lower, upper);
-    run.RemoteFrequency = f;
+    // Held as the pass holds it, so the record written back reports the frequency in force.
+    run.RemoteFrequency = HeldToSweepLimits(ctx.Params, record.Frequency);
     remote.FrequencyRead = true;
   }
 }
