@@ -24,7 +24,7 @@ void FollowFrequencyStep(SineContext& ctx) {
   SineDrive& drive = ctx.state.drive;
   float& f = ctx.state.run.Frequency;
   f = HeldToSweepLimits(ctx.Params, f);
-  if (ctx.state.run.ServoRunning == 1.0f && FarFrequencyStep(drive.TrackedFrequency, f)) RestartServoDrive(ctx);
+  if (FarFrequencyStep(drive.TrackedFrequency, f)) RestartServoDrive(ctx);
   drive.TrackedFrequency = f;
 }
 

@@ -22,10 +22,10 @@ float HeldToSweepLimits(const ParamsArray& params, float f);
 
 // Run by the pass just before the oscillator word is written. Holds the frequency in force
 // within the sweep limits, then compares it with the one the drive was found at
-// (TrackedFrequency, the last one sent): with the servo on and the step far, the drive starts
-// again from its minimum and the old frequency's measurements are dropped, so the servo and
-// the abort checks start from the new frequency's own. The frequency in force then becomes
-// the tracked one.
+// (TrackedFrequency, the last one sent): when the step is far, the drive starts again from its
+// minimum and the old frequency's measurements are dropped, so the servo and the abort checks
+// start from the new frequency's own, also when the servo comes on later. The frequency in
+// force then becomes the tracked one.
 void FollowFrequencyStep(SineContext& ctx);
 
 }  // namespace qor8

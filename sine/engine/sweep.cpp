@@ -82,6 +82,7 @@ void AdvanceSweep(SineContext& ctx) {
 void BringSweepTo(SineContext& ctx, float f) {
   SineRun& run = ctx.state.run;
   run.Frequency = HeldToSweepLimits(ctx.Params, f);
+  ctx.state.history.LastStoredFrequency = run.Frequency;  // the record goes on from here too
   if (ctx.Params(kSweepType) < 3 && run.Frequency <= ctx.Params(kSineLowerLimit)) {
     // Cycle k counts k on its first pass at the lower limit: k - 0.5 before it.
     run.HalfSweepCount = std::max(0.5f, std::floor(run.HalfSweepCount) - 0.5f);
