@@ -353,7 +353,8 @@ TEST_F(ResponsePlotTest, DemoSweepPassesDrawStoreAndShowThroughTheEnginesPort) {
   ctx.Attach(screen);
   ctx.state.run.DemoMode = 1;
   view.SetChecked(ItemName("mnuViewResponse", 0), true);
-  RunControlPass(ctx);  // the loop runs from start-up: the servo starts where a pass left it
+  // The loop runs from start-up: its average holds measured readings before the servo starts.
+  for (int pass = 0; pass < kAverageSlots; ++pass) RunControlPass(ctx);
   ServoOn(ctx);
   SweepRun(ctx);
   plot.ForgetCalls();

@@ -103,8 +103,8 @@ class SineScreen : public SineDisplay {
   SineDisplayState state_;
   std::function<void(const std::string&)> savePicture_;
   std::function<void()> printReport_;
-  bool averageDrawn_ = false;
-  bool pensLifted_ = false;  // the responses were no measurement at the last live call  // the last pen move formed an average
+  bool averageDrawn_ = false;  // the last pen move formed an average
+  bool pensLifted_ = false;    // the responses were no measurement at the last live call
   std::vector<PenPositions> track_ = std::vector<PenPositions>(kHistoryLastPoint + 1);  // the redraw's pens
   KeptEditionCaption windowCaption_;
   // Menu item names, made once: the live plot asks after them on every pass.
