@@ -89,6 +89,8 @@ const HoldCase kCases[] = {
     // Sweep rate and MIL-167 period: 0.01 or more, as their prompts take them.
     {&kSine, 4, 1e-30f, 0.01f}, {&kSine, 4, 1e30f, 1e30f}, {&kSine, 7, 1e-30f, 0.01f},
     {&kSine, 1, 0.5f, 1}, {&kSine, 2, 20000, 10000}, {&kSine, 110, 11, 10},
+    // Sweep limits: 1 to 10,000 Hz each, as both prompts take them.
+    {&kSine, 1, 1e30f, 10000}, {&kSine, 2, -1e30f, 1}, {&kSine, 2, 0, 1}, {&kSine, 2, -1, 1},
     // Detector, X zoom 0 drawn as 3, trip points, update rate, limits, sensitivity.
     {&kSine, 68, 99, 0}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
     {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5}, {&kSine, 40, 1e30f, 100000},

@@ -1,11 +1,14 @@
 // Qor8Jov's drive against the simulated card's log where the frequency, the inputs or a box
-// could leave it unsupervised: a frequency set far from the one the drive was found at, an
-// operator's box open while the test runs, block reads that fail for good, and remote starts
-// behind a box.
+// could leave it unsupervised: a frequency moved far from the one the drive was found at by
+// whatever moves it, ordinary sweeps that must keep their drive, limits moved past the
+// frequency, an operator's box open while the test runs, block reads that fail for good, and
+// remote starts behind a box.
 
 #include <QAction>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,36 +27,70 @@ constexpr int kAbortInputLow = 0xFF & ~2;
 constexpr int kServoOnInputLow = 0xFF & ~1;
 
 class SineDriveSafetyTest : public testing::SineProgramTest {
+ public:
+  // What the step makers of the table below do, as the operator or the mailbox does it.
+  void TypeInto(const char* item, const char* answer) {
+    dialogs.QueueInput(answer);
+    Trigger(item);
+  }
+  void Post(const std::string& record) { PostMailbox(record); }
+  void OpenProfile(const char* name) {
+    dialogs.QueueFileName(name);
+    Trigger("mnuFileOpenProfile");
+  }
+  void Passes(int n) {
+    for (int pass = 0; pass < n; ++pass) Pass();
+  }
+
  protected:
-  void LaunchOnCard(const testing::SimScenario& card = {.cards = 1}) {
+  void LaunchOnCard(const testing::SimScenario& card = {.cards = 1},
+                    const std::function<void(SineContext&)>& edit = nullptr) {
     UseSim(card);
-    WriteDefaultProfile([](SineContext& ctx) {
+    WriteDefaultProfile([&](SineContext& ctx) {
       ctx.Params(kSineSoftwareRemote) = 1;
       ctx.Params(kSineHardwareRemote) = 2;
+      if (edit) edit(ctx);
     });
     Launch();
     ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
   }
 
-  // Servo on through the mailbox at `hz`, held there until the drive has settled.
-  void ServoOnAt(float hz) {
+  // Servo on through the mailbox at `hz`, held there until the drive has settled above `word`.
+  void ServoOnAt(float hz, int word = 100) {
     Ctx().state.run.Frequency = hz;
     Pass();
     PostMailbox("1");
     for (int pass = 0; pass < 80; ++pass) Pass();
     ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f);
-    ASSERT_GT(LastAmplitudeWord(), 100) << "the drive never came up at " << hz << " Hz";
+    ASSERT_GT(LastAmplitudeWord(), word) << "the drive never came up at " << hz << " Hz";
   }
 
-  // The amplitude words latched after the oscillator first left `oldWord`, from log line `from` on.
-  std::vector<int> WordsAfterFrequencyLeft(std::size_t from, int oldWord) const {
+  // The amplitude words latched from log line `from` on, starting with the first oscillator
+  // word there that lies more than half an octave from the one before it (a card set-up's
+  // word 0 is no frequency).
+  std::vector<int> WordsAfterFarStep(std::size_t from) const {
     const std::vector<std::string> log = SimLog();
     std::vector<int> words;
-    bool moved = false;
-    for (std::size_t i = from; i < log.size(); ++i) {
+    double last = 0;
+    bool jumped = false;
+    for (std::size_t i = 0; i < log.size(); ++i) {
       const std::string& line = log[i];
-      if (line.rfind("REG16 0 ", 0) == 0 && std::stoi(line.substr(8)) != oldWord) moved = true;
-      if (moved && line.rfind("REG24 0 0 ", 0) == 0) words.push_back(std::stoi(line.substr(10)));
+      if (line.rfind("REG16 0 ", 0) == 0 && std::stod(line.substr(8)) > 0) {
+        const double word = std::stod(line.substr(8));
+        if (i >= from && last > 0 && std::max(word / last, last / word) > std::sqrt(2.0)) jumped = true;
+        last = word;
+      }
+      if (jumped && line.rfind("REG24 0 0 ", 0) == 0) words.push_back(std::stoi(line.substr(10)));
+    }
+    return words;
+  }
+
+  // The amplitude words latched from log line `from` on.
+  std::vector<int> WordsSince(std::size_t from) const {
+    std::vector<int> words;
+    const std::vector<std::string> log = SimLog();
+    for (std::size_t i = from; i < log.size(); ++i) {
+      if (log[i].rfind("REG24 0 0 ", 0) == 0) words.push_back(std::stoi(log[i].substr(10)));
     }
     return words;
   }
@@ -63,44 +100,153 @@ class SineDriveSafetyTest : public testing::SineProgramTest {
 
 struct FarStep {
   const char* name;
-  void (*apply)(testing::SineProgramTest&, SineContext&);
+  void (*apply)(SineDriveSafetyTest&, SineContext&);
 };
 
 void PrintTo(const FarStep& step, std::ostream* out) { *out << step.name; }
 
 class SineFarStepTest : public SineDriveSafetyTest, public ::testing::WithParamInterface<FarStep> {};
 
-// A drive found at 918 Hz is not put onto a frequency far below it: the first word there is the
-// minimum's, then the servo brings the level up from the new frequency's own measurements and
-// the test goes on without an abort.
+// A drive found at 918 Hz is not put onto a frequency far from it, whoever moved it there: the
+// first word at the new frequency is the minimum's, then the servo brings the level up from
+// the new frequency's own measurements and the test goes on without an abort.
 TEST_P(SineFarStepTest, DriveStartsAgainFromItsMinimum) {
   LaunchOnCard();
   ServoOnAt(kHeldHz);
-  const int oldWord = static_cast<int>(kHeldHz * 8.192f);
   const std::size_t mark = SimLog().size();
   GetParam().apply(*this, Ctx());
-  for (int pass = 0; pass < 60; ++pass) Pass();
+  Passes(60);
 
-  const std::vector<int> words = WordsAfterFrequencyLeft(mark, oldWord);
-  ASSERT_FALSE(words.empty());
+  const std::vector<int> words = WordsAfterFarStep(mark);
+  ASSERT_FALSE(words.empty()) << "no far step reached the oscillator";
   EXPECT_EQ(words.front(), kMinimumWord);
   EXPECT_GT(*std::max_element(words.begin(), words.end()), words.front()) << "the servo never brought it up";
-  EXPECT_LT(Ctx().state.run.Frequency, 100.0f);
   EXPECT_EQ(Ctx().state.run.ServoRunning, 1.0f);
   EXPECT_EQ(Ctx().state.run.AbortCode, 0.0f) << AbortText(Ctx().state.run.AbortCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SineFarStepTest,
-    ::testing::Values(FarStep{"UpdateProfile",
-                              [](testing::SineProgramTest&, SineContext& ctx) {
-                                UpdateSineProfileFromGrid(ctx, LoadSineProfileGrid(ctx));
-                              }},
-                      FarStep{"MailboxFrequency",
-                              [](testing::SineProgramTest& test, SineContext&) {
-                                test.WriteFile("QorControl.dat", "32\r\n\"\"\r\n0\r\n50\r\n");
-                              }}),
+    ::testing::Values(
+        FarStep{"UpdateProfile",
+                [](SineDriveSafetyTest&, SineContext& ctx) { UpdateSineProfileFromGrid(ctx, LoadSineProfileGrid(ctx)); }},
+        FarStep{"MailboxFrequency",
+                [](SineDriveSafetyTest& test, SineContext&) {
+                  test.WriteFile("QorControl.dat", "32\r\n\"\"\r\n0\r\n50\r\n");
+                }},
+        FarStep{"UpperLimitTypedUnderTheSweep",
+                [](SineDriveSafetyTest& test, SineContext&) {
+                  test.Post("3");
+                  test.Passes(5);
+                  test.TypeInto("mnuSweepUL", "20");
+                }},
+        FarStep{"LowerLimitTypedOverTheSweep",
+                [](SineDriveSafetyTest& test, SineContext&) {
+                  test.Post("3");
+                  test.Passes(5);
+                  test.TypeInto("mnuSweepLL", "3000");
+                }},
+        FarStep{"Mil167Step",
+                [](SineDriveSafetyTest& test, SineContext& ctx) {
+                  ctx.Params(3) = 3;  // a 2000 Hz step down every 0.05 minutes
+                  ctx.Params(4) = 2000;
+                  ctx.Params(7) = 0.05f;
+                  ctx.state.run.SweepDirection = 1;
+                  test.Post("3");
+                }},
+        FarStep{"RunAfterALimitMovedPastTheHeldFrequency",
+                [](SineDriveSafetyTest& test, SineContext&) {
+                  test.TypeInto("mnuSweepUL", "100");
+                  test.Post("3");
+                }},
+        FarStep{"FileOpenThenServoOn",
+                [](SineDriveSafetyTest& test, SineContext&) {
+                  test.OpenProfile("QorFileS.000");  // the 5 Hz start of the default profile
+                  test.Post("1");
+                }}),
     [](const ::testing::TestParamInfo<FarStep>& info) { return std::string(info.param.name); });
+
+// A sweep rate no servo follows: the sweep leaps between the limits on every pass, and each
+// leap starts the drive again from its minimum, so the shaker is never driven.
+TEST_F(SineDriveSafetyTest, SweepLeapingBetweenTheLimitsNeverDrives) {
+  LaunchOnCard({.cards = 1}, [](SineContext& ctx) {
+    ctx.Params(4) = 1e30f;
+    ctx.Params(5) = 1000;  // sweeps enough to leap all along
+  });
+  ServoOnAt(kHeldHz);
+  const std::size_t mark = SimLog().size();
+  Post("3");
+  Passes(40);
+  const std::vector<int> frequencies = RegisterWords("REG16 0 ");
+  ASSERT_GE(frequencies.size(), 2u);
+  EXPECT_NE(frequencies.back(), frequencies[frequencies.size() - 2]) << "the sweep did not leap";
+  const std::vector<int> words = WordsSince(mark);
+  ASSERT_GT(words.size(), 30u);
+  EXPECT_EQ(*std::max_element(words.begin() + 1, words.end()), kMinimumWord);
+  EXPECT_EQ(Ctx().state.run.TestInProgress, 1.0f);
+}
+
+struct OrdinarySweep {
+  const char* name;
+  float lowerHz, type, rate;
+};
+
+void PrintTo(const OrdinarySweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+class SineOrdinarySweepTest : public SineDriveSafetyTest, public ::testing::WithParamInterface<OrdinarySweep> {};
+
+// A sweep the prompts allow at a realistic rate never restarts its drive: once up, the
+// amplitude word never falls back to the minimum while the sweep runs, and no abort comes.
+TEST_P(SineOrdinarySweepTest, KeepsItsDrive) {
+  const OrdinarySweep sweep = GetParam();
+  LaunchOnCard({.cards = 1}, [&](SineContext& ctx) {
+    ctx.Params(kSineLowerLimit) = sweep.lowerHz;
+    ctx.state.profile.BreakpointFreq(1) = sweep.lowerHz;
+    ctx.Params(3) = sweep.type;
+    ctx.Params(4) = sweep.rate;
+    ctx.Params(7) = 0.01f;  // a staircase step every 0.6 s
+  });
+  ServoOnAt(sweep.lowerHz, 0);
+  const float startHz = Ctx().state.run.Frequency;
+  const std::size_t mark = SimLog().size();
+  Post("3");
+  Passes(60);
+  EXPECT_GT(Ctx().state.run.Frequency, 2.5f * startHz) << "the sweep never got going";
+  const std::vector<int> words = WordsSince(mark);
+  ASSERT_FALSE(words.empty());
+  EXPECT_GT(*std::min_element(words.begin(), words.end()), kMinimumWord) << "the drive started again";
+  EXPECT_EQ(Ctx().state.run.ServoRunning, 1.0f);
+  EXPECT_EQ(Ctx().state.run.AbortCode, 0.0f) << AbortText(Ctx().state.run.AbortCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SineOrdinarySweepTest,
+                         ::testing::Values(OrdinarySweep{"Logarithmic60OctavesPerMinute", 5, 1, 60},
+                                           OrdinarySweep{"LinearAtTheDefaultRateFromTheLowestLimit", 1, 2, 3},
+                                           OrdinarySweep{"Mil167OneHertzSteps", 5, 3, 1}),
+                         [](const ::testing::TestParamInfo<OrdinarySweep>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A limit typed past the frequency brings it to the limit at once, so Servo On closes the loop
+// inside the band the operator left, not in the one just excluded.
+TEST_F(SineDriveSafetyTest, ServoOnAfterALimitMovedPastTheFrequencyDrivesInsideTheLimits) {
+  LaunchOnCard();
+  Passes(3);
+  ASSERT_EQ(Ctx().state.run.Frequency, 5.0f);
+  const std::size_t mark = SimLog().size();
+  TypeInto("mnuSweepLL", "50");
+  Trigger("mnuRunServoOn");
+  Passes(80);
+  std::vector<int> frequencies;
+  const std::vector<std::string> log = SimLog();
+  for (std::size_t i = mark; i < log.size(); ++i) {
+    if (log[i].rfind("REG16 0 ", 0) == 0) frequencies.push_back(std::stoi(log[i].substr(8)));
+  }
+  ASSERT_FALSE(frequencies.empty());
+  EXPECT_GE(*std::min_element(frequencies.begin(), frequencies.end()), static_cast<int>(50 * 8.192f));
+  EXPECT_EQ(Ctx().state.run.Frequency, 50.0f);
+  EXPECT_GT(LastAmplitudeWord(), 100) << "the servo never closed the loop at 50 Hz";
+}
 
 // The FREQ spin button's step is the operator's own: the drive stays where the servo has it.
 TEST_F(SineDriveSafetyTest, SpinButtonStepKeepsTheDrive) {

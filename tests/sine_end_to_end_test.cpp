@@ -1,14 +1,17 @@
 // Qor8Jov end to end: a short swept test with a dwell, started through the mailbox and the RUN
 // button, run by the pass scheduler to its end; the report picture, the export (read by the
 // independent record parser), the mailbox after each step and, on the simulated card, the
-// oscillator's frequency words and the amplitude word.
+// oscillator's frequency words and the amplitude word. The same test held in mid-sweep and its
+// profile updated runs on to the real end of its sweep.
 
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "sine/engine/sine_settings.h"
+#include "sine/ui/profile_editor.h"
 #include "tests/sine_program_fixture.h"
 
 namespace qor8 {
@@ -146,6 +149,69 @@ TEST_F(SineEndToEndTest, ASweptTestOnTheSimulatedCardRunsToItsEndAndSavesItsFile
   for (int pass = 0; pass < 5; ++pass) Pass();
   EXPECT_EQ(LastAmplitudeWord(), 0);
 }
+
+struct HeldSweep {
+  const char* name;
+  bool afterTheTop;  // held on the way down rather than on the way up
+};
+
+void PrintTo(const HeldSweep& held, std::ostream* out) { *out << held.name; }
+
+class SineUpdateProfileTest : public SineEndToEndTest, public ::testing::WithParamInterface<HeldSweep> {};
+
+// Held in mid-sweep, on the way up or down, and the profile updated: the sweep goes on from
+// the lower limit the update brings it to, over the top and down again, and the test ends
+// there, not at once or at the top. The history keeps measured points only.
+TEST_P(SineUpdateProfileTest, TheSweepGoesOnToTheRealEndOfTheTest) {
+  UseSim();
+  WriteSweptProfile();
+  Launch();
+  SineContext& ctx = Ctx();
+  dialogs.QueueFileName("QorTestS.001");
+  dialogs.QueueFileName("QorDataS.001");
+  PostMailbox("1");
+  Pass();
+  ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+  bool topReached = false;
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    Pass();
+    topReached = topReached || ctx.state.run.Frequency >= kUpperHz;
+    if (topReached == GetParam().afterTheTop && ctx.state.run.Frequency >= 38 && ctx.state.run.Frequency <= 42) break;
+  }
+  ASSERT_NEAR(ctx.state.run.Frequency, 40, 2);
+  Frm().findChild<QPushButton*>("cmdHold")->click();
+  for (int pass = 0; pass < 30; ++pass) Pass();
+
+  UpdateSineProfileFromGrid(ctx, LoadSineProfileGrid(ctx));
+  EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
+  for (int pass = 0; pass < 30; ++pass) Pass();
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+  int passes = 0;
+  float highest = 0, lastHz = 0;
+  while (ctx.state.run.TestInProgress == 1.0f && passes < kMostPasses) {
+    lastHz = ctx.state.run.Frequency;
+    Pass();
+    ++passes;
+    highest = std::max(highest, ctx.state.run.Frequency);
+  }
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f) << "the test never ended";
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_EQ(highest, kUpperHz);
+  EXPECT_LE(lastHz, kLowerHz * 1.01f) << "the test ended at " << lastHz << " Hz";
+  EXPECT_GE(passes, 330) << "a whole sweep up and down with its dwells";
+  EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM");
+
+  const ResponseHistory& h = ctx.state.history;
+  ASSERT_GT(h.StoredPointCount, 20);
+  for (int i = 1; i < h.StoredPointCount; ++i) {
+    EXPECT_GT(h.At(i, 2), 0.1f * h.At(i, 11)) << "point " << i << " at " << h.At(i, 1) << " Hz was never measured";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldOnTheWay, SineUpdateProfileTest,
+                         ::testing::Values(HeldSweep{"Up", false}, HeldSweep{"Down", true}),
+                         [](const ::testing::TestParamInfo<HeldSweep>& info) { return std::string(info.param.name); });
 
 TEST_F(SineEndToEndTest, InDemoModeTheSameTestRunsWithoutACard) {
   UseNoLibrary();

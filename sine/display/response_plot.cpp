@@ -8,6 +8,7 @@
 
 #include "sine/display/plot_geometry.h"
 #include "sine/display/sine_screen.h"
+#include "sine/engine/amplitude_servo.h"
 
 namespace qor8 {
 
@@ -55,11 +56,19 @@ SineScreen::CurvePoint SineScreen::StoredPoint(int i) const {
 void SineScreen::DrawResponsePlot() {
   const CurvePoint present = PresentPoint();
   if (!(present.frequency > 0)) return;
+  // After a far frequency step the readings start from nothing: no point is drawn or stored
+  // until they are measured again, and the curves then go on from there, not from the old
+  // frequency's point.
+  if (!ResponsesMeasured(ctx_.state.servo)) {
+    pensLifted_ = true;
+    return;
+  }
   const SineMapping m = MappingFor(plot_, state_, ctx_.Params(kSineYZoom));
   PenPositions segment[2] = {state_.Pens, {}};
   MovePens(present, true, m);
   segment[1] = state_.Pens;
-  DrawCurves(segment, averageDrawn_);
+  if (!pensLifted_) DrawCurves(segment, averageDrawn_);
+  pensLifted_ = false;
   StoreHistoryPoint();
 }
 

@@ -115,6 +115,39 @@ TEST_F(ResponsePlotTest, FrequencyAtOrBelowZeroSkipsTheWholeCall) {
   }
 }
 
+// After a far frequency step the readings start from nothing: the live plot neither draws nor
+// stores until they are measured again, and then goes on from the new point, not with a line
+// from the old frequency's.
+TEST_F(ResponsePlotTest, ResponsesNotYetMeasuredAfterAFarStepAreNeitherDrawnNorStored) {
+  Mark("mnuViewResponse", 0);
+  ctx.state.run.SweepDirection = 1;
+  ctx.state.history.LastStoredFrequency = 120;
+  LivePoint(100, 1);
+  ASSERT_EQ(history().StoredPointCount, 2);
+  SineServo& servo = ctx.state.servo;
+  servo.AverageLength = kAverageSlots;
+  servo.ReadingsSinceRestart = 0;  // the drive started again at 50 Hz
+  plot.ForgetCalls();
+  for (std::int16_t n = 1; n < kAverageSlots; ++n) {
+    servo.ReadingsSinceRestart = n;
+    LivePoint(50, 0.01f);
+  }
+  EXPECT_TRUE(plot.Calls().empty());
+  EXPECT_EQ(history().StoredPointCount, 2);
+  EXPECT_NEAR(screen.State().Pens.PenX, Mapping().X(100), 0.01);
+
+  servo.ReadingsSinceRestart = kAverageSlots;
+  LivePoint(50, 1);
+  EXPECT_EQ(CountCalls("LINE"), 0) << "a line from the old frequency's point";
+  EXPECT_EQ(history().StoredPointCount, 3);
+  EXPECT_EQ(history().At(2, 2), 1);
+  LivePoint(45, 1);
+  const auto lines = testing::LinesOf(plot, "#FF0000");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].x1, Mapping().X(50), 0.01);
+  EXPECT_NEAR(lines[0].x2, Mapping().X(45), 0.01);
+}
+
 TEST_F(ResponsePlotTest, ChannelCurvesAreLinesOrDotsOfTheShownGroup) {
   for (int i = 0; i < kSineChannels; ++i) Mark("mnuViewResponse", i);
   struct Case {
@@ -320,6 +353,8 @@ TEST_F(ResponsePlotTest, DemoSweepPassesDrawStoreAndShowThroughTheEnginesPort) {
   ctx.Attach(screen);
   ctx.state.run.DemoMode = 1;
   view.SetChecked(ItemName("mnuViewResponse", 0), true);
+  // The loop runs from start-up: its average holds measured readings before the servo starts.
+  for (int pass = 0; pass < kAverageSlots; ++pass) RunControlPass(ctx);
   ServoOn(ctx);
   SweepRun(ctx);
   plot.ForgetCalls();

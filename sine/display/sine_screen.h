@@ -36,6 +36,8 @@ class SineScreen : public SineDisplay {
   // One new segment of every shown curve, from where each ended to the present point, and the
   // present point stored in the response history when the frequency has moved 1 % on in the
   // sweep direction. A frequency at or below 0 has no place on the plot: nothing happens.
+  // Responses not measured again since a far frequency step are neither drawn nor stored; the
+  // first measured point after them starts the curves afresh.
   void DrawResponsePlot() override;
   // The next channel of those active, after the last one the first again.
   void StepDisplayChannel() override;
@@ -102,6 +104,7 @@ class SineScreen : public SineDisplay {
   std::function<void(const std::string&)> savePicture_;
   std::function<void()> printReport_;
   bool averageDrawn_ = false;  // the last pen move formed an average
+  bool pensLifted_ = false;    // the responses were no measurement at the last live call
   std::vector<PenPositions> track_ = std::vector<PenPositions>(kHistoryLastPoint + 1);  // the redraw's pens
   KeptEditionCaption windowCaption_;
   // Menu item names, made once: the live plot asks after them on every pass.

@@ -35,6 +35,7 @@ void SmoothResponses(SineContext& ctx) {
     s.AverageRing((n - 1) * kAverageSlots + s.AverageIndex) = s.ChannelReadings(n).Response;
   }
   s.AverageIndex = static_cast<std::int16_t>((s.AverageIndex + 1) % s.AverageLength);
+  if (s.ReadingsSinceRestart < kAverageSlots) ++s.ReadingsSinceRestart;
   const bool slow = ctx.state.run.SweepRunning != 1.0f && ctx.state.run.Frequency > 100.0f;
   const float a = slow ? 0.9f : 0.67f, b = slow ? 0.1f : 0.33f;
   for (int n = 1; n <= kSineChannels; ++n) {

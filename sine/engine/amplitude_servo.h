@@ -18,4 +18,8 @@ void SetServoSpeed(SineContext& ctx);
 // and, while the servo runs, the control value and the new `DriveLevel`.
 void UpdateResponsesAndDrive(SineContext& ctx);
 
+// True unless the drive started again at a far frequency step and the moving average still
+// holds slots from before (dropped to 0): the responses are then no measurement yet.
+inline bool ResponsesMeasured(const SineServo& s) { return s.ReadingsSinceRestart >= s.AverageLength; }
+
 }  // namespace qor8

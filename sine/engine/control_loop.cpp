@@ -78,11 +78,9 @@ void RunControlPass(SineContext& ctx) {
   StartPass(ctx);
   step([&] { ComputeReferenceLevel(ctx); });
   if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f) servo.ReferenceLevel = run.RemoteLevel;
-  FollowFrequencyStep(ctx);  // a frequency a command set since the last pass
   if (run.SweepRunning == 1.0f) step([&] { AdvanceSweep(ctx); });
-  TrackFrequency(ctx);
   if (run.RemoteFrequencyFlag == 1.0f) run.Frequency = run.RemoteFrequency;
-  FollowFrequencyStep(ctx);
+  FollowFrequencyStep(ctx);  // whoever moved the frequency since the last word was sent
   step([&] { SetOscillatorFrequency(ctx); });
   step([&] { SetServoSpeed(ctx); });
   step([&] { SendDriveLevel(ctx); });

@@ -1,26 +1,30 @@
 #include "sine/engine/frequency_step.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
 
 namespace qor8 {
-namespace {
-
-const double kSemitone = std::pow(2.0, 1.0 / 12.0);
-
-}  // namespace
 
 bool FarFrequencyStep(float from, float to) {
   if (!(from > 0.0f) || !(to > 0.0f) || !std::isfinite(from) || !std::isfinite(to)) return true;
   const double ratio = to > from ? static_cast<double>(to) / from : static_cast<double>(from) / to;
-  return ratio > kSemitone;
+  return ratio > std::numbers::sqrt2;
+}
+
+float HeldToSweepLimits(const ParamsArray& params, float f) {
+  if (!(f >= params(kSineLowerLimit))) f = params(kSineLowerLimit);  // a NaN too
+  if (f > params(kSineUpperLimit)) f = params(kSineUpperLimit);
+  return f;
 }
 
 void FollowFrequencyStep(SineContext& ctx) {
   SineDrive& drive = ctx.state.drive;
-  const float f = ctx.state.run.Frequency;
-  if (ctx.state.run.ServoRunning == 1.0f && FarFrequencyStep(drive.TrackedFrequency, f)) RestartServoDrive(ctx);
+  float& f = ctx.state.run.Frequency;
+  f = HeldToSweepLimits(ctx.Params, f);
+  if (FarFrequencyStep(drive.TrackedFrequency, f)) RestartServoDrive(ctx);
   drive.TrackedFrequency = f;
 }
 

@@ -1,23 +1,31 @@
 #pragma once
-// A frequency set by a command rather than by the sweep's own advance or the FREQ spin button
-// (a mailbox frequency, Update Profile, a profile opened, a jump to a sweep limit): a drive
-// level found at one frequency must not be put onto another far from it.
+// The one rule for the frequency each pass sends to the oscillator, whoever set it (the sweep's
+// advance, a sweep limit moved, a command, the mailbox, the FREQ spin button): the frequency
+// stays within the sweep limits, and a drive level found at one frequency is not put onto
+// another far from it.
 
+#include "common/settings.h"
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
 
-// True when `to` lies more than a twelfth of an octave from `from`, farther than a sweep pass
-// goes; a frequency that is no positive number is always far.
+// True when `to` lies more than half an octave from `from`; a frequency that is no positive
+// finite number is always far. Half an octave is above every per-pass step of an ordinary
+// sweep (a linear sweep at 3 Hz/s makes 1.3 at 1 Hz and ten passes a second) and keeps the
+// change of demand across a displacement segment (acceleration with the square of the
+// frequency) within 6 dB.
 bool FarFrequencyStep(float from, float to);
 
-// Compares the frequency in force with the one the drive belongs to (TrackedFrequency). With
-// the servo on and the step far, the drive starts again from its minimum and the measurements
-// of the old frequency are dropped, so the servo and the abort checks start from the new
-// frequency's own. Either way the frequency in force becomes the tracked one.
-void FollowFrequencyStep(SineContext& ctx);
+// `f` held within the sweep limits: below the lower limit (or no number) it is the lower, then
+// above the upper it is the upper, as the sweep clamps.
+float HeldToSweepLimits(const ParamsArray& params, float f);
 
-// The sweep's advance or the FREQ spin button moved the frequency: a step the servo follows.
-inline void TrackFrequency(SineContext& ctx) { ctx.state.drive.TrackedFrequency = ctx.state.run.Frequency; }
+// Run by the pass just before the oscillator word is written. Holds the frequency in force
+// within the sweep limits, then compares it with the one the drive was found at
+// (TrackedFrequency, the last one sent): when the step is far, the drive starts again from its
+// minimum and the old frequency's measurements are dropped, so the servo and the abort checks
+// start from the new frequency's own, also when the servo comes on later. The frequency in
+// force then becomes the tracked one.
+void FollowFrequencyStep(SineContext& ctx);
 
 }  // namespace qor8

@@ -1,6 +1,5 @@
 #include "sine/engine/remote_control.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,13 +9,12 @@
 #include "common/run_time_error.h"
 #include "common/unit_factors.h"
 #include "sine/engine/amplitude_servo.h"
+#include "sine/engine/frequency_step.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
 namespace {
-
-constexpr float kHighestRemoteFrequency = 10000.0f;
 
 // The mailbox level held to what the servo can be asked for: at least its least reference, at
 // most the system acceleration limit (in g: Metric keeps it in m/s^2; units the abort checks
@@ -46,11 +44,8 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
     remote.LevelRead = true;
   }
   if (std::isfinite(record.Frequency) && record.Frequency > 0.0f) {
-    // Held to the sweep's limits, which the oscillator can play.
-    const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
-    float f = std::fmin(record.Frequency, kHighestRemoteFrequency);
-    if (lower > 0.0f && lower <= upper) f = std::clamp(f, lower, upper);
-    run.RemoteFrequency = f;
+    // Held as the pass holds it, so the record written back reports the frequency in force.
+    run.RemoteFrequency = HeldToSweepLimits(ctx.Params, record.Frequency);
     remote.FrequencyRead = true;
   }
 }

@@ -159,6 +159,7 @@ void RestartServoDrive(SineContext& ctx) {
   for (int n = 1; n <= kSineChannels; ++n) servo.ChannelReadings(n) = ChannelReading{};
   for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
   servo.AverageIndex = 0;
+  servo.ReadingsSinceRestart = 0;
   const SineServo start;
   servo.DisplayedLevel = start.DisplayedLevel;
   servo.Velocity = start.Velocity;

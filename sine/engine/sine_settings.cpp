@@ -8,8 +8,8 @@ namespace {
 // clang-format off
 constexpr SettingDescriptor kSineSettings[] = {
     {0, "control mode: 1 Manual, 2 Average, 3 Extremal", 2, true, SettingKind::kChoice, 1, 3, false},
-    {1, "sweep lower limit, Hz", 5, true, SettingKind::kValue, 1, kUnbounded, false},
-    {2, "sweep upper limit, Hz", 5000, true, SettingKind::kValue, -kUnbounded, 10000, false},
+    {1, "sweep lower limit, Hz", 5, true, SettingKind::kValue, 1, 10000, false},
+    {2, "sweep upper limit, Hz", 5000, true, SettingKind::kValue, 1, 10000, false},
     {3, "sweep type: 1 Logarithmic, 2 Linear, 3 MIL-167", 1, true, SettingKind::kChoice, 1, 3, false},
     {4, "sweep rate: octaves/min, Hz/s or step Hz by the type", 3, true, SettingKind::kValue, 0.01, kUnbounded, false},
     {5, "number of sweep cycles", 1, true, SettingKind::kValue, 0, kUnbounded, false},
@@ -148,7 +148,16 @@ const SettingDescriptor* FindSineSetting(int index) {
   return found == std::end(kSineSettings) ? nullptr : found;
 }
 
-void HoldSineSettingsInRange(ParamsArray& params) { HoldSettingsInRange(kSineSettings, params); }
+void HoldSineSettingsInRange(ParamsArray& params) {
+  HoldSettingsInRange(kSineSettings, params);
+  // Limits that leave no band between them are no sweep: both take their start values.
+  float& lower = params(kSineLowerLimit);
+  float& upper = params(kSineUpperLimit);
+  if (!(lower < upper)) {
+    lower = FindSineSetting(kSineLowerLimit)->defaultValue;
+    upper = FindSineSetting(kSineUpperLimit)->defaultValue;
+  }
+}
 
 void SetDefaultParameters(SineContext& ctx) {
   SetRunDefaults(ctx);

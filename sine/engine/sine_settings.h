@@ -18,7 +18,8 @@ std::span<const SettingDescriptor> SineSettings();
 const SettingDescriptor* FindSineSetting(int index);
 
 // Holds every setting a profile gave within the range its menu or prompt accepts, keeping the
-// values the program corrects by itself (see HoldSettingsInRange).
+// values the program corrects by itself (see HoldSettingsInRange); sweep limits with the lower
+// not below the upper both take their start values.
 void HoldSineSettingsInRange(ParamsArray& params);
 
 // Indexes the engine reads by name.

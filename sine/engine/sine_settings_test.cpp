@@ -60,5 +60,22 @@ TEST(SineSettingsTable, IndexesAscendAndDefaultsLieInTheirRanges) {
   EXPECT_EQ(FindSineSetting(27), nullptr);
 }
 
+// Limits a file gives are held to what their prompts take, and a lower limit not below the
+// upper leaves no band to sweep: both limits take their start values.
+TEST(SineSettingsHold, SweepLimitsKeepABandBetweenThem) {
+  struct Case {
+    float lower, upper, heldLower, heldUpper;
+  } cases[] = {{50, 400, 50, 400},   {1e30f, 20000, 5, 5000}, {1e30f, 9000, 5, 5000}, {400, 50, 5, 5000},
+               {100, 100, 5, 5000}, {5, -1, 5, 5000},       {0, 3, 1, 3},           {1, -1e30f, 5, 5000}};
+  for (const Case& c : cases) {
+    ParamsArray params{};
+    params(kSineLowerLimit) = c.lower;
+    params(kSineUpperLimit) = c.upper;
+    HoldSineSettingsInRange(params);
+    EXPECT_EQ(params(kSineLowerLimit), c.heldLower) << c.lower << " to " << c.upper;
+    EXPECT_EQ(params(kSineUpperLimit), c.heldUpper) << c.lower << " to " << c.upper;
+  }
+}
+
 }  // namespace
 }  // namespace qor8

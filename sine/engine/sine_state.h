@@ -43,6 +43,9 @@ struct SineServo {
   BoundedArray<float, 0, kSineChannels * kAverageSlots - 1> AverageRing{};  // slot s of channel n at (n-1) x 20 + s
   std::int16_t AverageIndex = 0;
   std::int16_t AverageLength = 5;
+  // Readings taken since the drive last started again from its minimum (counted up to
+  // kAverageSlots): from AverageLength on, the average holds the present frequency's only.
+  std::int16_t ReadingsSinceRestart = kAverageSlots;
   float DisplayedLevel = 0.1f, Velocity = 0.1f, Displacement = 0.1f;
   float CompressionDb = 70;
   float ControlLevel = 0, SmoothedControlLevel = 0, ControlError = 0;
@@ -59,8 +62,7 @@ struct SineDrive {
   float FrequencyWord = 0;  // Hz x 8.192; after a send, the part not sent
   std::int16_t PreviousAmplitudeWord = 0;
   bool WordsCleared = false;  // a card set-up cleared the drive words: the next send does not track
-  // The frequency the drive and the servo's measurements belong to: the last one a pass sent,
-  // or where the sweep's advance or the FREQ spin button moved it since.
+  // The frequency the drive and the servo's measurements belong to: the last one a pass sent.
   float TrackedFrequency = 0;
 };
 

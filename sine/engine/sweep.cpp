@@ -1,7 +1,9 @@
 #include "sine/engine/sweep.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "sine/engine/frequency_step.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -75,6 +77,16 @@ void AdvanceSweep(SineContext& ctx) {
   if (run.Frequency < lower) run.Frequency = lower;
   if (run.Frequency > upper) run.Frequency = upper;
   CheckDwellPoints(ctx, direction);
+}
+
+void BringSweepTo(SineContext& ctx, float f) {
+  SineRun& run = ctx.state.run;
+  run.Frequency = HeldToSweepLimits(ctx.Params, f);
+  ctx.state.history.LastStoredFrequency = run.Frequency;  // the record goes on from here too
+  if (ctx.Params(kSweepType) < 3 && run.Frequency <= ctx.Params(kSineLowerLimit)) {
+    // Cycle k counts k on its first pass at the lower limit: k - 0.5 before it.
+    run.HalfSweepCount = std::max(0.5f, std::floor(run.HalfSweepCount) - 0.5f);
+  }
 }
 
 void StepMil167Sweep(SineContext& ctx) {

@@ -14,6 +14,12 @@ void AdvanceSweep(SineContext& ctx);
 // interval running past midnight counts on from 86400 s).
 void StepMil167Sweep(SineContext& ctx);
 
+// A command brings the sweep to `f` (held within the limits) and the sweep, and the response
+// history's record, go on from there. Brought to the lower limit, a continuous sweep starts
+// its present cycle again, so the next pass does not count the jump as the arrival that ends a
+// half sweep.
+void BringSweepTo(SineContext& ctx, float f);
+
 // The loop rate the continuous laws divide by: LoopsPerSecond, or 10 when it is not a
 // positive finite number.
 float SweepLoopRate(float loopsPerSecond);

@@ -9,6 +9,7 @@
 #include "common/run_time_error.h"
 #include "common/ui/error_report.h"
 #include "sine/engine/hardware.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {
@@ -121,7 +122,7 @@ void UpdateSineProfileFromGrid(SineContext& ctx, const CellGrid& grid) {
     if (r > kHelpRows) p.BreakpointComment(r) = StripCellPrefix(grid(r, 6));
   }
   RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
-  ctx.state.run.Frequency = p.BreakpointFreq(1);
+  BringSweepTo(ctx, p.BreakpointFreq(1));
   RunHandler(ctx.dialogs, [&] { ctx.display().RefreshPlot(); });
 }
 

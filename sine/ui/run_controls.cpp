@@ -6,7 +6,6 @@
 #include "board/outboard_ports.h"
 #include "common/checked.h"
 #include "common/ui/error_report.h"
-#include "sine/engine/frequency_step.h"
 #include "sine/engine/hardware.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -29,7 +28,6 @@ void StepFrequency(SineContext& ctx, bool up) {
   const float step = f < 10.0f ? 0.1f : 1.0f;
   if (up) {
     f += step;
-    TrackFrequency(ctx);  // the operator's own step: the servo follows it
     return;
   }
   if (f - step >= kLowestManualFrequency) {
@@ -37,7 +35,6 @@ void StepFrequency(SineContext& ctx, bool up) {
   } else if (f > kLowestManualFrequency) {
     f = kLowestManualFrequency;
   }
-  TrackFrequency(ctx);
   ctx.display().UpdateStatusPanel();
 }
 

@@ -23,7 +23,8 @@ inline constexpr float kLowestManualFrequency = 1.0f;
 void ServoOffButton(SineContext& ctx);
 
 // `spnFreq`: 0.1 Hz below 10 Hz, else 1 Hz, judged before the step. Down never goes below
-// 1 Hz and rewrites the status panel at once; up leaves that to the next pass.
+// 1 Hz and rewrites the status panel at once; up leaves that to the next pass, which holds
+// the frequency within the sweep limits.
 void StepFrequency(SineContext& ctx, bool up);
 
 // `spnLevel`: by Params(29) (0 becomes 0.1 first): the manual level in Manual mode (down

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "common/checked.h"
@@ -17,6 +18,7 @@ constexpr const char* kOutOfBounds = "Out Of Bounds";
 constexpr int kSweepType = 3, kSweepRate = 4, kSweepCount = 5, kMilInterval = 7, kDwellCount = 110;
 constexpr double kOctavesPerLn = 1.443;
 constexpr double kSmallestRate = 0.01;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 constexpr const char* kBelowFirstPoint = "WARNING the number is less than the first point in the profile.";
 constexpr const char* kAboveLastPoint = "WARNING: the Upper Limit is greater than the last point in the profile.";
@@ -26,15 +28,25 @@ void Show(Dialogs& dialogs, const std::string& text, const char* title) {
   dialogs.MessageBox(text, title, Buttons::Ok, Icon::None);
 }
 
-// A settings prompt whose answer may also earn a warning: the refusal box first (when refused),
-// then the "CAUTION" box (when `caution` holds, refused or not), then the value stored when
-// accepted.
-void PromptWithCaution(Dialogs& dialogs, const SettingPrompt& setting, float& target,
+// The range a frequency prompt accepts, inclusive, and the refusal text for each side of it.
+struct FrequencyRange {
+  double low, high;
+  const char* belowText;
+  const char* aboveText;
+};
+
+constexpr FrequencyRange kSweepLimitRange{1, 10000, "The Number must be 1.0 or greater.", kAtMost10000};
+
+// A frequency prompt whose answer may also earn a warning: the refusal box of the side the
+// answer lies beyond first (when refused), then the "CAUTION" box (when `caution` holds,
+// refused or not), then the value stored when accepted.
+void PromptWithCaution(Dialogs& dialogs, const char* prompt, const FrequencyRange& range, float& target,
                        const std::function<bool(double)>& caution, const char* cautionText) {
-  const auto value = AskNumber(dialogs, setting.prompt, setting.title, target);
+  const auto value = AskNumber(dialogs, prompt, kSweepTitle, target);
   if (!value) return;
-  const bool accepted = setting.bounds.Accepts(*value);
-  if (!accepted && setting.refusal) Show(dialogs, setting.refusal->text, setting.refusal->title.c_str());
+  const bool accepted = *value >= range.low && *value <= range.high;
+  const char* refusal = *value < range.low ? range.belowText : range.aboveText;
+  if (!accepted && refusal != nullptr) Show(dialogs, refusal, kOutOfBounds);
   if (caution(*value)) Show(dialogs, cautionText, "CAUTION");
   if (accepted) target = CSng(*value);
 }
@@ -58,17 +70,13 @@ std::optional<double> RateOfTime(const ParamsArray& P, double t) {
 
 void SweepLowerLimitClick(SineContext& ctx) {
   const float first = ctx.state.profile.BreakpointFreq(1);
-  PromptWithCaution(ctx.dialogs,
-                    {"Enter the Lower Frequency Limit in Hz.", kSweepTitle, NumberBounds::AtLeast(1),
-                     RefusalBox{"The Number must be 1.0 or greater.", kOutOfBounds}},
+  PromptWithCaution(ctx.dialogs, "Enter the Lower Frequency Limit in Hz.", kSweepLimitRange,
                     ctx.Params(kSineLowerLimit), [first](double v) { return v < first; }, kBelowFirstPoint);
 }
 
 void SweepUpperLimitClick(SineContext& ctx) {
   const float last = ctx.state.profile.ProfileEndFrequency;
-  PromptWithCaution(ctx.dialogs,
-                    {"Enter the Upper Frequency Limit in Hz.", kSweepTitle, {std::nullopt, true, 10000.0, true},
-                     RefusalBox{kAtMost10000, kOutOfBounds}},
+  PromptWithCaution(ctx.dialogs, "Enter the Upper Frequency Limit in Hz.", kSweepLimitRange,
                     ctx.Params(kSineUpperLimit), [last](double v) { return v > last; }, kAboveLastPoint);
 }
 
@@ -165,18 +173,16 @@ void SweepDwellTimeClick(SineContext& ctx, int k) {
 
 void SweepResonanceLowerClick(SineContext& ctx) {
   const float first = ctx.state.profile.BreakpointFreq(1);
-  PromptWithCaution(ctx.dialogs,
-                    {"Enter the Resonance Search Band Lower Frequency Limit in Hz.", kSweepTitle,
-                     NumberBounds::AtLeast(10), RefusalBox{"The Number must be 10 or greater.", kOutOfBounds}},
-                    ctx.Params(kSineResonanceLow), [first](double v) { return v < first; }, kBelowFirstPoint);
+  PromptWithCaution(ctx.dialogs, "Enter the Resonance Search Band Lower Frequency Limit in Hz.",
+                    {10, kInfinity, "The Number must be 10 or greater.", nullptr}, ctx.Params(kSineResonanceLow),
+                    [first](double v) { return v < first; }, kBelowFirstPoint);
 }
 
 void SweepResonanceUpperClick(SineContext& ctx) {
   const float last = ctx.state.profile.ProfileEndFrequency;
-  PromptWithCaution(ctx.dialogs,
-                    {"Enter the Resonance Search Band Upper Frequency Limit in Hz.", kSweepTitle,
-                     {std::nullopt, true, 10000.0, true}, RefusalBox{kAtMost10000, kOutOfBounds}},
-                    ctx.Params(kSineResonanceHigh), [last](double v) { return v > last; }, kAboveLastPoint);
+  PromptWithCaution(ctx.dialogs, "Enter the Resonance Search Band Upper Frequency Limit in Hz.",
+                    {-kInfinity, 10000, nullptr, kAtMost10000}, ctx.Params(kSineResonanceHigh),
+                    [last](double v) { return v > last; }, kAboveLastPoint);
 }
 
 void SweepResonanceEnabledClick(SineContext& ctx) {

@@ -54,6 +54,11 @@ TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
         "CAUTION: WARNING: the Upper Limit is greater than the last point in the profile."}},
       {"UL 8000", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "8000", 8000,
        {"CAUTION: WARNING: the Upper Limit is greater than the last point in the profile."}},
+      // Each limit is held to the band the other one's prompt keeps, 1 to 10,000 Hz.
+      {"LL 20000", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "20000", 7,
+       {refuse + "The Number must be less than or equal to 10,000."}},
+      {"UL 0.5", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "0.5", 7,
+       {refuse + "The Number must be 1.0 or greater."}},
       {"UL cancelled", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "", 7, {}},
       {"sweeps 0", [&] { SweepCountClick(c); }, [&]() -> float& { return c.Params(5); }, "0", 7, {}},
       {"rate 0.005", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.005", 7, {}},
