@@ -43,11 +43,11 @@ TEST_F(LoopHoldTest, NestedHoldsKeepTheShakerAtTheMinimumUntilTheLastEnds) {
   {
     const LoopHold outer(ctx);
     EXPECT_EQ(Drives().back(), "REG24 0 0 0");
+    const std::size_t sent = Drives().size();
     {
       const LoopHold inner(ctx);
-      EXPECT_EQ(Drives().size(), 2u) << "a nested hold sends nothing more";
     }
-    const std::size_t sent = Drives().size();
+    EXPECT_EQ(Drives().size(), sent) << "a nested hold or its end sent a drive";
     RunControlPass(ctx);
     EXPECT_EQ(ctx.state.run.PassCounter, counter) << "a pass ran while held";
     EXPECT_EQ(Drives().size(), sent);
