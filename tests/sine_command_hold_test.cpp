@@ -27,6 +27,7 @@ void Click(FrmJov& frm, const char* action) { frm.findChild<QAction*>(action)->t
 struct HoldingCommand {
   const char* name;
   bool demoFirst;  // the servo is switched on in demo mode, which the command leaves
+  bool asksFirst;  // an input box or file dialog comes before anything changes
   bool servoStaysOn;
   void (*run)(ScriptedDialogs&, FrmJov&);
 };
@@ -72,19 +73,30 @@ class SineCommandHoldTest : public testing::SineProgramTest, public ::testing::W
   }
 };
 
-// The box comes up with the card at the minimum word, the passes the test runs behind it raise
-// no word above the one in force before the command, and after the command the loop runs again.
+// Behind the command's own question the loop runs; the profile check's box comes up with the
+// card at the minimum word, the passes the test runs behind it raise no word above the one in
+// force before the command began its changes, and after the command the loop runs again.
 TEST_P(SineCommandHoldTest, NoPassRunsBehindTheBoxOfAHalfDoneCommand) {
   const HoldingCommand& command = GetParam();
   LaunchFortyGTest();
   if (command.demoFirst) Trigger("mnuRunDemo");
   ServoOnAndSettle();
-  const int before = LastAmplitudeWord();
+  int before = LastAmplitudeWord();
   if (!command.demoFirst) {
     ASSERT_GT(before, 500) << "the 40 g test never came up";
   }
-  const std::size_t mark = SimLog().size();
+  std::size_t mark = SimLog().size();
 
+  int passesBehindQuestion = 0;
+  const auto question = [&] {
+    const float counter = Ctx().state.run.PassCounter;
+    Pass();
+    if (Ctx().state.run.PassCounter != counter) ++passesBehindQuestion;
+    before = LastAmplitudeWord();
+    mark = SimLog().size();
+  };
+  dialogs.onInput = [&](const ShownInputBox&) { question(); };
+  dialogs.onFileDialog = [&](const FileDialogRequest&) { question(); };
   std::vector<int> wordsAtBox;
   dialogs.onMessage = [&](const ShownMessageBox& box) {
     if (box.text != kLimitBox) return;
@@ -93,7 +105,10 @@ TEST_P(SineCommandHoldTest, NoPassRunsBehindTheBoxOfAHalfDoneCommand) {
   };
   command.run(dialogs, Frm());
   dialogs.onMessage = nullptr;
+  dialogs.onInput = nullptr;
+  dialogs.onFileDialog = nullptr;
 
+  EXPECT_EQ(passesBehindQuestion, command.asksFirst ? 1 : 0);
   ASSERT_EQ(wordsAtBox.size(), 1u) << "the profile check showed no box";
   EXPECT_EQ(wordsAtBox.front(), kMinimumWord) << "the shaker was driven as the box appeared";
   const std::vector<int> during = WordsSince(mark);
@@ -111,27 +126,27 @@ TEST_P(SineCommandHoldTest, NoPassRunsBehindTheBoxOfAHalfDoneCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Callers, SineCommandHoldTest,
-    ::testing::Values(HoldingCommand{"UpdateProfile", false, true,
+    ::testing::Values(HoldingCommand{"UpdateProfile", false, false, true,
                                      [](ScriptedDialogs&, FrmJov& frm) {
                                        Click(frm, "mnuTestModify");
                                        frm.ProfileEditor()->UpdateButton().click();
                                      }},
-                      HoldingCommand{"FileOpen", false, false,
+                      HoldingCommand{"FileOpen", false, true, false,
                                      [](ScriptedDialogs& dialogs, FrmJov& frm) {
                                        dialogs.QueueFileName("QorFileS.000");
                                        Click(frm, "mnuFileOpenProfile");
                                      }},
-                      HoldingCommand{"Sensitivity", false, true,
+                      HoldingCommand{"Sensitivity", false, true, true,
                                      [](ScriptedDialogs& dialogs, FrmJov& frm) {
                                        dialogs.QueueInput("10");
                                        Click(frm, "mnuInputsSens(0)");
                                      }},
-                      HoldingCommand{"MasterAddress", false, true,
+                      HoldingCommand{"MasterAddress", false, true, true,
                                      [](ScriptedDialogs& dialogs, FrmJov& frm) {
                                        dialogs.QueueInput("0");
                                        Click(frm, "mnuSystemAddressMaster");
                                      }},
-                      HoldingCommand{"DemoOff", true, true,
+                      HoldingCommand{"DemoOff", true, false, true,
                                      [](ScriptedDialogs&, FrmJov& frm) { Click(frm, "mnuRunDemo"); }}),
     [](const ::testing::TestParamInfo<HoldingCommand>& info) { return std::string(info.param.name); });
 
