@@ -70,6 +70,7 @@ TEST_F(SineClosedLoopTest, SettlesOnTheSimulatedRig) {
     EXPECT_NEAR(ctx.state.servo.ReferenceLevel, c.reference, c.reference * 1e-3) << c.hz << " Hz";
     EXPECT_LT(ctx.board.DacWordB, 4000) << c.hz << " Hz";
     EXPECT_GT(ctx.board.DacWordB, 10) << c.hz << " Hz";
+    ServoOff(ctx);  // the next case starts the program again, with the servo off as on a fresh rig
   }
 }
 

@@ -68,7 +68,10 @@ int PassIntervalMs(const ParamsArray& params) {
   return static_cast<int>(ms);
 }
 
+bool PassHeld(const SineContext& ctx) { return ctx.state.loop.PassRunning || ctx.state.loop.Held(); }
+
 void RunControlPass(SineContext& ctx) {
+  if (PassHeld(ctx)) return;
   const FlagWhileRunning mark(ctx.state.loop.PassRunning);
   SineRun& run = ctx.state.run;
   SineServo& servo = ctx.state.servo;

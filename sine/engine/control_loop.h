@@ -13,10 +13,14 @@ namespace qor8 {
 // finite or at most 0 taken as 10, held to 1..65535 ms.
 int PassIntervalMs(const ParamsArray& params);
 
+// No pass may run now: one is under way (a box it shows runs an event loop) or a command holds
+// the loop.
+bool PassHeld(const SineContext& ctx);
+
 // One pass, steps 1 to 19: interval and start time, pass counter, reference level, sweep,
 // oscillator and drive words, measurement, servo, abort checks, remote control, status panel
 // and live plot. Never waits. A failing step is shown once for a run of failing passes and
-// the pass goes on with the next step.
+// the pass goes on with the next step. Nothing while `PassHeld`.
 void RunControlPass(SineContext& ctx);
 
 // What is left of the pass interval since the pass start (the millisecond counter taken

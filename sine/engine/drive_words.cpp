@@ -28,7 +28,9 @@ void SendDriveLevel(SineContext& ctx) {
   SineDrive& d = ctx.state.drive;
   d.PreviousAmplitudeWord = b.DacWordB;
   b.DacWordA = 0;
-  b.DacWordB = CInt(ctx.state.servo.DriveLevel * 4000.0);
+  // A command holding the loop may have the scales, the profile or the card half set up.
+  const float level = ctx.state.loop.Held() ? kMinimumDriveLevel : ctx.state.servo.DriveLevel;
+  b.DacWordB = CInt(level * 4000.0);
   BoardContext board = ctx.Board();
   WriteSerial24(board, b.DacWordA, b.DacWordB);
   const bool cleared = d.WordsCleared;

@@ -8,6 +8,7 @@
 #include "board/daq_calls.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/reference_level.h"
 #include "sine/engine/sine_settings.h"
 
@@ -96,6 +97,8 @@ void ValidateProfile(SineContext& ctx) {
 }
 
 void StartHardware(SineContext& ctx) {
+  // The scales stand at placeholders and the profile half checked until the cards are set up.
+  const LoopHold hold(ctx);
   BoardState& b = ctx.board;
   BoardContext board = ctx.Board();
   if (ctx.Params(kSineInterface) == 1.0f) {

@@ -24,7 +24,7 @@ void ValidateProfile(SineContext& ctx);
 
 // With the PCI card: the acquisition, the profile check, gains and scales and, unless in demo
 // mode, the cards opened (demo mode when none answers) and set up, the oscillator word first;
-// then the channel menus (not when demo mode cut it short).
+// then the channel menus (not when demo mode cut it short). Holds the loop throughout.
 void StartHardware(SineContext& ctx);
 
 // Port-B code 3 to each card in use (unless in demo mode, only with the PCI card).

@@ -104,10 +104,13 @@ struct SineLoop {
   int IntervalMs = 100;           // the pass interval
   std::uint32_t PassStartMs = 0;  // the millisecond counter at the start of the last pass
   bool PassRunning = false;       // a pass is under way
-  bool StartingUp = false;        // the start-up is under way
+  std::int16_t Holds = 0;         // commands holding the loop (LoopHold), the start-up among them
   bool PassFailing = false;       // a step of the last pass failed (its box was shown)
   bool ReadFailing[2] = {};       // the last block read of each card failed (its box was shown)
   std::int16_t FailedMeasurements = 0;  // passes in a row whose block read failed
+
+  // A command holds the loop: no pass runs and the drive sent is the minimum.
+  bool Held() const { return Holds > 0; }
 };
 
 // The remote inputs and the mailbox (the level and frequency in force live in SineRun).

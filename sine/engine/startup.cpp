@@ -5,6 +5,7 @@
 #include "common/step_runner.h"
 #include "sine/engine/default_profile.h"
 #include "sine/engine/hardware.h"
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -20,7 +21,7 @@ void StartupStep(SineContext& ctx, const Action& action) {
 }  // namespace
 
 void StartProgram(SineContext& ctx) {
-  const FlagWhileRunning mark(ctx.state.loop.StartingUp);
+  const LoopHold hold(ctx);
   SineEngineState& s = ctx.state;
   StartupStep(ctx, [&] { SetDefaultParameters(ctx); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });

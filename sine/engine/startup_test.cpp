@@ -44,7 +44,7 @@ TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) 
   EXPECT_EQ(ctx.Params(kSineUpdateRate), 20.0f);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
   EXPECT_FALSE(view.TimerEnabled("tmrUpdate"));
-  EXPECT_FALSE(ctx.state.loop.StartingUp);
+  EXPECT_FALSE(ctx.state.loop.Held());
 }
 
 TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {

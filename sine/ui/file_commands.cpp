@@ -10,6 +10,7 @@
 #include "sine/engine/default_profile.h"
 #include "sine/engine/export_data.h"
 #include "sine/engine/hardware.h"
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -22,8 +23,10 @@ constexpr int kNewProfileLastRow = 32;
 constexpr float kAcceleration = 3;
 
 // What follows a completed read: the first point as the frequency, the title, the hardware
-// with the new settings, the menus, the plot and an aborted test. Each step guarded.
+// with the new settings, the menus, the plot and an aborted test. Each step guarded; no pass
+// runs until the test is aborted on the new profile.
 void ApplyLoadedProfile(SineContext& ctx) {
+  const LoopHold hold(ctx);
   SineProfile& p = ctx.state.profile;
   ctx.state.run.Frequency = p.BreakpointFreq(1);
   SetTestTitle(ctx, p.TestTitle);

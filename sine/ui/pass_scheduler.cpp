@@ -23,8 +23,9 @@ void PassScheduler::Stop() {
 void PassScheduler::OnTimeout() {
   if (stopped_) return;
   // An operator's box or dialog leaves the loop running: the test stays supervised behind it. A
-  // box a pass shows itself holds the loop, with the drive already at its minimum.
-  if (ctx_.state.loop.PassRunning || ctx_.state.loop.StartingUp) {
+  // box a pass shows itself holds the loop, with the drive already at its minimum, and so does a
+  // command that has begun to change what a pass works on.
+  if (PassHeld(ctx_)) {
     timer_.start(ctx_.state.loop.IntervalMs);
     return;
   }

@@ -22,9 +22,10 @@ class PassScheduler : public QObject {
   const QTimer& Timer() const { return timer_; }
 
  public slots:
-  // While a pass or the start-up is under way (a box it shows runs its own event loop), runs
-  // no pass and waits one interval more; otherwise runs one pass, also behind an operator's
-  // box, and arms the timer for `PassWaitMs` (0 after an overrun: no catching up).
+  // While a pass is under way (a box it shows runs its own event loop) or a command holds the
+  // loop (the start-up among them), runs no pass and waits one interval more; otherwise runs
+  // one pass, also behind an operator's box, and arms the timer for `PassWaitMs` (0 after an
+  // overrun: no catching up).
   void OnTimeout();
 
  private:

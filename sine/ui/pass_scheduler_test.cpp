@@ -1,6 +1,6 @@
-// The pass scheduler's timeout slot, called directly: no pass while a pass is under way, one
-// pass otherwise (an operator's box open or not), and the next arming from what is left of the
-// interval.
+// The pass scheduler's timeout slot, called directly: no pass while a pass is under way or a
+// command holds the loop, one pass otherwise (an operator's box open or not), and the next
+// arming from what is left of the interval.
 
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +10,7 @@
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "sine/engine/control_loop.h"
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_doubles.h"
 #include "sine/ui/pass_scheduler.h"
@@ -48,6 +49,26 @@ class PassSchedulerTest : public QObject {
     QVERIFY(scheduler.Timer().isActive());
     QCOMPARE(scheduler.Timer().interval(), ctx.state.loop.IntervalMs);
     box.close();
+  }
+
+  // A command holding the loop holds the pass, and the timer waits a whole interval however
+  // late it fired (not 0 ms, which would fire on and on behind the command's box).
+  void CommandsHoldHoldsThePass() {
+    SineContext ctx{SinePorts{dialogs_, forms_, clock_}};
+    Prepare(ctx);
+    PassScheduler scheduler(ctx);
+    clock_.SetMilliseconds(1000);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);
+    {
+      const LoopHold hold(ctx);
+      clock_.SetMilliseconds(1500);
+      scheduler.OnTimeout();
+      QCOMPARE(ctx.state.run.PassCounter, 2.0f);
+      QCOMPARE(scheduler.Timer().interval(), ctx.state.loop.IntervalMs);
+    }
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 3.0f);
   }
 
   void ModelessWidgetLetsThePassRun() {

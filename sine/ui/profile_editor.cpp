@@ -9,6 +9,7 @@
 #include "common/run_time_error.h"
 #include "common/ui/error_report.h"
 #include "sine/engine/hardware.h"
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/sweep.h"
 
 namespace qor8 {
@@ -111,6 +112,8 @@ void ComputeBreakpoints(CellGrid& grid, float units) {
 }
 
 void UpdateSineProfileFromGrid(SineContext& ctx, const CellGrid& grid) {
+  // No pass runs on the new rows before they are checked and the frequency is on the first.
+  const LoopHold hold(ctx);
   SineProfile& p = ctx.state.profile;
   for (int r = 1; r <= kPoints; ++r) {
     p.BreakpointFreq(r) = UpdateNumber(grid(r, 1));

@@ -29,8 +29,8 @@ void ComputeBreakpoints(CellGrid& grid, float units);
 // "Update Profile": rows 1 to 100 back into the profile (numbers with the comma rule; one
 // beyond the single range reads as 0; comments without their two display blanks, those of rows
 // 1 to 4 kept as stored), then the hardware started, the sweep brought to the first point
-// (a test in progress goes on from there to the end of its sweeps) and the plot redrawn.
-// Never raises.
+// (a test in progress goes on from there to the end of its sweeps) and the plot redrawn, the
+// loop held throughout. Never raises.
 void UpdateSineProfileFromGrid(SineContext& ctx, const CellGrid& grid);
 
 }  // namespace qor8

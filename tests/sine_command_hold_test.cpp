@@ -1,0 +1,154 @@
+// Qor8Jov's drive against the simulated card's log while a command that restarts the hardware
+// or loads a profile shows a box: behind the box the loop stands with the shaker at its minimum
+// drive (the scales stand at placeholders there), and once the command is done the servo
+// brings the level back.
+
+#include <QAction>
+#include <QPushButton>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sine/engine/sine_settings.h"
+#include "sine/ui/frm_sine_profile.h"
+#include "tests/sine_program_fixture.h"
+
+namespace qor8 {
+namespace {
+
+constexpr float kFirstPointHz = 100.0f;
+constexpr float kLevelG = 40.0f;
+constexpr int kMinimumWord = 0;
+constexpr int kPassesBehindBox = 60;
+constexpr const char* kLimitBox = " Test specified Acceleration > System A Limit ";
+
+void Click(FrmJov& frm, const char* action) { frm.findChild<QAction*>(action)->trigger(); }
+
+struct HoldingCommand {
+  const char* name;
+  bool demoFirst;  // the servo is switched on in demo mode, which the command leaves
+  bool asksFirst;  // an input box or file dialog comes before anything changes
+  bool servoStaysOn;
+  void (*run)(ScriptedDialogs&, FrmJov&);
+};
+
+void PrintTo(const HoldingCommand& command, std::ostream* out) { *out << command.name; }
+
+class SineCommandHoldTest : public testing::SineProgramTest, public ::testing::WithParamInterface<HoldingCommand> {
+ protected:
+  // A 40 g test from 100 to 2000 Hz at 10 mV/g; a row past the profile's end above the system
+  // A limit makes each profile check show one box and change nothing.
+  void LaunchFortyGTest() {
+    UseSim({.cards = 1});
+    WriteDefaultProfile([](SineContext& ctx) {
+      ctx.Params(kSineSoftwareRemote) = 1;
+      ctx.Params(kSineLowerLimit) = kFirstPointHz;
+      ctx.Params(kSineUpperLimit) = 2000.0f;
+      SineProfile& p = ctx.state.profile;
+      const float rows[][3] = {{kFirstPointHz, 3, kLevelG}, {2000.0f, 3, kLevelG}, {0, 3, 150.0f}, {0, 0, 0}, {0, 0, 0}};
+      for (int row = 1; row <= 5; ++row) {
+        p.BreakpointFreq(row) = rows[row - 1][0];
+        p.BreakpointKind(row) = rows[row - 1][1];
+        p.BreakpointLevel(row) = rows[row - 1][2];
+      }
+    });
+    Launch();
+    ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+    ASSERT_EQ(Ctx().state.run.Frequency, kFirstPointHz);
+  }
+
+  void ServoOnAndSettle() {
+    PostMailbox("1");
+    for (int pass = 0; pass < 80; ++pass) Pass();
+    ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f);
+  }
+
+  std::vector<int> WordsSince(std::size_t line) const {
+    const std::vector<std::string> log = SimLog();
+    std::vector<int> words;
+    for (std::size_t i = line; i < log.size(); ++i) {
+      if (log[i].rfind("REG24 0 0 ", 0) == 0) words.push_back(std::stoi(log[i].substr(10)));
+    }
+    return words;
+  }
+};
+
+// Behind the command's own question the loop runs; the profile check's box comes up with the
+// card at the minimum word, the passes the test runs behind it raise no word above the one in
+// force before the command began its changes, and after the command the loop runs again.
+TEST_P(SineCommandHoldTest, NoPassRunsBehindTheBoxOfAHalfDoneCommand) {
+  const HoldingCommand& command = GetParam();
+  LaunchFortyGTest();
+  if (command.demoFirst) Trigger("mnuRunDemo");
+  ServoOnAndSettle();
+  int before = LastAmplitudeWord();
+  if (!command.demoFirst) {
+    ASSERT_GT(before, 500) << "the 40 g test never came up";
+  }
+  std::size_t mark = SimLog().size();
+
+  int passesBehindQuestion = 0;
+  const auto question = [&] {
+    const float counter = Ctx().state.run.PassCounter;
+    Pass();
+    if (Ctx().state.run.PassCounter != counter) ++passesBehindQuestion;
+    before = LastAmplitudeWord();
+    mark = SimLog().size();
+  };
+  dialogs.onInput = [&](const ShownInputBox&) { question(); };
+  dialogs.onFileDialog = [&](const FileDialogRequest&) { question(); };
+  std::vector<int> wordsAtBox;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.text != kLimitBox) return;
+    wordsAtBox.push_back(LastAmplitudeWord());
+    for (int pass = 0; pass < kPassesBehindBox; ++pass) Pass();
+  };
+  command.run(dialogs, Frm());
+  dialogs.onMessage = nullptr;
+  dialogs.onInput = nullptr;
+  dialogs.onFileDialog = nullptr;
+
+  EXPECT_EQ(passesBehindQuestion, command.asksFirst ? 1 : 0);
+  ASSERT_EQ(wordsAtBox.size(), 1u) << "the profile check showed no box";
+  EXPECT_EQ(wordsAtBox.front(), kMinimumWord) << "the shaker was driven as the box appeared";
+  const std::vector<int> during = WordsSince(mark);
+  ASSERT_FALSE(during.empty());
+  EXPECT_LE(*std::max_element(during.begin(), during.end()), before) << "a pass raised the drive behind the box";
+  EXPECT_EQ(during.back(), kMinimumWord);
+
+  for (int pass = 0; pass < 80; ++pass) Pass();
+  EXPECT_EQ(Ctx().state.run.ServoRunning, command.servoStaysOn ? 1.0f : 0.0f);
+  if (command.servoStaysOn) {
+    EXPECT_GT(LastAmplitudeWord(), std::max(before, 1) / 2) << "the servo never brought the level back";
+    EXPECT_EQ(Ctx().state.run.AbortCode, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, SineCommandHoldTest,
+    ::testing::Values(HoldingCommand{"UpdateProfile", false, false, true,
+                                     [](ScriptedDialogs&, FrmJov& frm) {
+                                       Click(frm, "mnuTestModify");
+                                       frm.ProfileEditor()->UpdateButton().click();
+                                     }},
+                      HoldingCommand{"FileOpen", false, true, false,
+                                     [](ScriptedDialogs& dialogs, FrmJov& frm) {
+                                       dialogs.QueueFileName("QorFileS.000");
+                                       Click(frm, "mnuFileOpenProfile");
+                                     }},
+                      HoldingCommand{"Sensitivity", false, true, true,
+                                     [](ScriptedDialogs& dialogs, FrmJov& frm) {
+                                       dialogs.QueueInput("10");
+                                       Click(frm, "mnuInputsSens(0)");
+                                     }},
+                      HoldingCommand{"MasterAddress", false, true, true,
+                                     [](ScriptedDialogs& dialogs, FrmJov& frm) {
+                                       dialogs.QueueInput("0");
+                                       Click(frm, "mnuSystemAddressMaster");
+                                     }},
+                      HoldingCommand{"DemoOff", true, false, true,
+                                     [](ScriptedDialogs&, FrmJov& frm) { Click(frm, "mnuRunDemo"); }}),
+    [](const ::testing::TestParamInfo<HoldingCommand>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qor8
