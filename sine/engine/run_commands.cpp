@@ -24,7 +24,6 @@ constexpr Rgb kActive{255, 0, 0};
 constexpr Rgb kInactive{0, 0, 0};
 constexpr double kSecondsPerDay = 86400.0;
 constexpr float kServoOnDrive = 0.0005f;
-constexpr float kMinimumDrive = 0.0001f;
 constexpr const char* kNothingMeasuredText =
     "The inputs could not be read: the servo is off and the drive at its minimum.";
 
@@ -136,7 +135,7 @@ void StopServo(SineContext& ctx, bool reportFailure) {
   SineEngineState& s = ctx.state;
   s.remote.Outside.Stopped();
   s.run.ServoRunning = 0;
-  s.servo.DriveLevel = kMinimumDrive;
+  s.servo.DriveLevel = kMinimumDriveLevel;
   // The shaker comes down now, not at the next pass: a box may hold the loop before it.
   BoardContext board = ctx.Board();
   if (reportFailure) {
@@ -155,7 +154,7 @@ void ServoOff(SineContext& ctx) { StopServo(ctx, true); }
 
 void RestartServoDrive(SineContext& ctx) {
   SineServo& servo = ctx.state.servo;
-  servo.DriveLevel = kMinimumDrive;
+  servo.DriveLevel = kMinimumDriveLevel;
   for (int n = 1; n <= kSineChannels; ++n) servo.ChannelReadings(n) = ChannelReading{};
   for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
   servo.AverageIndex = 0;
