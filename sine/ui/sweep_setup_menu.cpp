@@ -23,32 +23,46 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr const char* kBelowFirstPoint = "WARNING the number is less than the first point in the profile.";
 constexpr const char* kAboveLastPoint = "WARNING: the Upper Limit is greater than the last point in the profile.";
 constexpr const char* kAtMost10000 = "The Number must be less than or equal to 10,000.";
+constexpr const char* kBelowUpperLimit = "The Number must be less than the Upper Limit";
+constexpr const char* kAboveLowerLimit = "The Number must be greater than the Lower Limit";
 
 void Show(Dialogs& dialogs, const std::string& text, const char* title) {
   dialogs.MessageBox(text, title, Buttons::Ok, Icon::None);
 }
 
-// The range a frequency prompt accepts, inclusive, and the refusal text for each side of it.
+// The range a frequency prompt accepts, inclusive, and the refusal text for each side of it;
+// a sweep limit also stays short of the other limit (exclusive), which it may not reach.
 struct FrequencyRange {
   double low, high;
   const char* belowText;
   const char* aboveText;
+  double otherLow = -kInfinity, otherHigh = kInfinity;
+  const char* belowOtherText = nullptr;
+  const char* aboveOtherText = nullptr;
+
+  // The refusal for `value` (nullptr for a silent one), or none when it is accepted.
+  std::optional<const char*> Refusal(double value) const {
+    if (value < low) return belowText;
+    if (value > high) return aboveText;
+    if (value <= otherLow) return belowOtherText;
+    if (value >= otherHigh) return aboveOtherText;
+    return std::nullopt;
+  }
 };
 
 constexpr FrequencyRange kSweepLimitRange{1, 10000, "The Number must be 1.0 or greater.", kAtMost10000};
 
-// A frequency prompt whose answer may also earn a warning: the refusal box of the side the
-// answer lies beyond first (when refused), then the "CAUTION" box (when `caution` holds,
-// refused or not), then the value stored when accepted.
+// A prompt whose answer may also earn a warning: the refusal box of the side the answer lies
+// beyond first (when refused), then the "CAUTION" box (when `caution` holds, refused or not),
+// then the value stored when accepted.
 void PromptWithCaution(Dialogs& dialogs, const char* prompt, const FrequencyRange& range, float& target,
                        const std::function<bool(double)>& caution, const char* cautionText) {
   const auto value = AskNumber(dialogs, prompt, kSweepTitle, target);
   if (!value) return;
-  const bool accepted = *value >= range.low && *value <= range.high;
-  const char* refusal = *value < range.low ? range.belowText : range.aboveText;
-  if (!accepted && refusal != nullptr) Show(dialogs, refusal, kOutOfBounds);
+  const auto refusal = range.Refusal(*value);
+  if (refusal && *refusal != nullptr) Show(dialogs, *refusal, kOutOfBounds);
   if (caution(*value)) Show(dialogs, cautionText, "CAUTION");
-  if (accepted) target = CSng(*value);
+  if (!refusal) target = CSng(*value);
 }
 
 std::string DwellPrompt(const char* before, int k, const char* after) {
@@ -70,14 +84,21 @@ std::optional<double> RateOfTime(const ParamsArray& P, double t) {
 
 void SweepLowerLimitClick(SineContext& ctx) {
   const float first = ctx.state.profile.BreakpointFreq(1);
-  PromptWithCaution(ctx.dialogs, "Enter the Lower Frequency Limit in Hz.", kSweepLimitRange,
-                    ctx.Params(kSineLowerLimit), [first](double v) { return v < first; }, kBelowFirstPoint);
+  // A lower limit at or above the upper one would end the sweep at once.
+  FrequencyRange range = kSweepLimitRange;
+  range.otherHigh = ctx.Params(kSineUpperLimit);
+  range.aboveOtherText = kBelowUpperLimit;
+  PromptWithCaution(ctx.dialogs, "Enter the Lower Frequency Limit in Hz.", range, ctx.Params(kSineLowerLimit),
+                    [first](double v) { return v < first; }, kBelowFirstPoint);
 }
 
 void SweepUpperLimitClick(SineContext& ctx) {
   const float last = ctx.state.profile.ProfileEndFrequency;
-  PromptWithCaution(ctx.dialogs, "Enter the Upper Frequency Limit in Hz.", kSweepLimitRange,
-                    ctx.Params(kSineUpperLimit), [last](double v) { return v > last; }, kAboveLastPoint);
+  FrequencyRange range = kSweepLimitRange;
+  range.otherLow = ctx.Params(kSineLowerLimit);
+  range.belowOtherText = kAboveLowerLimit;
+  PromptWithCaution(ctx.dialogs, "Enter the Upper Frequency Limit in Hz.", range, ctx.Params(kSineUpperLimit),
+                    [last](double v) { return v > last; }, kAboveLastPoint);
 }
 
 void SweepTypeClick(SineContext& ctx, int type) {
@@ -154,11 +175,11 @@ void SweepDwellFrequencyClick(SineContext& ctx, int k) {
   if (!value) return;
   bool accepted = *value >= 5;
   if (*value <= ctx.Params(kSineLowerLimit)) {
-    Show(ctx.dialogs, "The Number must be greater than the Lower Limit", kOutOfBounds);
+    Show(ctx.dialogs, kAboveLowerLimit, kOutOfBounds);
     accepted = false;
   }
   if (*value >= ctx.Params(kSineUpperLimit)) {
-    Show(ctx.dialogs, "The Number must be less than the Upper Limit", kOutOfBounds);
+    Show(ctx.dialogs, kBelowUpperLimit, kOutOfBounds);
     accepted = false;
   }
   if (accepted) target = CSng(*value);

@@ -59,6 +59,12 @@ TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
        {refuse + "The Number must be less than or equal to 10,000."}},
       {"UL 0.5", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "0.5", 7,
        {refuse + "The Number must be 1.0 or greater."}},
+      // A limit never reaches the other one: the sweep would end at once.
+      {"LL 2000", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "2000", 7,
+       {refuse + "The Number must be less than the Upper Limit"}},
+      {"LL 1999", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "1999", 1999, {}},
+      {"UL 4", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "4", 7,
+       {refuse + "The Number must be greater than the Lower Limit"}},
       {"UL cancelled", [&] { SweepUpperLimitClick(c); }, [&]() -> float& { return c.Params(2); }, "", 7, {}},
       {"sweeps 0", [&] { SweepCountClick(c); }, [&]() -> float& { return c.Params(5); }, "0", 7, {}},
       {"rate 0.005", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.005", 7, {}},
