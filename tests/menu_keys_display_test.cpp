@@ -130,16 +130,19 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
     for (std::string id; list >> id;) ids.insert(id);
     return ids;
   }
-  std::string Title(const std::string& id) const {
+  static std::string Title(const std::string& id) {
     std::string title = Xdotool("getwindowname " + id);
     if (!title.empty() && title.back() == '\n') title.pop_back();
     return title;
   }
-  // The main window is shown maximised; boxes and menus are far smaller.
-  static bool IsMainWindow(const std::string& id) {
+  // The start-up form and the main window are shown maximised; boxes and menus are far smaller.
+  static bool Maximised(const std::string& id) {
     const std::string geometry = Xdotool("getwindowgeometry " + id);
     const auto at = geometry.find("Geometry: ");
     return at != std::string::npos && std::atoi(geometry.c_str() + at + 10) >= kScreenWidth * 3 / 4;
+  }
+  static bool IsMainWindow(const std::string& id) {
+    return Maximised(id) && Title(id).find("Start-up") == std::string::npos;
   }
 
   // Starts the program and answers its start-up boxes (no default profile, no calibration file)
@@ -154,7 +157,7 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
             return true;
           }
           for (const std::string& id : shown) {
-            if (!IsMainWindow(id)) Xdotool("windowfocus --sync " + id + " key Escape");
+            if (!Maximised(id)) Xdotool("windowfocus --sync " + id + " key Escape");  // a box
           }
           return false;
         },
