@@ -4,7 +4,8 @@
 // menu, and the bar keeps no keyboard focus or highlight once its menu has closed or a box has
 // gone. The abort key, or a press on the abort control, aborts at the first press whatever menu
 // of the window is open: the menus close, then the abort acts. Menus still open with the mouse
-// or Alt and a letter, and an open menu takes its other keys (letters, arrows, Enter) as usual.
+// or Alt and a letter, and an open menu takes its other keys as usual (a letter it has no item
+// for, which the toolkit hands on to the bar, runs its command).
 
 #include <QChar>
 #include <QString>
