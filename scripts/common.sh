@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 QOR8_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-dejavu-core xvfb xauth)
+  libbenchmark-dev fonts-dejavu-core xvfb xauth xdotool)
 
 qor8_missing_packages() {
   local p missing=()

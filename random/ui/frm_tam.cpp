@@ -37,7 +37,11 @@ const QColor kRed(255, 0, 0);
 }  // namespace
 
 FrmTam::FrmTam(QWidget* parent)
-    : QMainWindow(parent), layout_(QSizeF(kDesignWidth, kDesignHeight)) {
+    : QMainWindow(parent),
+      layout_(QSizeF(kDesignWidth, kDesignHeight)),
+      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+        Run([code](RandomContext& c) { HandleKeyCommand(c, code); });
+      }) {
   setObjectName(QStringLiteral("frmTam"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());
@@ -56,7 +60,8 @@ FrmTam::FrmTam(QWidget* parent)
   timerStartup_.setInterval(kSettlingInterval);
   connect(&timerStartup_, &QTimer::timeout, this, [this] { timerStartup_.stop(); });
 
-  // Key preview: every key typed in this window reaches the one-key commands first.
+  // Key preview: every key typed in this window reaches the one-key commands first; the abort
+  // key and the stop sign abort whatever menu is open.
   qApp->installEventFilter(this);
 }
 
@@ -279,10 +284,7 @@ bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
   // own resize comes before its layout resizes the canvas).
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
   if (!ctx_ || ending_) return false;
-  if (const auto code = keyPreview_.Take(*this, watched, event)) {
-    Run([code = *code](RandomContext& c) { HandleKeyCommand(c, code); });
-  }
-  return false;  // the key goes on unchanged
+  return keys_.Filter(watched, event);  // a key goes on unchanged but at the menu bar
 }
 
 void FrmTam::ExitCommand() {

@@ -13,6 +13,7 @@
 
 #include "common/ui/help_window.h"
 #include "common/ui/main_window.h"
+#include "common/ui/menu_keys.h"
 #include "common/ui/qt_forms.h"
 #include "random/engine/random_ports.h"
 #include "common/ui/design_layout.h"
@@ -126,7 +127,7 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   FormCanvas* canvas_ = nullptr;
   PictureBox* picPlot_ = nullptr;
   DesignLayout layout_;
-  KeyPreview keyPreview_;
+  MainWindowKeys keys_;
   QTimer tmrUpdate_;
   QTimer timerStartup_;
   QPointer<HelpWindow> help_;

@@ -12,9 +12,11 @@
 #include "board/open_boards.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
+#include "common/ui/testing/operator_input.h"
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
 #include "random/ui/frm_tam.h"
+#include "random/ui/random_program.h"
 #include "random/ui/testing/frm_tam_fixture.h"
 
 using namespace qor8;
@@ -129,6 +131,39 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     QVERIFY(frm_->Checked("mnuRunStart"));
     QTest::keyClick(stop, Qt::Key_A);
     QVERIFY(frm_->Checked("mnuRunStop"));
+  }
+
+  // A menu closed with Escape, then S, T and A: the test starts and is aborted and no box
+  // opens; with a menu open, a press on the stop sign aborts at once.
+  void theAbortKeyAndTheStopSignAbortWhateverMenuWasOpen() {
+    using namespace qor8::testing;
+    qputenv("QOR8_DAQX_LIBRARY", QDir(folder_.path()).filePath("no-such-driver.so").toUtf8());
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RandomProgram program(dialogs, clock);
+    program.RunStartUp();  // demo mode, the built-in profile
+    program.Window().StartupTimer().stop();  // the accelerometers have settled
+    dialogs.messages.clear();
+    FrmTam& frm = program.Window();
+    QApplication::setActiveWindow(&frm);
+    QVERIFY(QTest::qWaitForWindowActive(&frm));
+
+    QVERIFY(MenuClosedWithEscapeThenKeys(frm, "mnuTest", "s"));
+    QVERIFY(frm.Checked("mnuRunStart"));
+    TypeKey('t');
+    TypeKey('a');
+    QVERIFY(frm.Checked("mnuRunStop"));
+    QVERIFY(!QApplication::activePopupWidget());
+
+    TypeKey('s');
+    QVERIFY(frm.Checked("mnuRunStart"));
+    QVERIFY(ClickMenuOpen(frm, "mnuSystem"));
+    PressWithMenuOpen(*frm.findChild<QWidget*>("Image3"));
+    QVERIFY(frm.Checked("mnuRunStop"));
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(dialogs.messages.empty());
+    QVERIFY(dialogs.inputBoxes.empty());
+    qunsetenv("QOR8_DAQX_LIBRARY");
   }
 
   // Each name is asked once, whether the S key or the START button starts the test, and a

@@ -32,7 +32,11 @@ const QColor kRed(255, 0, 0);
 }  // namespace
 
 FrmMok::FrmMok(QWidget* parent)
-    : QMainWindow(parent), layout_(QSizeF(kDesignWidth, kDesignHeight)) {
+    : QMainWindow(parent),
+      layout_(QSizeF(kDesignWidth, kDesignHeight)),
+      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+        Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
+      }) {
   setObjectName(QStringLiteral("frmMok"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());
@@ -42,7 +46,8 @@ FrmMok::FrmMok(QWidget* parent)
   BuildControls();
   BuildTimers();
   BuildMenus();
-  // Key preview: every key typed in this window reaches the one-key commands first.
+  // Key preview: every key typed in this window reaches the one-key commands first; the abort
+  // key and the stop sign abort whatever menu is open.
   qApp->installEventFilter(this);
 }
 
@@ -264,11 +269,7 @@ void FrmMok::PollTick() { Tick(qor8::PollTick); }
 bool FrmMok::eventFilter(QObject* watched, QEvent* event) {
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());
   if (!ctx_ || ending_) return false;
-  if (const auto key = keyPreview_.Take(*this, watched, event)) {
-    const std::int16_t code = *key;
-    Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
-  }
-  return false;  // the key goes on unchanged
+  return keys_.Filter(watched, event);  // a key goes on unchanged but at the menu bar
 }
 
 void FrmMok::ShutDown() {

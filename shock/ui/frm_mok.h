@@ -15,6 +15,7 @@
 #include "common/ui/design_layout.h"
 #include "common/ui/help_window.h"
 #include "common/ui/main_window.h"
+#include "common/ui/menu_keys.h"
 #include "common/ui/qt_forms.h"
 #include "shock/engine/shock_ports.h"
 
@@ -125,7 +126,7 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   FormCanvas* canvas_ = nullptr;
   PictureBox* picPlot_ = nullptr;
   DesignLayout layout_;
-  KeyPreview keyPreview_;
+  MainWindowKeys keys_;
   QTimer tmrTimer1_, tmrTimer2_, tmrTimer3_;
   QPointer<HelpWindow> help_;
   std::function<std::int16_t()> orientation_;

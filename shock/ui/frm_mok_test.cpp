@@ -15,6 +15,7 @@
 
 #include "board/board_test_support.h"
 #include "common/ui/testing/main_window_fixture.h"
+#include "common/ui/testing/operator_input.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_context.h"
@@ -213,6 +214,33 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     QVERIFY(frm_->Checked("mnuRunStart"));
     QTest::keyClick(start, Qt::Key_A);
     QVERIFY(!frm_->Checked("mnuRunStart"));
+  }
+
+  // A menu closed with Escape, then S, T and A: the test starts and is aborted and no box
+  // opens; with a menu open, a press on the stop sign aborts at once.
+  void theAbortKeyAndTheStopSignAbortWhateverMenuWasOpen() {
+    using namespace qor8::testing;
+    ctx_->state.run.DemoMode = 1;
+    ctx_->Params(kParamInterface) = 1;
+    ctx_->state.pulse.TestLevel = 15;
+    frm_->show();
+    QApplication::setActiveWindow(frm_.get());
+    QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
+    QVERIFY(MenuClosedWithEscapeThenKeys(*frm_, "mnuTest", "s"));
+    QVERIFY(frm_->Checked("mnuRunStart"));
+    TypeKey('t');
+    TypeKey('a');
+    QVERIFY(!frm_->Checked("mnuRunStart"));
+    QVERIFY(!QApplication::activePopupWidget());
+
+    TypeKey('s');
+    QVERIFY(frm_->Checked("mnuRunStart"));
+    QVERIFY(ClickMenuOpen(*frm_, "mnuSystem"));
+    PressWithMenuOpen(*frm_->findChild<QWidget*>("Image3"));
+    QVERIFY(!frm_->Checked("mnuRunStart"));
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(dialogs_->messages.empty());
+    QVERIFY(dialogs_->inputBoxes.empty());
   }
 
   void exitAsksThenSwitchesOffBothCardsOnce() {

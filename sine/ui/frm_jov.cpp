@@ -38,7 +38,11 @@ constexpr Rgb kDarkRed{192, 0, 0};
 
 }  // namespace
 
-FrmJov::FrmJov(QWidget* parent) : QMainWindow(parent), layout_(QSizeF(kDesignWidth, kDesignHeight)) {
+FrmJov::FrmJov(QWidget* parent) : QMainWindow(parent),
+      layout_(QSizeF(kDesignWidth, kDesignHeight)),
+      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+        Run([code](SineContext& c) { HandleKeyCommand(c, code); });
+      }) {
   setObjectName(QStringLiteral("frmJov"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());
@@ -53,7 +57,8 @@ FrmJov::FrmJov(QWidget* parent) : QMainWindow(parent), layout_(QSizeF(kDesignWid
   tmrUpdate_.setParent(this);
   tmrUpdate_.setInterval(kUpdateDesignInterval);
 
-  // Key preview: every key typed in this window reaches the one-key commands first.
+  // Key preview: every key typed in this window reaches the one-key commands first; the abort
+  // key and the stop sign abort whatever menu is open.
   qApp->installEventFilter(this);
 }
 
@@ -296,10 +301,7 @@ bool FrmJov::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lblChannel_ && event->type() == QEvent::MouseButtonPress) {
     Run([](SineContext& c) { c.display().StepDisplayChannel(); });
   }
-  if (const auto code = keyPreview_.Take(*this, watched, event)) {
-    Run([code = *code](SineContext& c) { HandleKeyCommand(c, code); });
-  }
-  return false;  // the key goes on unchanged
+  return keys_.Filter(watched, event);  // a key goes on unchanged but at the menu bar
 }
 
 void FrmJov::ExitCommand() {

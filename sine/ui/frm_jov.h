@@ -16,6 +16,7 @@
 #include "common/ui/design_layout.h"
 #include "common/ui/help_window.h"
 #include "common/ui/main_window.h"
+#include "common/ui/menu_keys.h"
 #include "common/ui/qt_forms.h"
 #include "sine/engine/sine_ports.h"
 
@@ -121,7 +122,7 @@ class FrmJov : public QMainWindow, public QtForms, public SineForms, public Plot
   PictureBox* picPlot_ = nullptr;
   QLabel* lblChannel_ = nullptr;
   DesignLayout layout_;
-  KeyPreview keyPreview_;
+  MainWindowKeys keys_;
   QTimer tmrUpdate_;
   QPointer<HelpWindow> help_;
   QPointer<FrmSineProfile> frmProfile_;

@@ -12,6 +12,7 @@
 #include "board/board_test_support.h"
 #include "common/ui/form_widgets.h"
 #include "common/ui/testing/main_window_fixture.h"
+#include "common/ui/testing/operator_input.h"
 #include "sine/engine/hardware.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_context.h"
@@ -128,6 +129,30 @@ class FrmJovTest : public qor8::testing::MainWindowFixture<FrmJov, SineContext> 
     QCOMPARE(ctx_->state.run.DemoMode, 1.0f);
     QVERIFY(frm_->Checked("mnuRunDemo"));
     QVERIFY(frm_->Checked("mnuViewResponse(7)"));
+  }
+
+  // A menu closed with Escape, then S, T and A: the servo comes on and the abort takes it off,
+  // and no box opens; with a menu open, a press on the stop sign aborts at once.
+  void theAbortKeyAndTheStopSignAbortWhateverMenuWasOpen() {
+    using namespace qor8::testing;
+    frm_->show();
+    QApplication::setActiveWindow(frm_.get());
+    QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
+    QVERIFY(MenuClosedWithEscapeThenKeys(*frm_, "mnuTest", "s"));
+    QCOMPARE(ctx_->state.run.ServoRunning, 1.0f);
+    TypeKey('t');
+    TypeKey('a');
+    QCOMPARE(ctx_->state.run.ServoRunning, 0.0f);
+    QVERIFY(!QApplication::activePopupWidget());
+
+    TypeKey('s');
+    QCOMPARE(ctx_->state.run.ServoRunning, 1.0f);
+    QVERIFY(ClickMenuOpen(*frm_, "mnuSystem"));
+    PressWithMenuOpen(*frm_->findChild<QWidget*>("Image3"));
+    QCOMPARE(ctx_->state.run.ServoRunning, 0.0f);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(dialogs_->messages.empty());
+    QVERIFY(dialogs_->inputBoxes.empty());
   }
 };
 
