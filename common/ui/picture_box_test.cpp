@@ -228,6 +228,7 @@ class PictureBoxTest : public QObject {
         [&](PictureBox& box) { box.Box(X(20), Y(20), X(40), Y(40), kRed, true); },
         [&](PictureBox& box) {
           box.SetForeColor(kYellow);
+          box.MoveTo(X(10), Y(30));  // not at the last grid line's end, on the picture's edge
           box.Print("Hz");
         },
         // Texts wide, tall and bold, running off the picture, beyond ASCII, in two fonts.
