@@ -1,7 +1,8 @@
 #pragma once
 // The calibration file "Qor8Cal.Dat" that the three controllers share: 64 factors, one a line,
 // entries 1-16 the sine controller's, 17-32 the random controller's, 33-48 the shock
-// controller's, 49-64 nobody's. Each controller reads all 64 and writes back only its block.
+// controller's, 49-64 nobody's. Each controller uses and writes only its own block; every other
+// entry goes back to the file as it stands there.
 
 #include "common/dialogs.h"
 #include "common/settings.h"
@@ -14,22 +15,25 @@ inline constexpr const char* kCalibrationFileName = "Qor8Cal.Dat";
 inline constexpr int kSineCalibrationBlock = 1;
 inline constexpr int kRandomCalibrationBlock = 17;
 inline constexpr int kShockCalibrationBlock = 33;
+inline constexpr int kCalibrationBlockSize = 16;
 
 // The factors a channel's calibration prompt accepts.
 inline constexpr float kLowestCalibrationFactor = 0.75f;
 inline constexpr float kHighestCalibrationFactor = 1.25f;
 
-// Reads the 64 factors from "Qor8Cal.Dat" in the working folder; a 0 read becomes 1. A factor
-// of the three controllers' blocks (1 to 48) is held within what the prompt accepts, and one
-// that is not a positive number refuses the file there (5); entries 49 to 64 pass as read. A
-// failure shows the Retry/Cancel box titled "Error Loading Calibration Factors File
-// (Qor8Cal.Dat)", CR LF, " Error # n Occured"; after Cancel the entries not yet taken keep
-// their values.
-void LoadCalibrationFactors(CalibrationArray& factors, Dialogs& dialogs);
+// Reads the 64 factors from "Qor8Cal.Dat" in the working folder. The factors of this
+// controller's block (entries `block` to `block` + 15), the only ones it uses: a 0 becomes 1,
+// a factor is held within what the prompt accepts, and one that is not a positive number
+// refuses the file there (5). Every other entry is taken as read (its number, where a Single
+// holds it) and refuses nothing. A failure shows the Retry/Cancel box titled "Error Loading
+// Calibration Factors File (Qor8Cal.Dat)", CR LF, " Error # n Occured"; after Cancel the
+// entries not yet taken keep their values.
+void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs);
 
 // Writes the 64 factors back with this controller's block (entries `block` to `block` + 15)
-// from `factors` and every other entry as the file holds it now (from `factors` where the
-// file cannot be read or ends early), so another controller's factors are never lost. The
+// from `factors` and every other entry as the file holds it now, its text unchanged (from
+// `factors` where the file cannot be read or ends early), so another controller's factors are
+// never lost or altered. The
 // file is replaced only when it is completely written. A failure shows the Retry/Cancel box
 // titled "Error # n Occured". Returns true when the file was written.
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs);

@@ -7,8 +7,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/testing/scripted_dialogs.h"
 
@@ -47,33 +51,39 @@ class CalibrationFileTest : public ::testing::Test {
 };
 
 TEST_F(CalibrationFileTest, LoadsSixtyFourValuesZeroBecomesOneAndExtraValuesAreIgnored) {
-  WriteValues(65, 1.0f, 5);
-  LoadCalibrationFactors(factors, dialogs);
+  WriteValues(65, 1.0f, 20);
+  LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_EQ(factors(5), 1.0f);
+  EXPECT_EQ(factors(20), 1.0f);
   EXPECT_FLOAT_EQ(factors(1), 1.001f);
   EXPECT_FLOAT_EQ(factors(64), 1.064f);
 }
 
-// A channel's factor is held within what its prompt accepts; one that is no positive number
-// refuses the file at that entry with the loader's box, as a read failure there would: the
-// entries before it are taken, it and the rest keep what was in force. Nobody's entries pass.
-TEST_F(CalibrationFileTest, FactorsAreHeldToThePromptsRangeAndANonPositiveOneRefusesTheFile) {
+// The program's own factors are held within what its prompt accepts; one that is no positive
+// number refuses the file at that entry with the loader's box, as a read failure there would:
+// the entries before it are taken, it and the rest keep what was in force. Every other entry,
+// which the program never uses, is taken as read and refuses nothing.
+TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTakenAsRead) {
   struct Case {
+    int block;
     int entry;
     const char* text;
     float taken;  // NaN: refused
   };
   const float refused = std::numeric_limits<float>::quiet_NaN();
-  for (const Case& c : {Case{20, "1E-30", 0.75f}, Case{5, "1000", 1.25f}, Case{40, "0", 1.0f}, Case{33, "1.1", 1.1f},
-                        Case{20, "-1", refused}, Case{48, "-1E-30", refused}, Case{50, "-1", -1.0f}}) {
+  const int sine = kSineCalibrationBlock, random = kRandomCalibrationBlock, shock = kShockCalibrationBlock;
+  for (const Case& c : {Case{random, 20, "1E-30", 0.75f}, Case{sine, 5, "1000", 1.25f}, Case{shock, 40, "0", 1.0f},
+                        Case{shock, 33, "1.1", 1.1f}, Case{random, 20, "-1", refused},
+                        Case{shock, 48, "-1E-30", refused}, Case{random, 5, "1000", 1000.0f},
+                        Case{random, 40, "0", 0.0f}, Case{sine, 20, "-1", -1.0f}, Case{shock, 1, "1E+39", 7.0f},
+                        Case{random, 50, "-1", -1.0f}}) {
     std::ofstream out(kCalibrationFileName, std::ios::binary);
     for (int i = 1; i <= 64; ++i) out << (i == c.entry ? c.text : "0.9") << "\r\n";
     out.close();
     factors.Fill(7.0f);
     dialogs.messages.clear();
-    LoadCalibrationFactors(factors, dialogs);
-    const std::string what = std::to_string(c.entry) + " = " + c.text;
+    LoadCalibrationFactors(factors, c.block, dialogs);
+    const std::string what = "block " + std::to_string(c.block) + ", " + std::to_string(c.entry) + " = " + c.text;
     if (std::isnan(c.taken)) {
       ASSERT_EQ(dialogs.messages.size(), 1u) << what;
       EXPECT_EQ(dialogs.messages[0].title,
@@ -91,10 +101,41 @@ TEST_F(CalibrationFileTest, FactorsAreHeldToThePromptsRangeAndANonPositiveOneRef
   }
 }
 
+// Each controller loads the file, changes one factor of its block and saves: every entry of
+// the other blocks goes back byte for byte, whatever its text, and the file still reads.
+TEST_F(CalibrationFileTest, SaveWritesTheOtherBlocksBackByteForByte) {
+  const char* const texts[] = {"1.10", ".5", "1E+00", "0", "1000", "-3", "\"0.95\"", "abc", "1E+39", "0.80000"};
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 64; ++i) lines.push_back(texts[i % std::size(texts)]);
+  for (const int block : {kSineCalibrationBlock, kRandomCalibrationBlock, kShockCalibrationBlock}) {
+    std::ofstream out(kCalibrationFileName, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+    out.close();
+    factors.Fill(0.0f);
+    dialogs.QueueAnswer(Answer::Cancel);  // the own block's "-3" or "1E+39" refuses the file
+    LoadCalibrationFactors(factors, block, dialogs);
+    for (int i = block; i < block + kCalibrationBlockSize; ++i) factors(i) = 1.0f + 0.01f * static_cast<float>(i - block);
+    ASSERT_TRUE(SaveCalibrationFactors(factors, block, dialogs)) << block;
+    std::vector<std::string> written;
+    std::istringstream in(ReadText());
+    for (std::string line; std::getline(in, line);) written.push_back(line.substr(0, line.size() - 1));
+    ASSERT_EQ(written.size(), 64u) << block;
+    for (int i = 1; i <= 64; ++i) {
+      const auto index = static_cast<std::size_t>(i - 1);
+      const bool own = i >= block && i < block + kCalibrationBlockSize;
+      if (own) {
+        EXPECT_EQ(std::stof(written[index]), factors(i)) << "block " << block << ", entry " << i;
+      } else {
+        EXPECT_EQ(written[index], lines[index]) << "block " << block << ", entry " << i;
+      }
+    }
+  }
+}
+
 TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndKeepsWhatWasRead) {
   WriteValues(63, 2.0f);
   factors(64) = 7;
-  LoadCalibrationFactors(factors, dialogs);
+  LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title,
             "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 62 Occured");
@@ -111,7 +152,7 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
     std::ofstream(kCalibrationFileName, std::ios::binary) << text;
     factors(1) = 4;
     dialogs.messages.clear();
-    LoadCalibrationFactors(factors, dialogs);
+    LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title,
               "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 13 Occured");
@@ -120,14 +161,14 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
   }
   std::ofstream(kCalibrationFileName, std::ios::binary) << "\xEF\xBB\xBF" "1.125\r\n";
   dialogs.QueueAnswer(Answer::Cancel);
-  LoadCalibrationFactors(factors, dialogs);
+  LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   EXPECT_EQ(factors(1), 1.125f);
 }
 
 TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
   for (int i = 17; i <= 32; ++i) factors(i) = 1;
   dialogs.QueueAnswer(Answer::Retry);
-  LoadCalibrationFactors(factors, dialogs);
+  LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].text, "File not found: Qor8Cal.Dat");
   EXPECT_EQ(factors(17), 1.0f);
@@ -136,11 +177,11 @@ TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
 
 TEST_F(CalibrationFileTest, SaveRoundTripsAndReplacesOnlyThisProgramsBlock) {
   WriteValues(64, 1.0f);
-  LoadCalibrationFactors(factors, dialogs);
+  LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   const CalibrationArray loaded = factors;
   ASSERT_TRUE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
   CalibrationArray reread{};
-  LoadCalibrationFactors(reread, dialogs);
+  LoadCalibrationFactors(reread, kRandomCalibrationBlock, dialogs);
   EXPECT_EQ(reread, loaded);
 
   // Another controller changes its block meanwhile; our save keeps that change.
@@ -150,7 +191,7 @@ TEST_F(CalibrationFileTest, SaveRoundTripsAndReplacesOnlyThisProgramsBlock) {
   factors(17) = 0.8f;
   factors(33) = 9.0f;  // stale in our memory
   ASSERT_TRUE(SaveCalibrationFactors(factors, kRandomCalibrationBlock, dialogs));
-  LoadCalibrationFactors(reread, dialogs);
+  LoadCalibrationFactors(reread, kRandomCalibrationBlock, dialogs);
   EXPECT_EQ(reread(33), 1.2f);
   EXPECT_EQ(reread(17), 0.8f);
   EXPECT_FLOAT_EQ(reread(1), 1.001f);
@@ -175,8 +216,8 @@ TEST_F(CalibrationFileTest, SaveWithoutAFileWritesMemoryForEveryBlock) {
   const std::string text = ReadText();
   EXPECT_EQ(text.substr(0, 3), "0\r\n");
   CalibrationArray reread{};
-  LoadCalibrationFactors(reread, dialogs);
-  EXPECT_EQ(reread(1), 1.0f);  // a 0 written out is read back as 1
+  LoadCalibrationFactors(reread, kSineCalibrationBlock, dialogs);
+  EXPECT_EQ(reread(1), 1.0f);  // a 0 written out is read back as 1 by its owner
   EXPECT_EQ(reread(17), 1.0f);
 }
 

@@ -6,7 +6,8 @@
 
 namespace qor8 {
 
-enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (a stray Enter answers No).
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
 
 // "stop" = Critical, "exclamation" = Warning.
 enum class Icon { None, Critical, Question, Warning, Information };
@@ -43,7 +44,11 @@ class Dialogs {
                                               const std::string& title = {},
                                               const std::string& defaultText = {}) = 0;
 
-  virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
+  // The open or save dialog. A save dialog whose chosen file exists asks first, as the toolkit
+  // does, "<name> already exists." CR LF "Do you want to replace it?" (Yes/No, No the default,
+  // warning icon, the dialog's title); No shows the dialog again with that name in it, so no
+  // file is ever replaced unasked. A cancel hands back the request's own name.
+  FileDialogResult FileDialog(const FileDialogRequest& request);
 
   // Printer set-up dialog; false when cancelled.
   virtual bool PrinterSetup() = 0;
@@ -51,6 +56,14 @@ class Dialogs {
   // True while a box or dialog of the program is open (one of these, or any other modal
   // window): the controllers start nothing behind it.
   virtual bool BoxOpen() const = 0;
+
+ protected:
+  // The dialog itself, shown once; on cancel the request's name comes back.
+  virtual FileDialogResult ChooseFile(const FileDialogRequest& request) = 0;
 };
+
+// The question a save dialog asks before it replaces `path`: its file name, as the toolkit
+// names it.
+std::string ReplaceQuestion(const std::string& path);
 
 }  // namespace qor8

@@ -243,6 +243,12 @@ std::string SeqReader::ReadText() {
   return NextItem(quoted);
 }
 
+std::string SeqReader::ReadItemAsWritten() {
+  bool quoted = false;
+  std::string item = NextItem(quoted);
+  return quoted ? '"' + item + '"' : item;
+}
+
 // ---------------------------------------------------------------------------------------------
 // SeqWriter
 
@@ -288,6 +294,11 @@ void SeqWriter::Item(const std::string& text) {
     }
   }
   content_ += '"';
+}
+
+void SeqWriter::ItemAsWritten(std::string_view item) {
+  Separate();
+  content_ += item;
 }
 
 void SeqWriter::EndLine() {

@@ -67,6 +67,10 @@ class SeqReader {
   // Rounded half to even; 6 out of range.
   std::int16_t ReadInteger();
   std::string ReadText();
+  // The next item as the file holds it: an unquoted item trimmed of its blanks, a quoted one
+  // with its quotes (anything after the closing quote is dropped, as the reader drops it).
+  // Written back with SeqWriter::ItemAsWritten it reads back as the same item.
+  std::string ReadItemAsWritten();
 
   // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a
   // file of this program's numbers at all, so that it is refused instead of read as zeros: it
@@ -113,6 +117,9 @@ class SeqWriter {
   // A text, quoted; a double quote in it becomes a single quote, a line end a blank.
   void Item(const std::string& text);
   void Item(const char* text) { Item(std::string(text)); }
+  // An item exactly as SeqReader::ReadItemAsWritten gave it, for a file whose other programs'
+  // entries go back as they were.
+  void ItemAsWritten(std::string_view item);
   // Ends the line (CR LF).
   void EndLine();
 

@@ -359,6 +359,67 @@ INSTANTIATE_TEST_SUITE_P(Demo, RandomEndToEndDemoTest,
                          ::testing::Values(DemoCase{"ChosenFromTheMenu", true}, DemoCase{"NoDriver", false}),
                          testing::CaseName());
 
+// The end of a test started with START writes what its three Auto options say, whatever the
+// others: the report picture (Auto Print on or off), the export, the printed page (a PDF here,
+// named in a box). A picture that cannot be written gets a box naming the file and the reason.
+struct EndCase {
+  const char* name;
+  bool print, save, exportData;
+  const char* pictureFolder = nullptr;  // none: the working folder
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) { *out << end.name; }
+
+class RandomEndOfTestTest : public RandomEndToEndTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(RandomEndOfTestTest, WritesWhatTheAutoOptionsSay) {
+  const EndCase& c = GetParam();
+  UseSim();
+  WriteDefaultProfile({.change = [&](RandomContext& p) {
+    p.Params(kParamAutoPrint) = c.print;
+    p.Params(kParamAutoSave) = c.save;
+    p.Params(kParamAutoExport) = c.exportData;
+  }});
+  Launch();
+  const std::string folder = fs::current_path().string();
+  const std::string picture = (c.pictureFolder ? c.pictureFolder : folder) + "/" + kReportName;
+  if (c.save) dialogs.QueueFileName(picture);
+  if (c.exportData) dialogs.QueueFileName(folder + "/" + kExportName);
+  dialogs.messages.clear();
+  Window().findChild<QPushButton*>("cmdStart")->click();
+  ASSERT_EQ(Ctx().state.run.Running, 1.0f);
+  EXPECT_EQ(dialogs.fileDialogs.size(), static_cast<std::size_t>(c.save + c.exportData));
+  RunToTheEnd();
+
+  const std::string pdfNotice = "The report page was saved to the file ";
+  std::vector<std::string> expected, shown = MessageTexts();
+  for (std::string& text : shown) {
+    if (text.starts_with(pdfNotice)) text = pdfNotice;  // the PDF's name is the printer's
+  }
+  if (c.print) expected.push_back(pdfNotice);
+  if (c.pictureFolder) expected.push_back("Path not found: " + picture);
+  EXPECT_EQ(shown, expected);
+  if (c.save && !c.pictureFolder) {
+    ExpectReportPicture();
+  } else {
+    EXPECT_FALSE(fs::exists(picture));
+  }
+  if (c.exportData) {
+    ExpectExport();
+  } else {
+    EXPECT_FALSE(fs::exists(folder + "/" + kExportName));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AutoOptions, RandomEndOfTestTest,
+    ::testing::Values(EndCase{"None", false, false, false}, EndCase{"Print", true, false, false},
+                      EndCase{"Save", false, true, false}, EndCase{"Export", false, false, true},
+                      EndCase{"PrintSave", true, true, false}, EndCase{"PrintExport", true, false, true},
+                      EndCase{"SaveExport", false, true, true}, EndCase{"PrintSaveExport", true, true, true},
+                      EndCase{"SaveIntoAMissingFolder", false, true, true, "/nonexistent-qor8"}),
+    testing::CaseName());
+
 // ---- abort paths -------------------------------------------------------------------------------
 
 // A pause through the mailbox, at the first tick of a test or well into it: from the next

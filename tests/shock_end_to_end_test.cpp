@@ -224,13 +224,18 @@ TEST_F(ShockEndToEndTest, ASecondSequenceKeepsTheFirstOnesFilesUnlessTheOperator
   EXPECT_EQ(ReadFile("QorTestC.002").substr(0, 2), "BM");
   EXPECT_FALSE(fs::exists(Folder() + "/QorDataC.002"));
 
-  // Third: the operator names the first export file again, and it is replaced.
+  // Third: the operator names the first export file again, declines to replace it at the first
+  // question and accepts at the second, and it is replaced.
   dialogs.QueueFileName("QorTestC.003");
   dialogs.QueueFileName("QorDataC.001");
+  dialogs.QueueAnswer(Answer::No);
+  dialogs.QueueFileName("QorDataC.001");
+  dialogs.QueueAnswer(Answer::Yes);
   sequence();
-  ASSERT_EQ(dialogs.fileDialogs.size(), 6u);
+  ASSERT_EQ(dialogs.fileDialogs.size(), 7u);
   EXPECT_EQ(dialogs.fileDialogs[4].fileName, "QorTestC.003");
   EXPECT_EQ(dialogs.fileDialogs[5].fileName, "QorDataC.002");
+  EXPECT_EQ(dialogs.fileDialogs[6].fileName, "QorDataC.001");
   EXPECT_NE(ReadFile("QorDataC.001"), data);
   EXPECT_TRUE(fs::exists(Folder() + "/QorTestC.003"));
 }

@@ -15,12 +15,14 @@ class WatchingDialogs : public ScriptedDialogs {
     if (onMessage) onMessage(text, title);
     return ScriptedDialogs::MessageBox(text, title, buttons, icon);
   }
-  FileDialogResult FileDialog(const FileDialogRequest& request) override {
-    if (onFileDialog) onFileDialog(request.title);
-    return ScriptedDialogs::FileDialog(request);
-  }
   std::function<void(const std::string&, const std::string&)> onMessage;
   std::function<void(const std::string&)> onFileDialog;
+
+ protected:
+  FileDialogResult ChooseFile(const FileDialogRequest& request) override {
+    if (onFileDialog) onFileDialog(request.title);
+    return ScriptedDialogs::ChooseFile(request);
+  }
 };
 
 }  // namespace qor8

@@ -15,7 +15,8 @@ struct Showing {
 Answer BackOutAnswer(Buttons buttons) {
   switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::AbortRetryIgnore: return Answer::Abort;
     case Buttons::OkCancel:
     case Buttons::YesNoCancel:
@@ -51,7 +52,7 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string& prompt,
   return text;
 }
 
-FileDialogResult ScriptedDialogs::FileDialog(const FileDialogRequest& request) {
+FileDialogResult ScriptedDialogs::ChooseFile(const FileDialogRequest& request) {
   if (onFileDialog) {
     const Showing showing(boxesShowing_);
     onFileDialog(request);

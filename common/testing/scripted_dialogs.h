@@ -4,7 +4,7 @@
 // When a queue is empty the box is answered as if the operator backed out, so an unscripted
 // box never repeats a failing step or confirms anything:
 //   message box -> Ok for an Ok box, otherwise Cancel (OkCancel, RetryCancel, YesNoCancel),
-//                  No (YesNo) or Abort (AbortRetryIgnore);
+//                  No (YesNo, YesNoDefaultNo) or Abort (AbortRetryIgnore);
 //   input box   -> cancelled (nullopt);
 //   file dialog -> cancelled, handing back the preset name;
 //   printer set-up -> cancelled (false).
@@ -61,12 +61,16 @@ class ScriptedDialogs : public Dialogs {
                     Buttons buttons = Buttons::Ok, Icon icon = Icon::None) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
                                       const std::string& defaultText = {}) override;
-  FileDialogResult FileDialog(const FileDialogRequest& request) override;
   bool PrinterSetup() override;
   // Open while a box is being shown (during onMessage, onInput and onFileDialog) or while a test holds one open.
   bool BoxOpen() const override { return boxesShowing_ > 0 || holdBoxOpen; }
   // Set by a test: an operator's box stands open (as a Title prompt would) until cleared.
   bool holdBoxOpen = false;
+
+ protected:
+  // Each showing of a file dialog takes the next queued name (a save over a file that exists
+  // is asked about by the port, and a No shows the dialog again).
+  FileDialogResult ChooseFile(const FileDialogRequest& request) override;
 
  private:
   int boxesShowing_ = 0;

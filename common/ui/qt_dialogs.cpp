@@ -62,7 +62,8 @@ QList<QMessageBox::StandardButton> ButtonsOf(Buttons buttons) {
     case Buttons::AbortRetryIgnore:
       return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
     case Buttons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case Buttons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return {QMessageBox::Yes, QMessageBox::No};
     case Buttons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
   }
   return {QMessageBox::Ok};
@@ -180,7 +181,7 @@ Answer QtDialogs::MessageBox(const std::string& text, const std::string& title, 
   box.setTextFormat(Qt::PlainText);
   const auto shown = ButtonsOf(buttons);
   for (QMessageBox::StandardButton button : shown) box.addButton(button);
-  box.setDefaultButton(shown.front());
+  box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : shown.front());
   const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
   return AnswerOf(pressed, buttons);
 }
@@ -199,7 +200,7 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
   return ToStdString(dialog.textValue());
 }
 
-FileDialogResult QtDialogs::FileDialog(const FileDialogRequest& request) {
+FileDialogResult QtDialogs::ChooseFile(const FileDialogRequest& request) {
   const bool save = request.kind == FileDialogKind::Save;
   QString title = TitleLine(ToQString(request.title));
   if (title.isEmpty()) title = save ? QStringLiteral("Save As") : QStringLiteral("Open");

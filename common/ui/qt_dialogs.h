@@ -39,14 +39,17 @@ class QtDialogs : public Dialogs {
                     Buttons buttons = Buttons::Ok, Icon icon = Icon::None) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
                                       const std::string& defaultText = {}) override;
-  // Non-native dialog in the working directory: no overwrite question, no must-exist check.
-  // An empty title shows "Open" or "Save As". A typed name holding a double quote comes back
-  // as typed (the dialog would read it as a quoted list of other names), so that it is refused
-  // as a bad name.
-  FileDialogResult FileDialog(const FileDialogRequest& request) override;
   bool PrinterSetup() override;
   // Any modal window of the application counts, whoever opened it.
   bool BoxOpen() const override;
+
+ protected:
+  // Non-native dialog in the working directory, or in the folder of a preset path; no
+  // must-exist check, and the question before a file is replaced is the port's (asked after
+  // the dialog closes). An empty title shows "Open" or "Save As". A typed name holding a
+  // double quote comes back as typed (the dialog would read it as a quoted list of other
+  // names), so that it is refused as a bad name.
+  FileDialogResult ChooseFile(const FileDialogRequest& request) override;
 
  private:
   QString Title(const std::string& title) const;

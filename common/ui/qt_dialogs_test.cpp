@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -259,45 +260,50 @@ class QtDialogsTest : public QObject {
     QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("new\"A.000"));
   }
 
-  void saveOverAnExistingFileAsksNothing() {
+  // A save over a file that exists asks the toolkit's question, No the default button: No
+  // shows the dialog again in the file's folder with its name chosen, Yes hands the name back.
+  void saveOverAnExistingFileAsksBeforeReplacing() {
     QTemporaryDir dir;
-    QFile existing(QDir(dir.path()).filePath("QorFileR.001"));
+    const QString path = QDir(dir.path()).filePath("QorFileR.001");
+    QFile existing(path);
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    QDir::setCurrent(QDir::tempPath());  // elsewhere: the second showing finds the folder by the name
     qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
-    const qor8::FileDialogRequest request{qor8::FileDialogKind::Save, "Save Profile",
+    const qor8::FileDialogRequest request{qor8::FileDialogKind::Save, "Qor-8 Save Profile",
                                           "Profiles (QorFileR.*)|QorFileR.*", "QorFileR.*"};
 
-    QString preset;
-    bool asked = false, accepted = false;
-    // An overwrite question would open inside accept(): watch for it, note it, close it.
-    std::function<void()> watch;
-    QObject watching;  // ends the watch with the test
-    watch = [&] {
-      if (auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        asked = true;
-        box->reject();
-      } else if (!accepted) {
-        QTimer::singleShot(10, &watching, watch);
-      }
-    };
-    OnModal([&](QWidget* widget) {
-      auto dialog = qobject_cast<QFileDialog*>(widget);
-      if (auto edit = dialog->findChild<QLineEdit*>("fileNameEdit")) preset = edit->text();
-      dialog->selectFile("QorFileR.001");
-      QTimer::singleShot(0, &watching, watch);
+    QStringList shown;  // each window in turn: a dialog's chosen file, a box's title and text
+    bool defaultNo = false;
+    // Accepts a file dialog with `file` chosen (none: as it stands), then hands on the next box.
+    const auto accept = [&](QWidget* widget, const QString& file, const std::function<void(QWidget*)>& next) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (!dialog) return static_cast<QDialog*>(widget)->reject();
+      if (!file.isEmpty()) dialog->selectFile(file);
+      shown << dialog->selectedFiles().value(0);
+      OnModal(next);
       QMetaObject::invokeMethod(dialog, "accept");
-      accepted = true;
-      if (dialog->isVisible()) dialog->reject();  // the question kept it open
-    });
+    };
+    const auto answer = [&](QWidget* widget, QMessageBox::StandardButton button, const std::function<void(QWidget*)>& next) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (!box) return static_cast<QDialog*>(widget)->reject();
+      shown << box->windowTitle() + ": " + box->text();
+      defaultNo = box->defaultButton() == box->button(QMessageBox::No) && box->icon() == QMessageBox::Warning;
+      if (next) OnModal(next);
+      box->button(button)->click();
+    };
+    const std::function<void(QWidget*)> yes = [&](QWidget* w) { answer(w, QMessageBox::Yes, nullptr); };
+    const std::function<void(QWidget*)> again = [&](QWidget* w) { accept(w, {}, yes); };
+    const std::function<void(QWidget*)> no = [&](QWidget* w) { answer(w, QMessageBox::No, again); };
+    OnModal([&](QWidget* w) { accept(w, path, no); });
     const auto chosen = dialogs.FileDialog(request);
     QDir::setCurrent(previous);
-    QCOMPARE(preset, QString("QorFileR.*"));
-    QVERIFY(!asked);
+    const QString question = "Qor-8 Save Profile: QorFileR.001 already exists.\nDo you want to replace it?";
+    QCOMPARE(shown, (QStringList{path, question, path, question}));
+    QVERIFY(defaultNo);
     QVERIFY(!chosen.cancelled);
-    QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("QorFileR.001"));
+    QCOMPARE(QString::fromStdString(chosen.fileName), path);
   }
 };
 

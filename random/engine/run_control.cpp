@@ -137,10 +137,12 @@ std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
   return static_cast<std::int16_t>(std::clamp(level, -32768.0, 32767.0));
 }
 
-// Runs one end-of-test step; a failure gets the standard Retry/Cancel box and the test's end
-// goes on with its next step.
-void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
-  RunStep(ctx.dialogs, [&](Step& step) { step(action); });
+// Runs one end-of-test step; a failure gets the standard Retry/Cancel box, naming `file` (the
+// file the step writes) beside the reason, and the test's end goes on with its next step.
+void FinishStep(RandomContext& ctx, const std::function<void()>& action, const std::string& file = {}) {
+  StepBoxTitle title;
+  title.fileName = file;
+  RunStep(ctx.dialogs, [&](Step& step) { step(action); }, title);
 }
 
 }  // namespace
@@ -320,14 +322,14 @@ void FinishTest(RandomContext& ctx) {
   std::string notSaved;
   if (ctx.forms.Checked("mnuTestAutoSave")) {
     if (files.ReportNameUsable) {
-      FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(files.ReportFileName); });
+      FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(files.ReportFileName); }, files.ReportFileName);
     } else {
       notSaved += "The report picture was not saved: no file name was chosen for it.";
     }
   }
   if (ctx.forms.Checked("mnuTestAutoExport")) {
     if (files.ExportNameUsable) {
-      FinishStep(ctx, [&] { ctx.report().ExportTestData(); });
+      FinishStep(ctx, [&] { ctx.report().ExportTestData(); }, files.ExportFileName);
     } else {
       if (!notSaved.empty()) notSaved += "\r\n";
       notSaved += "The test data were not exported: no file name was chosen for them.";

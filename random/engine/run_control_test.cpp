@@ -230,8 +230,11 @@ TEST_F(RunControlTest, FinishTestWritesTheChosenFilesAndReportsEachFailure) {
   forms.failSave = true;
   view.failExport = true;
   dialogs.QueueFileName(Folder() + "/pic.bmp");
+  dialogs.QueueAnswer(Answer::Yes);  // the first end's picture may be replaced
   dialogs.QueueFileName(Folder() + "/data.dat");
   StartTest(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  dialogs.messages.clear();
   FinishTest(ctx);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].title, "Error # 75 Occured");

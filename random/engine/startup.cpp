@@ -41,7 +41,7 @@ void StartProgram(RandomContext& ctx) {
     ctx.forms.SyncDemoMenu();
   });
   StartupStep(ctx, [&] { BuildWindowTable(s.spectra, ctx.Params); });
-  StartupStep(ctx, [&] { LoadCalibrationFactors(s.profile.CalibrationFactors, ctx.dialogs); });
+  StartupStep(ctx, [&] { LoadCalibrationFactors(s.profile.CalibrationFactors, kRandomCalibrationBlock, ctx.dialogs); });
   StartupStep(ctx, [&] { AbortTest(ctx); });
   StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
   StartupStep(ctx, [&] { ReinitializeControl(ctx); });

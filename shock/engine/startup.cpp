@@ -41,7 +41,7 @@ void StartProgram(ShockContext& ctx) {
     if (ctx.state.run.DemoMode != 1.0f) ctx.state.run.DemoMode = 0;
     ctx.forms.SyncDemoMenu();
   });
-  StartupStep(ctx, [&] { LoadCalibrationFactors(ctx.state.profile.CalibrationFactors, ctx.dialogs); });
+  StartupStep(ctx, [&] { LoadCalibrationFactors(ctx.state.profile.CalibrationFactors, kShockCalibrationBlock, ctx.dialogs); });
   StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
   StartupStep(ctx, [&] { AbortTest(ctx); });
   StartupStep(ctx, [&] { ApplyProfile(ctx); });
