@@ -146,22 +146,32 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
   }
 
   // Starts the program and answers its start-up boxes (no default profile, no calibration file)
-  // with Escape, as Cancel keeps the defaults; true once the main window stands alone.
+  // with Escape, as Cancel keeps the defaults; true once the main window has stood alone for a
+  // second (on a loaded machine the next box can come a while after the main window shows).
   bool StartProgram() {
     program_ = std::make_unique<Child>(std::vector<std::string>{GetParam().path});
+    int aloneLooks = 0;
     return WaitFor(
-        [this] {
+        [this, &aloneLooks] {
           const auto shown = Windows();
           if (shown.size() == 1 && IsMainWindow(*shown.begin())) {
             mainWindow_ = *shown.begin();
-            return true;
+            return ++aloneLooks >= 20;  // looks 50 ms apart
           }
+          aloneLooks = 0;
           for (const std::string& id : shown) {
             if (!Maximised(id)) Xdotool("windowfocus --sync " + id + " key Escape");  // a box
           }
           return false;
         },
         40s);
+  }
+
+  // The titles of the windows shown, for a failure's message.
+  std::string ShownTitles() const {
+    std::string titles;
+    for (const std::string& id : Windows()) titles += "\"" + Title(id) + "\" ";
+    return titles;
   }
 
   int LastDriveWord() const {
@@ -184,9 +194,16 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone";
   if (GetParam().waitsForSettling) std::this_thread::sleep_for(7500ms);
 
-  // The first menu (File) opened with the mouse, then closed with Escape.
-  Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " 14 10 click 1");
-  ASSERT_TRUE(WaitFor([this] { return Windows().size() == 2; }, 10s)) << "the menu did not open";
+  // The first menu (File) opened with the mouse, then closed with Escape. On a loaded machine
+  // the first click can come before the window takes it: it is made again while no menu shows.
+  bool menuOpen = false;
+  for (int click = 0; click < 4 && !menuOpen; ++click) {
+    if (Windows().size() == 1) {
+      Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " 14 10 click 1");
+    }
+    menuOpen = WaitFor([this] { return Windows().size() == 2; }, 5s);
+  }
+  ASSERT_TRUE(menuOpen) << "the menu did not open; windows shown: " << ShownTitles();
   Xdotool("key Escape");
   ASSERT_TRUE(WaitFor([this] { return Windows().size() == 1; }, 10s)) << "Escape left the menu open";
 
