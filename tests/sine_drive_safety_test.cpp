@@ -67,20 +67,28 @@ class SineDriveSafetyTest : public testing::SineProgramTest {
 
   // The amplitude words latched from log line `from` on, starting with the first oscillator
   // word there that lies more than half an octave from the one before it (a card set-up's
-  // word 0 is no frequency).
-  std::vector<int> WordsAfterFarStep(std::size_t from) const {
+  // word 0 is no frequency); `standing` gets the amplitude word on the card as that
+  // oscillator word was latched.
+  std::vector<int> WordsAfterFarStep(std::size_t from, int* standing = nullptr) const {
     const std::vector<std::string> log = SimLog();
     std::vector<int> words;
     double last = 0;
+    int latched = -1;
     bool jumped = false;
     for (std::size_t i = 0; i < log.size(); ++i) {
       const std::string& line = log[i];
       if (line.rfind("REG16 0 ", 0) == 0 && std::stod(line.substr(8)) > 0) {
         const double word = std::stod(line.substr(8));
-        if (i >= from && last > 0 && std::max(word / last, last / word) > std::sqrt(2.0)) jumped = true;
+        if (!jumped && i >= from && last > 0 && std::max(word / last, last / word) > std::sqrt(2.0)) {
+          jumped = true;
+          if (standing) *standing = latched;
+        }
         last = word;
       }
-      if (jumped && line.rfind("REG24 0 0 ", 0) == 0) words.push_back(std::stoi(line.substr(10)));
+      if (line.rfind("REG24 0 0 ", 0) == 0) {
+        latched = std::stoi(line.substr(10));
+        if (jumped) words.push_back(latched);
+      }
     }
     return words;
   }
@@ -117,8 +125,10 @@ TEST_P(SineFarStepTest, DriveStartsAgainFromItsMinimum) {
   GetParam().apply(*this, Ctx());
   Passes(60);
 
-  const std::vector<int> words = WordsAfterFarStep(mark);
+  int standing = -1;
+  const std::vector<int> words = WordsAfterFarStep(mark, &standing);
   ASSERT_FALSE(words.empty()) << "no far step reached the oscillator";
+  EXPECT_EQ(standing, kMinimumWord) << "the old drive played at the new frequency";
   EXPECT_EQ(words.front(), kMinimumWord);
   EXPECT_GT(*std::max_element(words.begin(), words.end()), words.front()) << "the servo never brought it up";
   EXPECT_EQ(Ctx().state.run.ServoRunning, 1.0f);

@@ -17,6 +17,11 @@ bool DrivesCard(const SineContext& ctx) {
 
 void SetOscillatorFrequency(SineContext& ctx) {
   if (!DrivesCard(ctx)) return;
+  // A drive taken back to its minimum (a far step, a held loop) reaches the card before the new
+  // frequency does: the old level never plays at it.
+  if (ctx.state.servo.DriveLevel == kMinimumDriveLevel && ctx.board.DacWordB > CInt(kMinimumDriveLevel * 4000.0)) {
+    SendDriveLevel(ctx);
+  }
   ctx.state.drive.FrequencyWord = ctx.state.run.Frequency * 8.192f;
   BoardContext board = ctx.Board();
   WriteSerial16(board, ctx.state.drive.FrequencyWord);

@@ -9,7 +9,8 @@ namespace qor8 {
 inline constexpr float kMinimumDriveLevel = 0.0001f;  // the drive's minimum, amplitude word 0
 
 // FrequencyWord := Frequency x 8.192, clocked into the 16-bit register (what is not sent
-// stays in FrequencyWord). Nothing in demo mode or with another interface than the PCI card.
+// stays in FrequencyWord). A drive at its minimum while the card still holds more is sent first.
+// Nothing in demo mode or with another interface than the PCI card.
 void SetOscillatorFrequency(SineContext& ctx);
 
 // The amplitude word (DriveLevel x 4000, rounded half to even; the minimum's while a command
