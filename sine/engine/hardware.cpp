@@ -20,7 +20,10 @@ constexpr std::int16_t kSinePortBCode = 3;
 
 void Warn(SineContext& ctx, const char* text) { ctx.dialogs.MessageBox(text, {}, Buttons::Ok, Icon::None); }
 
-void CheckFirstPoint(SineContext& ctx) {
+// The lower limit follows a first point above it, unless that would leave it outside what its
+// prompt accepts or not below the upper limit: then it stays, and the box shows only once
+// (`keptShown`), since the first point stays above it on every row.
+void CheckFirstPoint(SineContext& ctx, bool& keptShown) {
   ProfileValues& freq = ctx.state.profile.BreakpointFreq;
   float& lower = ctx.Params(kSineLowerLimit);
   if (freq(1) < lower) {
@@ -28,8 +31,12 @@ void CheckFirstPoint(SineContext& ctx) {
     freq(1) = lower;
   }
   if (freq(1) > lower) {
-    Warn(ctx, "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree.");
-    lower = freq(1);
+    const bool follows = SweepLimitsAccepted(freq(1), ctx.Params(kSineUpperLimit));
+    if (follows || !keptShown) {
+      Warn(ctx, "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree.");
+    }
+    if (follows) lower = freq(1);
+    keptShown = keptShown || !follows;
   }
 }
 
@@ -78,8 +85,9 @@ void ConfigureAcquisition(SineContext& ctx) {
 void ValidateProfile(SineContext& ctx) {
   SineProfile& p = ctx.state.profile;
   float end = 0;
+  bool lowerKeptShown = false;
   for (int n = 1; n <= kProfilePoints; ++n) {
-    CheckFirstPoint(ctx);
+    CheckFirstPoint(ctx, lowerKeptShown);
     const float upper = ctx.Params(kSineUpperLimit);
     if (p.BreakpointFreq(n) > 0.0f && p.BreakpointFreq(n) > upper) {
       Warn(ctx, "Illegal Frequency; the last point must be less than or equal to the upper limit.");
@@ -91,8 +99,9 @@ void ValidateProfile(SineContext& ctx) {
   p.ProfileEndFrequency = end;
   if (end > 0.0f && end < ctx.Params(kSineUpperLimit)) {
     Warn(ctx, "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.");
-    ctx.Params(kSineUpperLimit) = end;
+    if (SweepLimitsAccepted(ctx.Params(kSineLowerLimit), end)) ctx.Params(kSineUpperLimit) = end;
   }
+  HoldSweepLimits(ctx.Params);  // what the check left, as a load holds it
   ctx.board.ExpectedPeakLevel = LargestDemandedAcceleration(ctx);
 }
 

@@ -10,7 +10,12 @@ LoopHold::LoopHold(SineContext& ctx) : ctx_(ctx) {
   if (ctx.state.loop.Holds++ > 0 || ctx.state.run.ServoRunning != 1.0f) return;
   // The shaker comes down now, not when the hold ends: the command's boxes may stand open long.
   BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { SendDriveLevel(ctx); });
+  try {
+    RunBoardStep(board, [&] { SendDriveLevel(ctx); });
+  } catch (...) {
+    --ctx.state.loop.Holds;  // no hold was taken: the destructor will not run
+    throw;
+  }
 }
 
 LoopHold::~LoopHold() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ TEST_F(LoopHoldTest, NestedHoldsKeepTheShakerAtTheMinimumUntilTheLastEnds) {
   EXPECT_EQ(GraceSeconds(ctx), 0.0);
   RunControlPass(ctx);
   EXPECT_NE(ctx.state.run.PassCounter, counter);
+}
+
+// A hold whose drive send fails with something other than a card error takes no hold with it:
+// the loop runs on afterwards.
+TEST_F(LoopHoldTest, AHoldThatFailsToBeginLeavesTheLoopFree) {
+  ctx.board.BoardHandle = 7;  // no such card: the send fails and its box is shown
+  dialogs.onMessage = [](const ShownMessageBox&) { throw std::logic_error("the box failed"); };
+  EXPECT_THROW(LoopHold{ctx}, std::logic_error);
+  EXPECT_FALSE(ctx.state.loop.Held());
 }
 
 }  // namespace

@@ -148,15 +148,26 @@ const SettingDescriptor* FindSineSetting(int index) {
   return found == std::end(kSineSettings) ? nullptr : found;
 }
 
-void HoldSineSettingsInRange(ParamsArray& params) {
-  HoldSettingsInRange(kSineSettings, params);
-  // Limits that leave no band between them are no sweep: both take their start values.
+bool SweepLimitsAccepted(float lower, float upper) {
+  const auto accepted = [](int index, float f) { return SettingHeldInRange(*FindSineSetting(index), f) == f; };
+  return accepted(kSineLowerLimit, lower) && accepted(kSineUpperLimit, upper) && lower < upper;
+}
+
+void HoldSweepLimits(ParamsArray& params) {
   float& lower = params(kSineLowerLimit);
   float& upper = params(kSineUpperLimit);
+  lower = SettingHeldInRange(*FindSineSetting(kSineLowerLimit), lower);
+  upper = SettingHeldInRange(*FindSineSetting(kSineUpperLimit), upper);
+  // Limits that leave no band between them are no sweep: both take their start values.
   if (!(lower < upper)) {
     lower = FindSineSetting(kSineLowerLimit)->defaultValue;
     upper = FindSineSetting(kSineUpperLimit)->defaultValue;
   }
+}
+
+void HoldSineSettingsInRange(ParamsArray& params) {
+  HoldSettingsInRange(kSineSettings, params);
+  HoldSweepLimits(params);
 }
 
 void SetDefaultParameters(SineContext& ctx) {

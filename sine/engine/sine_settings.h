@@ -18,9 +18,16 @@ std::span<const SettingDescriptor> SineSettings();
 const SettingDescriptor* FindSineSetting(int index);
 
 // Holds every setting a profile gave within the range its menu or prompt accepts, keeping the
-// values the program corrects by itself (see HoldSettingsInRange); sweep limits with the lower
-// not below the upper both take their start values.
+// values the program corrects by itself (see HoldSettingsInRange), the sweep limits as
+// HoldSweepLimits does.
 void HoldSineSettingsInRange(ParamsArray& params);
+
+// Whether `lower` and `upper` are sweep limits their prompts accept, with a band between them.
+bool SweepLimitsAccepted(float lower, float upper);
+
+// Holds each sweep limit within what its prompt accepts; limits with the lower not below the
+// upper both take their start values.
+void HoldSweepLimits(ParamsArray& params);
 
 // Indexes the engine reads by name.
 enum SineParam : int {

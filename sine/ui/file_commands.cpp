@@ -22,13 +22,14 @@ constexpr const char* kTitleLabel = "lblTestTitle";
 constexpr int kNewProfileLastRow = 32;
 constexpr float kAcceleration = 3;
 
-// What follows a completed read: the first point as the frequency, the title, the hardware
-// with the new settings, the menus, the plot and an aborted test. Each step guarded; no pass
-// runs until the test is aborted on the new profile.
+// What follows a completed read: the first point as the frequency of a first sweep, the title,
+// the hardware with the new settings, the menus, the plot and an aborted test. Each step
+// guarded; no pass runs until the test is aborted on the new profile.
 void ApplyLoadedProfile(SineContext& ctx) {
   const LoopHold hold(ctx);
   SineProfile& p = ctx.state.profile;
   ctx.state.run.Frequency = p.BreakpointFreq(1);
+  ctx.state.run.HalfSweepCount = 0.5f;  // the aborted test starts again from its first sweep
   SetTestTitle(ctx, p.TestTitle);
   BoardContext board = ctx.Board();
   RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });

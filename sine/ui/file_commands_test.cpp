@@ -47,8 +47,10 @@ TEST_F(FileCommandsTest, SavedProfileOpensAgainAndTakesEffect) {
   p.SubTitle2.clear();
   SetTestTitle(ctx, "Other");
   ctx.state.run.Frequency = 100;
+  ctx.state.run.HalfSweepCount = 1.5f;  // on the way down in the last sweep of a test
   dialogs.QueueFileName("p.prf");
   FileOpenProfileClick(ctx);
+  EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f) << "the next run would end at once";
   EXPECT_EQ(p.BreakpointLevel(1), 2.5f);
   EXPECT_EQ(p.BreakpointComment(1), "first");
   EXPECT_EQ(ctx.Params(5), 4.0f);
