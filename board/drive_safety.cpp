@@ -9,12 +9,24 @@ unsigned OutsideCommands::Admit(const Dialogs& dialogs, unsigned starts) {
   }
   const unsigned now = kept_ | starts;
   kept_ = 0;
+  admitted_ |= now;
   return now;
 }
 
 void OutsideCommands::Stopped() {
-  kept_ = 0;
+  kept_ = admitted_ = 0;
   ++stops_;
+}
+
+void OutsideCommands::Withdraw(unsigned starts) {
+  kept_ &= ~starts;
+  admitted_ &= ~starts;
+}
+
+bool OutsideCommands::TakeAdmitted(unsigned start) {
+  const bool admitted = (admitted_ & start) != 0;
+  admitted_ &= ~start;
+  return admitted;
 }
 
 StartQuestions::StartQuestions(OutsideCommands& commands, unsigned start)

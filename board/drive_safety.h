@@ -8,9 +8,10 @@
 //   timers go on firing inside a modal box, so a start there would run behind it unsupervised.
 //   A start from outside (a remote input, the mailbox) is kept meanwhile and runs once the box
 //   has closed (OutsideCommands below);
-// - a stop (abort, stop, pause, servo off, sweep hold) acts at once, box or not; it withdraws
-//   the starts kept, and a start whose questions were open when it came does not go on
-//   afterwards (StartQuestions below).
+// - a stop (abort, stop, pause, servo off) acts at once, box or not; it withdraws the starts
+//   kept, and a start whose questions were open when it came does not go on afterwards
+//   (StartQuestions below). A sweep hold stops the sweep only: it withdraws a kept Sweep Run
+//   and lets the rest go on.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,10 @@ class OutsideCommands {
   unsigned Admit(const Dialogs& dialogs, unsigned starts);
   // A stop has acted: the starts kept are withdrawn, and open questions end in Withdrawn().
   void Stopped();
+  // The starts `starts` (bits), kept or admitted and not yet run, are withdrawn; no stop.
+  void Withdraw(unsigned starts);
+  // True, once, for a start admitted and not withdrawn since: it runs now.
+  bool TakeAdmitted(unsigned start);
   // True while the questions of `start` are open.
   bool Asking(unsigned start) const { return (asking_ & start) != 0; }
   // How many stops have acted; changes with every one.
@@ -53,6 +58,7 @@ class OutsideCommands {
  private:
   friend class StartQuestions;
   unsigned kept_ = 0;
+  unsigned admitted_ = 0;
   unsigned asking_ = 0;
   std::uint32_t stops_ = 0;
 };
@@ -82,14 +88,13 @@ struct OutsideStart {
 };
 
 // Admits `starts` (see OutsideCommands::Admit) and runs those to run now in the table's order;
-// a stop that acts meanwhile (while a start asks its questions) ends the rest.
+// a stop or a withdrawal that acts meanwhile (while a start asks its questions) ends the starts
+// it names that have not run yet.
 template <class Context, std::size_t N>
 void AdmitStarts(OutsideCommands& commands, Context& ctx, unsigned starts, const OutsideStart<Context> (&table)[N]) {
   const unsigned now = commands.Admit(ctx.dialogs, starts);
-  const std::uint32_t stops = commands.StopCount();
   for (const OutsideStart<Context>& start : table) {
-    if (commands.StopCount() != stops) return;
-    if ((now & start.bit) != 0) start.run(ctx);
+    if ((now & start.bit) != 0 && commands.TakeAdmitted(start.bit)) start.run(ctx);
   }
 }
 

@@ -154,9 +154,10 @@ const char* NameOf(Program program) {
 }
 
 // What arrives from outside: a record, then port C readings polled one by one (the inputs are
-// released after the last). Each reading and the record is polled once.
+// released after the last). Each reading and the record is polled once. The hold record and
+// input are the sine controller's sweep hold.
 enum class Arrival { kStartRecord, kAbortRecord, kAbortThenStartRecord, kStartThenAbortRecord, kStartPulse,
-                     kStartPulseThenAbort, kAbortInput, kNothing };
+                     kStartPulseThenAbort, kAbortInput, kHoldRecord, kHoldInput, kNothing };
 
 class OutsideCommandsTest : public testing::WorkFolder {
  protected:
@@ -194,6 +195,8 @@ class OutsideCommandsTest : public testing::WorkFolder {
       case Arrival::kStartPulse: return inputs({outside_.startInput});
       case Arrival::kStartPulseThenAbort: return inputs({outside_.startInput, outside_.abortInput});
       case Arrival::kAbortInput: return inputs({outside_.abortInput});
+      case Arrival::kHoldRecord: return record("4\r\n\"\"\r\n");
+      case Arrival::kHoldInput: return inputs({0xF7});
       case Arrival::kNothing: return;
     }
   }
@@ -259,6 +262,9 @@ struct QuestionsCase {
   const char* name;
   Arrival arrival;    // while the start asks for the report picture's name
   bool startedAfter;  // once the name is given, and at the next poll
+  // Name prompts shown: a second one when the start's run-state code is left in a mailbox that
+  // exists, since the next poll carries that code out once more.
+  std::size_t asked = 1;
 };
 
 class WhileTheStartAsksTest : public OutsideCommandsTest, public ::testing::TestWithParam<QuestionsCase> {
@@ -266,8 +272,8 @@ class WhileTheStartAsksTest : public OutsideCommandsTest, public ::testing::Test
   WhileTheStartAsksTest() : OutsideCommandsTest(GetParam().program) {}
 };
 
-// A stop that came while the start asked is not undone by the start, and a start that came is
-// that same start: it neither asks again nor runs a second time.
+// A stop that came while the start asked is not undone by the start, a sweep hold is no stop,
+// and a start that came is that same start: it neither asks again nor runs a second time.
 TEST_P(WhileTheStartAsksTest, AStopStandsAStartIsTheOneUnderWay) {
   const QuestionsCase& c = GetParam();
   ASSERT_TRUE(program().OnCard());
@@ -278,7 +284,7 @@ TEST_P(WhileTheStartAsksTest, AStopStandsAStartIsTheOneUnderWay) {
   program().dialogs.onFileDialog = nullptr;
   program().Poll();
   EXPECT_EQ(program().Started(), c.startedAfter);
-  EXPECT_EQ(program().dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(program().dialogs.fileDialogs.size(), c.asked);
 }
 
 std::vector<QuestionsCase> QuestionsCases() {
@@ -292,6 +298,8 @@ std::vector<QuestionsCase> QuestionsCases() {
     };
     cases.insert(cases.end(), std::begin(rows), std::end(rows));
   }
+  cases.push_back({Program::kSine, "HoldRecordLeavesServoOnGoing", Arrival::kHoldRecord, true, 2});
+  cases.push_back({Program::kSine, "HoldInputLeavesServoOnGoing", Arrival::kHoldInput, true});
   return cases;
 }
 

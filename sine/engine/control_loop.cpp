@@ -80,7 +80,9 @@ void RunControlPass(SineContext& ctx) {
 
   StartPass(ctx);
   step([&] { ComputeReferenceLevel(ctx); });
-  if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f) servo.ReferenceLevel = run.RemoteLevel;
+  if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f && TakesMailboxLevel(ctx.Params)) {
+    servo.ReferenceLevel = run.RemoteLevel;
+  }
   if (run.SweepRunning == 1.0f) step([&] { AdvanceSweep(ctx); });
   if (run.RemoteFrequencyFlag == 1.0f) run.Frequency = run.RemoteFrequency;
   FollowFrequencyStep(ctx);  // whoever moved the frequency since the last word was sent

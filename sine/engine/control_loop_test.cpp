@@ -92,6 +92,29 @@ TEST_F(ControlLoopTest, PassUsesTheRemoteLevelAndFrequency) {
   EXPECT_EQ(ctx.state.servo.ReferenceLevel, 0.02f);
 }
 
+// In Manual control the reference is the operator's drive setting: a mailbox level (in g) is
+// neither flagged in force nor made the reference, also when its flag stands from before.
+TEST_F(ControlLoopTest, ManualControlTakesNoMailboxLevel) {
+  ctx.Params(kSineControlMode) = 1;
+  ctx.Params(kSineSoftwareRemote) = 1;
+  ctx.state.servo.ReferenceLevel = 1;  // as choosing Manual sets it
+  ctx.state.run.AbortCode = 1;
+  WriteFile("QorControl.dat", "17,\"\",100,100\r\n");
+  RunPasses(3);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1.0f);
+  EXPECT_EQ(ctx.state.run.RemoteLevelFlag, 0.0f);
+  EXPECT_EQ(ReadFile("QorControl.dat").substr(0, 3), "0\r\n");
+  EXPECT_EQ(ctx.state.servo.ReferenceLevel, 1.0f);
+  EXPECT_LT(ctx.state.servo.DriveLevel, 0.002f);
+
+  ctx.Params(kSineSoftwareRemote) = 0;
+  ctx.state.run.RemoteLevelFlag = 1;  // left by a mailbox level taken in Average control
+  ctx.state.run.RemoteLevel = 100;
+  RunPasses(1);
+  EXPECT_EQ(ctx.state.servo.ReferenceLevel, 1.0f);
+  EXPECT_LT(ctx.state.servo.DriveLevel, 0.002f);
+}
+
 TEST_F(ControlLoopTest, WaitIsWhatIsLeftOfTheIntervalAcrossTheCounterWrap) {
   clock.SetMilliseconds(0xFFFFFFF0u);
   RunControlPass(ctx);

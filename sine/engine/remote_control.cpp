@@ -125,7 +125,7 @@ void PollRemoteControlFile(SineContext& ctx) {
   }
   const float command = remote.RemoteCommandValue;
   RunRemoteAction(ctx, RemoteAction(command));
-  run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead ? 1.0f : 0.0f;
+  run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead && TakesMailboxLevel(ctx.Params) ? 1.0f : 0.0f;
   run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
   RunRemoteKey(ctx, remote.RemoteKey);
   try {
@@ -134,6 +134,8 @@ void PollRemoteControlFile(SineContext& ctx) {
     // The other program took the file meanwhile; the next pass reads it again.
   }
 }
+
+bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMode) != 1.0f; }
 
 void WriteRemoteStatus(SineContext& ctx) {
   try {

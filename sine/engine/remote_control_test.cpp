@@ -106,6 +106,29 @@ TEST_F(RemoteControlTest, LocalCommandEchoesOnceThroughThePoll) {
   EXPECT_EQ(Mailbox(), Record("0", "0", "0"));
 }
 
+// A hold drops a Sweep Run waiting for a box, whether kept behind it or admitted with a Servo
+// On that asks its names first; the Servo On goes on.
+TEST_F(RemoteControlTest, AHoldDropsTheSweepRunWaiting) {
+  const auto poll = [&](const char* record) {
+    WriteFile("QorControl.dat", record);
+    PollRemoteControlFile(ctx);
+  };
+  for (const bool servoAsksFirst : {false, true}) {
+    SCOPED_TRACE(servoAsksFirst ? "admitted behind a Servo On" : "kept behind a box");
+    AbortTest(ctx);
+    view.SetChecked("mnuTestAutoSave", servoAsksFirst);
+    dialogs.QueueFileName(Folder() + "/picture.001");
+    dialogs.onFileDialog = [&](const FileDialogRequest&) { poll("4\r\n"); };
+    dialogs.holdBoxOpen = true;
+    poll(servoAsksFirst ? "1,\"R\"\r\n" : "3\r\n");
+    if (!servoAsksFirst) poll("4\r\n");
+    dialogs.holdBoxOpen = false;
+    poll("0\r\n");
+    EXPECT_EQ(ctx.state.run.ServoRunning, servoAsksFirst ? 1.0f : 0.0f);
+    EXPECT_EQ(ctx.state.run.SweepRunning, 0.0f);
+  }
+}
+
 TEST_F(RemoteControlTest, MissingOrMalformedMailboxStaysSilent) {
   PollRemoteControlFile(ctx);
   WriteRemoteStatus(ctx);

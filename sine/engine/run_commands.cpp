@@ -210,7 +210,8 @@ void SweepRun(SineContext& ctx) {
 
 void SweepHold(SineContext& ctx) {
   SineRun& run = ctx.state.run;
-  ctx.state.remote.Outside.Stopped();
+  // The sweep stops, nothing else: a Sweep Run waiting is dropped, a Servo On goes on.
+  ctx.state.remote.Outside.Withdraw(kSweepRunBit);
   SendCommandCode(ctx, 4);
   MarkPair(ctx, "mnuRunHold", "mnuRunRun", "cmdHold", "cmdRun");
   if (run.SweepRunning == 1.0f) {
