@@ -20,6 +20,11 @@ bool FileExists(const std::string& name) {
   return std::filesystem::exists(name, error);
 }
 
+// A name the end of a test may write: a file name, not the bare pattern.
+bool NameUsable(const std::string& name, const NamePrompt& prompt) {
+  return !IsBadFileName(name) && name != prompt.pattern;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `digits` (all decimal digits) plus one, as wide as before or one wider.
@@ -78,6 +83,19 @@ bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target) {
   prompt.proposal = NextFreeFileName(target);
   bool cancelled = false;
   return AskOutputFileName(dialogs, prompt, target, &cancelled);
+}
+
+bool EnsureOutputName(Dialogs& dialogs, std::string& name, const std::string& written, const NamePrompt& prompt,
+                      const char* what) {
+  if (!NameUsable(name, prompt)) {
+    if (AskOutputFileName(dialogs, prompt, name) && NameUsable(name, prompt)) return true;
+  } else if (!NamesAnEarlierFile(name, written)) {
+    return true;
+  } else if (AskNameAgain(dialogs, prompt, name) && NameUsable(name, prompt)) {
+    return true;
+  }
+  dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
+  return false;
 }
 
 bool HasExeExtension(const std::string& name) {

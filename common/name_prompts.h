@@ -53,6 +53,13 @@ bool NamesAnEarlierFile(const std::string& name, const std::string& written);
 // written; cancelled, false with `target` as it was.
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target);
 
+// The name `name` checked before an end of a test writes it: asked again when it cannot be
+// written, or when an earlier end wrote `written`, the file it names (the next free number
+// proposed, so that both ends' files are kept unless the operator says otherwise). False,
+// after one box that begins with `what`, when no usable name was chosen.
+bool EnsureOutputName(Dialogs& dialogs, std::string& name, const std::string& written, const NamePrompt& prompt,
+                      const char* what);
+
 // True when the last three characters of `name`, in capitals, are "EXE".
 bool HasExeExtension(const std::string& name);
 

@@ -420,6 +420,75 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"SaveIntoAMissingFolder", false, true, true, "/nonexistent-qor8"}),
     testing::CaseName());
 
+// A test finished, then taken up again with Restart (no name asked) and finished again: the
+// second end asks again for each name whose file the first end wrote, proposing the next free
+// number, and replaces a file only when the operator chose its name again and answered Yes.
+struct SecondEndCase {
+  const char* name;
+  std::vector<std::string> fileAnswers;  // to the two dialogs asked again; empty: cancelled
+  Answer replace;                        // to the dialog's question over an existing file
+  bool replaced;                         // the first end's files hold the second end's
+  std::vector<std::string> boxes;        // the message boxes of the second end
+};
+
+void PrintTo(const SecondEndCase& end, std::ostream* out) { *out << end.name; }
+
+class RandomSecondEndTest : public RandomEndToEndTest, public ::testing::WithParamInterface<SecondEndCase> {};
+
+TEST_P(RandomSecondEndTest, RestartedTestAsksBeforeReplacingTheFirstEndsFiles) {
+  const SecondEndCase& c = GetParam();
+  UseSim();
+  WriteDefaultProfile();
+  Launch();
+  StartThroughMailbox();
+  RunToTheEnd();
+  const std::string first = "what the first end wrote";
+  for (const char* name : {kReportName, kExportName}) {
+    ASSERT_TRUE(fs::exists(name)) << name;
+    std::ofstream(name, std::ios::binary) << first;
+  }
+  dialogs.messages.clear();
+  dialogs.fileDialogs.clear();
+  for (const std::string& answer : c.fileAnswers) {
+    dialogs.QueueFileName(answer);
+    if (fs::exists(answer)) dialogs.QueueAnswer(c.replace);
+  }
+  PostCommand(3);  // Restart
+  Tick();
+  ASSERT_EQ(Ctx().state.run.Running, 1.0f) << "the restart was not taken";
+  EXPECT_TRUE(dialogs.fileDialogs.empty()) << "the restart asked a name";
+  RunToTheEnd();
+
+  ASSERT_GE(dialogs.fileDialogs.size(), 2u) << "a name was not asked again";
+  EXPECT_EQ(dialogs.fileDialogs.front().title, " Qor-8 Auto-Save Report");
+  EXPECT_EQ(dialogs.fileDialogs.front().fileName, "QorTestR.002");
+  EXPECT_EQ(dialogs.fileDialogs.back().title, " Qor-8 Auto-Export Data");
+  EXPECT_EQ(dialogs.fileDialogs.back().fileName, "QorDataR.002");
+  for (const char* name : {kReportName, kExportName}) {
+    EXPECT_EQ(FileContents(name) != first, c.replaced) << name;
+  }
+  for (const std::string& answer : c.fileAnswers) EXPECT_TRUE(fs::exists(answer)) << answer;
+  EXPECT_EQ(MessageTexts(), c.boxes);
+  EXPECT_EQ(LastDriveWord(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RandomSecondEndTest,
+    ::testing::Values(
+        SecondEndCase{"NewNames", {"QorTestR.002", "QorDataR.002"}, Answer::No, false, {}},
+        SecondEndCase{"SameNamesReplaced",
+                      {kReportName, kExportName},
+                      Answer::Yes,
+                      true,
+                      {ReplaceQuestion(kReportName), ReplaceQuestion(kExportName)}},
+        SecondEndCase{"Cancelled",
+                      {},
+                      Answer::No,
+                      false,
+                      {"The report picture was not saved: no usable file name was chosen.",
+                       "The test data were not exported: no usable file name was chosen."}}),
+    testing::CaseName());
+
 // ---- abort paths -------------------------------------------------------------------------------
 
 // A pause through the mailbox, at the first tick of a test or well into it: from the next

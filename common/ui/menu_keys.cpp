@@ -76,8 +76,7 @@ bool MainWindowKeys::PressOnAbortControl(QObject* watched, const QMouseEvent& pr
   if (!MenuReceiving(watched)) return false;
   auto* control = window_.findChild<QWidget*>(abortControl_);
   const QPointF global = press.globalPosition();
-  if (!control || !control->isVisible() || OnOpenMenu(global.toPoint()) ||
-      !control->rect().contains(control->mapFromGlobal(global).toPoint())) {
+  if (!control || !control->isVisible() || OnOpenMenu(global.toPoint()) || !ShowsAt(*control, global.toPoint())) {
     return false;
   }
   // The press closes the menus and goes on to the control, as it would with no menu open.
@@ -86,6 +85,14 @@ bool MainWindowKeys::PressOnAbortControl(QObject* watched, const QMouseEvent& pr
                         press.buttons(), press.modifiers());
   QCoreApplication::sendEvent(control, &onControl);
   return true;
+}
+
+// True when `control` is what shows at `global`: inside its rectangle, and not under another
+// window (a help window, an editor) lying over it.
+bool MainWindowKeys::ShowsAt(const QWidget& control, const QPoint& global) {
+  if (!control.rect().contains(control.mapFromGlobal(global))) return false;
+  const QWidget* shown = QApplication::widgetAt(global);
+  return shown == &control || control.isAncestorOf(shown);
 }
 
 bool MainWindowKeys::OnOpenMenu(const QPoint& global) const {

@@ -40,6 +40,7 @@ class MainWindowKeys {
   QWidget* MenuReceiving(QObject* watched) const;
   bool AbortKeyInMenu(QObject* watched, const QKeyEvent& key);
   bool PressOnAbortControl(QObject* watched, const QMouseEvent& press);
+  static bool ShowsAt(const QWidget& control, const QPoint& global);
   bool OnOpenMenu(const QPoint& global) const;
   void CloseMenus();
   void ReleaseMenuBar();

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ class Window : public QMainWindow {
   MainWindowKeys keys_;
 };
 
+// A window of the program shown over `widget`, as a help window can lie over the stop sign;
+// the main window stays the active one.
+std::unique_ptr<QWidget> WindowOver(QWidget& widget) {
+  auto over = std::make_unique<QWidget>(widget.window(), Qt::Window);
+  over->setGeometry(QRect(widget.mapToGlobal(QPoint(-10, -10)), widget.size() + QSize(20, 20)));
+  over->show();
+  QApplication::setActiveWindow(widget.window());
+  return over;
+}
+
 bool AnyMenuOpen() { return QApplication::activePopupWidget() != nullptr; }
 
 }  // namespace
@@ -109,25 +120,28 @@ class MenuKeysTest : public QObject {
   }
 
   // With a menu open, the abort key and a press on the stop sign abort at the first press: the
-  // menus close and the abort acts; no item is picked. A press beside the sign only closes the
-  // menu.
+  // menus close and the abort acts; no item is picked. A press beside the sign, or on another
+  // window of the program lying over it, only closes the menu.
   void theAbortKeyAndTheStopSignActWhateverMenuIsOpen() {
     struct Case {
       const char* how;
       std::function<void()> act;
       const char* commands;
       int presses;
+      bool covered = false;  // another window of the program lies over the sign
     };
     const Case cases[] = {
         {"a", [] { TypeKey('a'); }, "a", 0},
         {"A", [] { TypeKey('A', Qt::ShiftModifier); }, "A", 0},
         {"on the stop sign", [this] { PressWithMenuOpen(*window_->sign); }, "", 1},
         {"beside it, in the middle", [this] { PressWithMenuOpen(*window_->centralWidget()); }, "", 0},
+        {"on a window over it", [this] { PressWithMenuOpen(*window_->sign); }, "", 0, true},
     };
     for (const char* menu : {"mnuSystem", "mnuTest"}) {
       for (const Case& c : cases) {
         window_->commands.clear();
         window_->sign->presses = 0;
+        const std::unique_ptr<QWidget> cover = c.covered ? WindowOver(*window_->sign) : nullptr;
         QVERIFY(ClickMenuOpen(*window_, menu));
         c.act();
         QVERIFY2(!AnyMenuOpen(), c.how);

@@ -146,6 +146,9 @@ struct ProfileAndFiles {
   std::string ExportFileName;
   bool ReportNameUsable = false;  // the name asked at the start may be written at the end
   bool ExportNameUsable = false;
+  // The files the last end of a test wrote: a later end asks again before it replaces one.
+  std::string ReportFileWritten;
+  std::string ExportFileWritten;
   std::string DecimalSeparator;
 };
 

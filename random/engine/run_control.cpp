@@ -24,6 +24,7 @@ namespace {
 constexpr Rgb kActive{255, 0, 0};
 constexpr Rgb kInactive{0, 0, 0};
 constexpr double kSecondsPerDay = 86400.0;
+constexpr char kProgramLetter = 'R';  // in the names of the program's files
 
 // Checks `on` and clears `off`; colours their buttons the same way.
 void MarkPair(RandomContext& ctx, const char* menuOn, const char* menuOff, const char* buttonOn,
@@ -77,7 +78,7 @@ bool RearmCards(RandomContext& ctx) {
 bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*), std::string& name,
              bool& usable) {
   bool cancelled = false;
-  const bool writable = ask(ctx.dialogs, 'R', name, &cancelled);
+  const bool writable = ask(ctx.dialogs, kProgramLetter, name, &cancelled);
   if (!cancelled) usable = writable;
   return !cancelled;
 }
@@ -105,6 +106,10 @@ bool AskStartQuestions(RandomContext& ctx) {
   if (!answered) {
     files.ReportFileName = reportName;
     files.ExportFileName = exportName;
+  } else {
+    // A name chosen now was chosen over what its file holds (the dialog asked before replacing).
+    if (report) files.ReportFileWritten.clear();
+    if (exportData) files.ExportFileWritten.clear();
   }
   return answered && !questions.Withdrawn();
 }
@@ -139,10 +144,18 @@ std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
 
 // Runs one end-of-test step; a failure gets the standard Retry/Cancel box, naming `file` (the
 // file the step writes) beside the reason, and the test's end goes on with its next step.
-void FinishStep(RandomContext& ctx, const std::function<void()>& action, const std::string& file = {}) {
+bool FinishStep(RandomContext& ctx, const std::function<void()>& action, const std::string& file = {}) {
   StepBoxTitle title;
   title.fileName = file;
-  RunStep(ctx.dialogs, [&](Step& step) { step(action); }, title);
+  return RunStep(ctx.dialogs, [&](Step& step) { step(action); }, title);
+}
+
+// Writes one end file under `name`, asked again when an earlier end of a test wrote that file;
+// `written` then names what was written.
+void WriteEndFile(RandomContext& ctx, std::string& name, std::string& written, const NamePrompt& prompt,
+                  const char* what, const std::function<void()>& write) {
+  if (!EnsureOutputName(ctx.dialogs, name, written, prompt, what)) return;
+  if (FinishStep(ctx, write, name)) written = name;
 }
 
 }  // namespace
@@ -322,14 +335,16 @@ void FinishTest(RandomContext& ctx) {
   std::string notSaved;
   if (ctx.forms.Checked("mnuTestAutoSave")) {
     if (files.ReportNameUsable) {
-      FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(files.ReportFileName); }, files.ReportFileName);
+      WriteEndFile(ctx, files.ReportFileName, files.ReportFileWritten, AutoSaveReportPrompt(kProgramLetter),
+                   "The report picture was not saved:", [&] { ctx.forms.SavePlotPicture(files.ReportFileName); });
     } else {
       notSaved += "The report picture was not saved: no file name was chosen for it.";
     }
   }
   if (ctx.forms.Checked("mnuTestAutoExport")) {
     if (files.ExportNameUsable) {
-      FinishStep(ctx, [&] { ctx.report().ExportTestData(); }, files.ExportFileName);
+      WriteEndFile(ctx, files.ExportFileName, files.ExportFileWritten, AutoExportDataPrompt(kProgramLetter),
+                   "The test data were not exported:", [&] { ctx.report().ExportTestData(); });
     } else {
       if (!notSaved.empty()) notSaved += "\r\n";
       notSaved += "The test data were not exported: no file name was chosen for them.";

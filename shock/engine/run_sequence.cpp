@@ -141,30 +141,10 @@ bool FinishStep(ShockContext& ctx, const std::function<void()>& action) {
   return RunStep(ctx.dialogs, [&](Step& step) { step(action); });
 }
 
-bool NameUsable(const std::string& name, const NamePrompt& prompt) {
-  return !IsBadFileName(name) && name != prompt.pattern;
-}
-
-// The name asked again when it cannot be written, or when an earlier sequence's end wrote the
-// file it names (the next free number proposed, so that both sequences' files are kept unless
-// the operator says otherwise); false (after one box) when no usable name was chosen.
-bool EnsureName(ShockContext& ctx, std::string& name, const std::string& written, const NamePrompt& prompt,
-                const char* what) {
-  if (!NameUsable(name, prompt)) {
-    if (AskOutputFileName(ctx.dialogs, prompt, name) && NameUsable(name, prompt)) return true;
-  } else if (!NamesAnEarlierFile(name, written)) {
-    return true;
-  } else if (AskNameAgain(ctx.dialogs, prompt, name) && NameUsable(name, prompt)) {
-    return true;
-  }
-  ctx.dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
-  return false;
-}
-
 void SaveReportPicture(ShockContext& ctx) {
   ShockRunState& run = ctx.state.run;
   std::string& name = run.ReportFileName;
-  if (!EnsureName(ctx, name, run.ReportFileWritten, AutoSaveReportPrompt(kProgramLetter),
+  if (!EnsureOutputName(ctx.dialogs, name, run.ReportFileWritten, AutoSaveReportPrompt(kProgramLetter),
                   "The report picture was not saved:")) {
     return;
   }
@@ -174,7 +154,7 @@ void SaveReportPicture(ShockContext& ctx) {
 void ExportData(ShockContext& ctx) {
   ShockRunState& run = ctx.state.run;
   std::string& name = run.ExportFileName;
-  if (!EnsureName(ctx, name, run.ExportFileWritten, AutoExportDataPrompt(kProgramLetter),
+  if (!EnsureOutputName(ctx.dialogs, name, run.ExportFileWritten, AutoExportDataPrompt(kProgramLetter),
                   "The test data were not exported:")) {
     return;
   }
