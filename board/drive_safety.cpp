@@ -4,7 +4,7 @@ namespace qor8 {
 
 unsigned OutsideCommands::Admit(const Dialogs& dialogs, unsigned starts) {
   if (StartHeldByBox(dialogs)) {
-    kept_ |= starts & ~asking_;
+    Keep(starts);
     return 0;
   }
   const unsigned now = kept_ | starts;

@@ -44,6 +44,9 @@ class OutsideCommands {
   // and the ones kept earlier. While a box is open it returns none and keeps them instead,
   // except a start whose own questions are open: that is the start under way.
   unsigned Admit(const Dialogs& dialogs, unsigned starts);
+  // Keeps `starts` for the first Admit that runs them, as behind a box (a start whose own
+  // questions are open excepted).
+  void Keep(unsigned starts) { kept_ |= starts & ~asking_; }
   // A stop has acted: the starts kept are withdrawn, and open questions end in Withdrawn().
   void Stopped();
   // The starts `starts` (bits), kept or admitted and not yet run, are withdrawn; no stop.

@@ -1,7 +1,7 @@
 // Qor8Jov's drive against the simulated card's log while a command that restarts the hardware
 // or loads a profile shows a box: behind the box the loop stands with the shaker at its minimum
 // drive (the scales stand at placeholders there), and once the command is done the servo
-// brings the level back.
+// brings the level back. A stop from outside acts behind such a box at once; a start waits.
 
 #include <QAction>
 #include <QPushButton>
@@ -34,7 +34,7 @@ struct HoldingCommand {
 
 void PrintTo(const HoldingCommand& command, std::ostream* out) { *out << command.name; }
 
-class SineCommandHoldTest : public testing::SineProgramTest, public ::testing::WithParamInterface<HoldingCommand> {
+class SineCommandHoldFixture : public testing::SineProgramTest {
  protected:
   // A 40 g test from 100 to 2000 Hz at 10 mV/g; a row past the profile's end above the system
   // A limit makes each profile check show one box and change nothing.
@@ -42,6 +42,7 @@ class SineCommandHoldTest : public testing::SineProgramTest, public ::testing::W
     UseSim({.cards = 1});
     WriteDefaultProfile([](SineContext& ctx) {
       ctx.Params(kSineSoftwareRemote) = 1;
+      ctx.Params(kSineHardwareRemote) = 2;
       ctx.Params(kSineLowerLimit) = kFirstPointHz;
       ctx.Params(kSineUpperLimit) = 2000.0f;
       SineProfile& p = ctx.state.profile;
@@ -72,6 +73,8 @@ class SineCommandHoldTest : public testing::SineProgramTest, public ::testing::W
     return words;
   }
 };
+
+class SineCommandHoldTest : public SineCommandHoldFixture, public ::testing::WithParamInterface<HoldingCommand> {};
 
 // Behind the command's own question the loop runs; the profile check's box comes up with the
 // card at the minimum word, the passes the test runs behind it raise no word above the one in
@@ -149,6 +152,61 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldingCommand{"DemoOff", true, false, true,
                                      [](ScriptedDialogs&, FrmJov& frm) { Click(frm, "mnuRunDemo"); }}),
     [](const ::testing::TestParamInfo<HoldingCommand>& info) { return std::string(info.param.name); });
+
+// A stop or start from outside that arrives while Update Profile's check box holds the loop.
+struct HeldArrival {
+  const char* name;
+  bool servoOnBefore;
+  const char* record;  // posted to the mailbox; or null
+  int input;           // port C for one poll, then released; or 0xFF
+  bool servoAfter;     // a start is kept and runs once the hold has ended
+};
+
+void PrintTo(const HeldArrival& arrival, std::ostream* out) { *out << arrival.name; }
+
+class SineStopBehindHoldTest : public SineCommandHoldFixture, public ::testing::WithParamInterface<HeldArrival> {};
+
+// An abort from outside acts behind the box at once and the test stays aborted when the hold
+// ends; a Servo On pulse waits for the hold and then starts the servo.
+TEST_P(SineStopBehindHoldTest, StopsActBehindTheHoldStartsWait) {
+  const HeldArrival& arrival = GetParam();
+  LaunchFortyGTest();
+  if (arrival.servoOnBefore) ServoOnAndSettle();
+  bool servoBehindBox = true, testBehindBox = true;
+  std::size_t mark = 0;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.text != kLimitBox) return;
+    mark = SimLog().size();
+    if (arrival.record != nullptr) PostMailbox(arrival.record);
+    testing::SetSimulatedPortC(arrival.input);
+    Pass();
+    testing::SetSimulatedPortC(0xFF);
+    for (int pass = 0; pass < 5; ++pass) Pass();
+    servoBehindBox = Ctx().state.run.ServoRunning == 1.0f;
+    testBehindBox = Ctx().state.run.TestInProgress == 1.0f;
+  };
+  Click(Frm(), "mnuTestModify");
+  Frm().ProfileEditor()->UpdateButton().click();
+  dialogs.onMessage = nullptr;
+  ASSERT_NE(mark, 0u) << "the profile check showed no box";
+  EXPECT_FALSE(servoBehindBox);
+  EXPECT_FALSE(testBehindBox) << "the abort waited for the hold";
+
+  for (int pass = 0; pass < 40; ++pass) Pass();
+  EXPECT_EQ(Ctx().state.run.ServoRunning, arrival.servoAfter ? 1.0f : 0.0f);
+  if (!arrival.servoAfter) {
+    const std::vector<int> words = WordsSince(mark);
+    EXPECT_EQ(*std::max_element(words.begin(), words.end()), kMinimumWord) << "the drive rose after the abort";
+    EXPECT_EQ(Ctx().state.run.TestInProgress, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, SineStopBehindHoldTest,
+                         ::testing::Values(HeldArrival{"MailboxAbort", true, "2\r\n\"\"", 0xFF, false},
+                                           HeldArrival{"MailboxAbortKey", true, "0\r\n\"A\"", 0xFF, false},
+                                           HeldArrival{"AbortInputPulse", true, nullptr, 0xFD, false},
+                                           HeldArrival{"ServoOnPulseWaits", false, nullptr, 0xFE, true}),
+                         [](const ::testing::TestParamInfo<HeldArrival>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qor8

@@ -57,6 +57,9 @@ void StartPass(SineContext& ctx) {
   if (run.SweepRunning == 1.0f) run.SweepPassCount += 1;
 }
 
+bool RemoteInputsPolled(const SineContext& ctx) { return ctx.Params(kSineHardwareRemote) == 2.0f; }
+bool MailboxPolled(const SineContext& ctx) { return ctx.Params(kSineSoftwareRemote) == 1.0f; }
+
 }  // namespace
 
 int PassIntervalMs(const ParamsArray& params) {
@@ -99,14 +102,21 @@ void RunControlPass(SineContext& ctx) {
     // Nothing measured moves no drive; failures in a row stop the servo.
     step([&] { StopForFailedMeasurements(ctx); });
   }
-  if (ctx.Params(kSineHardwareRemote) == 2.0f) step([&] { PollRemoteInputs(ctx); });
-  if (ctx.Params(kSineSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });
+  if (RemoteInputsPolled(ctx)) step([&] { PollRemoteInputs(ctx); });
+  if (MailboxPolled(ctx)) step([&] { PollRemoteControlFile(ctx); });
   if (ctx.Params(kSineSlaveAddress) == 1.0f) step([&] { ctx.display().UpdateStatusPanel(); });
   if (run.PassCounter == 3.0f) step([&] { ctx.display().UpdateStatusPanel(); });
   if (run.PassCounter == 6.0f && (run.ServoRunning == 1.0f || ctx.Params(kSineControlMode) == 1.0f)) {
     step([&] { ctx.display().DrawResponsePlot(); });
   }
   ctx.state.loop.PassFailing = failed;
+}
+
+void PollStopsWhileHeld(SineContext& ctx) {
+  if (ctx.state.loop.PassRunning || !ctx.state.loop.Held()) return;
+  // Counts as a pass under way: a box the stop shows holds the next poll as a pass's box does.
+  const FlagWhileRunning mark(ctx.state.loop.PassRunning);
+  PollRemoteStopsWhileHeld(ctx, RemoteInputsPolled(ctx), MailboxPolled(ctx));
 }
 
 int PassWaitMs(const SineContext& ctx) {

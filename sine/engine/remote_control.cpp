@@ -73,14 +73,35 @@ void ReadAndClearSineMailbox(SineContext& ctx) {
 
 constexpr OutsideStart<SineContext> kStarts[] = {{kServoOnBit, ServoOn}, {kSweepRunBit, SweepRun}};
 
-// The starts run now or kept behind a box (the kept ones run at this poll once it has closed).
-void AdmitStarts(SineContext& ctx, unsigned starts) { qor8::AdmitStarts(ctx.state.remote.Outside, ctx, starts, kStarts); }
+// The starts run now or kept behind a box or a command's hold of the loop (the kept ones run at
+// the first poll after both have ended).
+void AdmitStarts(SineContext& ctx, unsigned starts) {
+  if (ctx.state.loop.Held()) return ctx.state.remote.Outside.Keep(starts);
+  qor8::AdmitStarts(ctx.state.remote.Outside, ctx, starts, kStarts);
+}
+
+int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 // The start an action (1 servo on, 3 sweep run) or a key (S, R) asks for; 0 for any other.
 unsigned StartOfAction(int action) { return action == 1 ? kServoOnBit : action == 3 ? kSweepRunBit : 0; }
 unsigned StartOfKey(int key) {
-  const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+  const int upper = UpperKey(key);
   return upper == 'S' ? kServoOnBit : upper == 'R' ? kSweepRunBit : 0;
+}
+
+// True when the mailbox's record asks for a stop: abort (2) or sweep hold (4) as its command, or
+// the key A, H or O. The file is left as it is; a missing or malformed one asks for nothing.
+bool MailboxAsksStop(SineContext& ctx) {
+  MailboxRecord record;
+  try {
+    ReadMailbox(ctx.MailboxPath, record, 2, ctx.MailboxKept);
+    const float command = record.Command;
+    const int action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
+    const int key = record.Key.empty() ? 0 : UpperKey(static_cast<unsigned char>(record.Key[0]));
+    return action == 2 || action == 4 || key == 'A' || key == 'H' || key == 'O';
+  } catch (const RunTimeError&) {
+    return false;
+  }
 }
 
 // Abort (2) and sweep hold (4) act at once; a start goes through AdmitStarts.
@@ -112,6 +133,11 @@ void PollRemoteInputs(SineContext& ctx) {
   if ((inputs & 2) == 0) AbortTest(ctx);
   if ((inputs & 4) == 0) AdmitStarts(ctx, kSweepRunBit);
   if ((inputs & 8) == 0) SweepHold(ctx);
+}
+
+void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox) {
+  if (inputs) PollRemoteInputs(ctx);
+  if (mailbox && MailboxAsksStop(ctx)) PollRemoteControlFile(ctx);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {

@@ -9,8 +9,9 @@ namespace qor8 {
 
 // Port C of the first card (only with the PCI card open, never in demo mode): bit 0 low
 // starts Servo On when it falls, bits 1 to 3 low run Abort, Sweep Run and Sweep Hold on every
-// pass they stay low. While a box or dialog is open Servo On and Sweep Run are kept and run at
-// the first poll after it has closed (see OutsideCommands); abort and hold act at once. A
+// pass they stay low. While a box or dialog is open or a command holds the loop, Servo On and
+// Sweep Run are kept and run at the first poll after (see OutsideCommands); abort and hold act
+// at once. A
 // failed read is no input; the first failure of a run is shown.
 void PollRemoteInputs(SineContext& ctx);
 
@@ -26,6 +27,13 @@ void PollRemoteControlFile(SineContext& ctx);
 // True when a mailbox level may stand as the reference: not in Manual control, whose reference
 // is the operator's drive setting, moved only by the LEVEL buttons one manual step at a time.
 bool TakesMailboxLevel(const ParamsArray& params);
+
+// While a command holds the loop (no pass runs): the stops from outside act at once, the rest
+// waits for the passes. With `inputs`, port C is polled as PollRemoteInputs polls it, its starts
+// kept; with `mailbox`, a record that asks for a stop (abort or sweep hold, as its command or
+// its key A, H or O) is run as PollRemoteControlFile runs it, its starts kept, and any other
+// record stays in the mailbox for the first pass after the hold.
+void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox);
 
 // Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently.
 void WriteRemoteStatus(SineContext& ctx);

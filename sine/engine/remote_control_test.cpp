@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
@@ -223,6 +224,22 @@ TEST_F(RemoteControlTest, ServoOnActsOnTheFallingEdgeAbortWhileHeld) {
   ctx.state.run.TestInProgress = 1;
   PollRemoteInputs(ctx);  // abort again on the next pass
   EXPECT_EQ(ctx.state.run.TestInProgress, 0);
+}
+
+// No box open: the command's hold alone keeps the starts, which run at the first poll after it.
+TEST_F(RemoteControlTest, StartsWaitForACommandsHold) {
+  UseSim({.portC = 0xFA});
+  StartProgram(ctx);
+  {
+    const LoopHold hold(ctx);
+    PollRemoteInputs(ctx);
+    EXPECT_EQ(ctx.state.run.ServoRunning, 0);
+    EXPECT_EQ(ctx.state.run.SweepRunning, 0);
+  }
+  testing::SetSimulatedPortC(0xFF);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1);
+  EXPECT_EQ(ctx.state.run.SweepRunning, 1);
 }
 
 TEST_F(RemoteControlTest, FailedReadIsNoInputShownOnce) {

@@ -24,17 +24,19 @@ void PassScheduler::OnTimeout() {
   if (stopped_) return;
   // An operator's box or dialog leaves the loop running: the test stays supervised behind it. A
   // box a pass shows itself holds the loop, with the drive already at its minimum, and so does a
-  // command that has begun to change what a pass works on.
-  if (PassHeld(ctx_)) {
-    timer_.start(ctx_.state.loop.IntervalMs);
-    return;
-  }
+  // command that has begun to change what a pass works on; behind a command's hold the stops
+  // from outside are still taken at the pass rate.
+  const bool held = PassHeld(ctx_);
   try {
-    RunControlPass(ctx_);
+    if (held) {
+      PollStopsWhileHeld(ctx_);
+    } else {
+      RunControlPass(ctx_);
+    }
   } catch (const std::exception& error) {  // each step is guarded; this keeps the loop alive regardless
     ctx_.dialogs.MessageBox(error.what(), "Error!", Buttons::Ok, Icon::Warning);
   }
-  if (!stopped_) timer_.start(PassWaitMs(ctx_));
+  if (!stopped_) timer_.start(held ? ctx_.state.loop.IntervalMs : PassWaitMs(ctx_));
 }
 
 }  // namespace qor8
