@@ -19,9 +19,10 @@ void PollRemoteInputs(SineContext& ctx);
 // (command, key, level, frequency; only finite values above 0 are taken, the level held to the
 // servo's range and the system acceleration limit, the frequency to the sweep's limits; a
 // refused item keeps its value), runs its command and key, sets the level and frequency flags
-// (no level flag in Manual control, see TakesMailboxLevel) and clears it once more. While a box or dialog is open a Servo On or Sweep Run in the record
-// is kept for the first poll after it has closed; the rest acts at once. A missing or
-// malformed mailbox ends the poll silently, nothing carried out.
+// (no level flag in Manual control, see TakesMailboxLevel) and clears it once more. While a box
+// or dialog is open a Servo On or Sweep Run in the record is kept for the first poll after it
+// has closed; the rest acts at once. A missing or malformed mailbox ends the poll silently,
+// nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
 // True when a mailbox level may stand as the reference: not in Manual control, whose reference
