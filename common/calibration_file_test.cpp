@@ -102,14 +102,18 @@ TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTak
 }
 
 // Each controller loads the file, changes one factor of its block and saves: every entry of
-// the other blocks goes back byte for byte, whatever its text, and the file still reads.
+// the other blocks goes back byte for byte, whatever its text, and the file still reads. An
+// empty item (entry 50, on the line "49,,51") goes back as the 0 it reads as, one line each.
 TEST_F(CalibrationFileTest, SaveWritesTheOtherBlocksBackByteForByte) {
   const char* const texts[] = {"1.10", ".5", "1E+00", "0", "1000", "-3", "\"0.95\"", "abc", "1E+39", "0.80000"};
+  constexpr int kEmpty = 50;
   std::vector<std::string> lines;
-  for (int i = 1; i <= 64; ++i) lines.push_back(texts[i % std::size(texts)]);
+  for (int i = 1; i <= 64; ++i) lines.push_back(i == kEmpty ? "" : texts[i % std::size(texts)]);
   for (const int block : {kSineCalibrationBlock, kRandomCalibrationBlock, kShockCalibrationBlock}) {
     std::ofstream out(kCalibrationFileName, std::ios::binary);
-    for (const std::string& line : lines) out << line << "\r\n";
+    for (int i = 1; i <= 64; ++i) {
+      out << lines[static_cast<std::size_t>(i - 1)] << (i == kEmpty - 1 || i == kEmpty ? "," : "\r\n");
+    }
     out.close();
     factors.Fill(0.0f);
     dialogs.QueueAnswer(Answer::Cancel);  // the own block's "-3" or "1E+39" refuses the file
@@ -126,7 +130,7 @@ TEST_F(CalibrationFileTest, SaveWritesTheOtherBlocksBackByteForByte) {
       if (own) {
         EXPECT_EQ(std::stof(written[index]), factors(i)) << "block " << block << ", entry " << i;
       } else {
-        EXPECT_EQ(written[index], lines[index]) << "block " << block << ", entry " << i;
+        EXPECT_EQ(written[index], i == kEmpty ? "0" : lines[index]) << "block " << block << ", entry " << i;
       }
     }
   }

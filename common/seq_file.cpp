@@ -246,7 +246,9 @@ std::string SeqReader::ReadText() {
 std::string SeqReader::ReadItemAsWritten() {
   bool quoted = false;
   std::string item = NextItem(quoted);
-  return quoted ? '"' + item + '"' : item;
+  if (quoted) return '"' + item + '"';
+  // An empty item reads as 0; on a line of its own it would be skipped as an empty line.
+  return item.empty() ? "0" : item;
 }
 
 // ---------------------------------------------------------------------------------------------

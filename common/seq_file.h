@@ -68,8 +68,8 @@ class SeqReader {
   std::int16_t ReadInteger();
   std::string ReadText();
   // The next item as the file holds it: an unquoted item trimmed of its blanks, a quoted one
-  // with its quotes (anything after the closing quote is dropped, as the reader drops it).
-  // Written back with SeqWriter::ItemAsWritten it reads back as the same item.
+  // with its quotes (anything after the closing quote is dropped, as the reader drops it), an
+  // empty one as 0, which it reads as. Written back with SeqWriter::ItemAsWritten it reads back as the same item.
   std::string ReadItemAsWritten();
 
   // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a

@@ -11,8 +11,12 @@ bool IsCoded(SettingKind kind) {
          kind == SettingKind::kBitMask;
 }
 
-// Choices and switches name one meaning per code, and the programs compare them exactly.
-bool IsChoice(SettingKind kind) { return kind == SettingKind::kChoice || kind == SettingKind::kSwitch; }
+// What a coded setting takes when a file holds none of its codes: its default (the nearest end
+// would be another meaning: a mask of 0 switches every check off), or the lowest code (off, not
+// selected) where the defaults leave the index alone and its default is no code.
+float DefaultCode(const SettingDescriptor& d) {
+  return d.defaultValue >= d.low && d.defaultValue <= d.high ? d.defaultValue : d.low;
+}
 
 float Outside(const SettingDescriptor& d, const OutsideRange& rule, float end, float value) {
   switch (rule.rule) {
@@ -23,14 +27,14 @@ float Outside(const SettingDescriptor& d, const OutsideRange& rule, float end, f
     case BeyondRange::kHeld:
       break;
   }
-  return IsChoice(d.kind) ? d.defaultValue : end;
+  return IsCoded(d.kind) ? DefaultCode(d) : end;
 }
 
 }  // namespace
 
 float SettingHeldInRange(const SettingDescriptor& d, float value) {
+  if (IsCoded(d.kind) && value != std::trunc(value)) return DefaultCode(d);  // a NaN too
   if (std::isnan(value)) return d.defaultValue;
-  if (IsCoded(d.kind) && std::isfinite(value) && value != std::trunc(value)) return d.defaultValue;
   if (value < d.low) return Outside(d, d.below, d.low, value);
   if (value > d.high) return Outside(d, d.above, d.high, value);
   return value;

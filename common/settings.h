@@ -38,7 +38,7 @@ inline constexpr float kGreatestSensitivity = 100000;
 // What a value beyond one end of a kept range stands for. Most settings hold it at that end;
 // some give such a value a meaning of their own, which a load keeps.
 enum class BeyondRange : std::uint8_t {
-  kHeld,     // held at that end of the range; a choice or switch code gets its default
+  kHeld,     // held at that end of the range; a code gets its default
   kBecomes,  // becomes `value`: the program's own correction of it (a 0 that means "default")
   kKept,     // kept as it stands: the program reads it as it is (an infinity is still held)
 };
@@ -64,11 +64,12 @@ struct SettingDescriptor {
   OutsideRange above{};   // a value over `high`
 };
 
-// A setting as the program may use it: a NaN gives the default, and so does a value between
-// the whole codes of a choice, switch, selection or mask; a value beyond a kept range is held
-// at the range's end unless the descriptor gives it a meaning of its own. A choice or switch
-// code beyond its range gets the default too: the nearest end is another choice than the
-// file's (units of 1e30 are no Hybrid units). Settings with no range pass unchanged.
+// A setting as the program may use it: a NaN gives the default; a value beyond a kept range is
+// held at the range's end unless the descriptor gives it a meaning of its own. A choice,
+// switch, selection or mask holding none of its codes (between them or beyond their range)
+// gets its default too: the nearest end is another meaning than the file's (units of 1e30 are
+// no Hybrid units, a mask of -1e30 is no "every check off"). Settings with no range pass
+// unchanged.
 float SettingHeldInRange(const SettingDescriptor& d, float value);
 
 // Holds every setting of a program's table in `params` (after a profile was read, whole or cut

@@ -22,9 +22,8 @@ TEST(SettingHeldInRangeTest, KeepsTheRangeAndGivesTheDefaultForNaN) {
   }
 }
 
-// The meanings a descriptor gives values beyond its range, and codes: a choice or switch code
-// beyond its range gets its default (the nearest end would be another choice), a selection is
-// held at its ends.
+// The meanings a descriptor gives values beyond its range, and codes: a choice, switch or
+// selection code beyond its range gets its default (the nearest end would be another meaning).
 TEST(SettingHeldInRangeTest, OutsideTheRangeAValueIsHeldBecomesItsCorrectionOrIsKept) {
   const SettingDescriptor corrected{66, "divisor", 10.0f, true, SettingKind::kValue, 0.1f, kUnbounded, false,
                                     Becomes(10.0f)};
@@ -43,7 +42,8 @@ TEST(SettingHeldInRangeTest, OutsideTheRangeAValueIsHeldBecomesItsCorrectionOrIs
                         Case{&code, 2.0f, 2.0f}, Case{&code, 1e30f, 0.0f}, Case{&code, 3.0f, 0.0f},
                         Case{&code, inf, 0.0f}, Case{&code, -0.5f, 0.0f}, Case{&zoom, 0.0f, 3.0f},
                         Case{&zoom, 9.0f, 3.0f}, Case{&zoom, 4.0f, 4.0f}, Case{&remote, 1e30f, 0.0f},
-                        Case{&remote, -1.0f, 0.0f}, Case{&remote, 1.0f, 1.0f}, Case{&source, 0.0f, 1.0f}}) {
+                        Case{&remote, -1.0f, 0.0f}, Case{&remote, 1.0f, 1.0f}, Case{&source, 0.0f, 1.0f},
+                        Case{&source, 1e30f, 1.0f}}) {
     EXPECT_EQ(SettingHeldInRange(*c.d, c.in), c.out) << c.d->meaning << " " << c.in;
   }
 }

@@ -60,6 +60,10 @@ const HoldCase kCases[] = {
     {&kRandom, 6, 1e6f, 3}, {&kRandom, 6, 0, 3}, {&kRandom, 22, 1.5f, 0}, {&kRandom, 22, 1e30f, 0},
     {&kRandom, 13, kNaN, 2}, {&kRandom, 20, -1, 1}, {&kRandom, 68, 4, 1}, {&kRandom, 30, 1e30f, 0},
     {&kRandom, 60, 2, 0},
+    // Masks and selections beyond their range: the default too, never the end that switches
+    // every abort check off or joins a channel to the control average.
+    {&kRandom, 23, -1e30f, 1}, {&kRandom, 23, 16, 1}, {&kRandom, 35, -1, 0}, {&kRandom, 55, 1e30f, 0},
+    {&kRandom, 44, 1e30f, 1}, {&kRandom, 43, -kInf, 2}, {&kRandom, 23, 15, 15}, {&kRandom, 45, 2, 2},
     // Sensitivities: 5 to 100,000 mV/g, as the prompt stores them in every program.
     {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000}, {&kRandom, 10, 1e30f, 100000},
     {&kRandom, 74, kInf, 100000}, {&kRandom, 101, 100000, 100000},
@@ -77,10 +81,11 @@ const HoldCase kCases[] = {
     {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 100},
     {&kShock, 29, -1, 0.1f}, {&kShock, 21, 0, 1},
     {&kShock, 9, 1, 5}, {&kShock, 9, 2000, 2000}, {&kShock, 39, 1e30f, 100000}, {&kShock, 107, 100001, 100000},
-    // Codes, those the defaults leave alone included: a choice or switch beyond its range
-    // gets its default, a selection is held.
+    // Codes, those the defaults leave alone included: beyond its range a code gets its
+    // default, or the lowest code where the default is none (an index the defaults leave).
     {&kShock, 22, 1e30f, 0}, {&kShock, 1, 9, 9}, {&kShock, 1, 1e30f, 1}, {&kShock, 1, 1.5f, 1},
     {&kShock, 13, 0, 3}, {&kShock, 14, 2, 2}, {&kShock, 109, 7, 0}, {&kShock, 111, 0, 1},
+    {&kShock, 111, 1e30f, 1}, {&kShock, 24, 0, 2},
     {&kShock, 23, 0, 0}, {&kShock, 23, 1e30f, 0}, {&kShock, 54, 0, 0}, {&kShock, 54, -1, 2},
 
     // Sine: units beyond or between the codes; the loop's pace, whose 0 or less is 10.
@@ -95,6 +100,8 @@ const HoldCase kCases[] = {
     {&kSine, 68, 99, 0}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
     {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5}, {&kSine, 40, 1e30f, 100000},
     {&kSine, 104, 5e5f, 100000}, {&kSine, 3, 1e30f, 1}, {&kSine, 30, 1e30f, 0}, {&kSine, 90, 3, 0},
+    // Remote inputs and control channels beyond their selections: off, not control.
+    {&kSine, 20, 1e30f, 1}, {&kSine, 44, 1e30f, 1}, {&kSine, 46, -1, 1}, {&kSine, 11, 3, 1}, {&kSine, 55, -1, 0},
     // Values the program reads as they are: any abort limit; Auto Print on only at 1.
     {&kSine, 8, -3, -3}, {&kSine, 33, 200, 200}, {&kSine, 55, 0, 0}, {&kSine, 56, 0, 0},
 };
