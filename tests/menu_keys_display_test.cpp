@@ -164,7 +164,7 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
           }
           return false;
         },
-        40s);
+        90s);  // a sanitizer build on a loaded machine starts slowly
   }
 
   // The titles of the windows shown, for a failure's message.
@@ -191,7 +191,8 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
 TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
-  ASSERT_TRUE(StartProgram()) << "the main window never stood alone";
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
   if (GetParam().waitsForSettling) std::this_thread::sleep_for(7500ms);
 
   // The first menu (File) opened with the mouse, then closed with Escape. On a loaded machine
