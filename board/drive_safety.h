@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "common/dialogs.h"
 
@@ -99,6 +100,17 @@ void AdmitStarts(OutsideCommands& commands, Context& ctx, unsigned starts, const
   for (const OutsideStart<Context>& start : table) {
     if ((now & start.bit) != 0 && commands.TakeAdmitted(start.bit)) start.run(ctx);
   }
+}
+
+// A key from outside (the mailbox): one that names a start goes through the program's `admit`
+// (AdmitStarts above, kept behind a box), any other runs as the program's own key command.
+template <class Context>
+void RunOutsideKey(Context& ctx, const std::string& key, unsigned (*startOfKey)(int),
+                   void (*admit)(Context&, unsigned), void (*command)(Context&, std::int16_t)) {
+  if (key.empty()) return;
+  const int code = static_cast<unsigned char>(key[0]);
+  if (const unsigned start = startOfKey(code); start != 0) return admit(ctx, start);
+  command(ctx, static_cast<std::int16_t>(code));
 }
 
 }  // namespace qor8

@@ -56,10 +56,7 @@ void RunRemoteAction(RandomContext& ctx, int action) {
 }
 
 void RunRemoteKey(RandomContext& ctx, const std::string& key) {
-  if (key.empty()) return;
-  const int code = static_cast<unsigned char>(key[0]);
-  if (const unsigned start = StartOfKey(code); start != 0) return AdmitStarts(ctx, start);
-  HandleKeyCommand(ctx, static_cast<std::int16_t>(code));
+  RunOutsideKey<RandomContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
 }
 
 }  // namespace

@@ -71,10 +71,7 @@ void RunRemoteAction(ShockContext& ctx, int action) {
 }
 
 void RunRemoteKey(ShockContext& ctx, const std::string& key) {
-  if (key.empty()) return;
-  const int code = static_cast<unsigned char>(key[0]);
-  if (const unsigned start = StartOfKey(code); start != 0) return AdmitStarts(ctx, start);
-  HandleKeyCommand(ctx, static_cast<std::int16_t>(code));
+  RunOutsideKey<ShockContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
 }
 
 // The flag and level of this poll; a level that changes the test level is shown as a new
