@@ -8,6 +8,7 @@ namespace qor8 {
 
 ProfileStaging::ProfileStaging(const ProfileRecordView& live)
     : params_(live.Params),
+      settings_(live.settings),
       comments_(live.comments),
       title_(live.TestTitle),
       model_(live.AccelModel),
@@ -21,6 +22,7 @@ ProfileStaging::ProfileStaging(const ProfileRecordView& live)
 
 ProfileRecordView ProfileStaging::View() {
   return ProfileRecordView{params_,
+                           settings_,
                            {&columns_[0], &columns_[1], &columns_[2], &columns_[3], &columns_[4]},
                            comments_,
                            title_,

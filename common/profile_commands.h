@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/dialogs.h"
@@ -28,6 +29,7 @@ class ProfileStaging {
 
  private:
   ParamsArray params_;
+  std::span<const SettingDescriptor> settings_;
   std::array<ProfileValues, 5> columns_;
   ProfileTexts comments_;
   std::string title_, model_, serial_, sub1_, sub2_;

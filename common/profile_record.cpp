@@ -22,6 +22,15 @@ void ReadTextIfAny(SeqReader& in, std::string& target, Step& step) {
   });
 }
 
+// The row's setting, held by the program's table as it is read: an item that holds no number
+// is no 0 (a live code), but the setting's default.
+void ReadSetting(SeqReader& in, const ProfileRecordView& view, int row, bool onlyIfAny, Step& step) {
+  step([&] {
+    if (onlyIfAny && !in.HasData()) return;
+    view.Params(row) = SettingAsLoaded(view.settings, row, in.ReadSingleOrNaN());
+  });
+}
+
 void ReadRow(SeqReader& in, const ProfileRecordView& view, int row, bool onlyIfAny, Step& step) {
   auto number = [&](float& target) {
     if (onlyIfAny) {
@@ -30,7 +39,7 @@ void ReadRow(SeqReader& in, const ProfileRecordView& view, int row, bool onlyIfA
       step([&] { target = in.ReadSingle(); });
     }
   };
-  number(view.Params(row));
+  ReadSetting(in, view, row, onlyIfAny, step);
   for (ProfileValues* column : view.columns) number((*column)(row));
   if (onlyIfAny) {
     ReadTextIfAny(in, view.comments(row), step);

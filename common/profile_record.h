@@ -8,6 +8,7 @@
 // Older layout: 64 rows, then title, model and serial.
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "common/bounded_array.h"
@@ -31,6 +32,9 @@ inline constexpr int kProfileToneFields = 17;
 // sine controllers, whose files end after the texts.
 struct ProfileRecordView {
   ParamsArray& Params;
+  // The program's settings table: each row read from a file is held by it (SettingAsLoaded)
+  // before anything reads the setting. Empty: every row as it reads, 0 for no number.
+  std::span<const SettingDescriptor> settings;
   std::array<ProfileValues*, 5> columns;
   ProfileTexts& comments;
   std::string& TestTitle;
@@ -45,8 +49,9 @@ struct ProfileRecordView {
 // The view of a profile kept in members of the record's own names (BreakpointFreq ...
 // BreakpointComment, TestTitle ... SubTitle2), without tone tables.
 template <class Profile>
-ProfileRecordView ProfileRecordOf(ParamsArray& params, Profile& p) {
+ProfileRecordView ProfileRecordOf(ParamsArray& params, std::span<const SettingDescriptor> settings, Profile& p) {
   return ProfileRecordView{params,
+                           settings,
                            {&p.BreakpointFreq, &p.BreakpointKind, &p.BreakpointLevel, &p.BreakpointAbortDb,
                             &p.BreakpointExtra},
                            p.BreakpointComment,
@@ -58,7 +63,8 @@ ProfileRecordView ProfileRecordOf(ParamsArray& params, Profile& p) {
 }
 
 // Reads a profile item by item, each read a guarded statement of `step`. An item is read only
-// while the file has data left; items missing at the end keep their values.
+// while the file has data left; items missing at the end keep their values. Each row's setting
+// is held by the view's settings table as it is read.
 void ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Reads the older layout: the 64 rows must all be there (62 at the first missing item), then

@@ -23,7 +23,7 @@ struct Profile {
   ToneCells ror{}, sor{};
 
   ProfileRecordView View(bool tones = true) {
-    return {Params, {&columns[0], &columns[1], &columns[2], &columns[3], &columns[4]}, comments,
+    return {Params, {}, {&columns[0], &columns[1], &columns[2], &columns[3], &columns[4]}, comments,
             title, model, serial, sub1, sub2, tones ? &ror : nullptr, tones ? &sor : nullptr};
   }
 

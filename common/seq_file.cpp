@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "common/checked.h"
@@ -24,6 +25,8 @@ bool StartsWithNumber(std::string_view item) {
   if (!item.empty() && item.front() == '.') item.remove_prefix(1);
   return !item.empty() && item.front() >= '0' && item.front() <= '9';
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsSpaceOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
@@ -149,7 +152,6 @@ void SeqReader::Open(const std::string& path, std::size_t maxBytes) {
 }
 
 void SeqReader::Rewind() {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   pos_ = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   const auto last = text_.find_last_not_of(" \t\r\n");
   dataEnd_ = last == std::string::npos ? 0 : last + 1;
@@ -183,26 +185,55 @@ std::string SeqReader::ItemAt(std::size_t& pos, bool& quoted) const {
   const std::string_view text = text_;
   pos = SkippedToItem(text, pos);
   if (pos >= text.size()) Raise(kErrPastEnd);
+  const ItemSpan span = SpanAt(text, pos);
   std::string_view item;
   quoted = text[pos] == '"';
   if (quoted) {
-    const auto close = text.find('"', pos + 1);
-    const auto end = close == std::string_view::npos ? text.size() : close;
-    item = Held(text.substr(pos + 1, end - pos - 1));
-    pos = close == std::string_view::npos ? text.size() : close + 1;
-    while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
+    const auto close = span.openQuote ? text.size() : text.find('"', pos + 1);
+    item = Held(text.substr(pos + 1, close - pos - 1));
   } else {
-    const auto start = pos;
-    while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
-    item = Trimmed(Held(Trimmed(text.substr(start, pos - start))));
+    item = Trimmed(Held(Trimmed(text.substr(span.begin, span.end - span.begin))));
   }
-  pos = PastSeparator(text, pos);
+  pos = PastSeparator(text, span.end);
   return std::string(item);
+}
+
+SeqReader::ItemSpan SeqReader::SpanAt(std::string_view text, std::size_t begin) {
+  ItemSpan span{begin, begin, false};
+  std::size_t& pos = span.end;
+  if (pos < text.size() && text[pos] == '"') {
+    const auto close = text.find('"', pos + 1);
+    span.openQuote = close == std::string_view::npos;
+    pos = span.openQuote ? text.size() : close + 1;
+  }
+  while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
+  return span;
+}
+
+std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
+  if (!open_) Raise(kErrBadFileName);
+  const std::string_view text = text_;
+  std::vector<ItemSpan> spans;
+  std::size_t pos = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  while (spans.size() < count) {
+    pos = SkippedToItem(text, pos);
+    if (pos >= dataEnd_) break;
+    spans.push_back(SpanAt(text, pos));
+    pos = PastSeparator(text, spans.back().end);
+  }
+  return spans;
 }
 
 float SeqReader::ReadSingle() {
   bool quoted = false;
   return SingleFromText(NextItem(quoted));
+}
+
+float SeqReader::ReadSingleOrNaN() {
+  bool quoted = false;
+  const std::string item = NextItem(quoted);
+  if (!StartsWithNumber(Trimmed(item))) return std::numeric_limits<float>::quiet_NaN();
+  return SingleFromText(item);
 }
 
 float SeqReader::ReadNumberOnly() {
@@ -243,14 +274,6 @@ std::string SeqReader::ReadText() {
   return NextItem(quoted);
 }
 
-std::string SeqReader::ReadItemAsWritten() {
-  bool quoted = false;
-  std::string item = NextItem(quoted);
-  if (quoted) return '"' + item + '"';
-  // An empty item reads as 0; on a line of its own it would be skipped as an empty line.
-  return item.empty() ? "0" : item;
-}
-
 // ---------------------------------------------------------------------------------------------
 // SeqWriter
 
@@ -263,6 +286,8 @@ void SeqWriter::Separate() {
   if (lineOpen_) content_ += ',';
   lineOpen_ = true;
 }
+
+std::string NumberItemText(float value) { return ShortestText(value); }
 
 void SeqWriter::Item(float value) {
   const std::string text = ShortestText(value);
@@ -296,11 +321,6 @@ void SeqWriter::Item(const std::string& text) {
     }
   }
   content_ += '"';
-}
-
-void SeqWriter::ItemAsWritten(std::string_view item) {
-  Separate();
-  content_ += item;
 }
 
 void SeqWriter::EndLine() {

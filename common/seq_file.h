@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_errors.h"
 #include "common/whole_file.h"
@@ -59,6 +60,10 @@ class SeqReader {
   bool HasData() const;
 
   float ReadSingle();
+  // A Single as ReadSingle reads it from an item that holds a number; an item that holds none
+  // (empty, a word, "-", "nan", "inf": nothing ReadSingle reads but as 0) gives NaN, for a value
+  // whose reader gives such an item a meaning of its own (a setting: its default).
+  float ReadSingleOrNaN();
   // A Single from an item that is a number and nothing else (quoted or not; see
   // IsNumericText): an empty item, a word, "nan", "inf" or "12abc" raise 13 "Type mismatch",
   // for files another program writes, where such an item means the record is not one to act on.
@@ -67,10 +72,6 @@ class SeqReader {
   // Rounded half to even; 6 out of range.
   std::int16_t ReadInteger();
   std::string ReadText();
-  // The next item as the file holds it: an unquoted item trimmed of its blanks, a quoted one
-  // with its quotes (anything after the closing quote is dropped, as the reader drops it), an
-  // empty one as 0, which it reads as. Written back with SeqWriter::ItemAsWritten it reads back as the same item.
-  std::string ReadItemAsWritten();
 
   // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a
   // file of this program's numbers at all, so that it is refused instead of read as zeros: it
@@ -78,11 +79,28 @@ class SeqReader {
   // number (only commas, a quote left open on the first line, other text).
   void RequireNumberData(int items = 8) const;
 
+  // Where an item lies in Text(): from its first character (its opening quote, or the first that
+  // is no blank or line end) to its separator or the end of the text; `openQuote` when it is a
+  // quoted text whose closing quote never comes.
+  struct ItemSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool openQuote = false;
+  };
+  // The spans of the first `count` items from the start of the text (fewer where it holds
+  // fewer), as the reads find them, each whole however long: for a file whose entries of other
+  // programs go back byte for byte.
+  std::vector<ItemSpan> ItemSpans(std::size_t count) const;
+  // The whole text as opened, a byte-order mark included.
+  const std::string& Text() const { return text_; }
+
  private:
   // The next raw item; `quoted` tells whether it was quoted.
   std::string NextItem(bool& quoted);
   // The raw item at `pos`, which moves past it and its separator.
   std::string ItemAt(std::size_t& pos, bool& quoted) const;
+  // The span of the item that starts at `begin`.
+  static ItemSpan SpanAt(std::string_view text, std::size_t begin);
   // Takes the whole text, past a leading byte-order mark.
   void Start(std::string text);
 
@@ -92,6 +110,9 @@ class SeqReader {
   std::size_t dataEnd_ = 0;  // just past the last character that is no blank or line end
   bool open_ = false;
 };
+
+// The text SeqWriter::Item writes for a number; NaN or infinity raises 6.
+std::string NumberItemText(float value);
 
 // Writes a file the operator keeps, whole or not at all (see WholeFile): a writer that is
 // destroyed or abandoned before Commit() leaves the old file as it was. Items of a line are
@@ -117,9 +138,6 @@ class SeqWriter {
   // A text, quoted; a double quote in it becomes a single quote, a line end a blank.
   void Item(const std::string& text);
   void Item(const char* text) { Item(std::string(text)); }
-  // An item exactly as SeqReader::ReadItemAsWritten gave it, for a file whose other programs'
-  // entries go back as they were.
-  void ItemAsWritten(std::string_view item);
   // Ends the line (CR LF).
   void EndLine();
 

@@ -1,5 +1,6 @@
 #include "common/settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qor8 {
@@ -24,6 +25,9 @@ float Outside(const SettingDescriptor& d, const OutsideRange& rule, float end, f
       return rule.value;
     case BeyondRange::kKept:
       return std::isfinite(value) ? value : end;
+    case BeyondRange::kListed:
+      if (value >= std::min(rule.value, end) && value <= std::max(rule.value, end)) return end;
+      break;
     case BeyondRange::kHeld:
       break;
   }
@@ -42,6 +46,13 @@ float SettingHeldInRange(const SettingDescriptor& d, float value) {
 
 void HoldSettingsInRange(std::span<const SettingDescriptor> table, ParamsArray& params) {
   for (const SettingDescriptor& d : table) params(d.index) = SettingHeldInRange(d, params(d.index));
+}
+
+float SettingAsLoaded(std::span<const SettingDescriptor> table, int index, float value) {
+  for (const SettingDescriptor& d : table) {
+    if (d.index == index) return SettingHeldInRange(d, value);
+  }
+  return std::isnan(value) ? 0.0f : value;
 }
 
 }  // namespace qor8

@@ -41,14 +41,17 @@ enum class BeyondRange : std::uint8_t {
   kHeld,     // held at that end of the range; a code gets its default
   kBecomes,  // becomes `value`: the program's own correction of it (a 0 that means "default")
   kKept,     // kept as it stands: the program reads it as it is (an infinity is still held)
+  kListed,   // codes from `value` to that end are listed codes this program cannot run: each
+             // loads as that end, the nearest code that can; a value past them is held as kHeld
 };
 
 struct OutsideRange {
   BeyondRange rule = BeyondRange::kHeld;
-  float value = 0;  // what `kBecomes` gives
+  float value = 0;  // what `kBecomes` gives; the farthest listed code of `kListed`
 };
 
 inline constexpr OutsideRange Becomes(float value) { return {BeyondRange::kBecomes, value}; }
+inline constexpr OutsideRange ListedUpTo(float farthest) { return {BeyondRange::kListed, farthest}; }
 inline constexpr OutsideRange kKeptAsItStands{BeyondRange::kKept, 0};
 
 struct SettingDescriptor {
@@ -68,12 +71,20 @@ struct SettingDescriptor {
 // held at the range's end unless the descriptor gives it a meaning of its own. A choice,
 // switch, selection or mask holding none of its codes (between them or beyond their range)
 // gets its default too: the nearest end is another meaning than the file's (units of 1e30 are
-// no Hybrid units, a mask of -1e30 is no "every check off"). Settings with no range pass
-// unchanged.
+// no Hybrid units, a mask of -1e30 is no "every check off"). A code the table lists but the
+// program cannot run (ListedUpTo) is no damage: it loads as the nearest code that can. Settings
+// with no range pass unchanged.
 float SettingHeldInRange(const SettingDescriptor& d, float value);
 
 // Holds every setting of a program's table in `params` (after a profile was read, whole or cut
 // short), so a file from elsewhere cannot carry a value the program never accepts.
 void HoldSettingsInRange(std::span<const SettingDescriptor> table, ParamsArray& params);
+
+// The value a profile row gives index `index` of a program whose settings `table` describes,
+// as it is read: held as SettingHeldInRange holds it, so a row that holds no number (read as
+// NaN: text, an empty field, "-", "nan", "inf") gives the setting its default and never a code
+// of its own (0 is a live code: every abort check off). An index the table does not describe
+// takes a number as it stands and 0 for no number.
+float SettingAsLoaded(std::span<const SettingDescriptor> table, int index, float value);
 
 }  // namespace qor8

@@ -29,7 +29,7 @@ struct ProfileStore {
   ToneCells ror{}, sor{};
 
   ProfileRecordView View(bool tones) {
-    return ProfileRecordView{Params, {&freq, &kind, &level, &abortDb, &extra}, comments, title, model, serial,
+    return ProfileRecordView{Params, {}, {&freq, &kind, &level, &abortDb, &extra}, comments, title, model, serial,
                              sub1, sub2, tones ? &ror : nullptr, tones ? &sor : nullptr};
   }
 };

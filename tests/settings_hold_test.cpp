@@ -1,14 +1,22 @@
 // The range hold that every profile load applies, over the settings tables of the programs:
 // each value a file may hold against what the setting's menu or prompt accepts, and the values
-// a program gives a meaning of its own (a 0 it takes as its default stays that default).
+// a program gives a meaning of its own (a 0 it takes as its default stays that default); a row
+// that holds no number, and a listed code the program cannot run, as the profile reader takes
+// them.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <span>
 
+#include "common/number_format.h"
+#include "common/profile_record.h"
 #include "common/settings.h"
+#include "common/step_runner.h"
+#include "common/testing/scripted_dialogs.h"
 
 namespace qor8 {
 
@@ -57,16 +65,16 @@ const HoldCase kCases[] = {
     {&kRandom, 14, 0, 0}, {&kRandom, 20, 0, 0}, {&kRandom, 22, 0, 0},
     // Choice and switch codes beyond their range, between codes or NaN: the default (the
     // nearest end is another choice: remote inputs of -1 are not "on").
-    {&kRandom, 6, 1e6f, 3}, {&kRandom, 6, 0, 3}, {&kRandom, 22, 1.5f, 0}, {&kRandom, 22, 1e30f, 0},
+    {&kRandom, 6, 1e6f, 3}, {&kRandom, 6, -1, 3}, {&kRandom, 22, 1.5f, 0}, {&kRandom, 22, 1e30f, 0},
     {&kRandom, 13, kNaN, 2}, {&kRandom, 20, -1, 1}, {&kRandom, 68, 4, 1}, {&kRandom, 30, 1e30f, 0},
     {&kRandom, 60, 2, 0},
     // Masks and selections beyond their range: the default too, never the end that switches
     // every abort check off or joins a channel to the control average.
-    {&kRandom, 23, -1e30f, 1}, {&kRandom, 23, 16, 1}, {&kRandom, 35, -1, 0}, {&kRandom, 55, 1e30f, 0},
+    {&kRandom, 23, -1e30f, 1}, {&kRandom, 23, 16, 1}, {&kRandom, 23, kNaN, 1}, {&kRandom, 20, kNaN, 1}, {&kRandom, 35, -1, 0}, {&kRandom, 55, 1e30f, 0},
     {&kRandom, 44, 1e30f, 1}, {&kRandom, 43, -kInf, 2}, {&kRandom, 23, 15, 15}, {&kRandom, 45, 2, 2},
     // Sensitivities: 5 to 100,000 mV/g, as the prompt stores them in every program.
     {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000}, {&kRandom, 10, 1e30f, 100000},
-    {&kRandom, 74, kInf, 100000}, {&kRandom, 101, 100000, 100000},
+    {&kRandom, 74, kInf, 100000}, {&kRandom, 101, 100000, 100000}, {&kRandom, 9, kNaN, 10},
 
     // Shock: the equalization level and the compensation levels of their prompts; a
     // compensation level below 1 is what Manual Compensation makes 13.
@@ -131,6 +139,89 @@ TEST(SettingsHoldTest, EveryProgramsTableHoldsFileValuesAndKeepsItsOwnCorrection
     params(c.index) = c.in;
     HoldSettingsInRange(c.program->table(), params);
     EXPECT_EQ(params(c.index), c.out) << c.program->name << " P(" << c.index << ") = " << c.in;
+  }
+}
+
+// A profile's items for one program's table: rows 1 to 200 as the file gives them.
+struct ProfileItems {
+  ParamsArray Params{};
+  std::array<ProfileValues, 5> columns{};
+  ProfileTexts comments{};
+  std::string title, model, serial, sub1, sub2;
+
+  // Reads `text` in the 200-row layout or the older 64-row one, held by `table`.
+  void Read(std::span<const SettingDescriptor> table, const std::string& text, bool legacy) {
+    const ProfileRecordView view{Params, table, {&columns[0], &columns[1], &columns[2], &columns[3], &columns[4]},
+                                 comments, title, model, serial, sub1, sub2};
+    SeqReader in = SeqReader::FromText(text);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(RunStep(dialogs, [&](Step& step) {
+      if (legacy) {
+        ReadLegacyProfileRecord(in, view, step);
+      } else {
+        ReadProfileRecord(in, view, step);
+      }
+    }));
+  }
+};
+
+// A profile whose rows 1 to `rows` each hold `setting` as their setting.
+std::string ProfileText(const std::string& setting, int rows) {
+  std::string text;
+  for (int row = 1; row <= rows; ++row) text += setting + ",1,2,3,4,5,\"c\"\r\n";
+  return text + "\"TITLE\"\r\n\"MODEL\"\r\n\"SERIAL\"\r\n";
+}
+
+// A row that holds no number is no 0 (a live code: every abort check off, the remote inputs
+// on, the lightest load compensation, the DIO-24 interface, the least sensitivity): every
+// setting the table describes takes its default, every other row 0, in both layouts.
+TEST(ProfileSettingsTest, ARowThatHoldsNoNumberGivesEverySettingItsDefault) {
+  for (const Program* program : {&kRandom, &kShock, &kSine}) {
+    for (const char* damage : {"abc", "", "-", "nan", "inf", "\"\"", "  \t"}) {
+      for (const bool legacy : {false, true}) {
+        const int rows = legacy ? kLegacyProfileRows : kProfileRows;
+        ProfileItems items;
+        items.Read(program->table(), ProfileText(damage, rows), legacy);
+        const std::string what = std::string(program->name) + " \"" + damage + "\"" + (legacy ? " (64 rows)" : "");
+        for (int row = 1; row <= rows; ++row) {
+          const SettingDescriptor* d = Find(*program, row);
+          // The default, as a load holds one the defaults do not set (a selection's 0 is 1).
+          const float expected = d == nullptr ? 0.0f : SettingHeldInRange(*d, d->defaultValue);
+          EXPECT_EQ(items.Params(row), expected) << what << ", row " << row;
+          if (d != nullptr && d->setByDefaults) {
+            EXPECT_EQ(items.Params(row), d->defaultValue) << what << ", row " << row;
+          }
+        }
+        EXPECT_EQ(items.columns[0](rows), 1.0f) << what;
+        EXPECT_EQ(items.title, "TITLE") << what;
+      }
+    }
+  }
+}
+
+// Codes a table lists are never damage: those the program runs load as they are; one it cannot
+// run loads as the nearest code that can (the random controller's 0.5-250 Hz range, whose
+// spectra are never read, as 1-500 Hz), never as the default; a value past every listed code is
+// damage and gets the default.
+TEST(ProfileSettingsTest, AListedCodeLoadsAsItselfOrTheNearestCodeThatRuns) {
+  const HoldCase listed[] = {
+      {&kRandom, 6, 0, 1}, {&kRandom, 6, 1, 1}, {&kRandom, 6, 4, 4}, {&kRandom, 6, -1, 3}, {&kRandom, 6, 5, 3},
+      {&kRandom, 65, 0, 0}, {&kRandom, 65, 2, 2}, {&kRandom, 20, 0, 0}, {&kRandom, 23, 0, 0}, {&kRandom, 120, 2, 2},
+      {&kRandom, 68, 3, 3}, {&kRandom, 57, 10, 10}, {&kRandom, 52, 4, 4}, {&kRandom, 54, 0, 0},
+      {&kShock, 54, 0, 0}, {&kShock, 54, 4, 4}, {&kShock, 65, 0, 0}, {&kShock, 65, 2, 2}, {&kShock, 13, 1, 1},
+      {&kShock, 1, 9, 9}, {&kShock, 0, 2, 2}, {&kShock, 23, 1, 1},
+      {&kSine, 65, 0, 0}, {&kSine, 65, 2, 2}, {&kSine, 11, 0, 0}, {&kSine, 3, 3, 3}, {&kSine, 17, 2, 2},
+      {&kSine, 52, 0, 0}, {&kSine, 57, 0, 0}, {&kSine, 121, 2, 2},
+  };
+  for (const HoldCase& c : listed) {
+    ParamsArray held{};
+    held(c.index) = c.in;
+    HoldSettingsInRange(c.program->table(), held);
+    EXPECT_EQ(held(c.index), c.out) << c.program->name << " P(" << c.index << ") = " << c.in;
+    if (c.index == 0) continue;  // never in a profile
+    ProfileItems items;
+    items.Read(c.program->table(), ProfileText(GeneralText(c.in), kProfileRows), false);
+    EXPECT_EQ(items.Params(c.index), c.out) << c.program->name << " row " << c.index << " = " << c.in;
   }
 }
 

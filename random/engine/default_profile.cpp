@@ -1,11 +1,12 @@
 #include "random/engine/default_profile.h"
 
 #include "common/default_profile.h"
+#include "random/engine/random_settings.h"
 
 namespace qor8 {
 
 ProfileRecordView RandomProfileRecord(RandomContext& ctx) {
-  ProfileRecordView view = ProfileRecordOf(ctx.Params, ctx.state.profile);
+  ProfileRecordView view = ProfileRecordOf(ctx.Params, RandomSettings(), ctx.state.profile);
   view.RorTable = &ctx.state.tones.RorTable.cells();
   view.SorTable = &ctx.state.tones.SorTable.cells();
   return view;

@@ -15,7 +15,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {3, "analysis window: 1 Hamming, 2 Hanning, 3 Rectangular, 4 Blackman", 3, true, SettingKind::kChoice, 1, 4, false},
     {4, "clipping ratio of the drive synthesis", 3, true, SettingKind::kValue, 1, 4, false},
     {5, "overall abort limit, dB", 6, true, SettingKind::kValue, -kUnbounded, kUnbounded, false},
-    {6, "frequency range: 1 1-500, 2 2-1000, 3 5-2000, 4 10-4000 Hz (0 0.5-250 Hz: its menu item is disabled)", 3, true, SettingKind::kChoice, 1, 4, false},
+    {6, "frequency range: 1 1-500, 2 2-1000, 3 5-2000, 4 10-4000 Hz (0 0.5-250 Hz: its menu item is disabled and it cannot run here: it loads as 1)", 3, true, SettingKind::kChoice, 1, 4, false, ListedUpTo(0)},
     {7, "not read", 2, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {8, "not read", 2, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {9, "sensitivity of input channel 1, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},

@@ -8,6 +8,7 @@ namespace qor8 {
 ProfileRecordView ShockProfileRecord(ShockContext& ctx) {
   ShockProfile& p = ctx.state.profile;
   return ProfileRecordView{ctx.Params,
+                           ShockSettings(),
                            {&p.Columns[0], &p.Columns[1], &p.Columns[2], &p.Columns[3], &p.Columns[4]},
                            p.Comments,
                            p.TestTitle,

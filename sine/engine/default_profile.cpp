@@ -5,7 +5,7 @@
 
 namespace qor8 {
 
-ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(ctx.Params, ctx.state.profile); }
+ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(ctx.Params, SineSettings(), ctx.state.profile); }
 
 void LoadDefaultProfile(SineContext& ctx) {
   LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kSineDefaultProfileName, SineProfileRecord(ctx),
