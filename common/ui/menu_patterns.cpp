@@ -17,24 +17,42 @@ bool NumberBounds::Exceeds(double value) const {
   return high && (highInclusive ? value > *high : value >= *high);
 }
 
+namespace {
+
+std::optional<std::string> Ask(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                               float present) {
+  const std::string shown = std::isfinite(present) ? GeneralText(present) : std::string();
+  return dialogs.InputBox(prompt, title, shown);
+}
+
+bool HoldsText(const std::string& answer) { return answer.find_first_not_of(" \t") != std::string::npos; }
+
+void ShowRefusal(Dialogs& dialogs, const std::optional<RefusalBox>& refusal) {
+  if (refusal) dialogs.MessageBox(refusal->text, refusal->title, Buttons::Ok, Icon::None);
+}
+
+}  // namespace
+
 std::optional<double> AskNumber(Dialogs& dialogs, const std::string& prompt,
                                 const std::string& title, float present) {
-  const std::string shown = std::isfinite(present) ? GeneralText(present) : std::string();
-  const auto answer = dialogs.InputBox(prompt, title, shown);
+  const auto answer = Ask(dialogs, prompt, title, present);
   if (!answer || !IsNumericText(*answer)) return std::nullopt;
   return LeadingNumber(*answer);
 }
 
 PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, float& target) {
-  const auto value = AskNumber(dialogs, setting.prompt, setting.title, target);
-  if (!value) return PromptOutcome::kNotNumeric;
-  if (!setting.bounds.Accepts(*value)) {
-    const bool above = setting.refusalAbove && setting.bounds.Exceeds(*value);
-    const std::optional<RefusalBox>& refusal = above ? setting.refusalAbove : setting.refusal;
-    if (refusal) dialogs.MessageBox(refusal->text, refusal->title, Buttons::Ok, Icon::None);
+  const auto answer = Ask(dialogs, setting.prompt, setting.title, target);
+  if (!answer || !IsNumericText(*answer)) {
+    if (answer && HoldsText(*answer)) ShowRefusal(dialogs, setting.refusalNoNumber);
+    return PromptOutcome::kNotNumeric;
+  }
+  const double value = LeadingNumber(*answer);
+  if (!setting.bounds.Accepts(value)) {
+    const bool above = setting.refusalAbove && setting.bounds.Exceeds(value);
+    ShowRefusal(dialogs, above ? setting.refusalAbove : setting.refusal);
     return PromptOutcome::kRefused;
   }
-  target = CSng(*value);
+  target = CSng(value);
   return PromptOutcome::kStored;
 }
 

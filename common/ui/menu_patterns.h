@@ -48,10 +48,13 @@ struct SettingPrompt {
   std::optional<RefusalBox> refusal;
   // Shown instead of `refusal` for an answer beyond the high bound, where that needs its own words.
   std::optional<RefusalBox> refusalAbove{};
+  // Shown for an answer that holds text but no number ("abc", "nan", "inf"), where the prompt
+  // says so; an empty answer and Cancel end the prompt without a word all the same.
+  std::optional<RefusalBox> refusalNoNumber{};
 };
 
 enum class PromptOutcome {
-  kNotNumeric,  // empty, cancelled or not a number: nothing stored, nothing shown
+  kNotNumeric,  // empty, cancelled or not a number: nothing stored, nothing shown but refusalNoNumber
   kRefused,     // a number outside the range: not stored (the refusal box, if any, shown)
   kStored,      // stored into the target
 };

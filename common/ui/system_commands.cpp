@@ -1,5 +1,7 @@
 #include "common/ui/system_commands.h"
 
+#include <cmath>
+
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
@@ -79,12 +81,16 @@ void InterfaceCommand(Forms& forms, int code, float& setting) {
 }
 
 PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivity) {
+  const std::string name = "Channel #" + std::to_string(channel) + " Sensitivity";
+  const std::string greatest = GeneralText(kGreatestSensitivity);
+  const std::string kept = std::isfinite(sensitivity) ? " stays " + GeneralText(sensitivity) + " MV/G." : " is kept.";
   return PromptSetting(
       dialogs,
-      {"Enter Channel #" + std::to_string(channel) + " Sensitivity in MV/G between 5.0 and 1000.",
-       "Setup Inputs", NumberBounds::Between(kLeastSensitivity, kGreatestSensitivity),
+      {"Enter " + name + " in MV/G between 5.0 and " + greatest + ".", "Setup Inputs",
+       NumberBounds::Between(kLeastSensitivity, kGreatestSensitivity),
        RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"},
-       RefusalBox{"The Number must be " + GeneralText(kGreatestSensitivity) + " or less.", "Out Of Bounds"}},
+       RefusalBox{"The Number must be " + greatest + " or less.", "Out Of Bounds"},
+       RefusalBox{"The entry is not a number; " + name + kept, "Setup Inputs"}},
       sensitivity);
 }
 

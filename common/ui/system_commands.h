@@ -51,8 +51,9 @@ bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, 
 // Checks the item of `code` (0 DIO-24, 1 PCI, 2 USB) and stores the code.
 void InterfaceCommand(Forms& forms, int code, float& setting);
 
-// The sensitivity of channel 1-16 in mV/g, kLeastSensitivity to kGreatestSensitivity (the
-// prompt's "1000" is not a bound).
+// The sensitivity of channel 1-16 in mV/g, kLeastSensitivity to kGreatestSensitivity, the range
+// the prompt names; an answer below, above or with no number in it is refused with its own box
+// and the old value kept (an empty answer and Cancel say nothing).
 PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivity);
 
 // Toggles `mnuInputsCurrent(index)`, then every channel's current-source setting from its mark

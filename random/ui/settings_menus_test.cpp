@@ -31,10 +31,10 @@ TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsBounds) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "The Number must be 5.0 or greater.");
   EXPECT_EQ(dialogs.messages[0].title, "Out Of Bounds");
-  EXPECT_EQ(dialogs.inputBoxes[0].prompt, "Enter Channel #3 Sensitivity in MV/G between 5.0 and 1000.");
+  EXPECT_EQ(dialogs.inputBoxes[0].prompt, "Enter Channel #3 Sensitivity in MV/G between 5.0 and 100000.");
   EXPECT_EQ(dialogs.inputBoxes[0].defaultText, "100");
 
-  // The prompt's 1000 is no bound; above what any accelerometer gives the old value stays.
+  // The prompt names the range it takes; above what any accelerometer gives the old value stays.
   struct Case {
     const char* answer;
     float held;
@@ -56,9 +56,20 @@ TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsBounds) {
       EXPECT_TRUE(dialogs.messages.empty()) << c.answer;
     }
   }
+  // An answer that holds no number is refused in words, the old value kept; an empty answer
+  // and Cancel end the prompt without a word.
+  for (const char* noNumber : {"nan", "inf", "abc", "-"}) {
+    dialogs.messages.clear();
+    dialogs.QueueInput(noNumber);
+    InputsSensClick(ctx, 2);
+    EXPECT_EQ(ctx.Params(39), 2500) << noNumber;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << noNumber;
+    EXPECT_EQ(dialogs.messages[0].text, "The entry is not a number; Channel #3 Sensitivity stays 2500 MV/G.");
+    EXPECT_EQ(dialogs.messages[0].title, "Setup Inputs");
+  }
   dialogs.messages.clear();
   for (const std::optional<std::string>& nothing : {std::optional<std::string>(""),
-                                                    std::optional<std::string>("abc"),
+                                                    std::optional<std::string>(" "),
                                                     std::optional<std::string>()}) {
     dialogs.QueueInput(nothing);
     InputsSensClick(ctx, 2);

@@ -95,15 +95,17 @@ TEST_F(SettingsMenusTest, CurrentSourcesFollowTheMarksOnTheCard) {
 
 TEST_F(SettingsMenusTest, SensitivityPromptRefusesWhatNoAccelerometerGivesAndTakesTheGainsAgain) {
   ctx.Params(40) = 100;  // channel 4
-  for (const char* answer : {"100001", "1e30", "4"}) {
+  for (const char* answer : {"100001", "1e30", "4", "nan"}) {
     dialogs.QueueInput(answer);
     InputsSensClick(ctx, 3);
     EXPECT_EQ(ctx.Params(40), 100) << answer;
   }
-  ASSERT_EQ(dialogs.messages.size(), 3u);
+  ASSERT_EQ(dialogs.messages.size(), 4u);
   EXPECT_EQ(dialogs.messages[0].text, "The Number must be 100000 or less.");
   EXPECT_EQ(dialogs.messages[1].text, "The Number must be 100000 or less.");
   EXPECT_EQ(dialogs.messages[2].text, "The Number must be 5.0 or greater.");
+  EXPECT_EQ(dialogs.messages[3].text, "The entry is not a number; Channel #4 Sensitivity stays 100 MV/G.");
+  EXPECT_EQ(dialogs.inputBoxes[0].prompt, "Enter Channel #4 Sensitivity in MV/G between 5.0 and 100000.");
   EXPECT_EQ(ctx.board.ChannelSensitivity(3), 100);  // the gains were taken again after each answer
   dialogs.QueueInput("100000");
   InputsSensClick(ctx, 3);

@@ -154,6 +154,12 @@ TEST_F(SettingsMenusTest, SharedCommandsWriteTheSineRowsAndCallTheSineCallees) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "The Number must be 100000 or less.");
   EXPECT_EQ(ctx.board.ChannelSensitivity(4), 20.0f);
+  dialogs.QueueInput("inf");  // no number: refused in words, the old value kept
+  InputsSensClick(ctx, 4);
+  EXPECT_EQ(ctx.Params(71), 20.0f);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "The entry is not a number; Channel #5 Sensitivity stays 20 MV/G.");
+  EXPECT_EQ(dialogs.inputBoxes.back().prompt, "Enter Channel #5 Sensitivity in MV/G between 5.0 and 100000.");
 
   ServoOn(ctx);
   InputsCurrentClick(ctx, 8);
