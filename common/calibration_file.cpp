@@ -11,26 +11,58 @@
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
+#include "common/whole_file.h"
 
 namespace qor8 {
 namespace {
 
 bool InBlock(int entry, int block) { return entry >= block && entry < block + kCalibrationBlockSize; }
 
-// The file's present entries as it holds them, as far as it can be read; none when it is no
-// file of numbers at all.
-std::vector<std::string> PresentItems() {
-  std::vector<std::string> items;
+constexpr std::size_t kEntries = CalibrationArray::Upper() - CalibrationArray::Lower() + 1;
+
+bool EndsInLineEnd(const std::string& text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
+
+// The file's text now and where its first 64 entries lie in it; nothing when it cannot be read
+// or is no file of numbers at all (then memory gives every entry).
+struct PresentFile {
+  std::string text;
+  std::vector<SeqReader::ItemSpan> entries;
+};
+
+PresentFile ReadPresentFile() {
   try {
     SeqReader reader(kCalibrationFileName);
     reader.RequireNumberData();
-    while (items.size() < static_cast<std::size_t>(CalibrationArray::Upper()) && reader.HasData()) {
-      items.push_back(reader.ReadItemAsWritten());
-    }
+    return {reader.Text(), reader.ItemSpans(kEntries)};
   } catch (const RunTimeError&) {
-    // What could be read stays; the rest comes from memory.
+    return {};
   }
-  return items;
+}
+
+// The file as it is to be written: its present text with this block's entries replaced by
+// `factors`, every other byte as it stands (other programs' entries with their blanks, however
+// long, and whatever follows the 64th); entries the file lacks come from memory, a line each.
+std::string TextToSave(const CalibrationArray& factors, int block) {
+  const PresentFile present = ReadPresentFile();
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k < present.entries.size(); ++k) {
+    const int entry = CalibrationArray::Lower() + static_cast<int>(k);
+    if (!InBlock(entry, block)) continue;
+    out.append(present.text, copied, present.entries[k].begin - copied);
+    out += NumberItemText(factors(entry));
+    copied = present.entries[k].end;
+  }
+  out.append(present.text, copied);
+  if (present.entries.size() == kEntries) return out;
+  const int last = CalibrationArray::Lower() + static_cast<int>(present.entries.size()) - 1;
+  const bool lastOpen = !present.entries.empty() && present.entries.back().openQuote && !InBlock(last, block);
+  if (lastOpen) out += '"';  // its text ends here, not in the entries that follow
+  if (!out.empty() && !EndsInLineEnd(out)) out += "\r\n";
+  for (auto k = present.entries.size(); k < kEntries; ++k) {
+    out += NumberItemText(factors(CalibrationArray::Lower() + static_cast<int>(k))) + "\r\n";
+  }
+  return out;
 }
 
 // A factor of this program's block as it may use it: 0 is 1; a factor is held within what its
@@ -81,29 +113,17 @@ void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialo
 }
 
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs) {
-  const std::vector<std::string> present = PresentItems();
-  // Entry i goes out as the file holds it now, or from memory where the file has no such entry.
-  const auto writeEntry = [&](SeqWriter& writer, int i) {
-    const auto index = static_cast<std::size_t>(i - CalibrationArray::Lower());
-    if (!InBlock(i, block) && index < present.size()) {
-      writer.ItemAsWritten(present[index]);
-    } else {
-      writer.Item(factors(i));
-    }
-    writer.EndLine();
-  };
-
-  std::optional<SeqWriter> writer;
+  std::optional<WholeFile> file;
+  std::string text;
   return RunStep(
       dialogs,
       [&](Step& step) {
-        step([&] { writer.emplace(kCalibrationFileName); });
-        for (int i = CalibrationArray::Lower(); i <= CalibrationArray::Upper(); ++i) {
-          step([&] { writeEntry(*writer, i); });
-        }
-        step([&] { writer->Commit(); });
+        step([&] { file.emplace(kCalibrationFileName); });
+        // Read as late as possible: another controller may have saved its block meanwhile.
+        step([&] { text = TextToSave(factors, block); });
+        step([&] { file->Commit(text); });
       },
-      StepBoxTitle{}, [&] { writer.reset(); });
+      StepBoxTitle{}, [&] { file.reset(); });
 }
 
 }  // namespace qor8

@@ -1,8 +1,8 @@
 #pragma once
 // The calibration file "Qor8Cal.Dat" that the three controllers share: 64 factors, one a line,
 // entries 1-16 the sine controller's, 17-32 the random controller's, 33-48 the shock
-// controller's, 49-64 nobody's. Each controller uses and writes only its own block; every other
-// entry goes back to the file as it stands there.
+// controller's, 49-64 nobody's. Each controller uses and writes only its own block; everything
+// else goes back to the file as it stands there.
 
 #include "common/dialogs.h"
 #include "common/settings.h"
@@ -30,12 +30,13 @@ inline constexpr float kHighestCalibrationFactor = 1.25f;
 // entries not yet taken keep their values.
 void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs);
 
-// Writes the 64 factors back with this controller's block (entries `block` to `block` + 15)
-// from `factors` and every other entry as the file holds it now, its text unchanged (from
-// `factors` where the file cannot be read or ends early), so another controller's factors are
-// never lost or altered. The
-// file is replaced only when it is completely written. A failure shows the Retry/Cancel box
-// titled "Error # n Occured". Returns true when the file was written.
+// Writes the file back with this controller's block (entries `block` to `block` + 15) from
+// `factors` and every other byte as the file holds it now: another controller's entries with
+// their blanks and tabs, however long, and anything after the 64th entry, so nothing of another
+// program is lost or altered. Entries the file lacks (or all, where it cannot be read or holds
+// no numbers) are written from `factors`, a line each. The file is replaced only when it is
+// completely written. A failure shows the Retry/Cancel box titled "Error # n Occured". Returns
+// true when the file was written.
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs);
 
 }  // namespace qor8

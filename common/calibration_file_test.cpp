@@ -5,6 +5,7 @@
 #include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/seq_file.h"
 #include "common/testing/scripted_dialogs.h"
 
 namespace qor8 {
@@ -101,38 +103,67 @@ TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTak
   }
 }
 
-// Each controller loads the file, changes one factor of its block and saves: every entry of
-// the other blocks goes back byte for byte, whatever its text, and the file still reads. An
-// empty item (entry 50, on the line "49,,51") goes back as the 0 it reads as, one line each.
-TEST_F(CalibrationFileTest, SaveWritesTheOtherBlocksBackByteForByte) {
-  const char* const texts[] = {"1.10", ".5", "1E+00", "0", "1000", "-3", "\"0.95\"", "abc", "1E+39", "0.80000"};
+// An entry's text replaced by `factor`, the blanks and tabs around it kept.
+std::string WithinItsBlanks(const std::string& entry, const std::string& factor) {
+  const auto first = entry.find_first_not_of(" \t");
+  if (first == std::string::npos) return entry + factor;
+  return entry.substr(0, first) + factor + entry.substr(entry.find_last_not_of(" \t") + 1);
+}
+
+// Each controller loads the file, changes its block and saves: everything else of the file goes
+// back byte for byte, whatever its text (blanks and tabs around an entry, an empty entry between
+// commas, an entry longer than any item a reader keeps, text after the 64th entry), and the file
+// still reads.
+TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
+  const std::string texts[] = {"1.10", " .5\t", "\t1E+00  ", "0", "1000", "-3", "\"0.95\"", "abc", "1E+39",
+                               "0.80000", "\"" + std::string(40000, 'x') + "\"", "2" + std::string(40000, ' ') + "x"};
   constexpr int kEmpty = 50;
-  std::vector<std::string> lines;
-  for (int i = 1; i <= 64; ++i) lines.push_back(i == kEmpty ? "" : texts[i % std::size(texts)]);
+  // Entry i and the separator after it; the own entries are to be replaced.
+  const auto entry = [&](int i) { return i == kEmpty ? std::string() : texts[static_cast<std::size_t>(i) % std::size(texts)]; };
+  const auto separator = [](int i) { return i == kEmpty - 1 || i == kEmpty ? std::string(",") : std::string("\r\n"); };
+  const std::string after = "\r\n\"a note after the factors\"\r\n  1.5\t, 7\r\n";
   for (const int block : {kSineCalibrationBlock, kRandomCalibrationBlock, kShockCalibrationBlock}) {
-    std::ofstream out(kCalibrationFileName, std::ios::binary);
-    for (int i = 1; i <= 64; ++i) {
-      out << lines[static_cast<std::size_t>(i - 1)] << (i == kEmpty - 1 || i == kEmpty ? "," : "\r\n");
-    }
-    out.close();
+    std::string file;
+    for (int i = 1; i <= 64; ++i) file += entry(i) + separator(i);
+    file += after;
+    std::ofstream(kCalibrationFileName, std::ios::binary) << file;
     factors.Fill(0.0f);
     dialogs.QueueAnswer(Answer::Cancel);  // the own block's "-3" or "1E+39" refuses the file
     LoadCalibrationFactors(factors, block, dialogs);
-    for (int i = block; i < block + kCalibrationBlockSize; ++i) factors(i) = 1.0f + 0.01f * static_cast<float>(i - block);
-    ASSERT_TRUE(SaveCalibrationFactors(factors, block, dialogs)) << block;
-    std::vector<std::string> written;
-    std::istringstream in(ReadText());
-    for (std::string line; std::getline(in, line);) written.push_back(line.substr(0, line.size() - 1));
-    ASSERT_EQ(written.size(), 64u) << block;
+    std::string expected;
     for (int i = 1; i <= 64; ++i) {
-      const auto index = static_cast<std::size_t>(i - 1);
       const bool own = i >= block && i < block + kCalibrationBlockSize;
-      if (own) {
-        EXPECT_EQ(std::stof(written[index]), factors(i)) << "block " << block << ", entry " << i;
-      } else {
-        EXPECT_EQ(written[index], i == kEmpty ? "0" : lines[index]) << "block " << block << ", entry " << i;
-      }
+      if (own) factors(i) = 0.75f + 0.015625f * static_cast<float>(i - block);
+      expected += (own ? WithinItsBlanks(entry(i), NumberItemText(factors(i))) : entry(i)) + separator(i);
     }
+    expected += after;
+    ASSERT_TRUE(SaveCalibrationFactors(factors, block, dialogs)) << block;
+    const std::string written = ReadText();
+    const auto differ = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_EQ(written.size(), expected.size()) << "block " << block;
+    EXPECT_TRUE(differ.first == written.end()) << "block " << block << ": the text differs at byte "
+                                               << differ.first - written.begin();
+    CalibrationArray back{};
+    LoadCalibrationFactors(back, block, dialogs);
+    for (int i = block; i < block + kCalibrationBlockSize; ++i) EXPECT_EQ(back(i), factors(i)) << "entry " << i;
+  }
+}
+
+// A file that ends early gets the entries it lacks from memory, a line each after its own text;
+// a text left open at its end is closed first, so the entries are not read into it.
+TEST_F(CalibrationFileTest, SaveAddsTheEntriesAShortFileLacks) {
+  for (int i = 1; i <= 64; ++i) factors(i) = 1.0f;
+  for (const std::string& shortFile : {std::string("1.1\r\n0.9"), std::string("1.1\r\n\"open note")}) {
+    std::ofstream(kCalibrationFileName, std::ios::binary) << shortFile;
+    ASSERT_TRUE(SaveCalibrationFactors(factors, kShockCalibrationBlock, dialogs));
+    const std::string text = ReadText();
+    const std::string closed = shortFile.back() == 'e' ? shortFile + "\"" : shortFile;
+    EXPECT_EQ(text.substr(0, closed.size() + 2), closed + "\r\n");
+    CalibrationArray back{};
+    LoadCalibrationFactors(back, kRandomCalibrationBlock, dialogs);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FLOAT_EQ(back(1), 1.1f);
+    EXPECT_EQ(back(64), 1.0f);
   }
 }
 

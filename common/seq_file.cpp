@@ -185,28 +185,34 @@ std::string SeqReader::ItemAt(std::size_t& pos, bool& quoted) const {
   const std::string_view text = text_;
   pos = SkippedToItem(text, pos);
   if (pos >= text.size()) Raise(kErrPastEnd);
-  const ItemSpan span = SpanAt(text, pos);
+  std::size_t separator = 0;
+  const ItemSpan span = SpanAt(text, pos, separator);
   std::string_view item;
   quoted = text[pos] == '"';
   if (quoted) {
     const auto close = span.openQuote ? text.size() : text.find('"', pos + 1);
     item = Held(text.substr(pos + 1, close - pos - 1));
   } else {
-    item = Trimmed(Held(Trimmed(text.substr(span.begin, span.end - span.begin))));
+    item = Trimmed(Held(text.substr(span.begin, span.end - span.begin)));
   }
-  pos = PastSeparator(text, span.end);
+  pos = PastSeparator(text, separator);
   return std::string(item);
 }
 
-SeqReader::ItemSpan SeqReader::SpanAt(std::string_view text, std::size_t begin) {
+SeqReader::ItemSpan SeqReader::SpanAt(std::string_view text, std::size_t begin, std::size_t& separator) {
   ItemSpan span{begin, begin, false};
-  std::size_t& pos = span.end;
-  if (pos < text.size() && text[pos] == '"') {
+  std::size_t& pos = separator;
+  pos = begin;
+  const bool quoted = pos < text.size() && text[pos] == '"';
+  if (quoted) {
     const auto close = text.find('"', pos + 1);
     span.openQuote = close == std::string_view::npos;
     pos = span.openQuote ? text.size() : close + 1;
   }
   while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
+  // A quoted item's span runs to its separator (what follows the closing quote belongs to it);
+  // an unquoted one ends at its last character that is no blank.
+  span.end = quoted ? pos : begin + Trimmed(text.substr(begin, pos - begin)).size();
   return span;
 }
 
@@ -218,8 +224,9 @@ std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
   while (spans.size() < count) {
     pos = SkippedToItem(text, pos);
     if (pos >= dataEnd_) break;
-    spans.push_back(SpanAt(text, pos));
-    pos = PastSeparator(text, spans.back().end);
+    std::size_t separator = 0;
+    spans.push_back(SpanAt(text, pos, separator));
+    pos = PastSeparator(text, separator);
   }
   return spans;
 }

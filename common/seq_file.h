@@ -80,8 +80,9 @@ class SeqReader {
   void RequireNumberData(int items = 8) const;
 
   // Where an item lies in Text(): from its first character (its opening quote, or the first that
-  // is no blank or line end) to its separator or the end of the text; `openQuote` when it is a
-  // quoted text whose closing quote never comes.
+  // is no blank or line end) to just past its last one (an unquoted item's last that is no
+  // blank; for a quoted one, the last before its separator or the end of the text); `openQuote`
+  // when it is a quoted text whose closing quote never comes.
   struct ItemSpan {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -99,8 +100,9 @@ class SeqReader {
   std::string NextItem(bool& quoted);
   // The raw item at `pos`, which moves past it and its separator.
   std::string ItemAt(std::size_t& pos, bool& quoted) const;
-  // The span of the item that starts at `begin`.
-  static ItemSpan SpanAt(std::string_view text, std::size_t begin);
+  // The span of the item that starts at `begin`; `separator` gets where its separator (or the
+  // end of the text) lies.
+  static ItemSpan SpanAt(std::string_view text, std::size_t begin, std::size_t& separator);
   // Takes the whole text, past a leading byte-order mark.
   void Start(std::string text);
 

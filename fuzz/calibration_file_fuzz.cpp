@@ -2,7 +2,7 @@
 // reads it again to keep the other controllers' entries. The first byte chooses the Retry
 // answers, whether the save runs and which controller's block is loaded and written; the rest is
 // the file. A file loaded without an error box must survive the save: the saved block comes back
-// as written, every other entry exactly as the file held it.
+// as written, every other byte exactly as the file held it.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +17,19 @@
 
 namespace {
 
-// The file's first 64 items as it holds them.
-std::vector<std::string> ItemsAsWritten(std::string text) {
-  auto reader = qor8::SeqReader::FromText(std::move(text));
-  std::vector<std::string> items;
-  while (items.size() < 64 && reader.HasData()) items.push_back(reader.ReadItemAsWritten());
-  return items;
+// The file cut at its first 64 entries: the text before each entry, the entry, ..., and last
+// everything after the 64th.
+std::vector<std::string> Pieces(std::string text) {
+  auto reader = qor8::SeqReader::FromText(text);
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  for (const auto& span : reader.ItemSpans(64)) {
+    pieces.push_back(text.substr(at, span.begin - at));
+    pieces.push_back(text.substr(span.begin, span.end - span.begin));
+    at = span.end;
+  }
+  pieces.push_back(text.substr(at));
+  return pieces;
 }
 
 }  // namespace
@@ -52,16 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!loadedCleanly) return 0;
 
   Require(saved);
-  const auto before = ItemsAsWritten(std::string(reinterpret_cast<const char*>(data), size));
-  const auto after = ItemsAsWritten(FileContents(kCalibrationFileName));
-  Require(before.size() == 64 && after.size() == 64);
+  const auto before = Pieces(std::string(reinterpret_cast<const char*>(data), size));
+  const auto after = Pieces(FileContents(kCalibrationFileName));
+  Require(before.size() == 2 * 64 + 1 && after.size() == before.size());
   ScriptedDialogs again;
   CalibrationArray back{};
   LoadCalibrationFactors(back, block, again);
   Require(again.messages.empty());
-  for (int i = 1; i <= 64; ++i) {
-    const auto index = static_cast<std::size_t>(i - 1);
-    Require(i >= block && i < block + kCalibrationBlockSize ? back(i) == kSaved : after[index] == before[index]);
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const int entry = static_cast<int>(k / 2) + 1;  // the entry a piece holds (odd k) or comes before
+    const bool own = k % 2 == 1 && entry >= block && entry < block + kCalibrationBlockSize;
+    Require(own ? back(entry) == kSaved : after[k] == before[k]);
   }
   return 0;
 }
