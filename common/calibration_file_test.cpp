@@ -113,7 +113,7 @@ std::string WithinItsBlanks(const std::string& entry, const std::string& factor)
 // Each controller loads the file, changes its block and saves: everything else of the file goes
 // back byte for byte, whatever its text (blanks and tabs around an entry, an empty entry between
 // commas, an entry longer than any item a reader keeps, text after the 64th entry), and the file
-// still reads.
+// still reads; a short file is completed from memory.
 TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
   const std::string texts[] = {"1.10", " .5\t", "\t1E+00  ", "0", "1000", "-3", "\"0.95\"", "abc", "1E+39",
                                "0.80000", "\"" + std::string(40000, 'x') + "\"", "2" + std::string(40000, ' ') + "x"};
@@ -147,19 +147,17 @@ TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
     LoadCalibrationFactors(back, block, dialogs);
     for (int i = block; i < block + kCalibrationBlockSize; ++i) EXPECT_EQ(back(i), factors(i)) << "entry " << i;
   }
-}
 
-// A file that ends early gets the entries it lacks from memory, a line each after its own text;
-// a text left open at its end is closed first, so the entries are not read into it.
-TEST_F(CalibrationFileTest, SaveAddsTheEntriesAShortFileLacks) {
+  // A file that ends early gets the entries it lacks from memory, a line each after its own
+  // text; a text left open at its end is closed first, so the entries are not read into it.
   for (int i = 1; i <= 64; ++i) factors(i) = 1.0f;
   for (const std::string& shortFile : {std::string("1.1\r\n0.9"), std::string("1.1\r\n\"open note")}) {
     std::ofstream(kCalibrationFileName, std::ios::binary) << shortFile;
     ASSERT_TRUE(SaveCalibrationFactors(factors, kShockCalibrationBlock, dialogs));
-    const std::string text = ReadText();
     const std::string closed = shortFile.back() == 'e' ? shortFile + "\"" : shortFile;
-    EXPECT_EQ(text.substr(0, closed.size() + 2), closed + "\r\n");
+    EXPECT_EQ(ReadText().substr(0, closed.size() + 2), closed + "\r\n");
     CalibrationArray back{};
+    dialogs.messages.clear();
     LoadCalibrationFactors(back, kRandomCalibrationBlock, dialogs);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FLOAT_EQ(back(1), 1.1f);
