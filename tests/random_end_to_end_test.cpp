@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -565,6 +567,46 @@ TEST_F(RandomEndToEndTest, OverTestAbortsWithItsBoxAndTheDriveAlreadyOff) {
   EXPECT_GT(*std::max_element(words.begin(), words.end()), 0);
   ExpectProgramGoesOn();
 }
+
+// A default profile whose abort-check row (23) and remote-input row (20) hold no number: each
+// takes its default, the control channel's check on and the remote inputs off, never the 0 of
+// "every check off" and "inputs on", so a rig whose gain steps up fourfold 15 s into the test is
+// still stopped by the over-test abort, its box shown with the drive off.
+class RandomDamagedRowTest : public RandomEndToEndTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The setting of each row of `rows` in the default profile replaced by `text`.
+  static void DamageRows(std::initializer_list<int> rows, const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(FileContents(kDefaultProfileName));
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    for (const int row : rows) {
+      std::string& line = lines.at(static_cast<std::size_t>(row - 1));
+      line = text + line.substr(line.find(','));
+    }
+    std::ofstream out(kDefaultProfileName, std::ios::binary);
+    for (const std::string& line : lines) out << line;
+  }
+};
+
+TEST_P(RandomDamagedRowTest, AnOverTestStillStopsTheTest) {
+  UseSim(OneCard(), "15:4");
+  WriteDefaultProfile({.testSeconds = 600});
+  DamageRows({kParamHardwareRemote, kParamAbortChecks}, GetParam());
+  Launch();
+  EXPECT_EQ(Ctx().Params(kParamAbortChecks), 1.0f);
+  EXPECT_EQ(Ctx().Params(kParamHardwareRemote), 1.0f);
+  StartThroughMailbox();
+  TickUntil([&] { return Ctx().state.run.Running != 1.0f; }, 200);
+  ASSERT_EQ(Ctx().state.run.Running, 0.0f) << "the test ran on unsupervised for "
+                                           << Ctx().state.testClock.ElapsedSeconds << " s";
+  EXPECT_EQ(Ctx().state.run.AbortCode, 5.0f) << Ctx().state.run.AbortText;
+  EXPECT_LT(Ctx().state.testClock.ElapsedSeconds, 20.0f);
+  ASSERT_FALSE(driveWhenShown.empty());
+  EXPECT_EQ(driveWhenShown.back().text, kOverTestText);
+  EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the drive was still on when the box appeared";
+}
+
+INSTANTIATE_TEST_SUITE_P(NoNumber, RandomDamagedRowTest, ::testing::Values("abc", "", "-", "nan", "inf"));
 
 // A driver call failing once while a test runs: its box appears with the drive already 0 on the
 // card, the test paused; Restart takes the test up again.
