@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -513,6 +514,63 @@ TEST_P(RandomEndToEndPauseTest, PauseTakesTheDriveOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, RandomEndToEndPauseTest, ::testing::Values(0, 1, 30));
+
+// Restart 45 s after a test stopped (the update timer firing all the while): the drive starts
+// again from its start level, so the first passes after the Restart are far below the
+// reference. The under-test check must leave the servo its abort delay to bring the level up,
+// whatever test time the stopped test had reached. The test then runs on at its level.
+struct RestartCase {
+  const char* name;
+  float testSeconds;
+  int secondsRun;  // 0: the test runs to its end; else it is paused that far in
+};
+
+void PrintTo(const RestartCase& restart, std::ostream* out) { *out << restart.name; }
+
+class RandomEndToEndRestartTest : public RandomEndToEndTest, public ::testing::WithParamInterface<RestartCase> {
+ protected:
+  // Ticks for `seconds` on the test clock.
+  void TickFor(int seconds) {
+    const std::uint32_t start = clock.Milliseconds();
+    while (clock.Milliseconds() - start < static_cast<std::uint32_t>(seconds) * 1000u) Tick();
+  }
+};
+
+TEST_P(RandomEndToEndRestartTest, RestartRunsAtItsLevelWithoutAnUnderTest) {
+  const RestartCase& c = GetParam();
+  UseSim();
+  WriteDefaultProfile({.testSeconds = c.testSeconds});
+  Launch();
+  StartThroughMailbox();
+  if (c.secondsRun == 0) {
+    TickUntil([&] { return Ctx().state.run.Running != 1.0f; }, 1000);
+  } else {
+    TickFor(c.secondsRun);
+    PostCommand(4);  // Pause
+    Tick();
+  }
+  ASSERT_EQ(Ctx().state.run.Running, 0.0f) << "the test did not stop";
+  ASSERT_EQ(Ctx().state.run.FullTestFlag, 1.0f) << "the test never reached its full level";
+  const std::size_t boxes = dialogs.messages.size();
+  TickFor(45);
+  EXPECT_EQ(LastDriveWord(), 0);
+
+  Window().findChild<QAction*>("mnuRunRestart")->trigger();  // between two ticks, as R is pressed
+  TickFor(c.secondsRun == 0 ? 15 : 75);  // a finished test: its end (20 s) is not reached
+  EXPECT_EQ(dialogs.messages.size(), boxes) << MessageTexts().back();
+  EXPECT_EQ(Ctx().state.run.AbortCode, 0.0f) << Ctx().state.run.AbortText;
+  ASSERT_EQ(Ctx().state.run.Running, 1.0f) << "the restarted test stopped";
+  EXPECT_EQ(Ctx().state.run.FullTestFlag, 1.0f) << "not at the level it had";
+  const auto& levels = Ctx().state.levels;
+  const double levelDb = 20.0 * std::log10(levels.ControlRms / levels.TargetRms);
+  EXPECT_LT(std::fabs(levelDb), 1.5) << "control " << levels.ControlRms << " g rms of " << levels.TargetRms;
+  EXPECT_GT(LastDriveWord(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, RandomEndToEndRestartTest,
+                         ::testing::Values(RestartCase{"AfterAFinishedTest", 20, 0},
+                                           RestartCase{"AfterAPauseLongIntoTheTest", 600, 90}),
+                         testing::CaseName());
 
 // The end of a test with a box of its own (here: no export name was given): while the box is
 // up the update tick cannot run, so the drive must already be off when it appears.

@@ -153,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         SaveCase{"RandomExport", "QorDataR.001",
                  [](SaveDialogsTest& t) {
+                   for (int k = 1; k <= 8; ++k) t.random.state.spectra.AverageCounts(k) = 1;  // a pass ran
                    FileExportClick(t.random);
                    return Called(t.randomView.calls, "ExportTestData");
                  }},

@@ -32,8 +32,15 @@ double TextRoom(const QWidget* widget, const QFontMetricsF& metrics) {
 
 bool Fits(const QFont& font, const QString& text, QSizeF box, const QWidget* widget) {
   const QFontMetricsF metrics(font);
-  return metrics.horizontalAdvance(text) + TextRoom(widget, metrics) <= box.width() &&
-         metrics.height() <= box.height() + 1;
+  const double room = TextRoom(widget, metrics);
+  auto label = qobject_cast<const QLabel*>(widget);
+  if (label && label->wordWrap()) {
+    // Broken at its blanks, every line and the lines together fit.
+    const QRectF lines = metrics.boundingRect(QRectF(0, 0, box.width() - room, box.height()),
+                                              Qt::TextWordWrap, text);
+    return lines.width() <= box.width() - room && lines.height() <= box.height() + 1;
+  }
+  return metrics.horizontalAdvance(text) + room <= box.width() && metrics.height() <= box.height() + 1;
 }
 
 // Shrinks the font until the text fits the box.

@@ -50,6 +50,13 @@ void CheckSystemLimits(RandomContext& ctx) {
   if (Single(levels.MeasuredVel * factors->vel) > ctx.Params(19)) Trip(ctx, kAbortVelocityLimit);
 }
 
+// The abort delay has passed since the clock last started (the drive then starts again from
+// its start level).
+bool UnderTestDelayPassed(const RandomContext& ctx) {
+  const TestClock& clock = ctx.state.testClock;
+  return clock.ElapsedSeconds - clock.UnderTestFrom > ctx.Params(24);
+}
+
 struct ToleranceCheck {
   int bit;
   int channel;  // 0: the control RMS
@@ -75,7 +82,7 @@ void CheckTolerances(RandomContext& ctx) {
     if ((enabled & check.bit) == 0) continue;
     const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
     if (level > up) Trip(ctx, check.overCode);
-    if (ctx.state.run.Running == 1.0f && level < down && ctx.state.testClock.ElapsedSeconds > ctx.Params(24)) {
+    if (ctx.state.run.Running == 1.0f && level < down && UnderTestDelayPassed(ctx)) {
       Trip(ctx, check.underCode);
     }
   }

@@ -193,6 +193,13 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
 
 }  // namespace
 
+bool TestDataTaken(const SpectraAndAverages& spectra) {
+  for (int k = 1; k <= 8; ++k) {
+    if (!(spectra.AverageCounts(k) >= 1.0f)) return false;
+  }
+  return true;
+}
+
 void AcquireAndAnalyzeInputs(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
   s.ChannelSpectrumSums(1)(1) = 0.001f;

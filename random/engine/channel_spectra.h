@@ -15,4 +15,12 @@ namespace qor8 {
 // one leaves it paused by the box's drive hold.
 void AcquireAndAnalyzeInputs(RandomContext& ctx);
 
+// What File > Export Test Data says when there is nothing to export.
+inline constexpr const char* kNoTestDataText = "There is no test data to export.";
+
+// True when channels 1 to 8 each hold an average, so their averaged spectra exist. None
+// does before the first pass of a test, nor after an abort, a start or a clearing of the
+// averages.
+bool TestDataTaken(const SpectraAndAverages& spectra);
+
 }  // namespace qor8

@@ -38,9 +38,14 @@ void MarkPair(RandomContext& ctx, const char* menuOn, const char* menuOff, const
 double TimeOfDay(const RandomContext& ctx) { return ctx.clock.SecondsSinceMidnight(); }
 
 // The test clock restarts now; the date goes with it so a later midnight counts only once.
+// The time reached is the time carried over pauses at once: the status panel went on counting
+// while the clock stood, and a check before its next tick would read that time.
 void RestartTestClock(RandomContext& ctx) {
-  ctx.state.testClock.StartTimer = TimeOfDay(ctx);
-  ctx.state.testClock.StartDate = ctx.clock.Today();
+  TestClock& clock = ctx.state.testClock;
+  clock.StartTimer = TimeOfDay(ctx);
+  clock.StartDate = ctx.clock.Today();
+  clock.ElapsedSeconds = clock.PausedSeconds;
+  clock.UnderTestFrom = clock.PausedSeconds;
 }
 
 // True when the program drives a card: not in demo mode, on the PCI card interface.

@@ -9,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/seq_file.h"
 #include "random/display/status_panel.h"
+#include "random/engine/channel_spectra.h"
 #include "random/engine/profile_validation.h"
 
 namespace qor8 {
@@ -95,6 +96,7 @@ void WriteReadings(SeqWriter& out, RandomContext& ctx) {
 void ExportTestData(RandomContext& ctx) {
   const std::string& path = ctx.state.profile.ExportFileName;
   CheckFileName(path);
+  if (!TestDataTaken(ctx.state.spectra)) throw RunTimeError(kErrDivisionByZero, kNoTestDataText);
   const std::vector<SpectraRow> rows = SpectraRows(ctx);
   SeqWriter out(path);
   WriteSpectra(out, rows, ctx.state.spectra.LineCount);

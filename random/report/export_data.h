@@ -7,9 +7,9 @@
 
 namespace qor8 {
 
-// Writes `ExportFileName`. Every value is formed before the file is touched, so a count of 0
-// (11), a value out of range (6) or a bad name (52: empty, or a pattern such as "QorDataR.*")
-// leaves an existing file as it was; the file is written to a temporary beside it and renamed
+// Writes `ExportFileName`. Every value is formed before the file is touched, so no test data
+// (11, `kNoTestDataText`), a value out of range (6) or a bad name (52: empty, or a pattern
+// such as "QorDataR.*") leaves an existing file as it was; the file is written to a temporary beside it and renamed
 // over it when complete. Raises the RunTimeError to the caller.
 void ExportTestData(RandomContext& ctx);
 

@@ -135,6 +135,7 @@ TEST_F(ExportDataTest, ZeroCountFailsBeforeTheFileIsTouched) {
     FAIL() << "no error";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.number(), 11);
+    EXPECT_EQ(e.description(), "There is no test data to export.");
   }
   EXPECT_EQ(Exported(), "old export\r\n");
 }

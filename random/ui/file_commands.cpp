@@ -10,6 +10,7 @@
 #include "common/profile_commands.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
+#include "random/engine/channel_spectra.h"
 #include "random/engine/default_profile.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/startup.h"
@@ -127,6 +128,10 @@ void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture) {
 
 void FileExportClick(RandomContext& ctx) {
   ProfileAndFiles& p = ctx.state.profile;
+  if (!TestDataTaken(ctx.state.spectra)) {
+    ctx.dialogs.MessageBox(kNoTestDataText, {}, Buttons::Ok, Icon::Information);
+    return;
+  }
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
                               "All Test Data(QorDataR.*)| QorDataR.*| All Files (*.*)| *.* ",
                               "QorDataR.*"};

@@ -37,6 +37,8 @@ void FileOpenEqualClick(RandomContext& ctx);
 void FileSaveReportClick(RandomContext& ctx, PlotPicture& picture);
 void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture);
 // "Export Test Data": the name, the test title, then `ExportTestData` (Retry repeats it).
+// With no test data (no average since the last start, abort or clearing) it says so and asks
+// nothing.
 void FileExportClick(RandomContext& ctx);
 // "&Print Report".
 void FilePrintClick(RandomContext& ctx);

@@ -15,6 +15,7 @@
 #include "common/testing/record_parser.h"
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/clipboard_data.h"
@@ -169,7 +170,39 @@ TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
   EXPECT_EQ(FileContents(Folder() + "/A.000"), "kept\r\n");
 }
 
+// With no average taken (before the first pass, right after an abort) there is no test data:
+// the command says so, asks no name and writes nothing; once a pass has run it exports.
+TEST_F(FileCommandsTest, ExportWithNoTestDataSaysSoAndWritesNothing) {
+  auto& counts = ctx.state.spectra.AverageCounts;
+  auto exportNow = [&] {
+    dialogs.messages.clear();
+    dialogs.fileDialogs.clear();
+    dialogs.QueueFileName("QorDataR.001");
+    FileExportClick(ctx);
+  };
+  exportNow();  // no test yet
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "There is no test data to export.");
+  EXPECT_TRUE(dialogs.fileDialogs.empty());
+  EXPECT_EQ(view.Count("ExportTestData"), 0);
+
+  for (int k = 1; k <= 16; ++k) counts(k) = 20;
+  ctx.state.run.Running = 1;
+  AbortTest(ctx);
+  exportNow();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "There is no test data to export.");
+  EXPECT_EQ(view.Count("ExportTestData"), 0);
+
+  for (int k = 1; k <= 16; ++k) counts(k) = 1;  // one pass
+  exportNow();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(view.Count("ExportTestData"), 1);
+}
+
 TEST_F(FileCommandsTest, SpectralWarningIsNeverStoredAsTheTitle) {
+  for (int k = 1; k <= 8; ++k) ctx.state.spectra.AverageCounts(k) = 1;  // a pass has run
   profile.TestTitle = "real title";
   forms.captions["lblTestTitle"] = kSpectralWarningTitle;
   dialogs.QueueFileName("w.prf");

@@ -194,12 +194,15 @@ void FrmTam::BuildControls() {
   sine->hide();
   layout_.Add(sine, {8880, 4200, 480, 480});
 
-  AddLabel("lblMode", "  MODE", {7680, 4800, 1100, 240});
-  auto* mode = AddLabel("lblControlMode", "    AUTOMATIC", {7440, 5040, 1335, 270}, true);
+  // The MODE box holds an abort reason at the status panel's text size, on up to three
+  // lines, out to the right edge of the controls above; the stop sign sits below it.
+  AddLabel("lblMode", "  MODE", {7680, 4720, 1100, 240});
+  auto* mode = AddLabel("lblControlMode", "    AUTOMATIC", {7440, 4960, 1935, 640}, true);
+  mode->setWordWrap(true);
   SetControlColors(mode, Qt::black, Qt::white);
   auto* abort = new PictureControl(PictureControl::Kind::kAbort, canvas_);
   abort->setObjectName(QStringLiteral("Image3"));
-  layout_.Add(abort, {7800, 5400, 480, 480});
+  layout_.Add(abort, {7800, 5640, 480, 480});
   connect(abort, &PictureControl::Clicked, this, [this] { Run(AbortTest); });
 }
 

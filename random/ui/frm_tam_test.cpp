@@ -2,6 +2,7 @@
 // the guarded update tick, key preview, and Exit / close against the simulated card.
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/testing/operator_input.h"
+#include "random/engine/abort_supervision.h"
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
 #include "random/ui/frm_tam.h"
@@ -131,6 +133,31 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     QVERIFY(frm_->Checked("mnuRunStart"));
     QTest::keyClick(stop, Qt::Key_A);
     QVERIFY(frm_->Checked("mnuRunStop"));
+  }
+
+  // Every abort reason shows whole in the MODE box at the status panel's text size, beside
+  // the stop sign, at a small and a large window.
+  void abortReasonShowsWholeAtThePanelsTextSize() {
+    frm_->show();
+    auto* mode = frm_->findChild<QLabel*>("lblControlMode");
+    auto* panel = frm_->findChild<QLabel*>("lblAbort");
+    auto* stop = frm_->findChild<QWidget*>("Image3");
+    QVERIFY(mode && panel && stop);
+    const float codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17};
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+      frm_->resize(size);
+      QCoreApplication::processEvents();
+      frm_->SetCaption("lblAbort", "  ABORT = 6. DB.");
+      QVERIFY(!mode->geometry().intersects(stop->geometry()));
+      for (const float code : codes) {
+        const std::string reason = std::string("  ") + AbortTextOf(code);
+        frm_->SetCaption("lblControlMode", reason);
+        QVERIFY2(mode->font().pointSizeF() == panel->font().pointSizeF(), reason.c_str());
+        const QRect text = QFontMetrics(mode->font())
+                               .boundingRect(mode->contentsRect(), Qt::TextWordWrap, mode->text());
+        QVERIFY2(mode->contentsRect().contains(text), reason.c_str());
+      }
+    }
   }
 
   // A menu closed with Escape, then S, T and A: the test starts and is aborted and no box

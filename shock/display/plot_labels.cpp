@@ -43,7 +43,7 @@ void ShockScreen::DrawTimeAxisLabels() {
   const float xScale = spectrum ? 20.0f : ctx_.state.profile.XScale;
   f.SetCaption("lblXaxis", spectrum ? " HZ. " : "M-SEC.");
   f.SetVisible("spnXaxis", !spectrum);
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 0; n < kTimeAxisLabels; ++n) {
     f.SetCaption("lblX" + std::to_string(n), GeneralText(xScale * static_cast<float>(20 * n)));
   }
 }
@@ -56,13 +56,13 @@ void ShockScreen::DrawLevelAxisLabels() {
   const bool spectrum = f.Checked(kMnuViewSRS);
   const UnitCaptions* captions = nullptr;
   if (spectrum) {
-    for (int n = 0; n <= 8; ++n) {
+    for (int n = 0; n < kLevelAxisLabels; ++n) {
       f.SetCaption("lblY" + std::to_string(n), GeneralText(yScale * static_cast<float>(200 - 20 * n)));
     }
     captions = &kBlankCaptions;
   } else if (units == 0 || units == 1 || units == 2) {
     const float top = units == 1 ? 1000.0f : 100.0f;
-    for (int n = 0; n <= 8; ++n) {
+    for (int n = 0; n < kLevelAxisLabels; ++n) {
       const float level = top * static_cast<float>(5 - n) / 5.0f;
       f.SetCaption("lblY" + std::to_string(n), n == 5 ? "0" : GeneralText(yScale * level));
     }

@@ -13,17 +13,17 @@ TEST_F(ShockScreenTest, TimeLabelsPerScaleAndSpectrum) {
     bool spectrum;
     const char* unit;
     std::vector<std::string> labels;
-  } cases[] = {{0.5f, false, "M-SEC.", {"10", "20", "30", "40", "50"}},
-               {0.1f, false, "M-SEC.", {"2", "4", "6", "8", "10"}},
-               {8, false, "M-SEC.", {"160", "320", "480", "640", "800"}},
-               {0.5f, true, " HZ. ", {"400", "800", "1200", "1600", "2000"}}};
+  } cases[] = {{0.5f, false, "M-SEC.", {"0", "10", "20", "30", "40", "50"}},
+               {0.1f, false, "M-SEC.", {"0", "2", "4", "6", "8", "10"}},
+               {8, false, "M-SEC.", {"0", "160", "320", "480", "640", "800"}},
+               {0.5f, true, " HZ. ", {"0", "400", "800", "1200", "1600", "2000"}}};
   for (const auto& c : cases) {
     ctx.state.profile.XScale = c.xScale;
     forms.SetChecked("mnuViewSRS", c.spectrum);
     screen.DrawTimeAxisLabels();
     EXPECT_EQ(forms.Caption("lblXaxis"), c.unit);
     EXPECT_EQ(forms.Visible("spnXaxis"), !c.spectrum);
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(forms.Caption("lblX" + std::to_string(n)), c.labels[n - 1]);
+    for (int n = 0; n <= 5; ++n) EXPECT_EQ(forms.Caption("lblX" + std::to_string(n)), c.labels[n]);
     EXPECT_EQ(ctx.state.profile.XScale, c.xScale);
   }
 }
@@ -32,10 +32,10 @@ TEST_F(ShockScreenTest, LevelLabelsPerScaleUnitsAndSpectrum) {
   struct Case {
     float yScale, units;
     bool spectrum;
-    const char *top, *middle, *bottom;
-  } cases[] = {{0.25f, 1, false, "250", "0", "-150"}, {0.25f, 0, false, "25", "0", "-15"},
-               {0.01f, 2, false, "1", "0", "-0.6"},   {0.25f, 0, true, "50", "25", "10"},
-               {0.01f, 1, true, "2", "1", "0.4"}};
+    const char *top, *middle, *lowered, *bottom;  // lines 0, 5, 8 and 10 from the top
+  } cases[] = {{0.25f, 1, false, "250", "0", "-150", "-250"}, {0.25f, 0, false, "25", "0", "-15", "-25"},
+               {0.01f, 2, false, "1", "0", "-0.6", "-1"},     {0.25f, 0, true, "50", "25", "10", "0"},
+               {0.01f, 1, true, "2", "1", "0.4", "0"}};
   for (const auto& c : cases) {
     ctx.state.profile.YScale = c.yScale;
     ctx.Params(kParamUnits) = c.units;
@@ -43,7 +43,8 @@ TEST_F(ShockScreenTest, LevelLabelsPerScaleUnitsAndSpectrum) {
     screen.DrawLevelAxisLabels();
     EXPECT_EQ(forms.Caption("lblY0"), c.top);
     EXPECT_EQ(forms.Caption("lblY5"), c.middle);
-    EXPECT_EQ(forms.Caption("lblY8"), c.bottom);
+    EXPECT_EQ(forms.Caption("lblY8"), c.lowered);
+    EXPECT_EQ(forms.Caption("lblY10"), c.bottom);
   }
 }
 

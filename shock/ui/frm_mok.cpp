@@ -11,6 +11,7 @@
 #include "common/ui/main_window.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/show_maximized.h"
+#include "shock/display/view_items.h"
 #include "shock/engine/remote_commands.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/run_sequence.h"
@@ -109,26 +110,30 @@ void FrmMok::BuildControls() {
   cursor->hide();
   layout_.Add(cursor, {2040, 300, 2655, 200}, kDesignLabelPoints);
 
-  // One level label on each grid line from the plot's top edge down to 0.8 of its height, so
-  // "0" sits on the middle line the traces start from.
-  const char* levels[] = {"100", "80", "60", "40", "20", "0", "-20", "-40", "-60"};
-  for (int i = 0; i < 9; ++i) {
+  // One level label on each grid line from the plot's top edge to its bottom edge, so "0" sits
+  // on the middle line the traces start from. The zoom buttons lie between the label column
+  // and the plot, and below it right of the time axis' "0": they cover no label.
+  const char* levels[] = {"100", "80", "60", "40", "20", "0", "-20", "-40", "-60", "-80", "-100"};
+  for (int i = 0; i < kLevelAxisLabels; ++i) {
     AddLabel(("lblY" + std::to_string(i)).c_str(), levels[i], {0, 240 + 445.5 * i, 440, 240})
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   auto* spnY = new SpinButton(canvas_);
   spnY->setObjectName(QStringLiteral("spnYaxis"));
-  layout_.Add(spnY, {450, 4150, 275, 650});
+  layout_.Add(spnY, {445, 4150, 255, 650});
   connect(spnY, &SpinButton::Up, this, [this] { Run([](ShockContext& c) { c.display().ZoomYaxisIn(); }); });
   connect(spnY, &SpinButton::Down, this, [this] { Run([](ShockContext& c) { c.display().ZoomYaxisOut(); }); });
   auto* spnX = new SpinButton(canvas_, Qt::Horizontal);
   spnX->setObjectName(QStringLiteral("spnXaxis"));
-  layout_.Add(spnX, {700, 4805, 700, 240});
+  layout_.Add(spnX, {700, 4815, 700, 225});
   connect(spnX, &SpinButton::Up, this, [this] { Run([](ShockContext& c) { c.display().ZoomXaxisIn(); }); });
   connect(spnX, &SpinButton::Down, this, [this] { Run([](ShockContext& c) { c.display().ZoomXaxisOut(); }); });
-  const char* times[] = {"20", "40", "60", "80", "100"};
-  for (int k = 1; k <= 5; ++k) {
-    AddLabel(("lblX" + std::to_string(k)).c_str(), times[k - 1], {700 + 1400.0 * k - 480, 4860, 480, 240})
+  // The time-axis numbers end at their grid lines; "0" at the plot's left edge is narrower, so it
+  // stays clear of the lowest level label.
+  const char* times[] = {"0", "20", "40", "60", "80", "100"};
+  for (int k = 0; k < kTimeAxisLabels; ++k) {
+    const double width = k == 0 ? 240 : 480;
+    AddLabel(("lblX" + std::to_string(k)).c_str(), times[k], {700 + 1400.0 * k - width, 4860, width, 240})
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   AddLabel("lblXaxis", " Msec.", {2500, 4860, 700, 240});

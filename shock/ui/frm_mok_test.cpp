@@ -32,6 +32,12 @@ namespace {
 const Rgb kRed{255, 0, 0};
 const Rgb kBlack{0, 0, 0};
 
+// Two controls overlap when they share more than the pixel row or column their edges round to.
+bool Overlap(const QRect& a, const QRect& b) {
+  const QRect shared = a.intersected(b);
+  return shared.width() > 1 && shared.height() > 1;
+}
+
 int Count(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
@@ -109,8 +115,8 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
         "mnuViewXaxisIn", "mnuViewXaxisOut", "mnuViewYaxis", "mnuViewYaxisIn", "mnuViewYaxisOut",
         "mnuTools", "mnuCut", "mnuToolsCopyData", "mnuHelp", "mnuHelpAboutSoftware",
         "mnuHelpKeyboard", "mnuHelpNew", "mnuHelpHelp"};
-    for (int i = 0; i <= 8; ++i) names.push_back("lblY" + std::to_string(i));
-    for (int k = 1; k <= 5; ++k) names.push_back("lblX" + std::to_string(k));
+    for (int i = 0; i <= 10; ++i) names.push_back("lblY" + std::to_string(i));
+    for (int k = 0; k <= 5; ++k) names.push_back("lblX" + std::to_string(k));
     for (const char* array : {"mnuSystemCalGain", "mnuInputsSens", "mnuInputsCurrent", "mnuViewResponse"}) {
       for (int k = 0; k < 16; ++k) names.push_back(ItemName(array, k));
     }
@@ -181,21 +187,44 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     QCOMPARE(ctx_->state.run.ManualLevel, 1.0f);
   }
 
-  void levelLabelsSitOnTheGridLinesFromTheTopDown() {
+  // A level number on each grid line from the top edge to the bottom edge, a time number ending
+  // at every second line from the left edge, and the zoom buttons over none of them nor over
+  // the plot.
+  void axisNumbersOnTheGridLinesAndNoZoomButtonOverThem() {
     frm_->show();
     for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
       frm_->resize(size);
       QCoreApplication::processEvents();
       const QWidget* plot = frm_->findChild<QWidget*>("picPlot");
       QVERIFY(plot);
-      const QRect area(plot->mapTo(frm_.get(), QPoint()), plot->size());
-      for (int i = 0; i < 9; ++i) {
+      const QRect area = plot->geometry();
+      std::vector<const QWidget*> labels;
+      for (int i = 0; i <= 10; ++i) {
         const QWidget* label = frm_->findChild<QWidget*>(QStringLiteral("lblY%1").arg(i));
         QVERIFY(label);
-        const double centre = label->mapTo(frm_.get(), QPoint()).y() + label->height() / 2.0;
+        labels.push_back(label);
+        const double centre = label->geometry().center().y();
         const double line = area.top() + area.height() * 0.1 * i;
         QVERIFY2(std::abs(centre - line) <= 2.0, qPrintable(QStringLiteral("lblY%1 at %2, line at %3")
                                                                 .arg(i).arg(centre).arg(line)));
+      }
+      for (int k = 0; k <= 5; ++k) {
+        const QWidget* label = frm_->findChild<QWidget*>(QStringLiteral("lblX%1").arg(k));
+        QVERIFY(label);
+        labels.push_back(label);
+        const double end = label->geometry().right() + 1;
+        const double line = area.left() + area.width() * 0.2 * k;
+        QVERIFY2(std::abs(end - line) <= 2.0, qPrintable(QStringLiteral("lblX%1 ends at %2, line at %3")
+                                                             .arg(k).arg(end).arg(line)));
+      }
+      for (const char* name : {"spnYaxis", "spnXaxis"}) {
+        const QWidget* button = frm_->findChild<QWidget*>(name);
+        QVERIFY2(button && button->isVisible(), name);
+        QVERIFY2(!Overlap(button->geometry(), area), name);
+        for (const QWidget* label : labels) {
+          QVERIFY2(!Overlap(button->geometry(), label->geometry()),
+                   qPrintable(QStringLiteral("%1 over %2").arg(name, label->objectName())));
+        }
       }
     }
   }

@@ -141,7 +141,9 @@ void FrmJov::BuildControls() {
   const char* axis[] = {"LblX2", "LblX3", "LblX4", "LblX5"};
   const char* axisCaptions[] = {"10", "100", "1000", "10000"};
   for (int i = 0; i < 4; ++i) AddLabel(axis[i], axisCaptions[i], {2400.0 + 1200 * i, 4800, i == 3 ? 600.0 : 480.0, 240});
-  AddLabel("lblPic1", "Freq=", {6120, 4200, 735, 255});
+  // A label of the form lies beneath the plot it overlaps: drawn over it, its text would cut
+  // the grid lines.
+  AddLabel("lblPic1", "Freq=", {6120, 4200, 735, 255})->stackUnder(picPlot_);
 
   BuildReadouts();
   BuildRunControls();

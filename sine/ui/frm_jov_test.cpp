@@ -3,6 +3,7 @@
 // the passes going on with the editor open, and Exit / close against the simulated card.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -77,6 +78,25 @@ class FrmJovTest : public qor8::testing::MainWindowFixture<FrmJov, SineContext> 
     frm_->resize(1200, 800);
     frm_->SetLeft("LblX2", 0.25 * FrmJov::kDesignWidth);
     QCOMPARE(frm_->Left("LblX2"), 0.25 * FrmJov::kDesignWidth);
+  }
+
+  // A label of the form that reaches into the plot lies beneath it, so no text cuts the grid
+  // lines (the axis labels below it may touch its lower edge).
+  void noLabelIsDrawnOverThePlot() {
+    frm_->show();
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+      frm_->resize(size);
+      QCoreApplication::processEvents();
+      const QWidget* plot = frm_->findChild<QWidget*>("picPlot");
+      QVERIFY(plot);
+      const QObjectList& siblings = plot->parentWidget()->children();
+      for (qsizetype i = siblings.indexOf(plot) + 1; i < siblings.size(); ++i) {
+        const auto* label = qobject_cast<const QLabel*>(siblings[i]);
+        if (!label || !label->isVisible()) continue;
+        const QRect shared = label->geometry().intersected(plot->geometry());
+        QVERIFY2(shared.height() * 4 < label->height(), qPrintable(label->objectName()));
+      }
+    }
   }
 
   void runControlsAndTestRunItems() {
