@@ -82,6 +82,7 @@ void RunControlPass(SineContext& ctx) {
   auto step = [&](const auto& action) { PassStep(ctx, failed, action); };
 
   StartPass(ctx);
+  MeetMovedSweepLimits(ctx);  // the pass works on a frequency within the limits in force
   step([&] { ComputeReferenceLevel(ctx); });
   if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f && TakesMailboxLevel(ctx.Params)) {
     servo.ReferenceLevel = run.RemoteLevel;

@@ -81,6 +81,9 @@ struct SineRun {
   std::int16_t PrintColorMode = 1;
   float DwellActive = 0, DwellStart = 0, DwellDuration = 0;
   float PreviousFrequency = 0;
+  // The limit (Hz) a moved limit brought the frequency onto from behind the sweep, which the
+  // next sweep pass does not count as an arrival; 0 for none.
+  float LimitMetBehind = 0;
   // The sweep clock: a run segment starts at RunStartDate, RunStartTimer (time of day, s);
   // earlier segments are summed in AccumulatedSeconds. ElapsedSeconds is recomputed from the
   // clock whenever it is read (SweepElapsedSeconds).
