@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "sine/engine/abort_supervision.h"
+#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -24,7 +26,15 @@ void FollowFrequencyStep(SineContext& ctx) {
   SineDrive& drive = ctx.state.drive;
   float& f = ctx.state.run.Frequency;
   f = HeldToSweepLimits(ctx.Params, f);
-  if (FarFrequencyStep(drive.TrackedFrequency, f)) RestartServoDrive(ctx);
+  if (ResponsesMeasured(ctx.state.servo)) drive.FarStepUnmeasured = false;
+  if (FarFrequencyStep(drive.TrackedFrequency, f)) {
+    const bool servo = ctx.state.run.ServoRunning == 1.0f;
+    const bool outrun = servo && drive.FarStepUnmeasured;
+    RestartServoDrive(ctx);
+    drive.FarStepUnmeasured = servo;  // with the servo off nothing was driven to measure
+    // The frequency moves on faster than the servo can measure it: no level is ever reached.
+    if (outrun) AbortUnderTest(ctx);
+  }
   drive.TrackedFrequency = f;
 }
 

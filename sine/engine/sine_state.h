@@ -64,6 +64,9 @@ struct SineDrive {
   bool WordsCleared = false;  // a card set-up cleared the drive words: the next send does not track
   // The frequency the drive and the servo's measurements belong to: the last one a pass sent.
   float TrackedFrequency = 0;
+  // A far step started the servo's drive again and its responses are not measured yet (see
+  // ResponsesMeasured): another far step now would leave the servo nothing to follow.
+  bool FarStepUnmeasured = false;
 };
 
 // Run flags and clocks. Single flags hold 1.0 or 0.0 and are tested against 1.0.
