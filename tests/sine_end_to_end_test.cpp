@@ -150,6 +150,36 @@ TEST_F(SineEndToEndTest, ASweptTestOnTheSimulatedCardRunsToItsEndAndSavesItsFile
   EXPECT_EQ(LastAmplitudeWord(), 0);
 }
 
+// After a finished test, Sweep Run alone (the servo off) sweeps undriven to the end: that run
+// never drove, so it is no finished test: the first test's picture and export stay as they
+// are, no box, and the sweep stands back on the lower limit for the next test.
+TEST_F(SineEndToEndTest, AnUndrivenSweepRunWritesNothingAtItsEnd) {
+  UseSim();
+  WriteSweptProfile();
+  RunSweptTest();
+  ExpectFinished();
+  WriteFile("QorTestS.001", "the first test's picture");
+  WriteFile("QorDataS.001", "the first test's data");
+  const std::size_t boxes = dialogs.messages.size();
+
+  SineContext& ctx = Ctx();
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+  int passes = 0;
+  while (ctx.state.run.SweepRunning == 1.0f && passes < kMostPasses) {
+    Pass();
+    ++passes;
+  }
+  EXPECT_GE(passes, 300) << "the sweep did not run up and down";
+  EXPECT_LT(passes, kMostPasses) << "the sweep never ended";
+  EXPECT_TRUE(ReadFile("QorTestS.001") == "the first test's picture") << "the picture was rewritten";
+  EXPECT_TRUE(ReadFile("QorDataS.001") == "the first test's data") << "the export was rewritten";
+  EXPECT_EQ(dialogs.messages.size(), boxes);
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f);
+  EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
+  EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);
+  EXPECT_EQ(LastAmplitudeWord(), 0);
+}
+
 struct HeldSweep {
   const char* name;
   bool afterTheTop;  // held on the way down rather than on the way up

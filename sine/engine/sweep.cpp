@@ -56,7 +56,13 @@ void AdvanceSweep(SineContext& ctx) {
   if (type < 3 && atLimit && run.Frequency != run.LimitMetBehind) run.HalfSweepCount += 0.5f;
   run.LimitMetBehind = 0;
   if (run.HalfSweepCount > static_cast<float>(ctx.Params(kSweepCount) + 0.5f)) {
-    FinishTest(ctx);
+    // A sweep run with no test in progress never drove: no finished test, nothing printed or
+    // written; it goes back to the lower limit as an aborted run.
+    if (run.TestInProgress == 1.0f) {
+      FinishTest(ctx);
+    } else {
+      GoToLowerLimit(ctx);
+    }
     return;
   }
   if (run.DwellActive == 1.0f && run.DwellStart + run.DwellDuration > elapsed) return;
