@@ -89,7 +89,7 @@ void RunControlPass(SineContext& ctx) {
   }
   if (run.SweepRunning == 1.0f) step([&] { AdvanceSweep(ctx); });
   if (run.RemoteFrequencyFlag == 1.0f) run.Frequency = run.RemoteFrequency;
-  FollowFrequencyStep(ctx);  // whoever moved the frequency since the last word was sent
+  step([&] { FollowFrequencyStep(ctx); });  // whoever moved the frequency since the last word was sent
   step([&] { SetOscillatorFrequency(ctx); });
   step([&] { SetServoSpeed(ctx); });
   step([&] { SendDriveLevel(ctx); });

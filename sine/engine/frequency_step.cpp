@@ -26,16 +26,17 @@ void FollowFrequencyStep(SineContext& ctx) {
   SineDrive& drive = ctx.state.drive;
   float& f = ctx.state.run.Frequency;
   f = HeldToSweepLimits(ctx.Params, f);
-  if (ResponsesMeasured(ctx.state.servo)) drive.FarStepUnmeasured = false;
-  if (FarFrequencyStep(drive.TrackedFrequency, f)) {
-    const bool servo = ctx.state.run.ServoRunning == 1.0f;
-    const bool outrun = servo && drive.FarStepUnmeasured;
-    RestartServoDrive(ctx);
-    drive.FarStepUnmeasured = servo;  // with the servo off nothing was driven to measure
-    // The frequency moves on faster than the servo can measure it: no level is ever reached.
-    if (outrun) AbortUnderTest(ctx);
-  }
+  const bool servo = ctx.state.run.ServoRunning == 1.0f;
+  // With the servo off nothing is driven that a far step could cut short.
+  if (!servo || ResponsesMeasured(ctx.state.servo)) drive.FarStepUnmeasured = false;
+  const bool far = FarFrequencyStep(drive.TrackedFrequency, f);
   drive.TrackedFrequency = f;
+  if (!far) return;
+  const bool outrun = drive.FarStepUnmeasured;
+  RestartServoDrive(ctx);
+  drive.FarStepUnmeasured = servo;
+  // The frequency moves on faster than the servo can measure it: no level is ever reached.
+  if (outrun) AbortUnderTest(ctx);
 }
 
 }  // namespace qor8
