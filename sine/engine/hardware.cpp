@@ -20,7 +20,8 @@ constexpr std::int16_t kSinePortBCode = 3;
 
 // A limit that cannot follow the profile: the band between the limits must stay.
 constexpr const char* kLowerLimitStays =
-    "The initial point is greater than the Lower Limit but not below the Upper Limit: the Lower Limit stays as it is.";
+    "The initial point is greater than the Lower Limit but not below the Upper Limit: "
+    "the Lower Limit stays as it is.";
 constexpr const char* kUpperLimitStays =
     "The last point is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays as it is.";
 

@@ -101,7 +101,8 @@ TEST_F(HardwareTest, ProfileCheckMessagesAndRepairs) {
   const std::string illegal = "Illegal Frequency; the last point must be less than or equal to the upper limit.";
   const std::string lastLow = "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.";
   const std::string lowerStays =
-      "The initial point is greater than the Lower Limit but not below the Upper Limit: the Lower Limit stays as it is.";
+      "The initial point is greater than the Lower Limit but not below the Upper Limit: "
+      "the Lower Limit stays as it is.";
   const std::string upperStays =
       "The last point is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays as it is.";
   struct Case {
