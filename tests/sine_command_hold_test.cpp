@@ -208,5 +208,55 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, SineStopBehindHoldTest,
                                            HeldArrival{"ServoOnPulseWaits", false, nullptr, 0xFE, true}),
                          [](const ::testing::TestParamInfo<HeldArrival>& info) { return std::string(info.param.name); });
 
+// A mailbox record that asks for an abort and more, arriving while Update Profile's check box
+// holds the loop.
+struct HeldRecord {
+  const char* name;
+  const char* record;
+  bool flipsAfter;  // its key D turns the sweep once the hold has ended
+  bool servoAfter;  // its start runs once the hold has ended
+};
+
+void PrintTo(const HeldRecord& held, std::ostream* out) { *out << held.name; }
+
+class SineRecordBehindHoldTest : public SineCommandHoldFixture, public ::testing::WithParamInterface<HeldRecord> {};
+
+// Behind the hold only the abort acts; what else the record asks waits in the mailbox for the
+// first pass after the hold, and then acts as the record's order has it (a start the record's
+// own abort key withdraws never runs).
+TEST_P(SineRecordBehindHoldTest, OnlyTheAbortActsBehindTheHold) {
+  const HeldRecord& held = GetParam();
+  LaunchFortyGTest();
+  ServoOnAndSettle();
+  Trigger("mnuRunRun");
+  Pass();
+  const float direction = Ctx().state.run.SweepDirection;
+  bool abortedBehindBox = false;
+  float directionBehindBox = 0;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.text != kLimitBox) return;
+    PostMailbox(held.record);
+    for (int pass = 0; pass < 5; ++pass) Pass();
+    abortedBehindBox = Ctx().state.run.TestInProgress == 0.0f && Ctx().state.run.ServoRunning == 0.0f;
+    directionBehindBox = Ctx().state.run.SweepDirection;
+  };
+  Click(Frm(), "mnuTestModify");
+  Frm().ProfileEditor()->UpdateButton().click();
+  dialogs.onMessage = nullptr;
+  EXPECT_TRUE(abortedBehindBox) << "the abort waited for the hold";
+  EXPECT_EQ(directionBehindBox, direction) << "the key acted behind the hold";
+
+  for (int pass = 0; pass < 10; ++pass) Pass();
+  EXPECT_EQ(Ctx().state.run.SweepDirection, held.flipsAfter ? 3 - direction : direction);
+  EXPECT_EQ(Ctx().state.run.ServoRunning, held.servoAfter ? 1.0f : 0.0f);
+  EXPECT_EQ(Mailbox().records.size(), 6u) << "the record was not cleared after the hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SineRecordBehindHoldTest,
+                         ::testing::Values(HeldRecord{"AbortWithKeyD", "2\r\n\"D\"", true, false},
+                                           HeldRecord{"AbortWithKeyS", "2\r\n\"S\"", false, true},
+                                           HeldRecord{"ServoOnWithKeyA", "1\r\n\"A\"", false, false}),
+                         [](const ::testing::TestParamInfo<HeldRecord>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qor8

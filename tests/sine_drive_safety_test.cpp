@@ -176,25 +176,57 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<FarStep>& info) { return std::string(info.param.name); });
 
-// A sweep rate no servo follows: the sweep leaps between the limits on every pass, and each
-// leap starts the drive again from its minimum, so the shaker is never driven.
-TEST_F(SineDriveSafetyTest, SweepLeapingBetweenTheLimitsNeverDrives) {
-  LaunchOnCard({.cards = 1}, [](SineContext& ctx) {
-    ctx.Params(4) = 1e30f;
-    ctx.Params(5) = 1000;  // sweeps enough to leap all along
+// A sweep whose passes step far: each far step starts the drive again from its minimum, so the
+// servo could never build it.
+struct OutrunSweep {
+  const char* name;
+  float passRate;  // Params(66), passes a second
+  float rate;      // octaves a minute
+};
+
+void PrintTo(const OutrunSweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+class SineOutrunSweepTest : public SineDriveSafetyTest, public ::testing::WithParamInterface<OutrunSweep> {};
+
+// Once the passes can no longer follow the sweep, its far steps are met with the minimum drive
+// and the test stops as under-test with its box: it never runs on undriven to end as a finished
+// test.
+TEST_P(SineOutrunSweepTest, StopsAsUnderTestWithoutEverDriving) {
+  const OutrunSweep sweep = GetParam();
+  LaunchOnCard({.cards = 1}, [&](SineContext& ctx) {
+    ctx.Params(kSinePassRate) = sweep.passRate;
+    ctx.Params(4) = sweep.rate;
+    ctx.Params(5) = 1;
   });
-  ServoOnAt(kHeldHz);
   const std::size_t mark = SimLog().size();
+  std::vector<std::string> boxes;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    boxes.push_back(box.text);
+    shownWords.push_back(LastAmplitudeWord());
+  };
+  Post("1");  // S, R from the lower limit
+  Passes(2);
   Post("3");
-  Passes(40);
-  const std::vector<int> frequencies = RegisterWords("REG16 0 ");
-  ASSERT_GE(frequencies.size(), 2u);
-  EXPECT_NE(frequencies.back(), frequencies[frequencies.size() - 2]) << "the sweep did not leap";
-  const std::vector<int> words = WordsSince(mark);
-  ASSERT_GT(words.size(), 30u);
-  EXPECT_EQ(*std::max_element(words.begin() + 1, words.end()), kMinimumWord);
-  EXPECT_EQ(Ctx().state.run.TestInProgress, 1.0f);
+  for (int pass = 0; pass < 400 && Ctx().state.run.TestInProgress == 1.0f; ++pass) Pass();
+
+  EXPECT_EQ(boxes, std::vector<std::string>{" UNDER-TEST "});
+  EXPECT_EQ(std::string(AbortText(Ctx().state.run.AbortCode)), " UNDER-TEST ");
+  EXPECT_EQ(Ctx().state.run.TestInProgress, 0.0f);
+  ASSERT_FALSE(shownWords.empty());
+  EXPECT_EQ(shownWords.front(), kMinimumWord);
+  int standing = -1;
+  const std::vector<int> words = WordsAfterFarStep(mark, &standing);
+  ASSERT_FALSE(words.empty()) << "the sweep made no far step";
+  EXPECT_EQ(standing, kMinimumWord) << "the old drive played at the new frequency";
+  EXPECT_EQ(*std::max_element(words.begin(), words.end()), kMinimumWord);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, SineOutrunSweepTest,
+    ::testing::Values(OutrunSweep{"OnePassASecondAtSixtyOctavesAMinute", 1, 60},
+                      OutrunSweep{"ThreePassesASecondFarOnlyOnTheWayDown", 3, 90},
+                      OutrunSweep{"LeapingBetweenTheLimits", 10, 1e30f}),
+    [](const ::testing::TestParamInfo<OutrunSweep>& info) { return std::string(info.param.name); });
 
 struct OrdinarySweep {
   const char* name;

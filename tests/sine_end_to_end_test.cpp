@@ -150,6 +150,36 @@ TEST_F(SineEndToEndTest, ASweptTestOnTheSimulatedCardRunsToItsEndAndSavesItsFile
   EXPECT_EQ(LastAmplitudeWord(), 0);
 }
 
+// After a finished test, Sweep Run alone (the servo off) sweeps undriven to the end: that run
+// never drove, so it is no finished test: the first test's picture and export stay as they
+// are, no box, and the sweep stands back on the lower limit for the next test.
+TEST_F(SineEndToEndTest, AnUndrivenSweepRunWritesNothingAtItsEnd) {
+  UseSim();
+  WriteSweptProfile();
+  RunSweptTest();
+  ExpectFinished();
+  WriteFile("QorTestS.001", "the first test's picture");
+  WriteFile("QorDataS.001", "the first test's data");
+  const std::size_t boxes = dialogs.messages.size();
+
+  SineContext& ctx = Ctx();
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+  int passes = 0;
+  while (ctx.state.run.SweepRunning == 1.0f && passes < kMostPasses) {
+    Pass();
+    ++passes;
+  }
+  EXPECT_GE(passes, 300) << "the sweep did not run up and down";
+  EXPECT_LT(passes, kMostPasses) << "the sweep never ended";
+  EXPECT_TRUE(ReadFile("QorTestS.001") == "the first test's picture") << "the picture was rewritten";
+  EXPECT_TRUE(ReadFile("QorDataS.001") == "the first test's data") << "the export was rewritten";
+  EXPECT_EQ(dialogs.messages.size(), boxes);
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f);
+  EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
+  EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);
+  EXPECT_EQ(LastAmplitudeWord(), 0);
+}
+
 struct HeldSweep {
   const char* name;
   bool afterTheTop;  // held on the way down rather than on the way up
@@ -212,6 +242,85 @@ TEST_P(SineUpdateProfileTest, TheSweepGoesOnToTheRealEndOfTheTest) {
 INSTANTIATE_TEST_SUITE_P(HeldOnTheWay, SineUpdateProfileTest,
                          ::testing::Values(HeldSweep{"Up", false}, HeldSweep{"Down", true}),
                          [](const ::testing::TestParamInfo<HeldSweep>& info) { return std::string(info.param.name); });
+
+// A sweep limit typed past the frequency while the test runs (or while its sweep is held).
+struct TypedLimit {
+  const char* name;
+  float sweeps;
+  bool onTheWayDown;  // typed after the top, rather than on the way up
+  const char* item;   // mnuSweepUL or mnuSweepLL
+  const char* hz;     // past the frequency, near 100 Hz when typed
+  bool held;          // typed while the sweep is held, run again afterwards
+  int turnsAtTheTop;  // the turns down the sweep makes after the limit is typed
+};
+
+void PrintTo(const TypedLimit& typed, std::ostream* out) { *out << typed.name; }
+
+class SineTypedLimitTest : public SineEndToEndTest, public ::testing::WithParamInterface<TypedLimit> {};
+
+// The frequency goes onto the typed limit; the limit the sweep was heading for counts once as
+// reached, the one behind it not at all, and the test runs the half sweeps it has left to its
+// end on the lower limit: never ended at the limit typed, nor a cycle short.
+TEST_P(SineTypedLimitTest, TheTestRunsItsHalfSweepsToTheRealEnd) {
+  const TypedLimit& typed = GetParam();
+  UseSim();
+  WriteSweptProfile();
+  Launch();
+  SineContext& ctx = Ctx();
+  ctx.Params(5) = typed.sweeps;
+  ctx.Params(4) = 24;  // 7.5 s each way
+  dialogs.QueueFileName("QorTestS.001");
+  dialogs.QueueFileName("QorDataS.001");
+  PostMailbox("1");
+  Pass();
+  ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+  bool topReached = false;
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    Pass();
+    topReached = topReached || ctx.state.run.Frequency >= kUpperHz;
+    if (topReached == typed.onTheWayDown && std::fabs(ctx.state.run.Frequency - 100) < 5) break;
+  }
+  ASSERT_NEAR(ctx.state.run.Frequency, 100, 5);
+  if (typed.held) Frm().findChild<QPushButton*>("cmdHold")->click();
+  dialogs.QueueInput(typed.hz);
+  Trigger(typed.item);
+  if (typed.held) {
+    for (int pass = 0; pass < 5; ++pass) Pass();
+    Frm().findChild<QPushButton*>("cmdRun")->click();
+  }
+
+  const float lower = ctx.Params(kSineLowerLimit);
+  int passes = 0, turns = 0;
+  float lastHz = 0, direction = ctx.state.run.SweepDirection;
+  while (ctx.state.run.TestInProgress == 1.0f && passes < 3 * kMostPasses) {
+    lastHz = ctx.state.run.Frequency;
+    Pass();
+    ++passes;
+    if (direction == 2 && ctx.state.run.SweepDirection == 1) ++turns;
+    direction = ctx.state.run.SweepDirection;
+  }
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f) << "the test never ended";
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_EQ(turns, typed.turnsAtTheTop);
+  EXPECT_LE(lastHz, lower * 1.01f) << "the test ended at " << lastHz << " Hz";
+  EXPECT_EQ(ctx.state.run.Frequency, lower);
+  EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM") << "not ended as a finished test";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PastTheFrequency, SineTypedLimitTest,
+    ::testing::Values(TypedLimit{"UpperBelowOnTheWayUp", 1, false, "mnuSweepUL", "50", false, 1},
+                      TypedLimit{"UpperBelowOnTheWayUpTwoSweeps", 2, false, "mnuSweepUL", "50", false, 2},
+                      TypedLimit{"LowerAboveOnTheWayUp", 1, false, "mnuSweepLL", "120", false, 1},
+                      TypedLimit{"LowerAboveOnTheWayUpTwoSweeps", 2, false, "mnuSweepLL", "120", false, 2},
+                      TypedLimit{"UpperBelowOnTheWayDown", 1, true, "mnuSweepUL", "50", false, 0},
+                      TypedLimit{"UpperBelowOnTheWayDownTwoSweeps", 2, true, "mnuSweepUL", "50", false, 1},
+                      TypedLimit{"LowerAboveOnTheWayDown", 1, true, "mnuSweepLL", "120", false, 0},
+                      TypedLimit{"LowerAboveOnTheWayDownTwoSweeps", 2, true, "mnuSweepLL", "120", false, 1},
+                      TypedLimit{"UpperBelowWhileHeldOnTheWayDown", 1, true, "mnuSweepUL", "50", true, 0},
+                      TypedLimit{"LowerAboveWhileHeldOnTheWayUp", 1, false, "mnuSweepLL", "120", true, 1}),
+    [](const ::testing::TestParamInfo<TypedLimit>& info) { return std::string(info.param.name); });
 
 TEST_F(SineEndToEndTest, InDemoModeTheSameTestRunsWithoutACard) {
   UseNoLibrary();

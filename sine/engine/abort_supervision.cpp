@@ -94,6 +94,11 @@ void CheckAbortLimits(SineContext& ctx) {
   AbortWithMessage(ctx);
 }
 
+void AbortUnderTest(SineContext& ctx) {
+  ctx.state.run.AbortCode = static_cast<float>(kUnderTest);
+  AbortWithMessage(ctx);
+}
+
 void AbortWithMessage(SineContext& ctx) {
   SineEngineState& s = ctx.state;
   s.run.AbortReason = AbortText(s.run.AbortCode);

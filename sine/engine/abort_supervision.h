@@ -14,6 +14,10 @@ void CheckAbortLimits(SineContext& ctx);
 // The drive to its minimum on the card, the test aborted, then the reason of AbortCode in a box.
 void AbortWithMessage(SineContext& ctx);
 
+// An under-test stop whatever the measurements say: the servo cannot reach the level (the
+// frequency moves on faster than it can be measured).
+void AbortUnderTest(SineContext& ctx);
+
 // The text of an abort code; any code outside 1 to 6 reads as the acceleration limit.
 const char* AbortText(float code);
 

@@ -82,13 +82,14 @@ void RunControlPass(SineContext& ctx) {
   auto step = [&](const auto& action) { PassStep(ctx, failed, action); };
 
   StartPass(ctx);
+  MeetMovedSweepLimits(ctx);  // the pass works on a frequency within the limits in force
   step([&] { ComputeReferenceLevel(ctx); });
   if (run.ServoRunning == 1.0f && run.RemoteLevelFlag == 1.0f && TakesMailboxLevel(ctx.Params)) {
     servo.ReferenceLevel = run.RemoteLevel;
   }
   if (run.SweepRunning == 1.0f) step([&] { AdvanceSweep(ctx); });
   if (run.RemoteFrequencyFlag == 1.0f) run.Frequency = run.RemoteFrequency;
-  FollowFrequencyStep(ctx);  // whoever moved the frequency since the last word was sent
+  step([&] { FollowFrequencyStep(ctx); });  // whoever moved the frequency since the last word was sent
   step([&] { SetOscillatorFrequency(ctx); });
   step([&] { SetServoSpeed(ctx); });
   step([&] { SendDriveLevel(ctx); });

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "sine/engine/abort_supervision.h"
+#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -24,8 +26,17 @@ void FollowFrequencyStep(SineContext& ctx) {
   SineDrive& drive = ctx.state.drive;
   float& f = ctx.state.run.Frequency;
   f = HeldToSweepLimits(ctx.Params, f);
-  if (FarFrequencyStep(drive.TrackedFrequency, f)) RestartServoDrive(ctx);
+  const bool servo = ctx.state.run.ServoRunning == 1.0f;
+  // With the servo off nothing is driven that a far step could cut short.
+  if (!servo || ResponsesMeasured(ctx.state.servo)) drive.FarStepUnmeasured = false;
+  const bool far = FarFrequencyStep(drive.TrackedFrequency, f);
   drive.TrackedFrequency = f;
+  if (!far) return;
+  const bool outrun = drive.FarStepUnmeasured;
+  RestartServoDrive(ctx);
+  drive.FarStepUnmeasured = servo;
+  // The frequency moves on faster than the servo can measure it: no level is ever reached.
+  if (outrun) AbortUnderTest(ctx);
 }
 
 }  // namespace qor8

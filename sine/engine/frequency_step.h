@@ -24,8 +24,10 @@ float HeldToSweepLimits(const ParamsArray& params, float f);
 // within the sweep limits, then compares it with the one the drive was found at
 // (TrackedFrequency, the last one sent): when the step is far, the drive starts again from its
 // minimum and the old frequency's measurements are dropped, so the servo and the abort checks
-// start from the new frequency's own, also when the servo comes on later. The frequency in
-// force then becomes the tracked one.
+// start from the new frequency's own, also when the servo comes on later. A far step that comes
+// while the servo runs and the one before has not been measured yet (a sweep whose every pass
+// steps far, a rate the passes cannot follow) stops the test as under-test: the drive would
+// never be built. The frequency in force then becomes the tracked one.
 void FollowFrequencyStep(SineContext& ctx);
 
 }  // namespace qor8

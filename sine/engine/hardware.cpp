@@ -18,11 +18,18 @@ namespace {
 constexpr int kProfilePoints = 100;
 constexpr std::int16_t kSinePortBCode = 3;
 
+// A limit that cannot follow the profile: the band between the limits must stay.
+constexpr const char* kLowerLimitStays =
+    "The initial point is greater than the Lower Limit but not below the Upper Limit: "
+    "the Lower Limit stays as it is.";
+constexpr const char* kUpperLimitStays =
+    "The last point is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays as it is.";
+
 void Warn(SineContext& ctx, const char* text) { ctx.dialogs.MessageBox(text, {}, Buttons::Ok, Icon::None); }
 
 // The lower limit follows a first point above it, unless that would leave it outside what its
-// prompt accepts or not below the upper limit: then it stays, and the box shows only once
-// (`keptShown`), since the first point stays above it on every row.
+// prompt accepts or not below the upper limit: then it stays, its box says so, and shows only
+// once (`keptShown`), since the first point stays above it on every row.
 void CheckFirstPoint(SineContext& ctx, bool& keptShown) {
   ProfileValues& freq = ctx.state.profile.BreakpointFreq;
   float& lower = ctx.Params(kSineLowerLimit);
@@ -31,12 +38,13 @@ void CheckFirstPoint(SineContext& ctx, bool& keptShown) {
     freq(1) = lower;
   }
   if (freq(1) > lower) {
-    const bool follows = SweepLimitsAccepted(freq(1), ctx.Params(kSineUpperLimit));
-    if (follows || !keptShown) {
+    if (SweepLimitsAccepted(freq(1), ctx.Params(kSineUpperLimit))) {
       Warn(ctx, "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree.");
+      lower = freq(1);
+    } else if (!keptShown) {
+      Warn(ctx, kLowerLimitStays);
+      keptShown = true;
     }
-    if (follows) lower = freq(1);
-    keptShown = keptShown || !follows;
   }
 }
 
@@ -98,8 +106,12 @@ void ValidateProfile(SineContext& ctx) {
   }
   p.ProfileEndFrequency = end;
   if (end > 0.0f && end < ctx.Params(kSineUpperLimit)) {
-    Warn(ctx, "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.");
-    if (SweepLimitsAccepted(ctx.Params(kSineLowerLimit), end)) ctx.Params(kSineUpperLimit) = end;
+    if (SweepLimitsAccepted(ctx.Params(kSineLowerLimit), end)) {
+      Warn(ctx, "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.");
+      ctx.Params(kSineUpperLimit) = end;
+    } else {
+      Warn(ctx, kUpperLimitStays);
+    }
   }
   HoldSweepLimits(ctx.Params);  // what the check left, as a load holds it
   ctx.board.ExpectedPeakLevel = LargestDemandedAcceleration(ctx);

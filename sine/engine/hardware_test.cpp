@@ -100,6 +100,11 @@ TEST_F(HardwareTest, ProfileCheckMessagesAndRepairs) {
       "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree.";
   const std::string illegal = "Illegal Frequency; the last point must be less than or equal to the upper limit.";
   const std::string lastLow = "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.";
+  const std::string lowerStays =
+      "The initial point is greater than the Lower Limit but not below the Upper Limit: "
+      "the Lower Limit stays as it is.";
+  const std::string upperStays =
+      "The last point is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays as it is.";
   struct Case {
     const char* name;
     std::vector<std::pair<int, float>> freqs;  // rows changed from the default profile
@@ -112,12 +117,13 @@ TEST_F(HardwareTest, ProfileCheckMessagesAndRepairs) {
       {"starts above", {{1, 10}}, 1, 500, {initialHigh}, 10, 5000, 10},
       {"ends early", {{5, 2000}}, 1, 500, {lastLow}, 5, 2000, 5},
       {"two rows above", {{5, 6000}, {6, 7000}}, 1, 500, {illegal, illegal}, 5, 5000, 5},
-      // A limit that cannot follow the profile stays, inside its band and on its side.
+      // A limit that cannot follow the profile stays, inside its band and on its side, and its
+      // box says so.
       {"starts above the upper", {{1, 6000}, {2, 7000}, {3, 0}, {4, 0}, {5, 0}}, 1, 500,
-       {initialHigh, illegal, illegal}, 5, 5000, 5000},
-      {"starts at 1e30", {{1, 1e30f}}, 1, 500, {initialHigh, illegal}, 5, 5000, 5000},
-      {"ends below its start", {{1, 100}, {2, 0.5f}, {3, 0.7f}, {4, 0}, {5, 0}}, 1, 500, {initialHigh, lastLow}, 100,
-       5000, 100},
+       {lowerStays, illegal, illegal}, 5, 5000, 5000},
+      {"starts at 1e30", {{1, 1e30f}}, 1, 500, {lowerStays, illegal}, 5, 5000, 5000},
+      {"ends below its start", {{1, 100}, {2, 0.5f}, {3, 0.7f}, {4, 0}, {5, 0}}, 1, 500, {initialHigh, upperStays},
+       100, 5000, 100},
       {"D above the limit", {}, 1, 1500, {" Test specified Displacement > System D Limit "}, 5, 5000, 5},
       {"V above the limit", {}, 2, 150, {" Test specified Velocity > System V Limit "}, 5, 5000, 5},
       {"A above the limit", {}, 3, 150, {" Test specified Acceleration > System A Limit "}, 5, 5000, 5},

@@ -89,21 +89,6 @@ unsigned StartOfKey(int key) {
   return upper == 'S' ? kServoOnBit : upper == 'R' ? kSweepRunBit : 0;
 }
 
-// True when the mailbox's record asks for a stop: abort (2) or sweep hold (4) as its command, or
-// the key A, H or O. The file is left as it is; a missing or malformed one asks for nothing.
-bool MailboxAsksStop(SineContext& ctx) {
-  MailboxRecord record;
-  try {
-    ReadMailbox(ctx.MailboxPath, record, 2, ctx.MailboxKept);
-    const float command = record.Command;
-    const int action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
-    const int key = record.Key.empty() ? 0 : UpperKey(static_cast<unsigned char>(record.Key[0]));
-    return action == 2 || action == 4 || key == 'A' || key == 'H' || key == 'O';
-  } catch (const RunTimeError&) {
-    return false;
-  }
-}
-
 // Abort (2) and sweep hold (4) act at once; a start goes through AdmitStarts.
 void RunRemoteAction(SineContext& ctx, int action) {
   if (const unsigned start = StartOfAction(action); start != 0) return AdmitStarts(ctx, start);
@@ -113,6 +98,71 @@ void RunRemoteAction(SineContext& ctx, int action) {
 
 void RunRemoteKey(SineContext& ctx, const std::string& key) {
   RunOutsideKey<SineContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
+}
+
+// The mailbox's record, read and left in the file, with the action and the key (upper case) the
+// poll would dispatch.
+struct PeekedRecord {
+  MailboxRecord record;
+  MailboxShape shape{0, false};
+  int action = 0;
+  int key = 0;
+};
+
+// False for a missing or malformed mailbox, which asks for nothing.
+bool PeekMailbox(SineContext& ctx, PeekedRecord& peeked) {
+  try {
+    peeked.shape = ReadMailbox(ctx.MailboxPath, peeked.record, 4, ctx.MailboxKept);
+  } catch (const RunTimeError&) {
+    return false;
+  }
+  const float command = peeked.record.Command;
+  peeked.action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
+  const std::string& key = peeked.record.Key;
+  peeked.key = key.empty() ? 0 : UpperKey(static_cast<unsigned char>(key[0]));
+  return true;
+}
+
+// What acts at once behind a box or a hold: an abort or a sweep hold, as a command or a key
+// (A, H, O).
+bool ActsAtOnceAction(int action) { return action == 2 || action == 4; }
+bool ActsAtOnceKey(int key) { return key == 'A' || key == 'H' || key == 'O'; }
+
+// True when the record's key withdraws the start its command asks for, as the poll runs the
+// key after the command: abort and servo off withdraw both starts, a sweep hold Sweep Run.
+bool KeyWithdrawsStart(int key, int action) {
+  const unsigned withdrawn = key == 'H' ? kSweepRunBit : key == 'A' || key == 'O' ? kServoOnBit | kSweepRunBit : 0;
+  return (StartOfAction(action) & withdrawn) != 0;
+}
+
+// Leaves in the mailbox what the record asks beyond what acted at once, for the first pass after
+// the hold: the command without the action that acted or was withdrawn, the key unless it acted,
+// the level and the frequency as they were. A record with nothing left is cleared as a
+// poll clears it. File errors are ignored: the mailbox is optional.
+void LeaveRecordRest(SineContext& ctx, const PeekedRecord& peeked, bool actionDone, bool keyDone) {
+  const MailboxRecord& record = peeked.record;
+  const float command = actionDone ? static_cast<float>(RemoteCommandCode(record.Command) & ~7) : record.Command;
+  const std::string key = keyDone ? std::string() : record.Key;
+  try {
+    if (command == 0.0f && key.empty() && peeked.shape.itemsRead <= 2) return ReadAndClearSineMailbox(ctx);
+    std::vector<MailboxItem> rest{MailboxItem{false, command, {}}, MailboxItem{true, 0, key}};
+    if (peeked.shape.itemsRead >= 3) rest.push_back(MailboxItem{false, record.Level, {}});
+    if (peeked.shape.itemsRead >= 4) rest.push_back(MailboxItem{false, record.Frequency, {}});
+    ReplaceMailbox(ctx.MailboxPath, rest, ctx.MailboxKept);
+  } catch (const RunTimeError&) {
+  }
+}
+
+// While a command holds the loop: a record's abort or sweep hold (its command, or the key A, H or
+// O) acts now and the rest is left for the passes; any other record stays in the mailbox whole.
+void TakeMailboxStopsWhileHeld(SineContext& ctx) {
+  PeekedRecord peeked;
+  if (!PeekMailbox(ctx, peeked)) return;
+  const bool actionNow = ActsAtOnceAction(peeked.action), keyNow = ActsAtOnceKey(peeked.key);
+  if (!actionNow && !keyNow) return;
+  if (actionNow) RunRemoteAction(ctx, peeked.action);
+  if (keyNow) RunRemoteKey(ctx, peeked.record.Key);
+  LeaveRecordRest(ctx, peeked, actionNow || (keyNow && KeyWithdrawsStart(peeked.key, peeked.action)), keyNow);
 }
 
 }  // namespace
@@ -134,7 +184,7 @@ void PollRemoteInputs(SineContext& ctx) {
 
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox) {
   if (inputs) PollRemoteInputs(ctx);
-  if (mailbox && MailboxAsksStop(ctx)) PollRemoteControlFile(ctx);
+  if (mailbox) TakeMailboxStopsWhileHeld(ctx);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {

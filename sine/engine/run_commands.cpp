@@ -252,11 +252,13 @@ void GoToLowerLimit(SineContext& ctx) {
   s.run.Frequency = ctx.Params(kSineLowerLimit);
   s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
   s.run.HalfSweepCount = 0.5f;
+  s.run.LimitMetBehind = 0;
   AbortTest(ctx);
 }
 
 void GoToUpperLimit(SineContext& ctx) {
   ctx.state.run.Frequency = ctx.Params(kSineUpperLimit);
+  ctx.state.run.LimitMetBehind = 0;
   AbortTest(ctx);
 }
 

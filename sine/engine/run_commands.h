@@ -9,12 +9,13 @@
 
 namespace qor8 {
 
-// Servo on: the name prompts first (an abort, servo off or sweep hold while they are open
-// leaves the servo off), then drive 0.0005, gains and scales, the card re-armed, the
+// Servo on: the name prompts first (an abort or servo off while they are open leaves the servo
+// off; a sweep hold does not), then drive 0.0005, gains and scales, the card re-armed, the
 // under-test grace restarted, the history cleared when a fresh test starts at a sweep limit.
 void ServoOn(SineContext& ctx);
-// Servo off: the minimum drive is sent to the card at once. It and SweepHold are stops for
-// the starts kept behind a box and for open questions (OutsideCommands).
+// Servo off: the minimum drive is sent to the card at once. It is a stop for the starts kept
+// behind a box and for open questions (OutsideCommands); SweepHold is none: it holds the sweep
+// only and withdraws a Sweep Run kept or admitted.
 void ServoOff(SineContext& ctx);
 // The servo starts again from the minimum drive with nothing measured (a far frequency step):
 // the readings, their average, the derived levels and the under-test grace start anew.

@@ -64,6 +64,9 @@ struct SineDrive {
   bool WordsCleared = false;  // a card set-up cleared the drive words: the next send does not track
   // The frequency the drive and the servo's measurements belong to: the last one a pass sent.
   float TrackedFrequency = 0;
+  // A far step started the servo's drive again and its responses are not measured yet (see
+  // ResponsesMeasured): another far step now would leave the servo nothing to follow.
+  bool FarStepUnmeasured = false;
 };
 
 // Run flags and clocks. Single flags hold 1.0 or 0.0 and are tested against 1.0.
@@ -81,6 +84,9 @@ struct SineRun {
   std::int16_t PrintColorMode = 1;
   float DwellActive = 0, DwellStart = 0, DwellDuration = 0;
   float PreviousFrequency = 0;
+  // The limit (Hz) a moved limit brought the frequency onto from behind the sweep, which the
+  // next sweep pass does not count as an arrival; 0 for none.
+  float LimitMetBehind = 0;
   // The sweep clock: a run segment starts at RunStartDate, RunStartTimer (time of day, s);
   // earlier segments are summed in AccumulatedSeconds. ElapsedSeconds is recomputed from the
   // clock whenever it is read (SweepElapsedSeconds).

@@ -50,11 +50,19 @@ void AdvanceSweep(SineContext& ctx) {
   const float elapsed = SweepElapsedSeconds(ctx);
   if (run.SweepPassCount > 20 && elapsed > 2) run.LoopsPerSecond = run.SweepPassCount / elapsed;
 
+  const bool atLimit = run.Frequency <= lower || run.Frequency >= upper;
   if (run.Frequency <= lower) run.SweepDirection = kUp;
   if (run.Frequency >= upper) run.SweepDirection = kDown;
-  if (type < 3 && (run.Frequency <= lower || run.Frequency >= upper)) run.HalfSweepCount += 0.5f;
+  if (type < 3 && atLimit && run.Frequency != run.LimitMetBehind) run.HalfSweepCount += 0.5f;
+  run.LimitMetBehind = 0;
   if (run.HalfSweepCount > static_cast<float>(ctx.Params(kSweepCount) + 0.5f)) {
-    FinishTest(ctx);
+    // A sweep run with no test in progress never drove: no finished test, nothing printed or
+    // written; it goes back to the lower limit as an aborted run.
+    if (run.TestInProgress == 1.0f) {
+      FinishTest(ctx);
+    } else {
+      GoToLowerLimit(ctx);
+    }
     return;
   }
   if (run.DwellActive == 1.0f && run.DwellStart + run.DwellDuration > elapsed) return;
@@ -79,8 +87,27 @@ void AdvanceSweep(SineContext& ctx) {
   CheckDwellPoints(ctx, direction);
 }
 
+void MeetMovedSweepLimits(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
+  if (run.Frequency > lower && run.Frequency < upper) {
+    run.LimitMetBehind = 0;
+    return;
+  }
+  const float held = HeldToSweepLimits(ctx.Params, run.Frequency);
+  if (held == run.Frequency) return;  // on a limit already
+  run.Frequency = held;
+  const bool ahead = held == upper ? run.SweepDirection == kUp : run.SweepDirection == kDown;
+  if (!ahead) {
+    run.LimitMetBehind = held;
+  } else if (ctx.Params(kSweepType) == 3) {
+    run.HalfSweepCount += 0.5f;  // the staircase counts only the limits its own steps reach
+  }
+}
+
 void BringSweepTo(SineContext& ctx, float f) {
   SineRun& run = ctx.state.run;
+  run.LimitMetBehind = 0;  // the count below decides
   run.Frequency = HeldToSweepLimits(ctx.Params, f);
   ctx.state.history.LastStoredFrequency = run.Frequency;  // the record goes on from here too
   if (ctx.Params(kSweepType) < 3 && run.Frequency <= ctx.Params(kSineLowerLimit)) {

@@ -14,6 +14,13 @@ void AdvanceSweep(SineContext& ctx);
 // interval running past midnight counts on from 86400 s).
 void StepMil167Sweep(SineContext& ctx);
 
+// Run by every pass before the sweep's step: a limit moved past the frequency since the last
+// pass (typed, or moved by a profile check) brings the frequency onto it, and each limit
+// reached counts once. The limit the sweep was heading for is reached there and counts as an
+// arrival (the staircase counts it here: its own steps no longer can); the one behind it
+// counts nothing and the half sweep goes on from it.
+void MeetMovedSweepLimits(SineContext& ctx);
+
 // A command brings the sweep to `f` (held within the limits) and the sweep, and the response
 // history's record, go on from there. Brought to the lower limit, a continuous sweep starts
 // its present cycle again, so the next pass does not count the jump as the arrival that ends a
