@@ -234,22 +234,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the three controllers' starts and ends ----------------------------------------------------
 
-// What the tables below do with each controller: its start (Auto Save Report and Auto Export Data
-// on, so it asks the two names), File > Save Report and File > Export Test Data (each taking the
-// next name queued), the end of its test and a stop from outside.
+// What the tables below do with each controller: its main window, its start (which asks the two
+// names when Auto Save Report and Auto Export Data are on), File > Save Report and File > Export
+// Test Data (each taking the next name queued), the end of its test and a stop from outside.
 struct Program {
   const char* name;
   char letter;
+  std::function<Forms&(SaveDialogsTest&)> window;
   std::function<void(SaveDialogsTest&)> start, saveReport, exportData, end, stop;
 };
 
 void PrintTo(const Program& p, std::ostream* out) { *out << p.name; }
 
+void SetAutoFiles(SaveDialogsTest& t, const Program& program, bool on) {
+  program.window(t).SetChecked("mnuTestAutoSave", on);
+  program.window(t).SetChecked("mnuTestAutoExport", on);
+}
+
 const Program kPrograms[] = {
-    {"Random", 'R',
+    {"Random", 'R', [](SaveDialogsTest& t) -> Forms& { return t.randomForms; },
      [](SaveDialogsTest& t) {
-       t.randomForms.SetChecked("mnuTestAutoSave", true);
-       t.randomForms.SetChecked("mnuTestAutoExport", true);
        t.random.state.run.DemoMode = 1;
        t.random.state.levels.ReferenceGrms = 2;
        StartTest(t.random);
@@ -257,10 +261,8 @@ const Program kPrograms[] = {
      [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
      [](SaveDialogsTest& t) { FileExportClick(t.random); }, [](SaveDialogsTest& t) { FinishTest(t.random); },
      [](SaveDialogsTest& t) { AbortTest(t.random); }},
-    {"Shock", 'C',
+    {"Shock", 'C', [](SaveDialogsTest& t) -> Forms& { return t.shockForms; },
      [](SaveDialogsTest& t) {
-       t.shockForms.SetChecked("mnuTestAutoSave", true);
-       t.shockForms.SetChecked("mnuTestAutoExport", true);
        t.shock.state.run.DemoMode = 1;
        t.shock.Params(65) = 1;  // the interface: the card (its settings' names clash with random's)
        t.shock.state.pulse.TestLevel = 10;
@@ -269,10 +271,8 @@ const Program kPrograms[] = {
      [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); },
      [](SaveDialogsTest& t) { FileExportClick(t.shock); }, [](SaveDialogsTest& t) { FinishTest(t.shock); },
      [](SaveDialogsTest& t) { AbortTest(t.shock); }},
-    {"Sine", 'S',
+    {"Sine", 'S', [](SaveDialogsTest& t) -> Forms& { return t.sineView; },
      [](SaveDialogsTest& t) {
-       t.sineView.SetChecked("mnuTestAutoSave", true);
-       t.sineView.SetChecked("mnuTestAutoExport", true);
        SetDefaultParameters(t.sine);
        t.sine.state.run.DemoMode = 1;
        ServoOn(t.sine);
@@ -287,6 +287,7 @@ enum class Before {
   kHandSavedUnderRunsNames,  // the same, under X and D themselves
   kEarlierEnd,               // an end has written X and D already (a Restart, a later sequence)
   kSameNameTwice,            // nothing; the start named X for the export too
+  kAutoOnAfterHandSaves,     // no name asked at the start; X and D saved by hand, then Auto on
 };
 
 struct EndCase {
@@ -325,19 +326,25 @@ TEST_P(EndFilesTest, NothingIsReplacedWithoutItsQuestion) {
   const auto& [program, c] = GetParam();
   const std::string x = Folder() + Lettered("/QorTest?.001", program.letter);
   const std::string d = c.before == Before::kSameNameTwice ? x : Folder() + Lettered("/QorData?.001", program.letter);
-  dialogs.QueueFileName(x);
-  dialogs.QueueFileName(d);
+  const bool autoAtStart = c.before != Before::kAutoOnAfterHandSaves;
+  SetAutoFiles(*this, program, autoAtStart);
+  if (autoAtStart) {
+    dialogs.QueueFileName(x);
+    dialogs.QueueFileName(d);
+  }
   program.start(*this);
-  ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  ASSERT_EQ(dialogs.fileDialogs.size(), autoAtStart ? 2u : 0u);
   switch (c.before) {
     case Before::kHandSavedElsewhere:
-    case Before::kHandSavedUnderRunsNames: {
+    case Before::kHandSavedUnderRunsNames:
+    case Before::kAutoOnAfterHandSaves: {
       const bool elsewhere = c.before == Before::kHandSavedElsewhere;
       dialogs.QueueFileName(elsewhere ? Folder() + "/hand.rpt" : x);
       program.saveReport(*this);
       dialogs.QueueFileName(elsewhere ? Folder() + "/hand.dat" : d);
       program.exportData(*this);
       ASSERT_EQ(FolderFiles(Folder()).size(), 2u) << "the hand saves wrote nothing";
+      SetAutoFiles(*this, program, true);
       break;
     }
     case Before::kEarlierEnd: program.end(*this); break;
@@ -370,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                           EndCase{"HandSavedUnderTheRunsNames", Before::kHandSavedUnderRunsNames,
                                   {"QorTest?.002", "QorData?.002"}, false},
                           EndCase{"EarlierEnd", Before::kEarlierEnd, {"QorTest?.002", "QorData?.002"}, false},
-                          EndCase{"SameNameTwice", Before::kSameNameTwice, {"QorTest?.002"}, true})),
+                          EndCase{"SameNameTwice", Before::kSameNameTwice, {"QorTest?.002"}, true},
+                          EndCase{"AutoOnAfterHandSaves", Before::kAutoOnAfterHandSaves,
+                                  {"QorTest?.002", "QorData?.002"}, false})),
     [](const ::testing::TestParamInfo<std::tuple<Program, EndCase>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
@@ -384,6 +393,7 @@ TEST_P(WithdrawnStartTest, AStopDuringTheFirstNameAsksNothingMore) {
   dialogs.onFileDialog = [&](const FileDialogRequest&) { program.stop(*this); };
   dialogs.QueueFileName(Folder() + "/picture.rpt");
   dialogs.QueueFileName(Folder() + "/data.dat");
+  SetAutoFiles(*this, program, true);
   program.start(*this);
   EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
 }
@@ -397,6 +407,7 @@ TEST_F(SaveDialogsTest, AStopDuringTheRandomSettlingNoticeAsksNoName) {
   dialogs.onMessage = [&](const ShownMessageBox& box) {
     if (box.title == "Accelerometer Settling") AbortTest(random);
   };
+  SetAutoFiles(*this, kPrograms[0], true);
   kPrograms[0].start(*this);
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.fileDialogs.empty());
