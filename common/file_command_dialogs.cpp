@@ -14,8 +14,13 @@ void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, s
   });
 }
 
+bool IsPatternName(const std::string& name, const std::string& pattern) {
+  const std::size_t slash = name.rfind('/');
+  return (slash == std::string::npos ? name : name.substr(slash + 1)) == pattern;
+}
+
 bool IsCancelledName(const std::string& name, const std::string& pattern) {
-  return name.empty() || name == pattern;
+  return name.empty() || IsPatternName(name, pattern);
 }
 
 bool ConfirmExeExtension(Dialogs& dialogs, const std::string& name) {

@@ -23,6 +23,10 @@ struct FileDialogSpec {
 void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target,
                     bool* cancelled = nullptr);
 
+// True when the file `name` names is `pattern` itself, in whatever folder: the name box was
+// left unchanged (the dialog hands back a full path, a cancelled one the pattern alone).
+bool IsPatternName(const std::string& name, const std::string& pattern);
+
 // The cancel rule: an empty name or the unchanged pattern means the dialog was cancelled.
 bool IsCancelledName(const std::string& name, const std::string& pattern);
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "common/file_command_dialogs.h"
-#include "common/seq_file.h"
+#include "common/file_errors.h"
 
 namespace qor8 {
 namespace {
@@ -18,11 +18,6 @@ bool Confirmed(Dialogs& dialogs, const std::string& question) {
 bool FileExists(const std::string& name) {
   std::error_code error;
   return std::filesystem::exists(name, error);
-}
-
-// A name the end of a test may write: a file name, not the bare pattern.
-bool NameUsable(const std::string& name, const NamePrompt& prompt) {
-  return !IsBadFileName(name) && name != prompt.pattern;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -75,27 +70,10 @@ std::string NextFreeFileName(const std::string& name) {
   return candidate;
 }
 
-bool NamesAnEarlierFile(const std::string& name, const std::string& written) {
-  return !name.empty() && name == written && FileExists(name);
-}
-
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target) {
   prompt.proposal = NextFreeFileName(target);
   bool cancelled = false;
   return AskOutputFileName(dialogs, prompt, target, &cancelled);
-}
-
-bool EnsureOutputName(Dialogs& dialogs, std::string& name, const std::string& written, const NamePrompt& prompt,
-                      const char* what) {
-  if (!NameUsable(name, prompt)) {
-    if (AskOutputFileName(dialogs, prompt, name) && NameUsable(name, prompt)) return true;
-  } else if (!NamesAnEarlierFile(name, written)) {
-    return true;
-  } else if (AskNameAgain(dialogs, prompt, name) && NameUsable(name, prompt)) {
-    return true;
-  }
-  dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
-  return false;
 }
 
 bool HasExeExtension(const std::string& name) {
@@ -125,7 +103,7 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
       declined = true;
       return;
     }
-    if (name == prompt.pattern &&
+    if (IsPatternName(name, prompt.pattern) &&
         !Confirmed(dialogs, "You have not chosen an extension the filename; do you want to continue to save this file?")) {
       declined = true;
     }

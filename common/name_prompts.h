@@ -22,9 +22,10 @@ NamePrompt AutoSaveReportPrompt(char programLetter);
 NamePrompt AutoExportDataPrompt(char programLetter);
 
 // Shows the save dialog and stores the name it leaves into `target`, then asks (Yes/No, stop
-// icon) about an EXE extension, an empty name and the bare pattern, in that order; a No ends
-// the questions. The name stays as the dialog gave it. A failure shows the Retry/Cancel box
-// "Error # n Occured"; after Cancel `target` keeps what it held.
+// icon) about an EXE extension, an empty name and the bare pattern (the chosen file's name is
+// the pattern, in whatever folder), in that order; a No ends the questions. The name stays as
+// the dialog gave it. A failure shows the Retry/Cancel box "Error # n Occured"; after Cancel
+// `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered
 // No and the name is neither empty nor a pattern (nor holds "*" or "?").
 // `cancelled`, when given, is set when the operator cancelled the dialog or the error box; no
@@ -43,22 +44,11 @@ bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& Ex
 // or, without digits, 1, 2, ... put before the extension ("run.bmp" -> "run1.bmp").
 std::string NextFreeFileName(const std::string& name);
 
-// True when `name` is `written`, the name an earlier end of a test wrote, and that file is
-// still there.
-bool NamesAnEarlierFile(const std::string& name, const std::string& written);
-
-// Asks again for the name of a file that an earlier end of a test wrote, so that the next one
-// does not replace it unasked: the dialog of `prompt` proposes NextFreeFileName(`target`), then
-// the questions of AskOutputFileName. Returns true with the name in `target` when it may be
+// Asks again for the name of a file that is there already, so that the end of a test does not
+// replace it unasked: the dialog of `prompt` proposes NextFreeFileName(`target`), then the
+// questions of AskOutputFileName. Returns true with the name in `target` when it may be
 // written; cancelled, false with `target` as it was.
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target);
-
-// The name `name` checked before an end of a test writes it: asked again when it cannot be
-// written, or when an earlier end wrote `written`, the file it names (the next free number
-// proposed, so that both ends' files are kept unless the operator says otherwise). False,
-// after one box that begins with `what`, when no usable name was chosen.
-bool EnsureOutputName(Dialogs& dialogs, std::string& name, const std::string& written, const NamePrompt& prompt,
-                      const char* what);
 
 // True when the last three characters of `name`, in capitals, are "EXE".
 bool HasExeExtension(const std::string& name);

@@ -572,8 +572,9 @@ INSTANTIATE_TEST_SUITE_P(Stops, RandomEndToEndRestartTest,
                                            RestartCase{"AfterAPauseLongIntoTheTest", 600, 90}),
                          testing::CaseName());
 
-// The end of a test with a box of its own (here: no export name was given): while the box is
-// up the update tick cannot run, so the drive must already be off when it appears.
+// The end of a test with boxes of its own (here: no export name was given, and none when asked
+// again): while a box is up the update tick cannot run, so the drive must already be off when it
+// appears.
 TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   UseSim();
   WriteDefaultProfile();
@@ -585,7 +586,7 @@ TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);
   RunToTheEnd();
   ASSERT_FALSE(driveWhenShown.empty());
-  EXPECT_EQ(driveWhenShown.back().text, "The test data were not exported: no file name was chosen for them.");
+  EXPECT_EQ(driveWhenShown.back().text, "The test data were not exported: no usable file name was chosen.");
   EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the shaker was still driven while the box was up";
   ExpectReportPicture();
 }

@@ -1,10 +1,15 @@
 // Every save dialog of the three controllers, over a file that exists: the question comes before
 // anything is written, No shows the dialog again on that name (and a cancel there writes
-// nothing), Yes goes on with the name.
+// nothing), Yes goes on with the name. Then the files the end of a test writes without asking,
+// the name dialogs' pattern as the real dialog hands it back (a full path), and a start that a
+// stop withdrew while it asked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,19 +17,25 @@
 #include "common/name_prompts.h"
 #include "common/report_commands.h"
 #include "common/testing/case_names.h"
+#include "common/testing/file_contents.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/testing/seeded_random.h"
 #include "random/engine/random_context.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_doubles.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/file_commands.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_context.h"
 #include "shock/engine/testing/shock_doubles.h"
 #include "shock/ui/file_menu.h"
+#include "sine/engine/run_commands.h"
 #include "sine/engine/sine_context.h"
+#include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_doubles.h"
 #include "sine/ui/file_commands.h"
 
@@ -37,12 +48,44 @@ using testing::WorkFolder;
 // A report picture that writes its file as the window's does.
 class WritingPicture : public PlotPicture {
  public:
-  explicit WritingPicture(const WorkFolder& folder) : folder_(folder) {}
-  void SavePicture(const std::string& path) override { folder_.WriteFile(path, "BM"); }
+  void SavePicture(const std::string& path) override { std::ofstream(path, std::ios::binary) << "BM"; }
   void LoadPicture(const std::string&) override {}
+};
+
+// The export and picture doubles below write their file under the name the program holds, as
+// the program's own writers do, so that a test sees what was replaced.
+void WriteExportFile(const std::string& name) { std::ofstream(name, std::ios::binary) << "DATA"; }
+
+class WritingRandomView : public testing::RecordingDisplayAndReport {
+ public:
+  explicit WritingRandomView(const std::string& exportName) : exportName_(exportName) {}
+  void ExportTestData() override {
+    RecordingDisplayAndReport::ExportTestData();
+    WriteExportFile(exportName_);
+  }
 
  private:
-  const WorkFolder& folder_;
+  const std::string& exportName_;
+};
+
+class WritingShockForms : public testing::RecordingShockForms {
+ public:
+  void SavePlotPicture(const std::string& path) override {
+    RecordingShockForms::SavePlotPicture(path);
+    std::ofstream(path, std::ios::binary) << "BM";
+  }
+};
+
+class WritingShockReport : public testing::RecordingShockReport {
+ public:
+  explicit WritingShockReport(const std::string& exportName) : exportName_(exportName) {}
+  void ExportTestData() override {
+    RecordingShockReport::ExportTestData();
+    WriteExportFile(exportName_);
+  }
+
+ private:
+  const std::string& exportName_;
 };
 
 // The three controllers side by side on one set of boxes, in one working folder.
@@ -56,6 +99,7 @@ class SaveDialogsTest : public ::testing::Test, public WorkFolder {
     shock.Attach(shockDisplay);
     shock.Attach(shockReport);
     sine.Attach(static_cast<SineDisplay&>(sineView));
+    sine.MailboxPath = Folder() + "/QorControl.dat";
   }
 
   ScriptedDialogs dialogs;
@@ -63,15 +107,15 @@ class SaveDialogsTest : public ::testing::Test, public WorkFolder {
   testing::RecordingRandomForms randomForms;
   ScriptedRandom chance{{0.5f}};
   RandomContext random{RandomPorts{dialogs, randomForms, clock, chance}};
-  testing::RecordingDisplayAndReport randomView;
-  testing::RecordingShockForms shockForms;
+  WritingRandomView randomView{random.state.profile.ExportFileName};
+  WritingShockForms shockForms;
   testing::SeededRandom shockChance;
   ShockContext shock{ShockPorts{dialogs, shockForms, clock, shockChance}};
   testing::RecordingShockDisplay shockDisplay{shock};
-  testing::RecordingShockReport shockReport;
+  WritingShockReport shockReport{shock.state.run.ExportFileName};
   testing::RecordingSineView sineView;
   SineContext sine{SinePorts{dialogs, sineView, clock}};
-  WritingPicture picture{*this};
+  WritingPicture picture;
 };
 
 constexpr const char* kOld = "old";
@@ -187,6 +231,248 @@ INSTANTIATE_TEST_SUITE_P(
                    FileExportClick(t.sine);
                    return Rewritten(t, "QorDataS.001");
                  }}),
+    testing::CaseName());
+
+// ---- the three controllers' starts and ends ----------------------------------------------------
+
+// What the tables below do with each controller: its main window, its start (which asks the two
+// names when Auto Save Report and Auto Export Data are on), File > Save Report and File > Export
+// Test Data (each taking the next name queued), the end of its test and a stop from outside.
+struct Program {
+  const char* name;
+  char letter;
+  std::function<Forms&(SaveDialogsTest&)> window;
+  std::function<void(SaveDialogsTest&)> start, saveReport, exportData, end, stop;
+};
+
+void PrintTo(const Program& p, std::ostream* out) { *out << p.name; }
+
+void SetAutoFiles(SaveDialogsTest& t, const Program& program, bool on) {
+  program.window(t).SetChecked("mnuTestAutoSave", on);
+  program.window(t).SetChecked("mnuTestAutoExport", on);
+}
+
+const Program kPrograms[] = {
+    {"Random", 'R', [](SaveDialogsTest& t) -> Forms& { return t.randomForms; },
+     [](SaveDialogsTest& t) {
+       t.random.state.run.DemoMode = 1;
+       t.random.state.levels.ReferenceGrms = 2;
+       StartTest(t.random);
+     },
+     [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
+     [](SaveDialogsTest& t) { FileExportClick(t.random); }, [](SaveDialogsTest& t) { FinishTest(t.random); },
+     [](SaveDialogsTest& t) { AbortTest(t.random); }},
+    {"Shock", 'C', [](SaveDialogsTest& t) -> Forms& { return t.shockForms; },
+     [](SaveDialogsTest& t) {
+       t.shock.state.run.DemoMode = 1;
+       t.shock.Params(65) = 1;  // the interface: the card (its settings' names clash with random's)
+       t.shock.state.pulse.TestLevel = 10;
+       StartEqualization(t.shock);
+     },
+     [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); },
+     [](SaveDialogsTest& t) { FileExportClick(t.shock); }, [](SaveDialogsTest& t) { FinishTest(t.shock); },
+     [](SaveDialogsTest& t) { AbortTest(t.shock); }},
+    {"Sine", 'S', [](SaveDialogsTest& t) -> Forms& { return t.sineView; },
+     [](SaveDialogsTest& t) {
+       SetDefaultParameters(t.sine);
+       t.sine.state.run.DemoMode = 1;
+       ServoOn(t.sine);
+     },
+     [](SaveDialogsTest& t) { FileSaveReportClick(t.sine); }, [](SaveDialogsTest& t) { FileExportClick(t.sine); },
+     [](SaveDialogsTest& t) { FinishTest(t.sine); }, [](SaveDialogsTest& t) { AbortTest(t.sine); }},
+};
+
+// What comes between the start, which names the picture X and the export D, and the end.
+enum class Before {
+  kHandSavedElsewhere,       // File > Save Report and Export Test Data under other names
+  kHandSavedUnderRunsNames,  // the same, under X and D themselves
+  kEarlierEnd,               // an end has written X and D already (a Restart, a later sequence)
+  kSameNameTwice,            // nothing; the start named X for the export too
+  kAutoOnAfterHandSaves,     // no name asked at the start; X and D saved by hand, then Auto on
+};
+
+struct EndCase {
+  const char* name;
+  Before before;
+  std::vector<std::string> asked;  // the names the end's dialogs propose ("?" the program's letter)
+  bool runsNamesWritten;           // X (and D) are written by this end
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Lettered(std::string name, char letter) {
+  std::replace(name.begin(), name.end(), '?', letter);
+  return name;
+}
+
+// Every file of the folder but the mailbox, with its contents.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "QorControl.dat") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+class EndFilesTest : public SaveDialogsTest,
+                     public ::testing::WithParamInterface<std::tuple<Program, EndCase>> {};
+
+// The end of a test writes unasked only the names its start chose, and only while nothing else
+// has written them; every other file there is asked about again (the next free number
+// proposed). The operator cancels each such dialog here, so nothing there may change.
+TEST_P(EndFilesTest, NothingIsReplacedWithoutItsQuestion) {
+  const auto& [program, c] = GetParam();
+  const std::string x = Folder() + Lettered("/QorTest?.001", program.letter);
+  const std::string d = c.before == Before::kSameNameTwice ? x : Folder() + Lettered("/QorData?.001", program.letter);
+  const bool autoAtStart = c.before != Before::kAutoOnAfterHandSaves;
+  SetAutoFiles(*this, program, autoAtStart);
+  if (autoAtStart) {
+    dialogs.QueueFileName(x);
+    dialogs.QueueFileName(d);
+  }
+  program.start(*this);
+  ASSERT_EQ(dialogs.fileDialogs.size(), autoAtStart ? 2u : 0u);
+  switch (c.before) {
+    case Before::kHandSavedElsewhere:
+    case Before::kHandSavedUnderRunsNames:
+    case Before::kAutoOnAfterHandSaves: {
+      const bool elsewhere = c.before == Before::kHandSavedElsewhere;
+      dialogs.QueueFileName(elsewhere ? Folder() + "/hand.rpt" : x);
+      program.saveReport(*this);
+      dialogs.QueueFileName(elsewhere ? Folder() + "/hand.dat" : d);
+      program.exportData(*this);
+      ASSERT_EQ(FolderFiles(Folder()).size(), 2u) << "the hand saves wrote nothing";
+      SetAutoFiles(*this, program, true);
+      break;
+    }
+    case Before::kEarlierEnd: program.end(*this); break;
+    case Before::kSameNameTwice: break;
+  }
+  const auto there = FolderFiles(Folder());
+  dialogs.fileDialogs.clear();
+  program.end(*this);
+
+  const auto after = FolderFiles(Folder());
+  for (const auto& [name, contents] : there) {
+    ASSERT_TRUE(after.contains(name)) << name;
+    EXPECT_EQ(after.at(name), contents) << name << " replaced unasked";
+  }
+  std::vector<std::string> asked, expected;
+  for (const FileDialogRequest& dialog : dialogs.fileDialogs) asked.push_back(dialog.fileName);
+  for (const std::string& name : c.asked) expected.push_back(Folder() + "/" + Lettered(name, program.letter));
+  EXPECT_EQ(asked, expected);
+  if (c.runsNamesWritten) {
+    EXPECT_EQ(FileContents(x), "BM") << "the start's name does not hold the end's picture";
+    EXPECT_TRUE(std::filesystem::exists(d));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, EndFilesTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(kPrograms),
+        ::testing::Values(EndCase{"HandSavedElsewhere", Before::kHandSavedElsewhere, {}, true},
+                          EndCase{"HandSavedUnderTheRunsNames", Before::kHandSavedUnderRunsNames,
+                                  {"QorTest?.002", "QorData?.002"}, false},
+                          EndCase{"EarlierEnd", Before::kEarlierEnd, {"QorTest?.002", "QorData?.002"}, false},
+                          EndCase{"SameNameTwice", Before::kSameNameTwice, {"QorTest?.002"}, true},
+                          EndCase{"AutoOnAfterHandSaves", Before::kAutoOnAfterHandSaves,
+                                  {"QorTest?.002", "QorData?.002"}, false})),
+    [](const ::testing::TestParamInfo<std::tuple<Program, EndCase>>& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+class WithdrawnStartTest : public SaveDialogsTest, public ::testing::WithParamInterface<Program> {};
+
+// A stop that comes while the start asks its first name withdraws the start: nothing more is
+// asked.
+TEST_P(WithdrawnStartTest, AStopDuringTheFirstNameAsksNothingMore) {
+  const Program& program = GetParam();
+  dialogs.onFileDialog = [&](const FileDialogRequest&) { program.stop(*this); };
+  dialogs.QueueFileName(Folder() + "/picture.rpt");
+  dialogs.QueueFileName(Folder() + "/data.dat");
+  SetAutoFiles(*this, program, true);
+  program.start(*this);
+  EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, WithdrawnStartTest, ::testing::ValuesIn(kPrograms), testing::CaseName());
+
+// The random start's settling notice: a stop (the mailbox's abort, the ABORT input) while it is
+// up withdraws the start, and no name is asked.
+TEST_F(SaveDialogsTest, AStopDuringTheRandomSettlingNoticeAsksNoName) {
+  randomForms.SetTimerEnabled("TimerStartup", true);
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.title == "Accelerometer Settling") AbortTest(random);
+  };
+  SetAutoFiles(*this, kPrograms[0], true);
+  kPrograms[0].start(*this);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.fileDialogs.empty());
+  EXPECT_EQ(random.state.run.Running, 0.0f);
+}
+
+constexpr const char* kPatternQuestion =
+    "You have not chosen an extension the filename; do you want to continue to save this file?";
+
+struct PatternCase {
+  const char* name;
+  const char* pattern;  // what the name box held, handed back in the working folder
+  std::function<void(SaveDialogsTest&)> command;
+  std::vector<std::string> boxes;  // the boxes shown
+};
+
+void PrintTo(const PatternCase& c, std::ostream* out) { *out << c.name; }
+
+class PatternNameTest : public SaveDialogsTest, public ::testing::WithParamInterface<PatternCase> {};
+
+// The real dialog hands back the name box's unchanged pattern as a path in its folder: the name
+// prompts ask their question about it, the File menu's cancel rule takes it as cancelled, and
+// no file is written under it.
+TEST_P(PatternNameTest, ThePatternInAFolderIsTheBarePattern) {
+  const PatternCase& c = GetParam();
+  dialogs.QueueFileName(Folder() + "/" + c.pattern);
+  c.command(*this);
+  std::vector<std::string> shown;
+  for (const ShownMessageBox& box : dialogs.messages) shown.push_back(box.text);
+  EXPECT_EQ(shown, c.boxes);
+  EXPECT_TRUE(FolderFiles(Folder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, PatternNameTest,
+    ::testing::Values(
+        PatternCase{"RandomAutoSaveReportName", "QorTestR.*",
+                    [](SaveDialogsTest& t) {
+                      std::string name;
+                      AskAutoSaveReportName(t.dialogs, 'R', name);
+                    },
+                    {kPatternQuestion}},
+        PatternCase{"ShockAutoExportDataName", "QorDataC.*",
+                    [](SaveDialogsTest& t) {
+                      std::string name;
+                      AskAutoExportDataName(t.dialogs, 'C', name);
+                    },
+                    {kPatternQuestion}},
+        PatternCase{"SineAutoSaveReportName", "QorTestS.*",
+                    [](SaveDialogsTest& t) {
+                      std::string name;
+                      AskAutoSaveReportName(t.dialogs, 'S', name);
+                    },
+                    {kPatternQuestion}},
+        PatternCase{"RandomSaveReport", "QorTestR.*",
+                    [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
+                    {PrintingSuggestion().text}},
+        PatternCase{"RandomExport", "QorDataR.*", [](SaveDialogsTest& t) { FileExportClick(t.random); }, {}},
+        PatternCase{"ShockSaveReport", "QorTestC.*",
+                    [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); }, {}},
+        PatternCase{"ShockExport", "QorDataC.*", [](SaveDialogsTest& t) { FileExportClick(t.shock); }, {}},
+        PatternCase{"SineSaveReport", "QorTestS.*", [](SaveDialogsTest& t) { FileSaveReportClick(t.sine); },
+                    {kPatternQuestion}},
+        PatternCase{"SineExport", "QorDataS.*", [](SaveDialogsTest& t) { FileExportClick(t.sine); }, {}}),
     testing::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "board/drive_safety.h"
 #include "common/bounded_array.h"
 #include "common/control_mailbox.h"
+#include "common/end_files.h"
 #include "common/settings.h"
 #include "random/engine/symmetric_fir.h"
 
@@ -148,11 +149,10 @@ struct ProfileAndFiles {
   float FieldDataRate = 0;  // sampling rate of the field-data source file, Hz
   std::string ReportFileName;
   std::string ExportFileName;
-  bool ReportNameUsable = false;  // the name asked at the start may be written at the end
-  bool ExportNameUsable = false;
-  // The files the last end of a test wrote: a later end asks again before it replaces one.
-  std::string ReportFileWritten;
-  std::string ExportFileWritten;
+  // The names the start's questions chose for the end's files (a File menu save leaves its own
+  // name in ReportFileName or ExportFileName; the end writes these).
+  EndFileChoice ReportFileChoice;
+  EndFileChoice ExportFileChoice;
   std::string DecimalSeparator;
 };
 

@@ -10,6 +10,7 @@
 #include "board/daq_calls.h"
 #include "board/outboard_ports.h"
 #include "common/checked.h"
+#include "common/end_files.h"
 #include "common/name_prompts.h"
 #include "common/step_runner.h"
 #include "random/engine/equalization.h"
@@ -79,19 +80,20 @@ bool RearmCards(RandomContext& ctx) {
   return armed;
 }
 
-// Asks for one output name; a cancel restores the names held before the start and ends it.
+// Asks for one output name; false when the operator cancelled it.
 bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*), std::string& name,
-             bool& usable) {
+             EndFileChoice& choice) {
   bool cancelled = false;
   const bool writable = ask(ctx.dialogs, kProgramLetter, name, &cancelled);
-  if (!cancelled) usable = writable;
+  if (!cancelled) choice = ChoiceOf(name, writable);
   return !cancelled;
 }
 
 // Every question of the start, asked before anything is armed or driven: the timers fire while
 // a box is open, and a test started first would run behind it unsupervised. A running test is
 // paused with its drive off before the first box. False when the operator cancelled a name
-// dialog or a stop came meanwhile: the start then leaves the program at rest.
+// dialog or a stop came meanwhile: the start then leaves the program at rest, and once a stop
+// has come nothing more is asked. A cancel leaves the names as they were before the start.
 bool AskStartQuestions(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
   const bool settling = ctx.forms.TimerEnabled("TimerStartup");
@@ -105,16 +107,19 @@ bool AskStartQuestions(RandomContext& ctx) {
                            Buttons::Ok);
   }
   const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
-  const bool answered =
-      (!report || AskName(ctx, AskAutoSaveReportName, files.ReportFileName, files.ReportNameUsable)) &&
-      (!exportData || AskName(ctx, AskAutoExportDataName, files.ExportFileName, files.ExportNameUsable));
+  const EndFileChoice reportChoice = files.ReportFileChoice, exportChoice = files.ExportFileChoice;
+  bool answered = true;
+  if (report && !questions.Withdrawn()) {
+    answered = AskName(ctx, AskAutoSaveReportName, files.ReportFileName, files.ReportFileChoice);
+  }
+  if (answered && exportData && !questions.Withdrawn()) {
+    answered = AskName(ctx, AskAutoExportDataName, files.ExportFileName, files.ExportFileChoice);
+  }
   if (!answered) {
     files.ReportFileName = reportName;
     files.ExportFileName = exportName;
-  } else {
-    // A name chosen now was chosen over what its file holds (the dialog asked before replacing).
-    if (report) files.ReportFileWritten.clear();
-    if (exportData) files.ExportFileWritten.clear();
+    files.ReportFileChoice = reportChoice;
+    files.ExportFileChoice = exportChoice;
   }
   return answered && !questions.Withdrawn();
 }
@@ -147,20 +152,10 @@ std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
   return static_cast<std::int16_t>(std::clamp(level, -32768.0, 32767.0));
 }
 
-// Runs one end-of-test step; a failure gets the standard Retry/Cancel box, naming `file` (the
-// file the step writes) beside the reason, and the test's end goes on with its next step.
-bool FinishStep(RandomContext& ctx, const std::function<void()>& action, const std::string& file = {}) {
-  StepBoxTitle title;
-  title.fileName = file;
-  return RunStep(ctx.dialogs, [&](Step& step) { step(action); }, title);
-}
-
-// Writes one end file under `name`, asked again when an earlier end of a test wrote that file;
-// `written` then names what was written.
-void WriteEndFile(RandomContext& ctx, std::string& name, std::string& written, const NamePrompt& prompt,
-                  const char* what, const std::function<void()>& write) {
-  if (!EnsureOutputName(ctx.dialogs, name, written, prompt, what)) return;
-  if (FinishStep(ctx, write, name)) written = name;
+// Runs one end-of-test step; a failure gets the standard Retry/Cancel box, and the test's end
+// goes on with its next step.
+void FinishStep(RandomContext& ctx, const std::function<void()>& action) {
+  RunStep(ctx.dialogs, [&](Step& step) { step(action); });
 }
 
 }  // namespace
@@ -337,25 +332,14 @@ void FinishTest(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   RunBoardStep(board, [&] { SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio); });
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
-  std::string notSaved;
   if (ctx.forms.Checked("mnuTestAutoSave")) {
-    if (files.ReportNameUsable) {
-      WriteEndFile(ctx, files.ReportFileName, files.ReportFileWritten, AutoSaveReportPrompt(kProgramLetter),
-                   "The report picture was not saved:", [&] { ctx.forms.SavePlotPicture(files.ReportFileName); });
-    } else {
-      notSaved += "The report picture was not saved: no file name was chosen for it.";
-    }
+    WriteEndReportPicture(ctx.dialogs, kProgramLetter, files.ReportFileName, files.ReportFileChoice,
+                          [&] { ctx.forms.SavePlotPicture(files.ReportFileName); });
   }
   if (ctx.forms.Checked("mnuTestAutoExport")) {
-    if (files.ExportNameUsable) {
-      WriteEndFile(ctx, files.ExportFileName, files.ExportFileWritten, AutoExportDataPrompt(kProgramLetter),
-                   "The test data were not exported:", [&] { ctx.report().ExportTestData(); });
-    } else {
-      if (!notSaved.empty()) notSaved += "\r\n";
-      notSaved += "The test data were not exported: no file name was chosen for them.";
-    }
+    WriteEndExport(ctx.dialogs, kProgramLetter, files.ExportFileName, files.ExportFileChoice,
+                   [&] { ctx.report().ExportTestData(); });
   }
-  if (!notSaved.empty()) ctx.dialogs.MessageBox(notSaved, {}, Buttons::Ok, Icon::Warning);
   ctx.state.testClock.PausedSeconds = 0;
 }
 

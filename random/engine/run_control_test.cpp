@@ -242,7 +242,9 @@ TEST_F(RunControlTest, FinishTestWritesTheChosenFilesAndReportsEachFailure) {
   EXPECT_EQ(testClock.PausedSeconds, 0.0f);
 }
 
-TEST_F(RunControlTest, FinishTestWritesNothingUnderADeclinedOrPatternName) {
+// A name declined at the start, or the pattern left in the box, is never written: the end asks
+// for the name now, and without one says so.
+TEST_F(RunControlTest, FinishTestAsksAgainForADeclinedOrPatternName) {
   forms.SetChecked("mnuTestAutoSave", true);
   forms.SetChecked("mnuTestAutoExport", true);
   dialogs.QueueFileName("run.exe");
@@ -253,12 +255,16 @@ TEST_F(RunControlTest, FinishTestWritesNothingUnderADeclinedOrPatternName) {
   EXPECT_EQ(ctx.state.profile.ReportFileName, "run.exe");
   EXPECT_EQ(ctx.state.profile.ExportFileName, "QorDataR.*");
   dialogs.messages.clear();
-  FinishTest(ctx);
-  EXPECT_TRUE(forms.savedPictures.empty());
+  dialogs.fileDialogs.clear();
+  dialogs.QueueFileName(Folder() + "/later.bmp");  // the picture's name, asked now
+  FinishTest(ctx);                                  // the export's dialog cancelled
+  EXPECT_EQ(forms.savedPictures, std::vector<std::string>{Folder() + "/later.bmp"});
   EXPECT_EQ(view.Count("ExportTestData"), 0);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].text.find("report picture was not saved"), std::string::npos);
-  EXPECT_NE(dialogs.messages[0].text.find("not exported"), std::string::npos);
+  ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs.fileDialogs[0].fileName, "QorTestR.*");
+  EXPECT_EQ(dialogs.fileDialogs[1].fileName, "QorDataR.*");
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text, "The test data were not exported: no usable file name was chosen.");
 }
 
 }  // namespace

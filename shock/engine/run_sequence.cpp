@@ -8,6 +8,7 @@
 #include "board/board_error.h"
 #include "board/drive_safety.h"
 #include "board/outboard_ports.h"
+#include "common/end_files.h"
 #include "common/name_prompts.h"
 #include "common/number_format.h"
 #include "common/seq_file.h"
@@ -141,26 +142,6 @@ bool FinishStep(ShockContext& ctx, const std::function<void()>& action) {
   return RunStep(ctx.dialogs, [&](Step& step) { step(action); });
 }
 
-void SaveReportPicture(ShockContext& ctx) {
-  ShockRunState& run = ctx.state.run;
-  std::string& name = run.ReportFileName;
-  if (!EnsureOutputName(ctx.dialogs, name, run.ReportFileWritten, AutoSaveReportPrompt(kProgramLetter),
-                  "The report picture was not saved:")) {
-    return;
-  }
-  if (FinishStep(ctx, [&] { ctx.forms.SavePlotPicture(name); })) run.ReportFileWritten = name;
-}
-
-void ExportData(ShockContext& ctx) {
-  ShockRunState& run = ctx.state.run;
-  std::string& name = run.ExportFileName;
-  if (!EnsureOutputName(ctx.dialogs, name, run.ExportFileWritten, AutoExportDataPrompt(kProgramLetter),
-                  "The test data were not exported:")) {
-    return;
-  }
-  if (FinishStep(ctx, [&] { ctx.report().ExportTestData(); })) run.ExportFileWritten = name;
-}
-
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
 // nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
@@ -218,14 +199,14 @@ void StartEqualization(ShockContext& ctx) {
   const StartQuestions questions(ctx.state.remote.Outside, kEqualizationBit);
   // The questions stop the operator: the words a phase left latched go first.
   if (askReport || askExport) DriveOff(ctx);
-  // A name the operator gives here may name a file an earlier sequence wrote: that is their word.
-  if (askReport) {
-    run.ReportNameUsable = AskAutoSaveReportName(ctx.dialogs, kProgramLetter, run.ReportFileName);
-    run.ReportFileWritten.clear();
+  // A stop that came behind a box withdraws the equalization: nothing more is asked.
+  if (askReport && !questions.Withdrawn()) {
+    const bool usable = AskAutoSaveReportName(ctx.dialogs, kProgramLetter, run.ReportFileName);
+    run.ReportFileChoice = ChoiceOf(run.ReportFileName, usable);
   }
-  if (askExport) {
-    run.ExportNameUsable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
-    run.ExportFileWritten.clear();
+  if (askExport && !questions.Withdrawn()) {
+    const bool usable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
+    run.ExportFileChoice = ChoiceOf(run.ExportFileName, usable);
   }
   // The settling delay runs only once the questions are answered (its end fires the pulses),
   // and not when a stop came behind them (an abort from the mailbox or port C).
@@ -333,8 +314,15 @@ void FinishTest(ShockContext& ctx) {
   EndPhase(ctx);
   DriveOff(ctx);
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
-  if (ctx.forms.Checked("mnuTestAutoSave")) SaveReportPicture(ctx);
-  if (ctx.forms.Checked("mnuTestAutoExport")) ExportData(ctx);
+  ShockRunState& run = ctx.state.run;
+  if (ctx.forms.Checked("mnuTestAutoSave")) {
+    WriteEndReportPicture(ctx.dialogs, kProgramLetter, run.ReportFileName, run.ReportFileChoice,
+                          [&] { ctx.forms.SavePlotPicture(run.ReportFileName); });
+  }
+  if (ctx.forms.Checked("mnuTestAutoExport")) {
+    WriteEndExport(ctx.dialogs, kProgramLetter, run.ExportFileName, run.ExportFileChoice,
+                   [&] { ctx.report().ExportTestData(); });
+  }
   if (ctx.Params(kParamControlMode) == 2.0f) {
     ctx.state.run.ManualTriggerFlag = 0;
     ctx.forms.SetCaption("lblStatus", " TRIGGERED ");

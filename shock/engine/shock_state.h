@@ -11,6 +11,7 @@
 #include "board/drive_safety.h"
 #include "common/bounded_array.h"
 #include "common/control_mailbox.h"
+#include "common/end_files.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
 #include "shock/engine/pulse_arrays.h"
@@ -39,9 +40,9 @@ struct ShockRunState {
   float AbortCode = 0;          // code of the last failing check, 0 when none
   std::string AbortReason;      // its text, kept for the status panel
   std::string ReportFileName, ExportFileName;  // written at the end of a sequence
-  // The names the last end of a sequence wrote; cleared when the operator names the files anew.
-  std::string ReportFileWritten, ExportFileWritten;
-  bool ReportNameUsable = false, ExportNameUsable = false;
+  // The names the equalization's questions chose for the end's files (a File menu save leaves
+  // its own name in ReportFileName or ExportFileName; the end writes these).
+  EndFileChoice ReportFileChoice, ExportFileChoice;
 };
 
 // Remote control: the mailbox's items and the remote inputs' last reading.

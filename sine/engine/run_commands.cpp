@@ -9,8 +9,8 @@
 #include "board/board_error.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
+#include "common/end_files.h"
 #include "common/name_prompts.h"
-#include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/export_data.h"
@@ -98,8 +98,14 @@ void ServoOn(SineContext& ctx) {
     // The names first: passes go on while a box is open, and a servo switched on before the
     // questions would run behind them. A stop that came meanwhile stands: the servo stays off.
     const StartQuestions questions(s.remote.Outside, kServoOnBit);
-    if (ctx.forms.Checked("mnuTestAutoSave")) AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
-    if (ctx.forms.Checked("mnuTestAutoExport")) AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
+    if (ctx.forms.Checked("mnuTestAutoSave") && !questions.Withdrawn()) {
+      const bool usable = AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
+      s.run.ReportFileChoice = ChoiceOf(s.run.ReportFileName, usable);
+    }
+    if (ctx.forms.Checked("mnuTestAutoExport") && !questions.Withdrawn()) {
+      const bool usable = AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
+      s.run.ExportFileChoice = ChoiceOf(s.run.ExportFileName, usable);
+    }
     if (questions.Withdrawn()) return;
   }
   SendCommandCode(ctx, 1);
@@ -269,23 +275,14 @@ void FinishTest(SineContext& ctx) {
   s.run.Frequency = ctx.Params(kSineLowerLimit);
   s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
   s.run.HalfSweepCount = 0.5f;
-  std::string notSaved;
   if (ctx.forms.Checked("mnuTestAutoSave")) {
-    if (!IsBadFileName(s.run.ReportFileName)) {
-      FinishStep(ctx, [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); });
-    } else {
-      notSaved += "The report picture was not saved: no file name was chosen for it.";
-    }
+    WriteEndReportPicture(ctx.dialogs, 'S', s.run.ReportFileName, s.run.ReportFileChoice,
+                          [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); });
   }
   if (ctx.forms.Checked("mnuTestAutoExport")) {
-    if (!IsBadFileName(s.run.ExportFileName)) {
-      FinishStep(ctx, [&] { ExportTestData(ctx); });
-    } else {
-      if (!notSaved.empty()) notSaved += "\r\n";
-      notSaved += "The test data were not exported: no file name was chosen for them.";
-    }
+    WriteEndExport(ctx.dialogs, 'S', s.run.ExportFileName, s.run.ExportFileChoice,
+                   [&] { ExportTestData(ctx); });
   }
-  if (!notSaved.empty()) ctx.dialogs.MessageBox(notSaved, {}, Buttons::Ok, Icon::Warning);
 }
 
 void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode) {

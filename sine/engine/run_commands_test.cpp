@@ -251,9 +251,12 @@ TEST_F(RunCommandsTest, FinishResetsTheFrequencyAndSavesWhatIsNamed) {
   EXPECT_EQ(ctx.state.history.LastStoredFrequency, ctx.Params(kSineLowerLimit));
   EXPECT_EQ(view.Count("PrintReport"), 1);
   EXPECT_EQ(view.Count("SavePlotPicture " + run.ReportFileName), 2);  // failed, retried
-  ASSERT_EQ(dialogs.messages.size(), 2u);
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Auto-Export Data");
+  ASSERT_GE(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].title, "Error # 57 Occured");
-  EXPECT_EQ(dialogs.messages[1].text, "The test data were not exported: no file name was chosen for them.");
+  // The pattern cannot be written: the name is asked now (here cancelled), then one box.
+  EXPECT_EQ(dialogs.messages.back().text, "The test data were not exported: no usable file name was chosen.");
   EXPECT_EQ(Mailbox(), "2\r\n");
 }
 

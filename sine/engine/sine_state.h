@@ -9,6 +9,7 @@
 
 #include "board/drive_safety.h"
 #include "common/bounded_array.h"
+#include "common/end_files.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
 #include "sine/engine/response_history.h"
@@ -99,6 +100,9 @@ struct SineRun {
   float AbortCode = 0;
   std::string AbortReason;
   std::string ReportFileName, ExportFileName;
+  // The names Servo On's questions chose for the end's files (a File menu save leaves its own
+  // name in ReportFileName or ExportFileName; the end writes these).
+  EndFileChoice ReportFileChoice, ExportFileChoice;
   std::string ElapsedDaysText;
   std::string DecimalSeparator = ".";
   std::int16_t SavedPrinterOrientation = 1;  // portrait

@@ -98,9 +98,9 @@ void FileSaveReportClick(SineContext& ctx) {
         !AskToGoOn(ctx.dialogs, "You have not chosen a filename; do you want to continue to save this file?")) {
       return;
     }
-    if (name == pattern && !AskToGoOn(ctx.dialogs,
-                                      "You have not chosen an extension the filename; do you want to continue to "
-                                      "save this file?")) {
+    if (IsPatternName(name, pattern) &&
+        !AskToGoOn(ctx.dialogs,
+                   "You have not chosen an extension the filename; do you want to continue to save this file?")) {
       return;
     }
     // An empty name or one holding a wildcard is never created: the step reports 52.

@@ -1,0 +1,90 @@
+#include "common/end_files.h"
+
+#include <sys/stat.h>
+
+#include "common/file_command_dialogs.h"
+#include "common/file_errors.h"
+#include "common/step_runner.h"
+
+namespace qor8 {
+namespace {
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A name the end of a test may write: a file name, not the bare pattern.
+bool NameUsable(const std::string& name, const NamePrompt& prompt) {
+  return !IsBadFileName(name) && !IsPatternName(name, prompt.pattern);
+}
+
+// True when the name the end is about to write may be written as it stands.
+bool WritableUnasked(const std::string& name, const EndFileChoice& choice) {
+  const FileMark now = MarkOf(name);
+  return !now.exists || (name == choice.name && now == choice.mark);
+}
+
+// Leaves in `target` a name the end may write, asking when it must. False when none was chosen.
+bool EnsureEndName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice) {
+  const bool declined = target == choice.name && !choice.usable;
+  if (declined || !NameUsable(target, prompt)) {
+    if (!AskOutputFileName(dialogs, prompt, target) || !NameUsable(target, prompt)) return false;
+  } else if (WritableUnasked(target, choice)) {
+    return true;
+  } else if (!AskNameAgain(dialogs, prompt, target) || !NameUsable(target, prompt)) {
+    return false;
+  }
+  choice = ChoiceOf(target, true);  // chosen now; the dialog asked before replacing
+  return true;
+}
+
+}  // namespace
+
+FileMark MarkOf(const std::string& path) {
+  FileMark mark;
+  struct stat own {};
+  if (path.empty() || ::lstat(path.c_str(), &own) != 0) return mark;
+  mark.exists = true;
+  mark.device = own.st_dev;
+  mark.inode = own.st_ino;
+  mark.size = own.st_size;
+  mark.modified = Nanoseconds(own.st_mtim);
+  mark.changed = Nanoseconds(own.st_ctim);
+  struct stat target {};
+  if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) == 0) {
+    mark.targetDevice = target.st_dev;
+    mark.targetInode = target.st_ino;
+    mark.targetSize = target.st_size;
+    mark.targetModified = Nanoseconds(target.st_mtim);
+    mark.targetChanged = Nanoseconds(target.st_ctim);
+  }
+  return mark;
+}
+
+EndFileChoice ChoiceOf(const std::string& name, bool usable) { return {name, usable, MarkOf(name)}; }
+
+bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
+                  const char* what, const std::function<void()>& write) {
+  if (!choice.name.empty()) target = choice.name;
+  if (!EnsureEndName(dialogs, prompt, target, choice)) {
+    dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
+    return false;
+  }
+  StepBoxTitle title;
+  title.fileName = target;
+  return RunStep(dialogs, [&](Step& step) { step(write); }, title);
+}
+
+bool WriteEndReportPicture(Dialogs& dialogs, char programLetter, std::string& ReportFileName,
+                           EndFileChoice& choice, const std::function<void()>& save) {
+  return WriteEndFile(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName, choice,
+                      "The report picture was not saved:", save);
+}
+
+bool WriteEndExport(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
+                    const std::function<void()>& exportData) {
+  return WriteEndFile(dialogs, AutoExportDataPrompt(programLetter), ExportFileName, choice,
+                      "The test data were not exported:", exportData);
+}
+
+}  // namespace qor8

@@ -1,0 +1,55 @@
+#pragma once
+// The files the end of a test writes without being asked, the report picture and the export,
+// by one rule for the three controllers. A file is written unasked only under the name the
+// operator chose for the run at its name question (the dialog asked then before replacing what
+// was there), and only while the file under that name is still the one that was there then.
+// Any other file under the name (saved by hand, written by an earlier end, or a moment before
+// by this end under the other name) is asked about again first.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/dialogs.h"
+#include "common/name_prompts.h"
+
+namespace qor8 {
+
+// The file under a name at one moment: absent, or its identity and its last change (of the
+// name itself and, for a link, of what it leads to). Any write of the file changes it.
+struct FileMark {
+  bool exists = false;
+  std::uint64_t device = 0, inode = 0, targetDevice = 0, targetInode = 0;
+  std::int64_t size = 0, modified = 0, changed = 0, targetSize = 0, targetModified = 0, targetChanged = 0;
+  bool operator==(const FileMark&) const = default;
+};
+
+FileMark MarkOf(const std::string& path);
+
+// The name a run's name question chose for one end file.
+struct EndFileChoice {
+  std::string name;     // empty: no question chose one yet
+  bool usable = false;  // the answers allow writing it
+  FileMark mark;        // the file under `name` when it was chosen
+};
+
+// The choice of `name` now, as the name question left it (`usable`: its result).
+EndFileChoice ChoiceOf(const std::string& name, bool usable);
+
+// The end of a test writes one file. The run's chosen name goes back into `target` (a File menu
+// save may have left its own name there). A name that cannot be written, or one whose
+// questions were answered No, is asked now (`prompt`); a file under the name other than the
+// one seen when the name was chosen is asked about again (the next free number proposed, the
+// dialog asking before replacing). Then `write` runs as a step with the Retry/Cancel box naming
+// the file. Without a usable name, one box "<what> no usable file name was chosen." and false.
+// True when the file was written.
+bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
+                  const char* what, const std::function<void()>& write);
+
+// The report picture and the export of a program (its file letter) by WriteEndFile.
+bool WriteEndReportPicture(Dialogs& dialogs, char programLetter, std::string& ReportFileName,
+                           EndFileChoice& choice, const std::function<void()>& save);
+bool WriteEndExport(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
+                    const std::function<void()>& exportData);
+
+}  // namespace qor8
