@@ -34,7 +34,7 @@ const QColor kRed(255, 0, 0);
 FrmMok::FrmMok(QWidget* parent)
     : QMainWindow(parent),
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
-      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+      keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
       }) {
   setObjectName(QStringLiteral("frmMok"));
@@ -47,7 +47,7 @@ FrmMok::FrmMok(QWidget* parent)
   BuildTimers();
   BuildMenus();
   // Key preview: every key typed in this window reaches the one-key commands first; the abort
-  // key and the stop sign abort whatever menu is open.
+  // key and the stop sign abort whatever menu is open, and while a test runs whatever box.
   qApp->installEventFilter(this);
 }
 
