@@ -296,12 +296,22 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
 
 // A test running, a box of the program over it: the stop sign beside the box aborts at the click,
 // the box open the while. Help > Keyboard shows a message box, File > Save Profile a file dialog.
+// And a start asking its questions (the random controller's settling notice) is withdrawn.
 TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
   if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile);
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
                               << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  if (GetParam().waitsForSettling) {
+    // A start's own box (the settling notice): the stop sign withdraws the start behind it.
+    Xdotool("windowfocus --sync " + mainWindow_ + " key s");
+    ASSERT_TRUE(WaitFor([this] { return BoxTitled("Settling"); }, 10s)) << "windows shown: " << ShownTitles();
+    ClickStopSign();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
+    EXPECT_FALSE(WaitFor([this] { return LastDriveWord() > 0; }, 2s)) << "the start went on after the stop sign";
+  }
   struct Box {
     const char* what;
     const char* menuKey;

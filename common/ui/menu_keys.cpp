@@ -90,6 +90,7 @@ bool MainWindowKeys::AbortKeyInMenu(QObject* watched, const QKeyEvent& key) {
 }
 
 bool MainWindowKeys::TestRuns() const {
+  if (starts_ && starts_->AnyAsking()) return true;
   const auto* lamp = window_.findChild<QWidget*>(runLamp_);
   return lamp && lamp->isVisibleTo(&window_);
 }

@@ -6,7 +6,8 @@
 // of the window is open: the menus close, then the abort acts. Menus still open with the mouse
 // or Alt and a letter, and an open menu takes its other keys as usual (a letter it has no item
 // for, which the toolkit hands on to the bar, runs its command).
-// While a test runs (the run lamp shows), the same reaches through every box of the program: a
+// While a test runs (the run lamp shows, or a start asks its questions: a stop withdraws it), the
+// same reaches through every box of the program: a
 // press on the stop sign, where it shows beside the box, aborts at that press (the box itself
 // never gets the press), and so does the abort key typed in a message box (not in a box that
 // takes typed text, an input box or a file dialog). The box stays open: it goes on as the abort
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+#include "board/drive_safety.h"
 #include "common/ui/main_window.h"
 
 class QEvent;
@@ -41,6 +43,9 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
   ~MainWindowKeys() override;
   MainWindowKeys(const MainWindowKeys&) = delete;
   MainWindowKeys& operator=(const MainWindowKeys&) = delete;
+
+  // The program's starts: while one asks its questions, a test counts as running.
+  void FollowStarts(const OutsideCommands& starts) { starts_ = &starts; }
 
   // Fed every event of an application-wide event filter; true when the event is used up here.
   bool Filter(QObject* watched, QEvent* event);
@@ -69,6 +74,7 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
   QChar abortKey_;
   QString abortControl_;
   QString runLamp_;
+  const OutsideCommands* starts_ = nullptr;
   std::function<void(std::int16_t)> command_;
   KeyPreview preview_;
   std::optional<std::uint32_t> pressTaken_;  // the time of the last press taken through a box

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ class Window : public QMainWindow {
   Window()
       : keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"),
               [this](std::int16_t code) { commands += char(code); }) {
+    keys_.FollowStarts(starts);
     AddMenu("mnuSystem", "&System", "Max. &Acceleration");
     AddMenu("mnuTest", "&Test Setup", "&Title");
     auto* canvas = new QWidget(this);
@@ -61,7 +63,8 @@ class Window : public QMainWindow {
   std::string commands;
   std::vector<std::string> picked;
   StopSign* sign = nullptr;
-  QWidget* lamp = nullptr;
+  QWidget* lamp = nullptr;  // the run lamp
+  OutsideCommands starts;   // a start asks its questions while a StartQuestions on it lives
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override { return keys_.Filter(watched, event); }
@@ -87,6 +90,22 @@ std::unique_ptr<QWidget> WindowOver(QWidget& widget) {
 }
 
 bool AnyMenuOpen() { return QApplication::activePopupWidget() != nullptr; }
+
+// How the window stands: at rest, a test running (its run lamp shown), or a start asking its
+// questions (the lamp not yet shown).
+enum class Run { kAtRest, kRunning, kStartAsking };
+
+// The window set to stand as `run` says while this lives.
+class Standing {
+ public:
+  Standing(Window& window, Run run) {
+    window.lamp->setVisible(run == Run::kRunning);
+    if (run == Run::kStartAsking) questions_.emplace(window.starts, 1u);
+  }
+
+ private:
+  std::optional<StartQuestions> questions_;
+};
 
 // The boxes of the program, each modal to the main window as the Dialogs port shows them.
 enum class BoxKind { kMessage, kInput, kFile };
@@ -211,29 +230,30 @@ class MenuKeysTest : public QObject {
     QVERIFY(window_->picked.empty());
   }
 
-  // While a test runs (the run lamp shows), a press on the stop sign beside any box of the
-  // program aborts at that press, once however often the window system reports it; the box
-  // never sees the press and stays open. Nothing with no test running, beside the sign, or on
-  // the box lying over the sign.
+  // While a test runs (the run lamp shows, or a start asks its questions), a press on the stop
+  // sign beside any box of the program aborts at that press, once however often the window
+  // system reports it; the box never sees the press and stays open. Nothing at rest, beside the
+  // sign, or on the box lying over the sign.
   void theStopSignAbortsThroughEveryBoxWhileATestRuns() {
     struct Case {
       const char* how;
-      bool running;
+      Run run;
       bool boxOverSign;
       bool pressOnSign;
       int presses;
     };
     const Case cases[] = {
-        {"on the stop sign", true, false, true, 1},
-        {"no test running", false, false, true, 0},
-        {"beside the sign", true, false, false, 0},
-        {"on the box over the sign", true, true, true, 0},
+        {"on the stop sign", Run::kRunning, false, true, 1},
+        {"on the stop sign, a start asking", Run::kStartAsking, false, true, 1},
+        {"at rest", Run::kAtRest, false, true, 0},
+        {"beside the sign", Run::kRunning, false, false, 0},
+        {"on the box over the sign", Run::kRunning, true, true, 0},
     };
     std::uint32_t time = 1000;
     for (const BoxKind kind : {BoxKind::kMessage, BoxKind::kInput, BoxKind::kFile}) {
       for (const Case& c : cases) {
         window_->sign->presses = 0;
-        window_->lamp->setVisible(c.running);
+        const Standing standing(*window_, c.run);
         const std::unique_ptr<QDialog> box = MakeBox(kind, *window_);
         box->move(c.boxOverSign ? window_->sign->mapToGlobal(QPoint(-20, -20)) : window_->mapToGlobal(QPoint(0, 0)));
         QWidget& target = c.pressOnSign ? *window_->sign : *window_->centralWidget();
@@ -253,26 +273,27 @@ class MenuKeysTest : public QObject {
     struct Case {
       const char* how;
       BoxKind kind;
-      bool running;
+      Run run;
       std::function<void()> type;
       const char* commands;
       const char* typed;
     };
     const Case cases[] = {
-        {"a in a message box", BoxKind::kMessage, true, [] { TypeKey('a'); }, "a", ""},
-        {"A in a message box", BoxKind::kMessage, true, [] { TypeKey('A', Qt::ShiftModifier); }, "A", ""},
-        {"a in a message box, no test running", BoxKind::kMessage, false, [] { TypeKey('a'); }, "", ""},
-        {"a in an input box", BoxKind::kInput, true, [] { TypeKey('a'); }, "", "a"},
-        {"a in a file dialog", BoxKind::kFile, true, [] { TypeKey('a'); }, "", "a"},
+        {"a in a message box", BoxKind::kMessage, Run::kRunning, [] { TypeKey('a'); }, "a", ""},
+        {"A in a message box", BoxKind::kMessage, Run::kRunning, [] { TypeKey('A', Qt::ShiftModifier); }, "A", ""},
+        {"a in a message box, a start asking", BoxKind::kMessage, Run::kStartAsking, [] { TypeKey('a'); }, "a", ""},
+        {"a in a message box at rest", BoxKind::kMessage, Run::kAtRest, [] { TypeKey('a'); }, "", ""},
+        {"a in an input box", BoxKind::kInput, Run::kRunning, [] { TypeKey('a'); }, "", "a"},
+        {"a in a file dialog", BoxKind::kFile, Run::kRunning, [] { TypeKey('a'); }, "", "a"},
     };
     for (const Case& c : cases) {
       window_->commands.clear();
-      window_->lamp->setVisible(c.running);
+      const Standing standing(*window_, c.run);
       const std::unique_ptr<QDialog> box = MakeBox(c.kind, *window_);
       const BoxOutcome outcome = InsideBox(*box, c.type);
       QVERIFY2(window_->commands == c.commands, c.how);
       QVERIFY2(outcome.typed == QLatin1String(c.typed), c.how);
-      if (c.kind == BoxKind::kMessage && c.running) QVERIFY2(outcome.open && !outcome.answered, c.how);
+      if (*c.commands) QVERIFY2(outcome.open && !outcome.answered, c.how);
     }
   }
 };

@@ -72,7 +72,10 @@ FrmTam::~FrmTam() {
   timerStartup_.setParent(nullptr);
 }
 
-void FrmTam::Attach(RandomContext& ctx) { ctx_ = &ctx; }
+void FrmTam::Attach(RandomContext& ctx) {
+  ctx_ = &ctx;
+  keys_.FollowStarts(ctx.state.remote.Outside);
+}
 
 void FrmTam::RunStartUp(const std::function<void()>& startProgram) {
   startingUp_ = true;

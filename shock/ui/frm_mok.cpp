@@ -57,7 +57,10 @@ FrmMok::~FrmMok() {
   for (QTimer* timer : {&tmrTimer1_, &tmrTimer2_, &tmrTimer3_}) timer->setParent(nullptr);
 }
 
-void FrmMok::Attach(ShockContext& ctx) { ctx_ = &ctx; }
+void FrmMok::Attach(ShockContext& ctx) {
+  ctx_ = &ctx;
+  keys_.FollowStarts(ctx.state.remote.Outside);
+}
 
 void FrmMok::RunStartUp(const std::function<void()>& startProgram) {
   startingUp_ = true;

@@ -68,7 +68,10 @@ FrmJov::~FrmJov() {
   tmrUpdate_.setParent(nullptr);
 }
 
-void FrmJov::Attach(SineContext& ctx) { ctx_ = &ctx; }
+void FrmJov::Attach(SineContext& ctx) {
+  ctx_ = &ctx;
+  keys_.FollowStarts(ctx.state.remote.Outside);
+}
 
 // ---- controls -------------------------------------------------------------------------
 
