@@ -99,7 +99,9 @@ bool MainWindowKeys::TestRuns() const {
 // for one of its buttons. The box stays as it is.
 bool MainWindowKeys::AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || !qobject_cast<QMessageBox*>(widget->window()) || !IsAbortKey(key) || !TestRuns()) return false;
+  if (!widget || !qobject_cast<QMessageBox*>(widget->window()) || !IsAbortKey(key) || !TestRuns()) {
+    return false;
+  }
   command_(static_cast<std::int16_t>(key.text().at(0).unicode()));
   return true;
 }
@@ -116,8 +118,9 @@ bool MainWindowKeys::nativeEventFilter(const QByteArray& eventType, void* messag
   pressTaken_ = press->time;
   // Posted, not sent: the abort may show a box of its own, which must not wait inside the window
   // system's event handling. The box open never sees the press.
-  QCoreApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonPress, control->mapFromGlobal(QPointF(global)),
-                                                       QPointF(global), Qt::LeftButton, Qt::LeftButton,
+  const QPointF at(global);
+  QCoreApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonPress, control->mapFromGlobal(at), at,
+                                                       Qt::LeftButton, Qt::LeftButton,
                                                        QGuiApplication::keyboardModifiers()));
   return true;
 }

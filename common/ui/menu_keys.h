@@ -7,11 +7,11 @@
 // or Alt and a letter, and an open menu takes its other keys as usual (a letter it has no item
 // for, which the toolkit hands on to the bar, runs its command).
 // While a test runs (the run lamp shows, or a start asks its questions: a stop withdraws it), the
-// same reaches through every box of the program: a
-// press on the stop sign, where it shows beside the box, aborts at that press (the box itself
-// never gets the press), and so does the abort key typed in a message box (not in a box that
-// takes typed text, an input box or a file dialog). The box stays open: it goes on as the abort
-// leaves it.
+// same reaches through every box of the program: a press on the stop sign, where it shows beside
+// the box, aborts at that press (the box itself never gets the press), and so does the abort key
+// typed in a message box (not in a box that takes typed text, an input box or a file dialog).
+// The box stays open: it goes on as the abort leaves it. The toolkit drops a press on a window a
+// box blocks, so that press is taken from the window system's own events (X11).
 
 #include <QAbstractNativeEventFilter>
 #include <QChar>
