@@ -222,9 +222,15 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
   }
 
   // Opens a box with the keys of a menu and its item: true once a box titled with `title` shows.
+  // On a loaded machine the menu's key can come before the window takes it: it is typed again
+  // while no menu shows.
   bool OpenBox(const std::string& menuKey, const std::string& itemKey, const std::string& title) {
-    Xdotool("windowfocus --sync " + mainWindow_ + " key " + menuKey);
-    if (!WaitFor([this] { return Boxes().size() == 1; }, 5s)) return false;  // the menu
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+      if (Boxes().empty()) Xdotool("windowfocus --sync " + mainWindow_ + " key " + menuKey);
+      menuOpen = WaitFor([this] { return Boxes().size() == 1; }, 5s);
+    }
+    if (!menuOpen) return false;
     Xdotool("key " + itemKey);
     return WaitFor([this, &title] { return BoxTitled(title); }, 10s);
   }
