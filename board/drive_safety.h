@@ -56,6 +56,8 @@ class OutsideCommands {
   bool TakeAdmitted(unsigned start);
   // True while the questions of `start` are open.
   bool Asking(unsigned start) const { return (asking_ & start) != 0; }
+  // True while the questions of any start are open.
+  bool AnyAsking() const { return asking_ != 0; }
   // How many stops have acted; changes with every one.
   std::uint32_t StopCount() const { return stops_; }
 

@@ -1,7 +1,9 @@
 // The three controllers under a real X display (Xvfb), driven by real key and mouse events
 // (xdotool) on the simulated card: a menu opened with the mouse and closed with Escape, then the
 // start key, a command key that is also a menu's letter and the abort key. The test starts and
-// the abort takes the drive to 0; no menu or prompt opens on the way.
+// the abort takes the drive to 0; no menu or prompt opens on the way. And a running test, a box
+// of the program opened over it (a message box, a file dialog): a click on the stop sign beside
+// the box takes the drive to 0 at once, the box left open.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -110,7 +112,19 @@ struct ProgramCase {
   const char* path;
   int driveField;         // the field of "REG24 0 low high" that holds the drive word
   bool waitsForSettling;  // a start within 7 s of the start-up asks to wait first
+  double signX, signY;    // the middle of the stop sign, in parts of the window below its menu bar
+  const char* startKeys;  // the keys that start a test that goes on driving
+  const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
+  const char* profile = nullptr;
 };
+
+// Qor8Mok's default profile, rows 1 to 7 (the rest keep their defaults): a repetitive sequence of
+// 9999 pulses a second, so its drive word stays on between pulses.
+constexpr const char* kRepetitiveShockProfile =
+    "1,0,0,0,0,0,\"\"\r\n15,0,0,0,0,0,\"\"\r\n10,0,0,0,0,0,\"\"\r\n1,0,0,0,0,0,\"\"\r\n"
+    "2,0,0,0,0,0,\"\"\r\n1,0,0,0,0,0,\"\"\r\n9999,0,0,0,0,0,\"\"\r\n";
+
+constexpr int kMenuBarHeight = 20;  // about; the stop sign is far larger than the error
 
 void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
 
@@ -183,6 +197,72 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
     return word;
   }
 
+  // The windows shown besides the main window.
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const std::string& id : Windows()) {
+      if (id != mainWindow_) boxes.push_back(id);
+    }
+    return boxes;
+  }
+
+  // Starts a test with the program's keys; a box its start shows (the settling notice) is
+  // answered with Return. True once the drive is on and still on a second later (the shock
+  // controller's equalization ends with the drive off before its sequence drives).
+  bool StartTest() {
+    Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + GetParam().startKeys);
+    const bool on = WaitFor(
+        [this] {
+          for (const std::string& id : Boxes()) Xdotool("windowfocus --sync " + id + " key Return");
+          return LastDriveWord() > 0;
+        },
+        30s);
+    std::this_thread::sleep_for(1s);
+    return on && LastDriveWord() > 0;
+  }
+
+  // Opens a box with the keys of a menu and its item: true once a box titled with `title` shows.
+  // On a loaded machine the menu's key can come before the window takes it: it is typed again
+  // while no menu shows.
+  bool OpenBox(const std::string& menuKey, const std::string& itemKey, const std::string& title) {
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+      if (Boxes().empty()) Xdotool("windowfocus --sync " + mainWindow_ + " key " + menuKey);
+      menuOpen = WaitFor([this] { return Boxes().size() == 1; }, 5s);
+    }
+    if (!menuOpen) return false;
+    Xdotool("key " + itemKey);
+    return WaitFor([this, &title] { return BoxTitled(title); }, 10s);
+  }
+  bool BoxTitled(const std::string& title) const {
+    for (const std::string& id : Boxes()) {
+      if (Title(id).find(title) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // A click on the middle of the stop sign, placed as the window lays it out.
+  void ClickStopSign() const {
+    const std::string geometry = Xdotool("getwindowgeometry " + mainWindow_);
+    int left = 0, top = 0, width = 0, height = 0;
+    std::sscanf(geometry.c_str() + geometry.find("Position: ") + 10, "%d,%d", &left, &top);
+    std::sscanf(geometry.c_str() + geometry.find("Geometry: ") + 10, "%dx%d", &width, &height);
+    const int x = left + static_cast<int>(GetParam().signX * width);
+    const int y = top + kMenuBarHeight + static_cast<int>(GetParam().signY * (height - kMenuBarHeight));
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+
+  // Every box closed with Escape (a file dialog's cancel may ask a question of its own).
+  bool CloseBoxes() {
+    return WaitFor(
+        [this] {
+          const auto boxes = Boxes();
+          for (const std::string& id : boxes) Xdotool("windowfocus --sync " + id + " key Escape");
+          return boxes.empty();
+        },
+        15s);
+  }
+
   VirtualDisplay display_;
   std::unique_ptr<Child> program_;
   std::string mainWindow_;
@@ -220,11 +300,49 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   EXPECT_TRUE(program_->Running());
 }
 
+// A test running, a box of the program over it: the stop sign beside the box aborts at the click,
+// the box open the while. Help > Keyboard shows a message box, File > Save Profile a file dialog.
+// And a start asking its questions (the random controller's settling notice) is withdrawn.
+TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
+  if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile);
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  if (GetParam().waitsForSettling) {
+    // A start's own box (the settling notice): the stop sign withdraws the start behind it.
+    Xdotool("windowfocus --sync " + mainWindow_ + " key s");
+    ASSERT_TRUE(WaitFor([this] { return BoxTitled("Settling"); }, 10s)) << "windows shown: " << ShownTitles();
+    ClickStopSign();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
+    EXPECT_FALSE(WaitFor([this] { return LastDriveWord() > 0; }, 2s)) << "the start went on after the stop sign";
+  }
+  struct Box {
+    const char* what;
+    const char* menuKey;
+    const char* itemKey;
+    const char* title;
+  };
+  for (const Box& box : {Box{"message box", "alt+h", "k", "Keyboard"}, Box{"file dialog", "alt+f", "s", "Save"}}) {
+    SCOPED_TRACE(box.what);
+    ASSERT_TRUE(StartTest()) << "the test did not start; windows shown: " << ShownTitles();
+    ASSERT_TRUE(OpenBox(box.menuKey, box.itemKey, box.title)) << "windows shown: " << ShownTitles();
+    ASSERT_GT(LastDriveWord(), 0) << "the drive went off before the click";
+    ClickStopSign();
+    EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 5s)) << "the stop sign left the drive on";
+    EXPECT_TRUE(BoxTitled(box.title)) << "the box closed; windows shown: " << ShownTitles();
+    ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
+  }
+  EXPECT_TRUE(program_->Running());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, MenuKeysDisplayTest,
-    ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true},
-                      ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false},
-                      ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false}),
+    ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s"},
+                      ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s",
+                                  "QorFileC.000", kRepetitiveShockProfile},
+                      ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,32 +1,46 @@
 #include "common/ui/menu_keys.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <utility>
+
+#include "common/ui/native_press.h"
 
 namespace qor8 {
 namespace {
 
 constexpr Qt::KeyboardModifiers kMenuModifiers = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+constexpr std::uint32_t kLeftButton = 1;
 
 }  // namespace
 
-MainWindowKeys::MainWindowKeys(QMainWindow& window, QChar abortKey, QString abortControl,
+MainWindowKeys::MainWindowKeys(QMainWindow& window, QChar abortKey, QString abortControl, QString runLamp,
                                std::function<void(std::int16_t)> command)
     : window_(window),
       abortKey_(abortKey.toUpper()),
       abortControl_(std::move(abortControl)),
-      command_(std::move(command)) {}
+      runLamp_(std::move(runLamp)),
+      command_(std::move(command)) {
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+MainWindowKeys::~MainWindowKeys() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
 
 bool MainWindowKeys::Filter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress:
-      if (AbortKeyInMenu(watched, *static_cast<QKeyEvent*>(event))) return true;
+    case QEvent::KeyPress: {
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      if (AbortKeyInMenu(watched, key) || AbortKeyInMessageBox(watched, key)) return true;
       break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       return PressOnAbortControl(watched, *static_cast<QMouseEvent*>(event));
@@ -63,22 +77,64 @@ QWidget* MainWindowKeys::MenuReceiving(QObject* watched) const {
   return popup;
 }
 
-bool MainWindowKeys::AbortKeyInMenu(QObject* watched, const QKeyEvent& key) {
-  if (!MenuReceiving(watched) || (key.modifiers() & kMenuModifiers)) return false;
+bool MainWindowKeys::IsAbortKey(const QKeyEvent& key) const {
   const QString text = key.text();
-  if (text.size() != 1 || text.at(0).toUpper() != abortKey_) return false;
+  return !(key.modifiers() & kMenuModifiers) && text.size() == 1 && text.at(0).toUpper() == abortKey_;
+}
+
+bool MainWindowKeys::AbortKeyInMenu(QObject* watched, const QKeyEvent& key) {
+  if (!MenuReceiving(watched) || !IsAbortKey(key)) return false;
   CloseMenus();
-  command_(static_cast<std::int16_t>(text.at(0).unicode()));
+  command_(static_cast<std::int16_t>(key.text().at(0).unicode()));
   return true;
+}
+
+bool MainWindowKeys::TestRuns() const {
+  if (starts_ && starts_->AnyAsking()) return true;
+  const auto* lamp = window_.findChild<QWidget*>(runLamp_);
+  return lamp && lamp->isVisibleTo(&window_);
+}
+
+// A message box takes no typed text: the abort key there is the operator's abort, not a letter
+// for one of its buttons. The box stays as it is.
+bool MainWindowKeys::AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || !qobject_cast<QMessageBox*>(widget->window()) || !IsAbortKey(key) || !TestRuns()) {
+    return false;
+  }
+  command_(static_cast<std::int16_t>(key.text().at(0).unicode()));
+  return true;
+}
+
+bool MainWindowKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  const std::optional<NativePress> press = NativeButtonPress(eventType, message);
+  if (!press || press->button != kLeftButton) return false;
+  if (pressTaken_ == press->time) return true;  // the press taken, reported again for another device
+  // With no box open the press reaches the stop sign as any press does.
+  if (!QApplication::activeModalWidget() || !TestRuns()) return false;
+  const QPoint global = QCursor::pos();
+  QWidget* control = AbortControlAt(global);
+  if (!control) return false;
+  pressTaken_ = press->time;
+  // Posted, not sent: the abort may show a box of its own, which must not wait inside the window
+  // system's event handling. The box open never sees the press.
+  const QPointF at(global);
+  QCoreApplication::postEvent(control, new QMouseEvent(QEvent::MouseButtonPress, control->mapFromGlobal(at), at,
+                                                       Qt::LeftButton, Qt::LeftButton,
+                                                       QGuiApplication::keyboardModifiers()));
+  return true;
+}
+
+QWidget* MainWindowKeys::AbortControlAt(const QPoint& global) const {
+  auto* control = window_.findChild<QWidget*>(abortControl_);
+  return control && control->isVisible() && ShowsAt(*control, global) ? control : nullptr;
 }
 
 bool MainWindowKeys::PressOnAbortControl(QObject* watched, const QMouseEvent& press) {
   if (!MenuReceiving(watched)) return false;
-  auto* control = window_.findChild<QWidget*>(abortControl_);
   const QPointF global = press.globalPosition();
-  if (!control || !control->isVisible() || OnOpenMenu(global.toPoint()) || !ShowsAt(*control, global.toPoint())) {
-    return false;
-  }
+  QWidget* control = OnOpenMenu(global.toPoint()) ? nullptr : AbortControlAt(global.toPoint());
+  if (!control) return false;
   // The press closes the menus and goes on to the control, as it would with no menu open.
   CloseMenus();
   QMouseEvent onControl(press.type(), control->mapFromGlobal(global), global, press.button(),

@@ -2,12 +2,17 @@
 #include "common/ui/menu_keys.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@ namespace qor8 {
 namespace {
 
 using testing::ClickMenuOpen;
+using testing::PressThroughBox;
 using testing::PressWithMenuOpen;
 using testing::TypeKey;
 
@@ -34,15 +40,22 @@ class StopSign : public QWidget {
 // run and the menu items picked.
 class Window : public QMainWindow {
  public:
-  Window() : keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) { commands += char(code); }) {
+  Window()
+      : keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"),
+              [this](std::int16_t code) { commands += char(code); }) {
+    keys_.FollowStarts(starts);
     AddMenu("mnuSystem", "&System", "Max. &Acceleration");
     AddMenu("mnuTest", "&Test Setup", "&Title");
     auto* canvas = new QWidget(this);
     setCentralWidget(canvas);
     sign = new StopSign(canvas);
     sign->setObjectName(QStringLiteral("Image3"));
-    sign->setGeometry(320, 200, 40, 40);  // away from the middle of the window
-    resize(400, 300);
+    sign->setGeometry(700, 480, 40, 40);  // in a corner of the window, beside its boxes
+    lamp = new QWidget(canvas);  // shown while a test runs
+    lamp->setObjectName(QStringLiteral("imgSine"));
+    lamp->setGeometry(700, 430, 40, 40);
+    lamp->hide();
+    resize(760, 560);
     qApp->installEventFilter(this);
   }
   ~Window() override { qApp->removeEventFilter(this); }
@@ -50,6 +63,8 @@ class Window : public QMainWindow {
   std::string commands;
   std::vector<std::string> picked;
   StopSign* sign = nullptr;
+  QWidget* lamp = nullptr;  // the run lamp
+  OutsideCommands starts;   // a start asks its questions while a StartQuestions on it lives
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override { return keys_.Filter(watched, event); }
@@ -75,6 +90,69 @@ std::unique_ptr<QWidget> WindowOver(QWidget& widget) {
 }
 
 bool AnyMenuOpen() { return QApplication::activePopupWidget() != nullptr; }
+
+// How the window stands: at rest, a test running (its run lamp shown), or a start asking its
+// questions (the lamp not yet shown).
+enum class Run { kAtRest, kRunning, kStartAsking };
+
+// The window set to stand as `run` says while this lives.
+class Standing {
+ public:
+  Standing(Window& window, Run run) {
+    window.lamp->setVisible(run == Run::kRunning);
+    if (run == Run::kStartAsking) questions_.emplace(window.starts, 1u);
+  }
+
+ private:
+  std::optional<StartQuestions> questions_;
+};
+
+// The boxes of the program, each modal to the main window as the Dialogs port shows them.
+enum class BoxKind { kMessage, kInput, kFile };
+
+std::unique_ptr<QDialog> MakeBox(BoxKind kind, QWidget& owner) {
+  switch (kind) {
+    case BoxKind::kMessage:
+      return std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Box"), QStringLiteral("Text"),
+                                           QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, &owner);
+    case BoxKind::kInput: {
+      auto box = std::make_unique<QInputDialog>(&owner);
+      box->setLabelText(QStringLiteral("Name"));
+      return box;
+    }
+    case BoxKind::kFile: {
+      auto box = std::make_unique<QFileDialog>(&owner);
+      box->setOption(QFileDialog::DontUseNativeDialog);
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+struct BoxOutcome {
+  bool open = false;      // the box still open after the act
+  bool answered = false;  // a button of a message box was pressed
+  QString typed;          // the text of the box's line edit
+};
+
+// Runs `act` inside `box` shown modal (its own event loop running), then closes it.
+BoxOutcome InsideBox(QDialog& box, const std::function<void()>& act) {
+  BoxOutcome outcome;
+  QTimer::singleShot(0, &box, [&] {
+    const bool focused = QTest::qWaitFor([&box] {
+      const QWidget* focus = QApplication::focusWidget();
+      return focus && focus->window() == &box;
+    });
+    if (focused) act();
+    QTest::qWait(20);  // what the act posted is delivered
+    outcome.open = box.isVisible();
+    if (auto* message = qobject_cast<QMessageBox*>(&box)) outcome.answered = message->clickedButton() != nullptr;
+    if (auto* edit = box.findChild<QLineEdit*>()) outcome.typed = edit->text();
+    box.reject();
+  });
+  box.exec();
+  return outcome;
+}
 
 }  // namespace
 
@@ -150,6 +228,73 @@ class MenuKeysTest : public QObject {
       }
     }
     QVERIFY(window_->picked.empty());
+  }
+
+  // While a test runs (the run lamp shows, or a start asks its questions), a press on the stop
+  // sign beside any box of the program aborts at that press, once however often the window
+  // system reports it; the box never sees the press and stays open. Nothing at rest, beside the
+  // sign, or on the box lying over the sign.
+  void theStopSignAbortsThroughEveryBoxWhileATestRuns() {
+    struct Case {
+      const char* how;
+      Run run;
+      bool boxOverSign;
+      bool pressOnSign;
+      int presses;
+    };
+    const Case cases[] = {
+        {"on the stop sign", Run::kRunning, false, true, 1},
+        {"on the stop sign, a start asking", Run::kStartAsking, false, true, 1},
+        {"at rest", Run::kAtRest, false, true, 0},
+        {"beside the sign", Run::kRunning, false, false, 0},
+        {"on the box over the sign", Run::kRunning, true, true, 0},
+    };
+    std::uint32_t time = 1000;
+    for (const BoxKind kind : {BoxKind::kMessage, BoxKind::kInput, BoxKind::kFile}) {
+      for (const Case& c : cases) {
+        window_->sign->presses = 0;
+        const Standing standing(*window_, c.run);
+        const std::unique_ptr<QDialog> box = MakeBox(kind, *window_);
+        box->move(c.boxOverSign ? window_->sign->mapToGlobal(QPoint(-20, -20)) : window_->mapToGlobal(QPoint(0, 0)));
+        QWidget& target = c.pressOnSign ? *window_->sign : *window_->centralWidget();
+        bool taken = false;
+        const BoxOutcome outcome = InsideBox(*box, [&] { taken = PressThroughBox(target, ++time); });
+        const QByteArray name = QByteArray(c.how) + " in box " + QByteArray::number(int(kind));
+        QVERIFY2(window_->sign->presses == c.presses, name);
+        QVERIFY2(taken == (c.presses == 1), name);
+        QVERIFY2(outcome.open && !outcome.answered, name);
+      }
+    }
+  }
+
+  // While a test runs, the abort key typed in a message box aborts and leaves the box open (its
+  // Abort button unpressed); in an input box or a file dialog it is the letter typed.
+  void theAbortKeyAbortsInAMessageBoxAndIsTextInABoxThatTakesText() {
+    struct Case {
+      const char* how;
+      BoxKind kind;
+      Run run;
+      std::function<void()> type;
+      const char* commands;
+      const char* typed;
+    };
+    const Case cases[] = {
+        {"a in a message box", BoxKind::kMessage, Run::kRunning, [] { TypeKey('a'); }, "a", ""},
+        {"A in a message box", BoxKind::kMessage, Run::kRunning, [] { TypeKey('A', Qt::ShiftModifier); }, "A", ""},
+        {"a in a message box, a start asking", BoxKind::kMessage, Run::kStartAsking, [] { TypeKey('a'); }, "a", ""},
+        {"a in a message box at rest", BoxKind::kMessage, Run::kAtRest, [] { TypeKey('a'); }, "", ""},
+        {"a in an input box", BoxKind::kInput, Run::kRunning, [] { TypeKey('a'); }, "", "a"},
+        {"a in a file dialog", BoxKind::kFile, Run::kRunning, [] { TypeKey('a'); }, "", "a"},
+    };
+    for (const Case& c : cases) {
+      window_->commands.clear();
+      const Standing standing(*window_, c.run);
+      const std::unique_ptr<QDialog> box = MakeBox(c.kind, *window_);
+      const BoxOutcome outcome = InsideBox(*box, c.type);
+      QVERIFY2(window_->commands == c.commands, c.how);
+      QVERIFY2(outcome.typed == QLatin1String(c.typed), c.how);
+      if (*c.commands) QVERIFY2(outcome.open && !outcome.answered, c.how);
+    }
   }
 };
 

@@ -39,7 +39,7 @@ const QColor kRed(255, 0, 0);
 FrmTam::FrmTam(QWidget* parent)
     : QMainWindow(parent),
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
-      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+      keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](RandomContext& c) { HandleKeyCommand(c, code); });
       }) {
   setObjectName(QStringLiteral("frmTam"));
@@ -61,7 +61,7 @@ FrmTam::FrmTam(QWidget* parent)
   connect(&timerStartup_, &QTimer::timeout, this, [this] { timerStartup_.stop(); });
 
   // Key preview: every key typed in this window reaches the one-key commands first; the abort
-  // key and the stop sign abort whatever menu is open.
+  // key and the stop sign abort whatever menu is open, and while a test runs whatever box.
   qApp->installEventFilter(this);
 }
 
@@ -72,7 +72,10 @@ FrmTam::~FrmTam() {
   timerStartup_.setParent(nullptr);
 }
 
-void FrmTam::Attach(RandomContext& ctx) { ctx_ = &ctx; }
+void FrmTam::Attach(RandomContext& ctx) {
+  ctx_ = &ctx;
+  keys_.FollowStarts(ctx.state.remote.Outside);
+}
 
 void FrmTam::RunStartUp(const std::function<void()>& startProgram) {
   startingUp_ = true;

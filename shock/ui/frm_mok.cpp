@@ -35,7 +35,7 @@ const QColor kRed(255, 0, 0);
 FrmMok::FrmMok(QWidget* parent)
     : QMainWindow(parent),
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
-      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+      keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
       }) {
   setObjectName(QStringLiteral("frmMok"));
@@ -48,7 +48,7 @@ FrmMok::FrmMok(QWidget* parent)
   BuildTimers();
   BuildMenus();
   // Key preview: every key typed in this window reaches the one-key commands first; the abort
-  // key and the stop sign abort whatever menu is open.
+  // key and the stop sign abort whatever menu is open, and while a test runs whatever box.
   qApp->installEventFilter(this);
 }
 
@@ -58,7 +58,10 @@ FrmMok::~FrmMok() {
   for (QTimer* timer : {&tmrTimer1_, &tmrTimer2_, &tmrTimer3_}) timer->setParent(nullptr);
 }
 
-void FrmMok::Attach(ShockContext& ctx) { ctx_ = &ctx; }
+void FrmMok::Attach(ShockContext& ctx) {
+  ctx_ = &ctx;
+  keys_.FollowStarts(ctx.state.remote.Outside);
+}
 
 void FrmMok::RunStartUp(const std::function<void()>& startProgram) {
   startingUp_ = true;

@@ -40,7 +40,7 @@ constexpr Rgb kDarkRed{192, 0, 0};
 
 FrmJov::FrmJov(QWidget* parent) : QMainWindow(parent),
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
-      keys_(*this, u'A', QStringLiteral("Image3"), [this](std::int16_t code) {
+      keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](SineContext& c) { HandleKeyCommand(c, code); });
       }) {
   setObjectName(QStringLiteral("frmJov"));
@@ -58,7 +58,7 @@ FrmJov::FrmJov(QWidget* parent) : QMainWindow(parent),
   tmrUpdate_.setInterval(kUpdateDesignInterval);
 
   // Key preview: every key typed in this window reaches the one-key commands first; the abort
-  // key and the stop sign abort whatever menu is open.
+  // key and the stop sign abort whatever menu is open, and while a test runs whatever box.
   qApp->installEventFilter(this);
 }
 
@@ -68,7 +68,10 @@ FrmJov::~FrmJov() {
   tmrUpdate_.setParent(nullptr);
 }
 
-void FrmJov::Attach(SineContext& ctx) { ctx_ = &ctx; }
+void FrmJov::Attach(SineContext& ctx) {
+  ctx_ = &ctx;
+  keys_.FollowStarts(ctx.state.remote.Outside);
+}
 
 // ---- controls -------------------------------------------------------------------------
 

@@ -1,14 +1,20 @@
 #pragma once
 // An operator's keys and presses at a main window with a menu bar, routed as the window system
 // routes them: a key to the open menu, else to the focus widget, else to the active window; a
-// press made while a menu is open to that menu.
+// press made while a menu is open to that menu; a press made while a box blocks the window only
+// to the native event filters (the toolkit drops it).
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace qor8::testing {
 
@@ -36,6 +42,29 @@ inline void PressWithMenuOpen(QWidget& control) {
   QVERIFY(popup);
   const QPoint at = control.mapToGlobal(control.rect().center());
   QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(at));
+}
+
+// A left press on the middle of `control` made while a box blocks its window: the pointer put
+// there, then the press as the X server's input extension reports it (once for the master
+// pointer, once for the device; both with the server's `time`), handed to the native event
+// filters. True when a filter took it.
+inline bool PressThroughBox(QWidget& control, std::uint32_t time) {
+  QCursor::setPos(control.mapToGlobal(control.rect().center()));
+  std::array<unsigned char, 96> event{};  // the extension's button press as the X library lays it out
+  const std::uint32_t length = 12, button = 1;
+  const std::uint16_t type = 4;
+  event[0] = 35;  // a generic event
+  std::memcpy(&event[4], &length, sizeof length);
+  std::memcpy(&event[8], &type, sizeof type);
+  std::memcpy(&event[12], &time, sizeof time);
+  std::memcpy(&event[16], &button, sizeof button);
+  bool taken = false;
+  for (const std::uint16_t device : {2, 4}) {
+    std::memcpy(&event[10], &device, sizeof device);
+    qintptr result = 0;
+    taken = QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event.data(), &result) || taken;
+  }
+  return taken;
 }
 
 // The operator's way into the fault: a menu opened with a click and closed with Escape, then
