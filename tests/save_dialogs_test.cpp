@@ -120,6 +120,11 @@ class SaveDialogsTest : public ::testing::Test, public WorkFolder {
 
 constexpr const char* kOld = "old";
 
+// The random controller exports only averages a test took: one pass's worth on every channel.
+void RandomPassRan(SaveDialogsTest& t) {
+  for (int k = 1; k <= 8; ++k) t.random.state.spectra.AverageCounts(k) = 1;
+}
+
 struct SaveCase {
   const char* name;
   const char* file;  // the file that exists and is chosen
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         SaveCase{"RandomExport", "QorDataR.001",
                  [](SaveDialogsTest& t) {
-                   for (int k = 1; k <= 8; ++k) t.random.state.spectra.AverageCounts(k) = 1;  // a pass ran
+                   RandomPassRan(t);
                    FileExportClick(t.random);
                    return Called(t.randomView.calls, "ExportTestData");
                  }},
@@ -260,7 +265,11 @@ const Program kPrograms[] = {
        StartTest(t.random);
      },
      [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
-     [](SaveDialogsTest& t) { FileExportClick(t.random); }, [](SaveDialogsTest& t) { FinishTest(t.random); },
+     [](SaveDialogsTest& t) {
+       RandomPassRan(t);
+       FileExportClick(t.random);
+     },
+     [](SaveDialogsTest& t) { FinishTest(t.random); },
      [](SaveDialogsTest& t) { AbortTest(t.random); }},
     {"Shock", 'C', [](SaveDialogsTest& t) -> Forms& { return t.shockForms; },
      [](SaveDialogsTest& t) {
@@ -466,7 +475,12 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"RandomSaveReport", "QorTestR.*",
                     [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
                     {PrintingSuggestion().text}},
-        PatternCase{"RandomExport", "QorDataR.*", [](SaveDialogsTest& t) { FileExportClick(t.random); }, {}},
+        PatternCase{"RandomExport", "QorDataR.*",
+                    [](SaveDialogsTest& t) {
+                      RandomPassRan(t);
+                      FileExportClick(t.random);
+                    },
+                    {}},
         PatternCase{"ShockSaveReport", "QorTestC.*",
                     [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); }, {}},
         PatternCase{"ShockExport", "QorDataC.*", [](SaveDialogsTest& t) { FileExportClick(t.shock); }, {}},
