@@ -75,16 +75,16 @@ bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& targe
   return RunStep(dialogs, [&](Step& step) { step(write); }, title);
 }
 
-bool WriteEndReportPicture(Dialogs& dialogs, char programLetter, std::string& ReportFileName,
-                           EndFileChoice& choice, const std::function<void()>& save) {
-  return WriteEndFile(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName, choice,
-                      "The report picture was not saved:", save);
-}
-
-bool WriteEndExport(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
-                    const std::function<void()>& exportData) {
-  return WriteEndFile(dialogs, AutoExportDataPrompt(programLetter), ExportFileName, choice,
-                      "The test data were not exported:", exportData);
+void WriteTickedEndFiles(const Forms& forms, Dialogs& dialogs, char programLetter, const EndFileNames& files,
+                         const std::function<void()>& savePicture, const std::function<void()>& exportData) {
+  if (forms.Checked("mnuTestAutoSave")) {
+    WriteEndFile(dialogs, AutoSaveReportPrompt(programLetter), files.ReportFileName, files.reportChoice,
+                 "The report picture was not saved:", savePicture);
+  }
+  if (forms.Checked("mnuTestAutoExport")) {
+    WriteEndFile(dialogs, AutoExportDataPrompt(programLetter), files.ExportFileName, files.exportChoice,
+                 "The test data were not exported:", exportData);
+  }
 }
 
 }  // namespace qor8

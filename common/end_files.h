@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/dialogs.h"
+#include "common/forms.h"
 #include "common/name_prompts.h"
 
 namespace qor8 {
@@ -46,10 +47,17 @@ EndFileChoice ChoiceOf(const std::string& name, bool usable);
 bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
                   const char* what, const std::function<void()>& write);
 
-// The report picture and the export of a program (its file letter) by WriteEndFile.
-bool WriteEndReportPicture(Dialogs& dialogs, char programLetter, std::string& ReportFileName,
-                           EndFileChoice& choice, const std::function<void()>& save);
-bool WriteEndExport(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
-                    const std::function<void()>& exportData);
+// A run's end files: the names the end writes and the choices its name questions made.
+struct EndFileNames {
+  std::string& ReportFileName;
+  EndFileChoice& reportChoice;
+  std::string& ExportFileName;
+  EndFileChoice& exportChoice;
+};
+
+// The end of a test of a program (its file letter): the report picture when Test Setup >
+// Auto-Save Report is ticked, then the export when Auto-Export Data is, each by WriteEndFile.
+void WriteTickedEndFiles(const Forms& forms, Dialogs& dialogs, char programLetter, const EndFileNames& files,
+                         const std::function<void()>& savePicture, const std::function<void()>& exportData);
 
 }  // namespace qor8

@@ -332,14 +332,10 @@ void FinishTest(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   RunBoardStep(board, [&] { SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio); });
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
-  if (ctx.forms.Checked("mnuTestAutoSave")) {
-    WriteEndReportPicture(ctx.dialogs, kProgramLetter, files.ReportFileName, files.ReportFileChoice,
-                          [&] { ctx.forms.SavePlotPicture(files.ReportFileName); });
-  }
-  if (ctx.forms.Checked("mnuTestAutoExport")) {
-    WriteEndExport(ctx.dialogs, kProgramLetter, files.ExportFileName, files.ExportFileChoice,
-                   [&] { ctx.report().ExportTestData(); });
-  }
+  WriteTickedEndFiles(
+      ctx.forms, ctx.dialogs, kProgramLetter,
+      {files.ReportFileName, files.ReportFileChoice, files.ExportFileName, files.ExportFileChoice},
+      [&] { ctx.forms.SavePlotPicture(files.ReportFileName); }, [&] { ctx.report().ExportTestData(); });
   ctx.state.testClock.PausedSeconds = 0;
 }
 

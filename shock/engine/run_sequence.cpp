@@ -315,14 +315,10 @@ void FinishTest(ShockContext& ctx) {
   DriveOff(ctx);
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
   ShockRunState& run = ctx.state.run;
-  if (ctx.forms.Checked("mnuTestAutoSave")) {
-    WriteEndReportPicture(ctx.dialogs, kProgramLetter, run.ReportFileName, run.ReportFileChoice,
-                          [&] { ctx.forms.SavePlotPicture(run.ReportFileName); });
-  }
-  if (ctx.forms.Checked("mnuTestAutoExport")) {
-    WriteEndExport(ctx.dialogs, kProgramLetter, run.ExportFileName, run.ExportFileChoice,
-                   [&] { ctx.report().ExportTestData(); });
-  }
+  WriteTickedEndFiles(
+      ctx.forms, ctx.dialogs, kProgramLetter,
+      {run.ReportFileName, run.ReportFileChoice, run.ExportFileName, run.ExportFileChoice},
+      [&] { ctx.forms.SavePlotPicture(run.ReportFileName); }, [&] { ctx.report().ExportTestData(); });
   if (ctx.Params(kParamControlMode) == 2.0f) {
     ctx.state.run.ManualTriggerFlag = 0;
     ctx.forms.SetCaption("lblStatus", " TRIGGERED ");

@@ -275,14 +275,9 @@ void FinishTest(SineContext& ctx) {
   s.run.Frequency = ctx.Params(kSineLowerLimit);
   s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
   s.run.HalfSweepCount = 0.5f;
-  if (ctx.forms.Checked("mnuTestAutoSave")) {
-    WriteEndReportPicture(ctx.dialogs, 'S', s.run.ReportFileName, s.run.ReportFileChoice,
-                          [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); });
-  }
-  if (ctx.forms.Checked("mnuTestAutoExport")) {
-    WriteEndExport(ctx.dialogs, 'S', s.run.ExportFileName, s.run.ExportFileChoice,
-                   [&] { ExportTestData(ctx); });
-  }
+  WriteTickedEndFiles(ctx.forms, ctx.dialogs, 'S',
+                      {s.run.ReportFileName, s.run.ReportFileChoice, s.run.ExportFileName, s.run.ExportFileChoice},
+                      [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); }, [&] { ExportTestData(ctx); });
 }
 
 void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode) {
