@@ -552,8 +552,11 @@ TEST_P(RandomEndToEndRestartTest, RestartRunsAtItsLevelWithoutAnUnderTest) {
   ASSERT_EQ(Ctx().state.run.Running, 0.0f) << "the test did not stop";
   ASSERT_EQ(Ctx().state.run.FullTestFlag, 1.0f) << "the test never reached its full level";
   const std::size_t boxes = dialogs.messages.size();
+  const float reached = Ctx().state.testClock.ElapsedSeconds;
   TickFor(45);
   EXPECT_EQ(LastDriveWord(), 0);
+  // The stopped clock keeps the time reached (the export of the stopped test writes it).
+  EXPECT_EQ(Ctx().state.testClock.ElapsedSeconds, reached);
 
   Window().findChild<QAction*>("mnuRunRestart")->trigger();  // between two ticks, as R is pressed
   TickFor(c.secondsRun == 0 ? 15 : 75);  // a finished test: its end (20 s) is not reached

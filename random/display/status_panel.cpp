@@ -167,9 +167,11 @@ void UpdateStatusPanel(RandomContext& ctx) {
   SetSettingsRow(ctx);
 
   const double now = ctx.clock.SecondsSinceMidnight();
-  AdvanceTestClock(state.testClock, now, ctx.clock.Today());
-  const auto& clock = state.testClock;
   const bool timing = state.run.TimingFlag == 1;
+  // A stopped clock keeps the time the test reached: the export of a finished or paused test
+  // writes it, and a Restart counts on from it.
+  if (timing) AdvanceTestClock(state.testClock, now, ctx.clock.Today());
+  const auto& clock = state.testClock;
   if (timing) {
     f.SetCaption("lblElapsedTime",
                  JoinedCaption({" E.T. = ", clock.DayPrefix, FormatTime(clock.ElapsedTimeValue, "hh:mm:ss")}));
