@@ -65,6 +65,13 @@ EndFileChoice ChoiceOf(const std::string& name, bool usable) { return {name, usa
 
 bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
                   const char* what, const std::function<void()>& write) {
+  // `target` holds the run's name only while the end writes it: a File menu save whose question
+  // is still open when the test ends goes on with its own name afterwards.
+  struct Restored {
+    std::string& name;
+    std::string kept;
+    ~Restored() { name = kept; }
+  } restored{target, target};
   if (!choice.name.empty()) target = choice.name;
   if (!EnsureEndName(dialogs, prompt, target, choice)) {
     dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);

@@ -37,8 +37,8 @@ struct EndFileChoice {
 // The choice of `name` now, as the name question left it (`usable`: its result).
 EndFileChoice ChoiceOf(const std::string& name, bool usable);
 
-// The end of a test writes one file. The run's chosen name goes back into `target` (a File menu
-// save may have left its own name there). A name that cannot be written, or one whose
+// The end of a test writes one file. The run's chosen name is put into `target` for the write (a
+// File menu save may have left its own name there), and what `target` held is put back after. A name that cannot be written, or one whose
 // questions were answered No, is asked now (`prompt`); a file under the name other than the
 // one seen when the name was chosen is asked about again (the next free number proposed, the
 // dialog asking before replacing). Then `write` runs as a step with the Retry/Cancel box naming

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "common/end_files.h"
 #include "common/name_prompts.h"
 #include "common/report_commands.h"
 #include "common/testing/case_names.h"
@@ -393,6 +394,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<Program, EndCase>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
+
+class EndBehindAHandSaveTest : public SaveDialogsTest, public ::testing::WithParamInterface<Program> {};
+
+// The test ends while File > Save Report still asks about its name: the end writes the run's
+// picture, and the hand save then writes under its own name, not again over the run's.
+TEST_P(EndBehindAHandSaveTest, TheHandSaveKeepsItsOwnName) {
+  const Program& program = GetParam();
+  const std::string x = Folder() + Lettered("/QorTest?.001", program.letter);
+  const std::string hand = Folder() + "/hand.exe";
+  SetAutoFiles(*this, program, true);
+  dialogs.QueueFileName(x);
+  dialogs.QueueFileName(Folder() + Lettered("/QorData?.001", program.letter));
+  program.start(*this);
+  FileMark ended;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.text.find("EXE") == std::string::npos) return;
+    program.end(*this);
+    ended = MarkOf(x);
+  };
+  if (program.letter == 'R') dialogs.QueueAnswer(Answer::Ok);  // the random "Printing Suggestion"
+  dialogs.QueueAnswer(Answer::Yes);
+  dialogs.QueueFileName(hand);
+  program.saveReport(*this);
+  ASSERT_TRUE(ended.exists) << "the end wrote no picture";
+  EXPECT_EQ(MarkOf(x), ended) << "the hand save wrote over the run's picture";
+  EXPECT_TRUE(std::filesystem::exists(hand));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, EndBehindAHandSaveTest, ::testing::ValuesIn(kPrograms),
+                         testing::CaseName());
 
 class WithdrawnStartTest : public SaveDialogsTest, public ::testing::WithParamInterface<Program> {};
 
