@@ -176,57 +176,77 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<FarStep>& info) { return std::string(info.param.name); });
 
-// A sweep whose passes step far: each far step starts the drive again from its minimum, so the
-// servo could never build it.
-struct OutrunSweep {
+// A sweep faster than its passes can follow (a high rate, a slow pass rate, a linear sweep near
+// a low limit): each pass would step more than half an octave and start the drive again from its
+// minimum, so it would never drive. Its steps are held to what the passes follow instead, with
+// room for the oscillator word's resolution.
+struct FastSweep {
   const char* name;
   float passRate;  // Params(66), passes a second
-  float rate;      // octaves a minute
+  float type;      // 1 logarithmic, 2 linear
+  float rate;      // octaves a minute or Hz a second
 };
 
-void PrintTo(const OutrunSweep& sweep, std::ostream* out) { *out << sweep.name; }
+void PrintTo(const FastSweep& sweep, std::ostream* out) { *out << sweep.name; }
 
-class SineOutrunSweepTest : public SineDriveSafetyTest, public ::testing::WithParamInterface<OutrunSweep> {};
+class SineFastSweepTest : public SineDriveSafetyTest, public ::testing::WithParamInterface<FastSweep> {};
 
-// Once the passes can no longer follow the sweep, its far steps are met with the minimum drive
-// and the test stops as under-test with its box: it never runs on undriven to end as a finished
-// test.
-TEST_P(SineOutrunSweepTest, StopsAsUnderTestWithoutEverDriving) {
-  const OutrunSweep sweep = GetParam();
+TEST_P(SineFastSweepTest, IsHeldToStepsThePassesFollowAndDrives) {
+  const FastSweep sweep = GetParam();
   LaunchOnCard({.cards = 1}, [&](SineContext& ctx) {
     ctx.Params(kSinePassRate) = sweep.passRate;
+    ctx.Params(3) = sweep.type;
     ctx.Params(4) = sweep.rate;
     ctx.Params(5) = 1;
   });
+  Post("1");  // S, R from the lower limit
+  Passes(2);
   const std::size_t mark = SimLog().size();
+  Post("3");
+  float largest = 1, last = Ctx().state.run.Frequency;
+  for (int pass = 0; pass < 120 && Ctx().state.run.TestInProgress == 1.0f; ++pass) {
+    Pass();
+    const float f = Ctx().state.run.Frequency;
+    largest = std::max(largest, std::max(f / last, last / f));
+    last = f;
+  }
+  EXPECT_LE(largest, std::sqrt(2.0f)) << "a pass stepped more than half an octave";
+  EXPECT_TRUE(WordsAfterFarStep(mark).empty()) << "the oscillator word stepped far";
+  const std::vector<int> words = WordsSince(mark);
+  ASSERT_FALSE(words.empty());
+  // The servo builds the drive; where it cannot hold the level at such a pace, the abort checks
+  // stop the test as they would any other.
+  EXPECT_GT(*std::max_element(words.begin(), words.end()), 50) << "the sweep never drove";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, SineFastSweepTest,
+    ::testing::Values(FastSweep{"OnePassASecondAtSixtyOctavesAMinute", 1, 1, 60},
+                      FastSweep{"ThreePassesASecondFarOnlyOnTheWayDown", 3, 1, 90},
+                      FastSweep{"LeapingBetweenTheLimits", 10, 1, 1e30f},
+                      FastSweep{"LinearFiveToFiveThousandHertzInTwoMinutes", 10, 2, 41.6f},
+                      FastSweep{"LinearFourHertzASecondAtOnePassASecond", 1, 2, 4}),
+    [](const ::testing::TestParamInfo<FastSweep>& info) { return std::string(info.param.name); });
+
+// A far step that is not the sweep's own and comes before the one before it was measured, with
+// the servo on (a frequency set again and again from outside): the drive could never be built,
+// and the test stops as under-test with its box, the drive at its minimum.
+TEST_F(SineDriveSafetyTest, FarStepsFasterThanTheyAreMeasuredStopAsUnderTest) {
+  LaunchOnCard({.cards = 1});
   std::vector<std::string> boxes;
   dialogs.onMessage = [&](const ShownMessageBox& box) {
     boxes.push_back(box.text);
     shownWords.push_back(LastAmplitudeWord());
   };
-  Post("1");  // S, R from the lower limit
-  Passes(2);
-  Post("3");
-  for (int pass = 0; pass < 400 && Ctx().state.run.TestInProgress == 1.0f; ++pass) Pass();
-
+  ServoOnAt(5, 0);
+  for (int step = 0; step < 6 && boxes.empty(); ++step) {
+    Ctx().state.run.Frequency = step % 2 == 0 ? 4000.0f : 10.0f;
+    Passes(2);
+  }
   EXPECT_EQ(boxes, std::vector<std::string>{" UNDER-TEST "});
-  EXPECT_EQ(std::string(AbortText(Ctx().state.run.AbortCode)), " UNDER-TEST ");
-  EXPECT_EQ(Ctx().state.run.TestInProgress, 0.0f);
   ASSERT_FALSE(shownWords.empty());
   EXPECT_EQ(shownWords.front(), kMinimumWord);
-  int standing = -1;
-  const std::vector<int> words = WordsAfterFarStep(mark, &standing);
-  ASSERT_FALSE(words.empty()) << "the sweep made no far step";
-  EXPECT_EQ(standing, kMinimumWord) << "the old drive played at the new frequency";
-  EXPECT_EQ(*std::max_element(words.begin(), words.end()), kMinimumWord);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Rates, SineOutrunSweepTest,
-    ::testing::Values(OutrunSweep{"OnePassASecondAtSixtyOctavesAMinute", 1, 60},
-                      OutrunSweep{"ThreePassesASecondFarOnlyOnTheWayDown", 3, 90},
-                      OutrunSweep{"LeapingBetweenTheLimits", 10, 1e30f}),
-    [](const ::testing::TestParamInfo<OutrunSweep>& info) { return std::string(info.param.name); });
 
 struct OrdinarySweep {
   const char* name;

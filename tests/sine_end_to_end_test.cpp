@@ -322,6 +322,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedLimit{"LowerAboveWhileHeldOnTheWayUp", 1, false, "mnuSweepLL", "120", true, 1}),
     [](const ::testing::TestParamInfo<TypedLimit>& info) { return std::string(info.param.name); });
 
+// A lower limit typed over the frequency before the test begins: the test's first cycle starts
+// on it, and one sweep turns at the top once.
+TEST_F(SineEndToEndTest, ALowerLimitTypedBeforeTheRunStartsTheFirstCycle) {
+  UseSim();
+  WriteSweptProfile();
+  Launch();
+  SineContext& ctx = Ctx();
+  ctx.Params(5) = 1;
+  ctx.Params(4) = 24;
+  Pass();
+  const float typed = 2 * ctx.state.run.Frequency;
+  dialogs.QueueInput(std::to_string(static_cast<int>(typed)));
+  Trigger("mnuSweepLL");
+  ASSERT_EQ(ctx.Params(kSineLowerLimit), static_cast<float>(static_cast<int>(typed)));
+  dialogs.QueueFileName("QorTestS.001");
+  dialogs.QueueFileName("QorDataS.001");
+  PostMailbox("1");
+  Pass();
+  ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+  int passes = 0, turns = 0;
+  float direction = ctx.state.run.SweepDirection;
+  while (ctx.state.run.TestInProgress == 1.0f && passes < 3 * kMostPasses) {
+    Pass();
+    ++passes;
+    if (direction == 2 && ctx.state.run.SweepDirection == 1) ++turns;
+    direction = ctx.state.run.SweepDirection;
+  }
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f) << "the test never ended";
+  EXPECT_EQ(turns, 1) << "a sweep too many";
+  EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM") << "not ended as a finished test";
+}
+
 TEST_F(SineEndToEndTest, InDemoModeTheSameTestRunsWithoutACard) {
   UseNoLibrary();
   WriteSweptProfile();

@@ -119,6 +119,9 @@ void ServoOn(SineContext& ctx) {
     ComputeChannelScales(board);
   });
   RearmCard(ctx);
+  // A card that failed to re-arm stopped the servo before its box: it would run blind, and no
+  // test begins (a Sweep Run after it sweeps undriven and ends as an abort).
+  if (s.run.ServoRunning != 1.0f) return;
   s.run.GraceStartTime = NowAbsolute(ctx);
   if (s.run.TestInProgress != 1.0f) {
     ctx.display().RefreshPlot();
@@ -128,8 +131,6 @@ void ServoOn(SineContext& ctx) {
   s.run.TestInProgress = 1;
   s.run.ReportPictureShown = 0;
   ctx.forms.SetCaption("lblElapsedTime", ElapsedTimeCaption(s.run.AccumulatedSeconds));
-  // A card that failed to re-arm stopped the servo before its box: it would run blind.
-  if (s.run.ServoRunning != 1.0f) return;
   MarkPair(ctx, "mnuRunServoOn", "mnuRunServoOff", "cmdServoOn", "cmdServoOff");
   ctx.forms.SetVisible("imgSine", true);
 }

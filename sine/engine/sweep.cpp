@@ -18,6 +18,16 @@ constexpr int kFirstDwellRow = 101;
 constexpr int kLastDwellRow = 110;
 constexpr float kUp = 2, kDown = 1;
 constexpr float kOctavesPerMinuteFactor = 0.01155f;
+// The most a logarithmic or linear sweep's own step changes the frequency in one pass: under a
+// far step (half an octave, 1.414) by more than the oscillator word's resolution at 5 Hz. A rate
+// the passes cannot follow (a high rate, a slow pass rate, a linear sweep near a low limit) is
+// held to one they can, so the sweep never throws its drive away.
+constexpr float kLargestSweepRatio = 1.35f;
+
+float HeldSweepStep(float from, float to) {
+  if (!(from > 0.0f)) return to;
+  return std::clamp(to, from / kLargestSweepRatio, from * kLargestSweepRatio);
+}
 
 // Stops at the dwell point that this step crossed (the last matching row in row order wins).
 void CheckDwellPoints(SineContext& ctx, float direction) {
@@ -82,6 +92,7 @@ void AdvanceSweep(SineContext& ctx) {
   } else if (type == 3) {
     StepMil167Sweep(ctx);
   }
+  if (type < 3) run.Frequency = HeldSweepStep(run.PreviousFrequency, run.Frequency);
   if (run.Frequency < lower) run.Frequency = lower;
   if (run.Frequency > upper) run.Frequency = upper;
   CheckDwellPoints(ctx, direction);
@@ -98,7 +109,11 @@ void MeetMovedSweepLimits(SineContext& ctx) {
   if (held == run.Frequency) return;  // on a limit already
   run.Frequency = held;
   const bool ahead = held == upper ? run.SweepDirection == kUp : run.SweepDirection == kDown;
-  if (!ahead) {
+  if (!ahead && held == lower && ctx.Params(kSweepType) < 3) {
+    // The lower limit counts each cycle's start: the cycle in progress starts again from it
+    // (as when the sweep is brought there), and a test not begun yet begins its first.
+    run.HalfSweepCount = std::max(0.5f, std::floor(run.HalfSweepCount) - 0.5f);
+  } else if (!ahead) {
     run.LimitMetBehind = held;
   } else if (ctx.Params(kSweepType) == 3) {
     run.HalfSweepCount += 0.5f;  // the staircase counts only the limits its own steps reach

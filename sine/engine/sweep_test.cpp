@@ -58,8 +58,9 @@ TEST_F(SweepTest, HalfSweepsCountAtTheLimitsAndEndTheTest) {
   ctx.Params(3) = 2;  // linear, 100 Hz/s at 10 passes/s: 10 Hz a pass
   ctx.Params(4) = 100;
   ctx.Params(5) = 1;
-  ctx.Params(kSineUpperLimit) = 50;
-  RunFrom(10, 2);
+  ctx.Params(kSineLowerLimit) = 40;
+  ctx.Params(kSineUpperLimit) = 80;
+  RunFrom(40, 2);
   ctx.state.run.HalfSweepCount = 0.5f;
   std::vector<float> counts;
   int passes = 0;
@@ -72,7 +73,7 @@ TEST_F(SweepTest, HalfSweepsCountAtTheLimitsAndEndTheTest) {
   EXPECT_EQ(counts.front(), 1.0f);
   EXPECT_EQ(passes, 9);
   EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);  // FinishTest starts afresh
-  EXPECT_EQ(ctx.state.run.Frequency, 10);
+  EXPECT_EQ(ctx.state.run.Frequency, 40);
   EXPECT_EQ(ctx.state.run.TestInProgress, 0);
 }
 
