@@ -87,6 +87,51 @@ class SineEndToEndTest : public testing::SineProgramTest {
     return passes;
   }
 
+  // Servo On through the mailbox (naming the picture and the export), then Sweep Run by the RUN
+  // button.
+  void ServoOnAndRun() {
+    dialogs.QueueFileName("QorTestS.001");
+    dialogs.QueueFileName("QorDataS.001");
+    PostMailbox("1");
+    Pass();
+    ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f);
+    Frm().findChild<QPushButton*>("cmdRun")->click();
+  }
+
+  // Passes until the sweep comes to `hz` (within `within`), on its way up or after the top.
+  void SweepTo(float hz, float within, bool afterTheTop) {
+    bool topReached = false;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+      Pass();
+      topReached = topReached || Ctx().state.run.Frequency >= kUpperHz;
+      if (topReached == afterTheTop && std::fabs(Ctx().state.run.Frequency - hz) <= within) break;
+    }
+    ASSERT_NEAR(Ctx().state.run.Frequency, hz, within);
+  }
+
+  // What the passes of a test to its end saw.
+  struct RunToEnd {
+    int passes = 0;
+    int turnsAtTheTop = 0;
+    float highestHz = 0;
+    float lastHz = 0;  // the frequency before the last pass
+  };
+  RunToEnd PassesToTheEnd(int most) {
+    RunToEnd seen;
+    SineRun& run = Ctx().state.run;
+    float direction = run.SweepDirection;
+    while (run.TestInProgress == 1.0f && seen.passes < most) {
+      seen.lastHz = run.Frequency;
+      Pass();
+      ++seen.passes;
+      if (direction == 2 && run.SweepDirection == 1) ++seen.turnsAtTheTop;
+      direction = run.SweepDirection;
+      seen.highestHz = std::max(seen.highestHz, run.Frequency);
+    }
+    EXPECT_EQ(run.TestInProgress, 0.0f) << "the test never ended";
+    return seen;
+  }
+
   void ExpectFinished() {
     SineContext& ctx = Ctx();
     EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
@@ -197,19 +242,8 @@ TEST_P(SineUpdateProfileTest, TheSweepGoesOnToTheRealEndOfTheTest) {
   WriteSweptProfile();
   Launch();
   SineContext& ctx = Ctx();
-  dialogs.QueueFileName("QorTestS.001");
-  dialogs.QueueFileName("QorDataS.001");
-  PostMailbox("1");
-  Pass();
-  ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
-  Frm().findChild<QPushButton*>("cmdRun")->click();
-  bool topReached = false;
-  for (int pass = 0; pass < kMostPasses; ++pass) {
-    Pass();
-    topReached = topReached || ctx.state.run.Frequency >= kUpperHz;
-    if (topReached == GetParam().afterTheTop && ctx.state.run.Frequency >= 38 && ctx.state.run.Frequency <= 42) break;
-  }
-  ASSERT_NEAR(ctx.state.run.Frequency, 40, 2);
+  ServoOnAndRun();
+  SweepTo(40, 2, GetParam().afterTheTop);
   Frm().findChild<QPushButton*>("cmdHold")->click();
   for (int pass = 0; pass < 30; ++pass) Pass();
 
@@ -217,19 +251,11 @@ TEST_P(SineUpdateProfileTest, TheSweepGoesOnToTheRealEndOfTheTest) {
   EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
   for (int pass = 0; pass < 30; ++pass) Pass();
   Frm().findChild<QPushButton*>("cmdRun")->click();
-  int passes = 0;
-  float highest = 0, lastHz = 0;
-  while (ctx.state.run.TestInProgress == 1.0f && passes < kMostPasses) {
-    lastHz = ctx.state.run.Frequency;
-    Pass();
-    ++passes;
-    highest = std::max(highest, ctx.state.run.Frequency);
-  }
-  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f) << "the test never ended";
+  const RunToEnd seen = PassesToTheEnd(kMostPasses);
   EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
-  EXPECT_EQ(highest, kUpperHz);
-  EXPECT_LE(lastHz, kLowerHz * 1.01f) << "the test ended at " << lastHz << " Hz";
-  EXPECT_GE(passes, 330) << "a whole sweep up and down with its dwells";
+  EXPECT_EQ(seen.highestHz, kUpperHz);
+  EXPECT_LE(seen.lastHz, kLowerHz * 1.01f) << "the test ended at " << seen.lastHz << " Hz";
+  EXPECT_GE(seen.passes, 330) << "a whole sweep up and down with its dwells";
   EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM");
 
   const ResponseHistory& h = ctx.state.history;
@@ -269,19 +295,8 @@ TEST_P(SineTypedLimitTest, TheTestRunsItsHalfSweepsToTheRealEnd) {
   SineContext& ctx = Ctx();
   ctx.Params(5) = typed.sweeps;
   ctx.Params(4) = 24;  // 7.5 s each way
-  dialogs.QueueFileName("QorTestS.001");
-  dialogs.QueueFileName("QorDataS.001");
-  PostMailbox("1");
-  Pass();
-  ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
-  Frm().findChild<QPushButton*>("cmdRun")->click();
-  bool topReached = false;
-  for (int pass = 0; pass < kMostPasses; ++pass) {
-    Pass();
-    topReached = topReached || ctx.state.run.Frequency >= kUpperHz;
-    if (topReached == typed.onTheWayDown && std::fabs(ctx.state.run.Frequency - 100) < 5) break;
-  }
-  ASSERT_NEAR(ctx.state.run.Frequency, 100, 5);
+  ServoOnAndRun();
+  SweepTo(100, 5, typed.onTheWayDown);
   if (typed.held) Frm().findChild<QPushButton*>("cmdHold")->click();
   dialogs.QueueInput(typed.hz);
   Trigger(typed.item);
@@ -291,19 +306,10 @@ TEST_P(SineTypedLimitTest, TheTestRunsItsHalfSweepsToTheRealEnd) {
   }
 
   const float lower = ctx.Params(kSineLowerLimit);
-  int passes = 0, turns = 0;
-  float lastHz = 0, direction = ctx.state.run.SweepDirection;
-  while (ctx.state.run.TestInProgress == 1.0f && passes < 3 * kMostPasses) {
-    lastHz = ctx.state.run.Frequency;
-    Pass();
-    ++passes;
-    if (direction == 2 && ctx.state.run.SweepDirection == 1) ++turns;
-    direction = ctx.state.run.SweepDirection;
-  }
-  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f) << "the test never ended";
+  const RunToEnd seen = PassesToTheEnd(3 * kMostPasses);
   EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
-  EXPECT_EQ(turns, typed.turnsAtTheTop);
-  EXPECT_LE(lastHz, lower * 1.01f) << "the test ended at " << lastHz << " Hz";
+  EXPECT_EQ(seen.turnsAtTheTop, typed.turnsAtTheTop);
+  EXPECT_LE(seen.lastHz, lower * 1.01f) << "the test ended at " << seen.lastHz << " Hz";
   EXPECT_EQ(ctx.state.run.Frequency, lower);
   EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM") << "not ended as a finished test";
 }
@@ -336,22 +342,8 @@ TEST_F(SineEndToEndTest, ALowerLimitTypedBeforeTheRunStartsTheFirstCycle) {
   dialogs.QueueInput(std::to_string(static_cast<int>(typed)));
   Trigger("mnuSweepLL");
   ASSERT_EQ(ctx.Params(kSineLowerLimit), static_cast<float>(static_cast<int>(typed)));
-  dialogs.QueueFileName("QorTestS.001");
-  dialogs.QueueFileName("QorDataS.001");
-  PostMailbox("1");
-  Pass();
-  ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
-  Frm().findChild<QPushButton*>("cmdRun")->click();
-  int passes = 0, turns = 0;
-  float direction = ctx.state.run.SweepDirection;
-  while (ctx.state.run.TestInProgress == 1.0f && passes < 3 * kMostPasses) {
-    Pass();
-    ++passes;
-    if (direction == 2 && ctx.state.run.SweepDirection == 1) ++turns;
-    direction = ctx.state.run.SweepDirection;
-  }
-  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f) << "the test never ended";
-  EXPECT_EQ(turns, 1) << "a sweep too many";
+  ServoOnAndRun();
+  EXPECT_EQ(PassesToTheEnd(3 * kMostPasses).turnsAtTheTop, 1) << "a sweep too many";
   EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM") << "not ended as a finished test";
 }
 
