@@ -6,7 +6,9 @@
 // the box takes the drive to 0 at once, the box left open.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,7 +57,7 @@ class Child {
     if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
   }
   ~Child() {
-    if (pid_ <= 0) return;
+    if (!Running()) return;
     kill(pid_, SIGTERM);
     if (!WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5s)) {
       kill(pid_, SIGKILL);
@@ -65,16 +67,33 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   pid_t Pid() const { return pid_; }
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // False once the process has ended (it is reaped then, and never signalled after).
+  bool Running() const {
+    if (pid_ > 0 && !ended_ && waitpid(pid_, nullptr, WNOHANG) == pid_) ended_ = true;
+    return pid_ > 0 && !ended_;
+  }
 
  private:
   pid_t pid_ = -1;
+  mutable bool ended_ = false;
 };
 
-// A virtual X display of its own; DISPLAY points at it while it lives.
+// A virtual X display of its own; DISPLAY points at it while it lives. Servers that start at
+// the same moment can both pick one display number (one fails to listen yet reports it), so the
+// tests' servers start one at a time, and a server that is gone once it reports is started again.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
+    const int lock = open("/tmp/qor8-display-test.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) Start();
+    if (lock >= 0) close(lock);  // and with it the lock
+    if (!name_.empty()) setenv("DISPLAY", name_.c_str(), 1);
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  void Start() {
     int ready[2];
     if (pipe(ready) != 0) return;
     server_ = std::make_unique<Child>(std::vector<std::string>{
@@ -83,15 +102,16 @@ class VirtualDisplay {
     // Xvfb writes the display number once it takes connections.
     pollfd fd{ready[0], POLLIN, 0};
     std::array<char, 16> number{};
-    if (poll(&fd, 1, 20000) == 1 && read(ready[0], number.data(), number.size() - 1) > 0) {
-      name_ = ":" + std::to_string(std::atoi(number.data()));
-      setenv("DISPLAY", name_.c_str(), 1);
-    }
+    const bool reported = poll(&fd, 1, 20000) == 1 && read(ready[0], number.data(), number.size() - 1) > 0;
     close(ready[0]);
+    std::this_thread::sleep_for(100ms);
+    if (!reported || !server_->Running()) {
+      server_.reset();
+      return;
+    }
+    name_ = ":" + std::to_string(std::atoi(number.data()));
   }
-  const std::string& Name() const { return name_; }
 
- private:
   std::unique_ptr<Child> server_;
   std::string name_;
 };
