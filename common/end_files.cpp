@@ -38,6 +38,13 @@ bool EnsureEndName(Dialogs& dialogs, const NamePrompt& prompt, std::string& targ
   return true;
 }
 
+// What a start's name question left: the choice, unless the question was cancelled.
+bool TakeChoice(const std::string& name, bool usable, const bool* cancelled, EndFileChoice& choice) {
+  if (cancelled && *cancelled) return false;
+  choice = ChoiceOf(name, usable);
+  return true;
+}
+
 }  // namespace
 
 FileMark MarkOf(const std::string& path) {
@@ -62,6 +69,18 @@ FileMark MarkOf(const std::string& path) {
 }
 
 EndFileChoice ChoiceOf(const std::string& name, bool usable) { return {name, usable, MarkOf(name)}; }
+
+bool ChooseEndReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, EndFileChoice& choice,
+                         bool* cancelled) {
+  const bool usable = AskAutoSaveReportName(dialogs, programLetter, ReportFileName, cancelled);
+  return TakeChoice(ReportFileName, usable, cancelled, choice);
+}
+
+bool ChooseEndExportName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
+                         bool* cancelled) {
+  const bool usable = AskAutoExportDataName(dialogs, programLetter, ExportFileName, cancelled);
+  return TakeChoice(ExportFileName, usable, cancelled, choice);
+}
 
 bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
                   const char* what, const std::function<void()>& write) {

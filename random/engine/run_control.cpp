@@ -11,7 +11,6 @@
 #include "board/outboard_ports.h"
 #include "common/checked.h"
 #include "common/end_files.h"
-#include "common/name_prompts.h"
 #include "common/step_runner.h"
 #include "random/engine/equalization.h"
 #include "random/engine/profile_validation.h"
@@ -80,15 +79,6 @@ bool RearmCards(RandomContext& ctx) {
   return armed;
 }
 
-// Asks for one output name; false when the operator cancelled it.
-bool AskName(RandomContext& ctx, bool (*ask)(Dialogs&, char, std::string&, bool*), std::string& name,
-             EndFileChoice& choice) {
-  bool cancelled = false;
-  const bool writable = ask(ctx.dialogs, kProgramLetter, name, &cancelled);
-  if (!cancelled) choice = ChoiceOf(name, writable);
-  return !cancelled;
-}
-
 // Every question of the start, asked before anything is armed or driven: the timers fire while
 // a box is open, and a test started first would run behind it unsupervised. A running test is
 // paused with its drive off before the first box. False when the operator cancelled a name
@@ -108,12 +98,14 @@ bool AskStartQuestions(RandomContext& ctx) {
   }
   const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
   const EndFileChoice reportChoice = files.ReportFileChoice, exportChoice = files.ExportFileChoice;
-  bool answered = true;
+  bool answered = true, cancelled = false;
   if (report && !questions.Withdrawn()) {
-    answered = AskName(ctx, AskAutoSaveReportName, files.ReportFileName, files.ReportFileChoice);
+    answered = ChooseEndReportName(ctx.dialogs, kProgramLetter, files.ReportFileName, files.ReportFileChoice,
+                                   &cancelled);
   }
   if (answered && exportData && !questions.Withdrawn()) {
-    answered = AskName(ctx, AskAutoExportDataName, files.ExportFileName, files.ExportFileChoice);
+    answered = ChooseEndExportName(ctx.dialogs, kProgramLetter, files.ExportFileName, files.ExportFileChoice,
+                                   &cancelled);
   }
   if (!answered) {
     files.ReportFileName = reportName;

@@ -9,7 +9,6 @@
 #include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/end_files.h"
-#include "common/name_prompts.h"
 #include "common/number_format.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
@@ -201,12 +200,10 @@ void StartEqualization(ShockContext& ctx) {
   if (askReport || askExport) DriveOff(ctx);
   // A stop that came behind a box withdraws the equalization: nothing more is asked.
   if (askReport && !questions.Withdrawn()) {
-    const bool usable = AskAutoSaveReportName(ctx.dialogs, kProgramLetter, run.ReportFileName);
-    run.ReportFileChoice = ChoiceOf(run.ReportFileName, usable);
+    ChooseEndReportName(ctx.dialogs, kProgramLetter, run.ReportFileName, run.ReportFileChoice);
   }
   if (askExport && !questions.Withdrawn()) {
-    const bool usable = AskAutoExportDataName(ctx.dialogs, kProgramLetter, run.ExportFileName);
-    run.ExportFileChoice = ChoiceOf(run.ExportFileName, usable);
+    ChooseEndExportName(ctx.dialogs, kProgramLetter, run.ExportFileName, run.ExportFileChoice);
   }
   // The settling delay runs only once the questions are answered (its end fires the pulses),
   // and not when a stop came behind them (an abort from the mailbox or port C).

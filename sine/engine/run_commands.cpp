@@ -10,7 +10,6 @@
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "common/end_files.h"
-#include "common/name_prompts.h"
 #include "common/step_runner.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/export_data.h"
@@ -99,12 +98,10 @@ void ServoOn(SineContext& ctx) {
     // questions would run behind them. A stop that came meanwhile stands: the servo stays off.
     const StartQuestions questions(s.remote.Outside, kServoOnBit);
     if (ctx.forms.Checked("mnuTestAutoSave") && !questions.Withdrawn()) {
-      const bool usable = AskAutoSaveReportName(ctx.dialogs, 'S', s.run.ReportFileName);
-      s.run.ReportFileChoice = ChoiceOf(s.run.ReportFileName, usable);
+      ChooseEndReportName(ctx.dialogs, 'S', s.run.ReportFileName, s.run.ReportFileChoice);
     }
     if (ctx.forms.Checked("mnuTestAutoExport") && !questions.Withdrawn()) {
-      const bool usable = AskAutoExportDataName(ctx.dialogs, 'S', s.run.ExportFileName);
-      s.run.ExportFileChoice = ChoiceOf(s.run.ExportFileName, usable);
+      ChooseEndExportName(ctx.dialogs, 'S', s.run.ExportFileName, s.run.ExportFileChoice);
     }
     if (questions.Withdrawn()) return;
   }
