@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "common/file_command_dialogs.h"
 #include "common/file_errors.h"
+#include "common/run_time_error.h"
 #include "common/step_runner.h"
 
 namespace qor8 {
@@ -36,6 +39,34 @@ bool EnsureEndName(Dialogs& dialogs, const NamePrompt& prompt, std::string& targ
   }
   choice = ChoiceOf(target, true);  // chosen now; the dialog asked before replacing
   return true;
+}
+
+// After the write of `target` failed: the save dialog again, proposing that name, so the operator
+// can choose another place (or the same one once it is mended). False when cancelled or no
+// usable name came.
+bool AskAfterFailedWrite(Dialogs& dialogs, NamePrompt prompt, std::string& target, EndFileChoice& choice) {
+  prompt.proposal = target;
+  bool cancelled = false;
+  if (!AskOutputFileName(dialogs, prompt, target, &cancelled) || !NameUsable(target, prompt)) return false;
+  choice = ChoiceOf(target, true);  // the dialog asked before replacing
+  return true;
+}
+
+// Runs the write of `target`. A run-time error shows one box, naming the file when the failure
+// is the file's, with OK only (the same name written again fails again unless something changed,
+// and the dialog that follows offers that name again), and gives its number; nothing when the
+// file was written.
+std::optional<int> WriteOnce(Dialogs& dialogs, const std::string& target, const std::function<void()>& write) {
+  std::optional<int> number;
+  std::string text;
+  try {
+    write();
+  } catch (const RunTimeError& error) {
+    number = error.number();
+    text = IsFileError(*number) ? TextNamingFile(error.description(), target) : error.description();
+  }
+  if (number) dialogs.MessageBox(text, ErrorBoxTitle(*number), Buttons::Ok, Icon::Warning);
+  return number;
 }
 
 // What a start's name question left: the choice, unless the question was cancelled.
@@ -92,13 +123,18 @@ bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& targe
     ~Restored() { name = kept; }
   } restored{target, target};
   if (!choice.name.empty()) target = choice.name;
-  if (!EnsureEndName(dialogs, prompt, target, choice)) {
+  const auto notWritten = [&] {
     dialogs.MessageBox(std::string(what) + " no usable file name was chosen.", {}, Buttons::Ok, Icon::Warning);
     return false;
+  };
+  if (!EnsureEndName(dialogs, prompt, target, choice)) return notWritten();
+  for (;;) {
+    const std::optional<int> failure = WriteOnce(dialogs, target, write);
+    if (!failure) return true;
+    // A failure of the data, not of the place (the test data gone): no other name can help.
+    if (!IsFileError(*failure)) return false;
+    if (!AskAfterFailedWrite(dialogs, prompt, target, choice)) return notWritten();
   }
-  StepBoxTitle title;
-  title.fileName = target;
-  return RunStep(dialogs, [&](Step& step) { step(write); }, title);
 }
 
 void WriteTickedEndFiles(const Forms& forms, Dialogs& dialogs, char programLetter, const EndFileNames& files,

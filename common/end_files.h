@@ -47,12 +47,14 @@ bool ChooseEndExportName(Dialogs& dialogs, char programLetter, std::string& Expo
                          bool* cancelled = nullptr);
 
 // The end of a test writes one file. The run's chosen name is put into `target` for the write (a
-// File menu save may have left its own name there), and what `target` held is put back after. A name that cannot be written, or one whose
-// questions were answered No, is asked now (`prompt`); a file under the name other than the
-// one seen when the name was chosen is asked about again (the next free number proposed, the
-// dialog asking before replacing). Then `write` runs as a step with the Retry/Cancel box naming
-// the file. Without a usable name, one box "<what> no usable file name was chosen." and false.
-// True when the file was written.
+// File menu save may have left its own name there), and what `target` held is put back after.
+// A name that cannot be used, or one whose questions were answered No, is asked now (`prompt`);
+// a file under the name other than the one seen when the name was chosen is asked about again
+// (the next free number proposed, the dialog asking before replacing). Then `write` runs. When
+// the file cannot be written there (its folder, permission, disk), the error's box (OK) names
+// it and the dialog is offered again on that name, as often as a name chosen fails; other
+// failures show their box alone. Without a usable name (the dialog cancelled), one box "<what>
+// no usable file name was chosen." and false. True when the file was written.
 bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
                   const char* what, const std::function<void()>& write);
 

@@ -63,4 +63,18 @@ void RaiseWriteError(int err) {
   }
 }
 
+bool IsFileError(int number) {
+  switch (number) {
+    case kErrBadFileName:
+    case kErrFileNotFound:
+    case kErrDeviceIO:
+    case kErrDiskFull:
+    case kErrPermissionDenied:
+    case kErrDiskNotReady:
+    case kErrPathFileAccess:
+    case kErrPathNotFound: return true;
+    default: return false;
+  }
+}
+
 }  // namespace qor8

@@ -25,4 +25,8 @@ std::string FolderOf(const std::string& path);
 // permission, 75 access, else 57.
 [[noreturn]] void RaiseWriteError(int err);
 
+// True for the errors above, of a file that could not be opened or written where it was named
+// (its name, folder, permission, disk or device): another name or place may succeed.
+bool IsFileError(int number);
+
 }  // namespace qor8

@@ -17,6 +17,11 @@ std::string ErrorBoxTitle(int number, const StepBoxTitle& title) {
   return title.prefix + "Error # " + sign + std::to_string(number) + " Occured";
 }
 
+std::string TextNamingFile(const std::string& description, const std::string& fileName) {
+  if (fileName.empty() || description.find(fileName) != std::string::npos) return description;
+  return description + ": " + fileName;
+}
+
 StepBoxTitle LoaderBoxTitle(const std::string& line, const std::string& fileName) {
   StepBoxTitle title(line + "\r\n ");
   title.fileName = fileName;
@@ -29,11 +34,7 @@ void Step::operator()(const std::function<void()>& statement) {
       statement();
       return;
     } catch (const RunTimeError& error) {
-      std::string text = error.description();
-      if (!title_.fileName.empty() && text.find(title_.fileName) == std::string::npos) {
-        text += ": " + title_.fileName;
-      }
-      const Answer answer = dialogs_.MessageBox(text,
+      const Answer answer = dialogs_.MessageBox(TextNamingFile(error.description(), title_.fileName),
                                                 ErrorBoxTitle(error.number(), title_),
                                                 Buttons::RetryCancel, Icon::Warning);
       if (answer != Answer::Retry) throw StepCancelled{this};

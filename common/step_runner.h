@@ -33,6 +33,10 @@ struct StepBoxTitle {
 // "Error # 53 Occured" (or "Error #  53 Occured" in the sign-position form), after the prefix.
 std::string ErrorBoxTitle(int number, const StepBoxTitle& title = {});
 
+// An error's description with `fileName` after it ("File not found: Qor8Cal.Dat"), unless it
+// names the file already or no file is given.
+std::string TextNamingFile(const std::string& description, const std::string& fileName);
+
 // The box of loaders that name their file above the error line: the title "<line>\r\n Error #
 // 53 Occured", and `fileName` named in the text as well.
 StepBoxTitle LoaderBoxTitle(const std::string& line, const std::string& fileName);

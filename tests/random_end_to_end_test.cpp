@@ -400,7 +400,13 @@ TEST_P(RandomEndOfTestTest, WritesWhatTheAutoOptionsSay) {
     if (text.starts_with(pdfNotice)) text = pdfNotice;  // the PDF's name is the printer's
   }
   if (c.print) expected.push_back(pdfNotice);
-  if (c.pictureFolder) expected.push_back("Path not found: " + picture);
+  if (c.pictureFolder) {
+    // The picture cannot be written there: the dialog again on its name (cancelled here).
+    expected.push_back("Path not found: " + picture);
+    expected.push_back("The report picture was not saved: no usable file name was chosen.");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 3u);
+    EXPECT_EQ(dialogs.fileDialogs[2].fileName, picture);
+  }
   EXPECT_EQ(shown, expected);
   if (c.save && !c.pictureFolder) {
     ExpectReportPicture();

@@ -1,8 +1,9 @@
 // Every save dialog of the three controllers, over a file that exists: the question comes before
 // anything is written, No shows the dialog again on that name (and a cancel there writes
-// nothing), Yes goes on with the name. Then the files the end of a test writes without asking,
-// the name dialogs' pattern as the real dialog hands it back (a full path), and a start that a
-// stop withdrew while it asked.
+// nothing), Yes goes on with the name. Then the files the end of a test writes without asking
+// (and those it cannot write), the name dialogs' pattern as the real dialog hands it back (a
+// full path), a start that a stop withdrew while it asked, and an export that an abort inside
+// its dialog left without data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,9 @@
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/testing/seeded_random.h"
+#include "common/whole_file.h"
 #include "random/engine/random_context.h"
+#include "random/engine/channel_spectra.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
@@ -46,26 +49,40 @@ namespace {
 using testing::PrintTo;  // cases print as their names
 using testing::WorkFolder;
 
+// The picture and export doubles below write their file under the name the program holds, as
+// the program's own writers do (whole, through WholeFile), so that a test sees what was replaced
+// and a name that cannot be written fails as it does for them.
+void WritePictureFile(const std::string& name) { WriteWholeFile(name, "BM"); }
+void WriteExportFile(const std::string& name) { WriteWholeFile(name, "DATA"); }
+
 // A report picture that writes its file as the window's does.
 class WritingPicture : public PlotPicture {
  public:
-  void SavePicture(const std::string& path) override { std::ofstream(path, std::ios::binary) << "BM"; }
+  void SavePicture(const std::string& path) override { WritePictureFile(path); }
   void LoadPicture(const std::string&) override {}
 };
 
-// The export and picture doubles below write their file under the name the program holds, as
-// the program's own writers do, so that a test sees what was replaced.
-void WriteExportFile(const std::string& name) { std::ofstream(name, std::ios::binary) << "DATA"; }
+class WritingRandomForms : public testing::RecordingRandomForms {
+ public:
+  void SavePlotPicture(const std::string& path) override {
+    WritePictureFile(path);
+    savedPictures.push_back(path);
+  }
+};
 
+// The random export refuses, as the program's does, when no average was taken.
 class WritingRandomView : public testing::RecordingDisplayAndReport {
  public:
-  explicit WritingRandomView(const std::string& exportName) : exportName_(exportName) {}
+  WritingRandomView(const SpectraAndAverages& spectra, const std::string& exportName)
+      : spectra_(spectra), exportName_(exportName) {}
   void ExportTestData() override {
     RecordingDisplayAndReport::ExportTestData();
+    if (!TestDataTaken(spectra_)) throw RunTimeError(kErrDivisionByZero, kNoTestDataText);
     WriteExportFile(exportName_);
   }
 
  private:
+  const SpectraAndAverages& spectra_;
   const std::string& exportName_;
 };
 
@@ -73,7 +90,15 @@ class WritingShockForms : public testing::RecordingShockForms {
  public:
   void SavePlotPicture(const std::string& path) override {
     RecordingShockForms::SavePlotPicture(path);
-    std::ofstream(path, std::ios::binary) << "BM";
+    WritePictureFile(path);
+  }
+};
+
+class WritingSineView : public testing::RecordingSineView {
+ public:
+  void SavePlotPicture(const std::string& path) override {
+    calls.push_back("SavePlotPicture " + path);
+    WritePictureFile(path);
   }
 };
 
@@ -105,16 +130,16 @@ class SaveDialogsTest : public ::testing::Test, public WorkFolder {
 
   ScriptedDialogs dialogs;
   FixedClock clock;
-  testing::RecordingRandomForms randomForms;
+  WritingRandomForms randomForms;
   ScriptedRandom chance{{0.5f}};
   RandomContext random{RandomPorts{dialogs, randomForms, clock, chance}};
-  WritingRandomView randomView{random.state.profile.ExportFileName};
+  WritingRandomView randomView{random.state.spectra, random.state.profile.ExportFileName};
   WritingShockForms shockForms;
   testing::SeededRandom shockChance;
   ShockContext shock{ShockPorts{dialogs, shockForms, clock, shockChance}};
   testing::RecordingShockDisplay shockDisplay{shock};
   WritingShockReport shockReport{shock.state.run.ExportFileName};
-  testing::RecordingSineView sineView;
+  WritingSineView sineView;
   SineContext sine{SinePorts{dialogs, sineView, clock}};
   WritingPicture picture;
 };
@@ -270,7 +295,10 @@ const Program kPrograms[] = {
        RandomPassRan(t);
        FileExportClick(t.random);
      },
-     [](SaveDialogsTest& t) { FinishTest(t.random); },
+     [](SaveDialogsTest& t) {
+       RandomPassRan(t);  // the test took its averages
+       FinishTest(t.random);
+     },
      [](SaveDialogsTest& t) { AbortTest(t.random); }},
     {"Shock", 'C', [](SaveDialogsTest& t) -> Forms& { return t.shockForms; },
      [](SaveDialogsTest& t) {
@@ -423,6 +451,121 @@ TEST_P(EndBehindAHandSaveTest, TheHandSaveKeepsItsOwnName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, EndBehindAHandSaveTest, ::testing::ValuesIn(kPrograms),
+                         testing::CaseName());
+
+// ---- an end file that cannot be written ---------------------------------------------------------
+
+enum class Then { kChoosesAnotherPlace, kCancels };
+
+struct UnwritableCase {
+  const char* name;
+  bool report;  // the report picture fails; else the export
+  Then then;    // after the name chosen again has failed again
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+bool AnyRetryBox(const ScriptedDialogs& dialogs) {
+  return std::any_of(dialogs.messages.begin(), dialogs.messages.end(),
+                     [](const ShownMessageBox& box) { return box.buttons == Buttons::RetryCancel; });
+}
+
+class UnwritableEndFileTest : public SaveDialogsTest,
+                              public ::testing::WithParamInterface<std::tuple<Program, UnwritableCase>> {};
+
+// The start names one end file in a "folder" that is a plain file, which no user can write in.
+// The end shows the failure and offers the save dialog again on that name; the same name chosen
+// again fails again and is offered again; another place is written, a cancel says the file was
+// not written. No box offers to retry what cannot succeed, and the other file is written.
+TEST_P(UnwritableEndFileTest, TheSaveDialogIsOfferedAgain) {
+  const auto& [program, c] = GetParam();
+  WriteFile("plain", kOld);
+  const std::string test = Lettered("QorTest?.001", program.letter), data = Lettered("QorData?.001", program.letter);
+  const std::string failing = Folder() + "/plain/" + (c.report ? test : data);
+  const std::string other = Folder() + "/" + (c.report ? data : test);
+  const std::string elsewhere = Folder() + (c.report ? "/elsewhere.rpt" : "/elsewhere.dat");
+  SetAutoFiles(*this, program, true);
+  dialogs.QueueFileName(c.report ? failing : other);
+  dialogs.QueueFileName(c.report ? other : failing);
+  program.start(*this);
+  ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  dialogs.messages.clear();
+  dialogs.fileDialogs.clear();
+  dialogs.QueueFileName(failing);
+  if (c.then == Then::kChoosesAnotherPlace) dialogs.QueueFileName(elsewhere);  // else cancelled
+  program.end(*this);
+
+  std::vector<std::string> offered;
+  for (const FileDialogRequest& dialog : dialogs.fileDialogs) offered.push_back(dialog.fileName);
+  EXPECT_EQ(offered, std::vector<std::string>(2, failing)) << "the dialog again, on the name that failed";
+  EXPECT_FALSE(AnyRetryBox(dialogs));
+  std::vector<std::string> shown;
+  for (const ShownMessageBox& box : dialogs.messages) shown.push_back(box.title.empty() ? box.text : box.title);
+  const std::string failure = "Error # 76 Occured";  // the path is not found: "plain" is no folder
+  std::vector<std::string> expected{failure, failure};
+  if (c.then == Then::kCancels) {
+    expected.push_back(c.report ? "The report picture was not saved: no usable file name was chosen."
+                                : "The test data were not exported: no usable file name was chosen.");
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(std::filesystem::exists(elsewhere), c.then == Then::kChoosesAnotherPlace);
+  EXPECT_TRUE(std::filesystem::exists(other)) << "the other file is written as named";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, UnwritableEndFileTest,
+    ::testing::Combine(::testing::ValuesIn(kPrograms),
+                       ::testing::Values(UnwritableCase{"ReportElsewhere", true, Then::kChoosesAnotherPlace},
+                                         UnwritableCase{"ReportCancelled", true, Then::kCancels},
+                                         UnwritableCase{"ExportElsewhere", false, Then::kChoosesAnotherPlace},
+                                         UnwritableCase{"ExportCancelled", false, Then::kCancels})),
+    [](const ::testing::TestParamInfo<std::tuple<Program, UnwritableCase>>& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// An abort taken in the random end's boxes (the picture's failure here) clears the averages: the
+// export then has no data, which no other name mends, so its box comes once and offers no retry.
+TEST_F(SaveDialogsTest, AnExportWithoutDataAtTheEndIsOneBox) {
+  WriteFile("plain", kOld);
+  SetAutoFiles(*this, kPrograms[0], true);
+  dialogs.QueueFileName(Folder() + "/plain/QorTestR.001");
+  dialogs.QueueFileName(Folder() + "/QorDataR.001");
+  kPrograms[0].start(*this);
+  dialogs.messages.clear();
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.title == "Error # 76 Occured") AbortTest(random);
+  };
+  kPrograms[0].end(*this);
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_FALSE(AnyRetryBox(dialogs));
+  EXPECT_EQ(dialogs.messages.back().text, kNoTestDataText);
+  EXPECT_EQ(std::count_if(dialogs.messages.begin(), dialogs.messages.end(),
+                          [](const ShownMessageBox& box) { return box.text == kNoTestDataText; }),
+            1);
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/QorDataR.001"));
+}
+
+class AbortInExportDialogTest : public SaveDialogsTest, public ::testing::WithParamInterface<Program> {};
+
+// File > Export Test Data with an abort taken while its dialog is up (the stop sign, the A key):
+// no box offers to retry. The random controller's abort has cleared its averages, so it says
+// plainly that there is no test data and writes nothing; the other two export what they hold.
+TEST_P(AbortInExportDialogTest, NoBoxToRetry) {
+  const Program& program = GetParam();
+  const std::string name = Folder() + "/data.dat";
+  random.state.run.DemoMode = shock.state.run.DemoMode = sine.state.run.DemoMode = 1;  // no card
+  dialogs.onFileDialog = [&](const FileDialogRequest&) { program.stop(*this); };
+  dialogs.QueueFileName(name);
+  program.exportData(*this);
+  EXPECT_FALSE(AnyRetryBox(dialogs));
+  std::vector<std::string> shown;
+  for (const ShownMessageBox& box : dialogs.messages) shown.push_back(box.text);
+  const bool random = program.letter == 'R';
+  EXPECT_EQ(shown, random ? std::vector<std::string>{kNoTestDataText} : std::vector<std::string>{});
+  EXPECT_EQ(std::filesystem::exists(name), !random);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, AbortInExportDialogTest, ::testing::ValuesIn(kPrograms),
                          testing::CaseName());
 
 class WithdrawnStartTest : public SaveDialogsTest, public ::testing::WithParamInterface<Program> {};

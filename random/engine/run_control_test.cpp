@@ -226,7 +226,8 @@ TEST_F(RunControlTest, FinishTestWritesTheChosenFilesAndReportsEachFailure) {
   EXPECT_EQ(view.Count("ExportTestData"), 1);
   EXPECT_TRUE(dialogs.messages.empty());
 
-  // A failing picture and export each get the standard box; the end still completes.
+  // A failing picture and export each get their error box and the dialog again (cancelled
+  // here, which says so); the end still completes.
   forms.failSave = true;
   view.failExport = true;
   dialogs.QueueFileName(Folder() + "/pic.bmp");
@@ -236,9 +237,11 @@ TEST_F(RunControlTest, FinishTestWritesTheChosenFilesAndReportsEachFailure) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   dialogs.messages.clear();
   FinishTest(ctx);
-  ASSERT_EQ(dialogs.messages.size(), 2u);
+  ASSERT_EQ(dialogs.messages.size(), 4u);
   EXPECT_EQ(dialogs.messages[0].title, "Error # 75 Occured");
-  EXPECT_EQ(dialogs.messages[1].title, "Error # 75 Occured");
+  EXPECT_EQ(dialogs.messages[1].text, "The report picture was not saved: no usable file name was chosen.");
+  EXPECT_EQ(dialogs.messages[2].title, "Error # 75 Occured");
+  EXPECT_EQ(dialogs.messages[3].text, "The test data were not exported: no usable file name was chosen.");
   EXPECT_EQ(testClock.PausedSeconds, 0.0f);
 }
 

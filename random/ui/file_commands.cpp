@@ -33,6 +33,8 @@ const FileDialogSpec& OpenEqualDialog() {
   return setup;
 }
 
+void SayNoTestData(Dialogs& dialogs) { dialogs.MessageBox(kNoTestDataText, {}, Buttons::Ok, Icon::Information); }
+
 void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
   ProfileAndFiles& p = ctx.state.profile;
   const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
@@ -129,18 +131,25 @@ void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture) {
 void FileExportClick(RandomContext& ctx) {
   ProfileAndFiles& p = ctx.state.profile;
   if (!TestDataTaken(ctx.state.spectra)) {
-    ctx.dialogs.MessageBox(kNoTestDataText, {}, Buttons::Ok, Icon::Information);
+    SayNoTestData(ctx.dialogs);
     return;
   }
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
                               "All Test Data(QorDataR.*)| QorDataR.*| All Files (*.*)| *.* ",
                               "QorDataR.*"};
+  bool dataGone = false;
   RunStep(ctx.dialogs, [&](Step& step) {
     ShowFileDialog(step, ctx.dialogs, dialog, p.ExportFileName);
     if (IsCancelledName(p.ExportFileName, dialog.pattern)) return;
     p.TestTitle = PresentTestTitle(ctx);
-    step([&] { ctx.report().ExportTestData(); });
+    // An abort taken while the dialog or a failure's box was up has cleared the averages: the
+    // plain box once, not an error box to retry.
+    step([&] {
+      dataGone = !TestDataTaken(ctx.state.spectra);
+      if (!dataGone) ctx.report().ExportTestData();
+    });
   });
+  if (dataGone) SayNoTestData(ctx.dialogs);
 }
 
 void FilePrintClick(RandomContext& ctx) { ctx.report().PrintReport(); }

@@ -199,14 +199,16 @@ TEST_F(FinishTestTest, UnusableNamesAreAskedNowAndSkippedWithOneBoxWhenStillUnus
   EXPECT_EQ(std::system("ls QorDataC* > /dev/null 2>&1") == 0, false);  // nothing created
 }
 
-TEST_F(FinishTestTest, AFailingStepGetsRetryAndTheLastStepIsStillReached) {
+TEST_F(FinishTestTest, AFailingPictureIsOfferedTheDialogAndTheExportIsStillReached) {
   forms.saveError = kErrPathFileAccess;
-  dialogs.QueueAnswer(Answer::Retry);
-  dialogs.QueueAnswer(Answer::Cancel);
-  FinishTest(ctx);
-  EXPECT_EQ(forms.savedPictures.size(), 2u);
+  FinishTest(ctx);  // the dialog offered again is cancelled
+  EXPECT_EQ(forms.savedPictures.size(), 1u);
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Auto-Save Report");
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(dialogs.messages[0].title, "Error # 75 Occured");
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+  EXPECT_EQ(dialogs.messages[1].text, "The report picture was not saved: no usable file name was chosen.");
   EXPECT_EQ(report.exports, 1);
 }
 

@@ -242,7 +242,7 @@ TEST_F(RunCommandsTest, FinishResetsTheFrequencyAndSavesWhatIsNamed) {
   run.ReportFileName = Folder() + "/QorTestS.001";
   run.ExportFileName = "QorDataS.*";  // still the pattern
   view.failSaves = 1;
-  dialogs.QueueAnswer(Answer::Retry);
+  dialogs.QueueFileName(run.ReportFileName);  // offered again after the failure: the same name
   run.Frequency = 900;
   run.HalfSweepCount = 3;
   FinishTest(ctx);
@@ -250,11 +250,13 @@ TEST_F(RunCommandsTest, FinishResetsTheFrequencyAndSavesWhatIsNamed) {
   EXPECT_EQ(run.HalfSweepCount, 0.5f);
   EXPECT_EQ(ctx.state.history.LastStoredFrequency, ctx.Params(kSineLowerLimit));
   EXPECT_EQ(view.Count("PrintReport"), 1);
-  EXPECT_EQ(view.Count("SavePlotPicture " + run.ReportFileName), 2);  // failed, retried
-  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
-  EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Auto-Export Data");
+  EXPECT_EQ(view.Count("SavePlotPicture " + run.ReportFileName), 2);  // failed, chosen again
+  ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs.fileDialogs[0].title, " Qor-8 Auto-Save Report");
+  EXPECT_EQ(dialogs.fileDialogs[1].title, " Qor-8 Auto-Export Data");
   ASSERT_GE(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].title, "Error # 57 Occured");
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
   // The pattern cannot be written: the name is asked now (here cancelled), then one box.
   EXPECT_EQ(dialogs.messages.back().text, "The test data were not exported: no usable file name was chosen.");
   EXPECT_EQ(Mailbox(), "2\r\n");
