@@ -15,6 +15,7 @@
 #include "sine/engine/export_data.h"
 #include "sine/engine/remote_control.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {
@@ -121,6 +122,7 @@ void ServoOn(SineContext& ctx) {
   if (s.run.ServoRunning != 1.0f) return;
   s.run.GraceStartTime = NowAbsolute(ctx);
   if (s.run.TestInProgress != 1.0f) {
+    MeetMovedSweepLimits(ctx);  // a test begun on limits changed since the last pass is a new one
     ctx.display().RefreshPlot();
     const float f = s.run.Frequency;
     if (f == ctx.Params(kSineLowerLimit) || f == ctx.Params(kSineUpperLimit)) ClearHistory(ctx);
@@ -260,8 +262,10 @@ void GoToLowerLimit(SineContext& ctx) {
   AbortTest(ctx);
 }
 
+// A new test from the upper limit, as the lower limit's jump starts one from there.
 void GoToUpperLimit(SineContext& ctx) {
   ctx.state.run.Frequency = ctx.Params(kSineUpperLimit);
+  ctx.state.run.HalfSweepCount = 0.5f;
   ctx.state.run.LimitMetBehind = 0;
   AbortTest(ctx);
 }
