@@ -142,6 +142,11 @@ void StopServo(SineContext& ctx, bool reportFailure) {
   s.remote.Outside.Stopped();
   s.run.ServoRunning = 0;
   s.servo.DriveLevel = kMinimumDriveLevel;
+  s.servo.ReferenceLevel = ctx.Params(kSineControlMode) == 1.0f ? 1.0f : 0.01f;
+  // Shown off before the send: a box of a failing send comes with the run lamp out, so an abort
+  // typed in it does not stop the servo again inside this stop.
+  MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
+  ctx.forms.SetVisible("imgSine", false);
   // The shaker comes down now, not at the next pass: a box may hold the loop before it.
   BoardContext board = ctx.Board();
   if (reportFailure) {
@@ -149,9 +154,6 @@ void StopServo(SineContext& ctx, bool reportFailure) {
   } else {
     BoardStepFailure([&] { SendDriveLevel(ctx); });
   }
-  s.servo.ReferenceLevel = ctx.Params(kSineControlMode) == 1.0f ? 1.0f : 0.01f;
-  MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
-  ctx.forms.SetVisible("imgSine", false);
 }
 
 }  // namespace
