@@ -23,21 +23,26 @@ constexpr float kDwellHz = 140, kDwellSeconds = 2;
 constexpr int kMostPasses = 600;
 constexpr std::size_t kExportLines = 1238;
 
+struct Sweep {
+  float lowerHz = kLowerHz, upperHz = kUpperHz, octavesPerMinute = kOctavesPerMinute;
+  float dwellHz = kDwellHz;  // 0: none
+};
+
 class SineEndToEndTest : public testing::SineProgramTest {
  protected:
   // One sweep up and down, logarithmic, with the mailbox polled, Auto Save Report and Auto
   // Export Data on and one dwell point.
-  void WriteSweptProfile() {
-    WriteDefaultProfile([](SineContext& ctx) {
-      ctx.Params(kSineLowerLimit) = kLowerHz;
-      ctx.Params(kSineUpperLimit) = kUpperHz;
+  void WriteSweptProfile(const Sweep& sweep = {}) {
+    WriteDefaultProfile([&sweep](SineContext& ctx) {
+      ctx.Params(kSineLowerLimit) = sweep.lowerHz;
+      ctx.Params(kSineUpperLimit) = sweep.upperHz;
       ctx.Params(3) = 1;
-      ctx.Params(4) = kOctavesPerMinute;
+      ctx.Params(4) = sweep.octavesPerMinute;
       ctx.Params(5) = 1;
       ctx.Params(kSineSoftwareRemote) = 1;
       ctx.Params(34) = 1;
       ctx.Params(60) = 1;
-      ctx.state.profile.BreakpointFreq(101) = kDwellHz;
+      ctx.state.profile.BreakpointFreq(101) = sweep.dwellHz;
       ctx.state.profile.BreakpointKind(101) = kDwellSeconds;
     });
   }
@@ -87,14 +92,19 @@ class SineEndToEndTest : public testing::SineProgramTest {
     return passes;
   }
 
-  // Servo On through the mailbox (naming the picture and the export), then Sweep Run by the RUN
-  // button.
-  void ServoOnAndRun() {
-    dialogs.QueueFileName("QorTestS.001");
-    dialogs.QueueFileName("QorDataS.001");
+  // Servo On through the mailbox, naming the report picture and the export.
+  void ServoOnNaming(const char* picture, const char* data) {
+    dialogs.QueueFileName(picture);
+    dialogs.QueueFileName(data);
     PostMailbox("1");
     Pass();
     ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f);
+  }
+
+  // Servo On through the mailbox (naming the picture and the export), then Sweep Run by the RUN
+  // button.
+  void ServoOnAndRun(const char* picture = "QorTestS.001", const char* data = "QorDataS.001") {
+    ServoOnNaming(picture, data);
     Frm().findChild<QPushButton*>("cmdRun")->click();
   }
 
@@ -103,7 +113,7 @@ class SineEndToEndTest : public testing::SineProgramTest {
     bool topReached = false;
     for (int pass = 0; pass < kMostPasses; ++pass) {
       Pass();
-      topReached = topReached || Ctx().state.run.Frequency >= kUpperHz;
+      topReached = topReached || Ctx().state.run.Frequency >= Ctx().Params(kSineUpperLimit);
       if (topReached == afterTheTop && std::fabs(Ctx().state.run.Frequency - hz) <= within) break;
     }
     ASSERT_NEAR(Ctx().state.run.Frequency, hz, within);
@@ -346,6 +356,140 @@ TEST_F(SineEndToEndTest, ALowerLimitTypedBeforeTheRunStartsTheFirstCycle) {
   EXPECT_EQ(PassesToTheEnd(3 * kMostPasses).turnsAtTheTop, 1) << "a sweep too many";
   EXPECT_EQ(ReadFile("QorTestS.001").substr(0, 2), "BM") << "not ended as a finished test";
 }
+
+// How the test a row begins was come to: what the test before it did, the direction then
+// chosen, the answers typed into the Sweep Setup items (passes after each) and the run item or
+// key that follows them. The new test then runs from Servo On and Sweep Run to its end.
+enum class Before { kNothing, kFinished, kAbortedGoingUp, kAbortedGoingDown };
+// Servo On a few passes after the command, at once (no pass between), or before the typing.
+enum class ServoOnWhen { kAfterPasses, kAtOnce, kBeforeTheTyping };
+constexpr float kL = 100, kU = 400;  // the sweep limits of the profile
+
+struct TestStart {
+  const char* name;
+  Before before;
+  const char* direction;  // mnuRunDirUp, mnuRunDirDown or nullptr
+  std::vector<std::pair<const char*, const char*>> typed;
+  const char* command;  // a Run item, a one-letter key, or nullptr
+  ServoOnWhen servoOn;
+  std::vector<float> limits;  // the sweep limits the new test stands on from its start to its end
+};
+
+void PrintTo(const TestStart& start, std::ostream* out) { *out << start.name; }
+
+class SineTestStartTest : public SineEndToEndTest, public ::testing::WithParamInterface<TestStart> {
+ protected:
+  void RunTheTestBefore(Before before) {
+    if (before == Before::kNothing) return;
+    ServoOnAndRun();
+    if (before == Before::kFinished) {
+      PassesToTheEnd(3 * kMostPasses);
+    } else {
+      SweepTo(250, 5, before == Before::kAbortedGoingDown);
+      Trigger("mnuRunAbort");
+      ASSERT_EQ(Ctx().state.run.TestInProgress, 0.0f);
+    }
+    for (int pass = 0; pass < 5; ++pass) Pass();
+  }
+
+  void TypeTheLimits(const TestStart& start) {
+    for (const auto& [item, answer] : start.typed) {
+      dialogs.QueueInput(answer);
+      Trigger(item);
+      // Passes enough for the servo to measure the frequency a typed limit brought it to.
+      for (int pass = 0; pass < 20; ++pass) Pass();
+    }
+  }
+
+  // The sweep limits the test stands on, in order, until it ends.
+  std::vector<float> LimitsToTheEnd() {
+    SineContext& ctx = Ctx();
+    const SineRun& run = ctx.state.run;
+    std::vector<float> limits;
+    for (int pass = 0; pass < 3 * kMostPasses && run.TestInProgress == 1.0f; ++pass) {
+      const float f = run.Frequency;
+      const bool onLimit = f == ctx.Params(kSineLowerLimit) || f == ctx.Params(kSineUpperLimit);
+      if (onLimit && (limits.empty() || limits.back() != f)) limits.push_back(f);
+      Pass();
+    }
+    EXPECT_EQ(run.TestInProgress, 0.0f) << "the test never ended";
+    return limits;
+  }
+};
+
+// A test begun on a sweep limit runs its set sweeps from there, half a sweep from limit to limit,
+// and ends as a finished test; an aborted test taken up again with nothing changed runs what it
+// has left.
+TEST_P(SineTestStartTest, RunsExactlyItsSetSweeps) {
+  const TestStart& start = GetParam();
+  UseSim();
+  WriteSweptProfile({.lowerHz = kL, .upperHz = kU, .octavesPerMinute = 12, .dwellHz = 0});  // 10 s each way
+  Launch();
+  ASSERT_EQ(Ctx().state.run.Frequency, kL);
+  RunTheTestBefore(start.before);
+  if (start.direction) Trigger(start.direction);
+  if (start.servoOn == ServoOnWhen::kBeforeTheTyping) ServoOnNaming("QorTestS.002", "QorDataS.002");
+  TypeTheLimits(start);
+  if (start.command && start.command[1] == '\0') {
+    Key(start.command[0]);
+  } else if (start.command) {
+    Trigger(start.command);
+  }
+  if (start.servoOn == ServoOnWhen::kAtOnce) {
+    dialogs.QueueFileName("QorTestS.002");
+    dialogs.QueueFileName("QorDataS.002");
+    Frm().findChild<QPushButton*>("cmdServoOn")->click();
+  } else if (start.servoOn == ServoOnWhen::kAfterPasses) {
+    for (int pass = 0; pass < 3; ++pass) Pass();
+    ServoOnNaming("QorTestS.002", "QorDataS.002");
+  }
+  Frm().findChild<QPushButton*>("cmdRun")->click();
+
+  EXPECT_EQ(LimitsToTheEnd(), start.limits);
+  EXPECT_EQ(Ctx().state.run.AbortCode, 0.0f);
+  EXPECT_EQ(ReadFile("QorTestS.002").substr(0, 2), "BM") << "not ended as a finished test";
+}
+
+using Typed = std::vector<std::pair<const char*, const char*>>;
+const Typed kTypedOnto140{{"mnuSweepLL", "200"}, {"mnuSweepLL", "5"}, {"mnuSweepUL", "140"}, {"mnuSweepLL", "100"}};
+const Typed kTypedAfterAbort{{"mnuSweepLL", "110"}, {"mnuSweepUL", "140"}};
+constexpr Before kNothing = Before::kNothing, kFinished = Before::kFinished;
+constexpr Before kAbortedUp = Before::kAbortedGoingUp, kAbortedDown = Before::kAbortedGoingDown;
+constexpr ServoOnWhen kPasses = ServoOnWhen::kAfterPasses, kAtOnce = ServoOnWhen::kAtOnce;
+constexpr ServoOnWhen kServoFirst = ServoOnWhen::kBeforeTheTyping;
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SineTestStartTest,
+    ::testing::Values(
+        TestStart{"LimitsTypedGoingDown", kNothing, "mnuRunDirDown", kTypedOnto140, nullptr, kPasses, {140, 100, 140}},
+        TestStart{"LimitsTypedGoingUp", kNothing, "mnuRunDirUp", kTypedOnto140, nullptr, kPasses, {140, 100, 140}},
+        TestStart{"LimitsTypedWithServoOnGoingDown", kNothing, "mnuRunDirDown", kTypedOnto140, nullptr, kServoFirst,
+                  {140, 100, 140}},
+        TestStart{"LimitsTypedAfterAnAbortGoingDown", kAbortedDown, nullptr, kTypedAfterAbort, nullptr, kPasses,
+                  {140, 110, 140}},
+        TestStart{"LimitsTypedAfterAnAbortGoingUp", kAbortedUp, nullptr, kTypedAfterAbort, nullptr, kPasses,
+                  {140, 110, 140}},
+        TestStart{"RunUpperLimitAfterAnAbortGoingDown", kAbortedDown, nullptr, {}, "mnuRunUL", kPasses, {kU, kL, kU}},
+        TestStart{"RunUpperLimitAfterAnAbortGoingUp", kAbortedUp, nullptr, {}, "mnuRunUL", kPasses, {kU, kL, kU}},
+        TestStart{"RunLowerLimitAfterAnAbortGoingDown", kAbortedDown, nullptr, {}, "mnuRunLL", kPasses, {kL, kU, kL}},
+        TestStart{"RunLowerLimitAfterAnAbortGoingUp", kAbortedUp, nullptr, {}, "mnuRunLL", kPasses, {kL, kU, kL}},
+        TestStart{"RunUpperLimitAndServoOnAtOnceAfterAnAbort", kAbortedDown, nullptr, {}, "mnuRunUL", kAtOnce,
+                  {kU, kL, kU}},
+        TestStart{"KeyUAfterAnAbortGoingDown", kAbortedDown, nullptr, {}, "U", kPasses, {kU, kL, kU}},
+        TestStart{"KeyUAfterAnAbortGoingUp", kAbortedUp, "mnuRunDirUp", {}, "u", kPasses, {kU, kL, kU}},
+        TestStart{"KeyLAfterAnAbortGoingUp", kAbortedUp, nullptr, {}, "L", kPasses, {kL, kU, kL}},
+        TestStart{"AfterAFinishedTest", kFinished, nullptr, {}, nullptr, kPasses, {kL, kU, kL}},
+        TestStart{"RunUpperLimitAfterAFinishedTestGoingDown", kFinished, "mnuRunDirDown", {}, "mnuRunUL", kPasses,
+                  {kU, kL, kU}},
+        TestStart{"KeyUAfterAFinishedTest", kFinished, nullptr, {}, "U", kPasses, {kU, kL, kU}},
+        // Not on a limit: a change of the number of sweeps or of the sweep type makes a new test,
+        // nothing changed goes on with the aborted one.
+        TestStart{"SweepsTypedAfterAnAbort", kAbortedDown, nullptr, {{"mnuSweepNo", "2"}}, nullptr, kPasses,
+                  {kL, kU, kL, kU, kL}},
+        TestStart{"TypeChosenAfterAnAbort", kAbortedDown, nullptr, {{"mnuSweepRateRate", "60"}}, "mnuSweepTypeLinear",
+                  kPasses, {kL, kU, kL}},
+        TestStart{"TakenUpAgainWithNothingChanged", kAbortedDown, nullptr, {}, nullptr, kPasses, {kL}}),
+    [](const ::testing::TestParamInfo<TestStart>& info) { return std::string(info.param.name); });
 
 TEST_F(SineEndToEndTest, InDemoModeTheSameTestRunsWithoutACard) {
   UseNoLibrary();

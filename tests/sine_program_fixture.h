@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -70,6 +71,12 @@ class SineProgramTest : public ::testing::Test, public WorkFolder {
     clock.Advance(static_cast<std::uint32_t>(std::max(1, program_->Scheduler().Timer().interval())));
   }
   void Trigger(const char* action) { Frm().findChild<QAction*>(action)->trigger(); }
+  // A key typed in the window (or in the widget that has the focus).
+  void Key(char key) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Frm();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(key)));
+    QApplication::sendEvent(target, &press);
+  }
   void PostMailbox(const std::string& record) { WriteFile("QorControl.dat", record + "\r\n"); }
   ParsedRecords Mailbox() const { return ParseRecords(ReadFile("QorControl.dat")); }
 

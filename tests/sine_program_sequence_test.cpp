@@ -3,7 +3,6 @@
 // the run state, the Test Run marks and button colours, the sweep clock and the amplitude word
 // must hold together.
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <fstream>
 #include <random>
@@ -25,11 +24,6 @@ const Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
 class SineProgramSequenceTest : public testing::SineProgramTest {
  protected:
   void Click(const char* button) { Frm().findChild<QPushButton*>(button)->click(); }
-  void Key(char key) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Frm();
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(key)));
-    QApplication::sendEvent(target, &press);
-  }
 
   void RandomEvent(std::mt19937& rng) {
     static const char* const kButtons[] = {"cmdServoOn", "cmdServoOff", "cmdRun", "cmdHold"};

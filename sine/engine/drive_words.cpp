@@ -32,12 +32,15 @@ void SendDriveLevel(SineContext& ctx) {
   BoardState& b = ctx.board;
   SineDrive& d = ctx.state.drive;
   d.PreviousAmplitudeWord = b.DacWordB;
-  b.DacWordA = 0;
   // A command holding the loop may have the scales, the profile or the card half set up.
   const float level = ctx.state.loop.Held() ? kMinimumDriveLevel : ctx.state.servo.DriveLevel;
-  b.DacWordB = CInt(level * 4000.0);
+  const std::int16_t word = CInt(level * 4000.0);
   BoardContext board = ctx.Board();
-  WriteSerial24(board, b.DacWordA, b.DacWordB);
+  WriteSerial24(board, 0, word);
+  // Taken as the card's only once sent in full: a send that failed part way leaves the card
+  // with the word before, which the drive guard then sends down again before its box.
+  b.DacWordA = 0;
+  b.DacWordB = word;
   const bool cleared = d.WordsCleared;
   d.WordsCleared = false;
   if (ctx.Params(kSineResonanceOn) == 1.0f && !cleared) TrackResonance(ctx);

@@ -15,9 +15,9 @@ void SetOscillatorFrequency(SineContext& ctx);
 
 // The amplitude word (DriveLevel x 4000, rounded half to even; the minimum's while a command
 // holds the loop) into the 24-bit register with the first word 0 (the board's DacWordA,
-// DacWordB), then `TrackResonance` when resonance search is on, except on the first send after
-// a card set-up cleared the words. Nothing in demo mode or with another interface than the PCI
-// card.
+// DacWordB, set once the send is through), then `TrackResonance` when resonance search is on,
+// except on the first send after a card set-up cleared the words. Nothing in demo mode or with
+// another interface than the PCI card.
 void SendDriveLevel(SineContext& ctx);
 
 // Inside the search band, reverses SweepDirection (1 <-> 2) when the amplitude word rose by 2

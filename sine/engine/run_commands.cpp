@@ -15,6 +15,7 @@
 #include "sine/engine/export_data.h"
 #include "sine/engine/remote_control.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {
@@ -121,6 +122,7 @@ void ServoOn(SineContext& ctx) {
   if (s.run.ServoRunning != 1.0f) return;
   s.run.GraceStartTime = NowAbsolute(ctx);
   if (s.run.TestInProgress != 1.0f) {
+    MeetMovedSweepLimits(ctx);  // a test begun on limits changed since the last pass is a new one
     ctx.display().RefreshPlot();
     const float f = s.run.Frequency;
     if (f == ctx.Params(kSineLowerLimit) || f == ctx.Params(kSineUpperLimit)) ClearHistory(ctx);
@@ -140,6 +142,11 @@ void StopServo(SineContext& ctx, bool reportFailure) {
   s.remote.Outside.Stopped();
   s.run.ServoRunning = 0;
   s.servo.DriveLevel = kMinimumDriveLevel;
+  s.servo.ReferenceLevel = ctx.Params(kSineControlMode) == 1.0f ? 1.0f : 0.01f;
+  // Shown off before the send: a box of a failing send comes with the run lamp out, so an abort
+  // typed in it does not stop the servo again inside this stop.
+  MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
+  ctx.forms.SetVisible("imgSine", false);
   // The shaker comes down now, not at the next pass: a box may hold the loop before it.
   BoardContext board = ctx.Board();
   if (reportFailure) {
@@ -147,9 +154,6 @@ void StopServo(SineContext& ctx, bool reportFailure) {
   } else {
     BoardStepFailure([&] { SendDriveLevel(ctx); });
   }
-  s.servo.ReferenceLevel = ctx.Params(kSineControlMode) == 1.0f ? 1.0f : 0.01f;
-  MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
-  ctx.forms.SetVisible("imgSine", false);
 }
 
 }  // namespace
@@ -260,8 +264,10 @@ void GoToLowerLimit(SineContext& ctx) {
   AbortTest(ctx);
 }
 
+// A new test from the upper limit, as the lower limit's jump starts one from there.
 void GoToUpperLimit(SineContext& ctx) {
   ctx.state.run.Frequency = ctx.Params(kSineUpperLimit);
+  ctx.state.run.HalfSweepCount = 0.5f;
   ctx.state.run.LimitMetBehind = 0;
   AbortTest(ctx);
 }

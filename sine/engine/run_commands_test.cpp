@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "sine/engine/drive_words.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
 #include "sine/engine/testing/sine_test_support.h"
@@ -21,6 +23,18 @@ class RunCommandsTest : public testing::SineEngineTest {
   }
   std::string Mailbox() const { return ReadFile("QorControl.dat"); }
   bool Red(const char* control) const { return view.ForeColor(control) == Rgb{255, 0, 0}; }
+
+  // Started on the simulated card, the servo on and half the drive sent; the port writes the
+  // driver was asked for so far.
+  std::size_t DrivenOnTheCard(SineContext& c) const {
+    StartProgram(c);
+    ServoOn(c);
+    c.state.servo.DriveLevel = 0.5f;
+    SendDriveLevel(c);
+    const std::vector<std::string> log = SimLog();
+    return static_cast<std::size_t>(
+        std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("daqIOWrite ", 0) == 0; }));
+  }
 };
 
 TEST_F(RunCommandsTest, CommandsSetFlagsMarksColoursAndTheMailbox) {
@@ -80,6 +94,40 @@ TEST_F(RunCommandsTest, ServoOffSendsTheMinimumDriveAtOnce) {
   ServoOff(ctx);
   EXPECT_EQ(ctx.board.DacWordB, 0);
   EXPECT_EQ(Registers().back().substr(0, 5), "REG24");
+}
+
+// The stop's drive word fails part way (one port write): its box shows with the servo shown off
+// (the run lamp out, so an abort typed in the box is no abort of a test running), and the card
+// was sent the minimum drive first.
+TEST_F(RunCommandsTest, AStopWhoseDriveWordFailsShowsItsBoxWithTheServoOffAndTheDriveDown) {
+  UseSim({.cards = 1});
+  std::size_t writes = 0;
+  {
+    ScriptedDialogs probeDialogs;
+    testing::RecordingSineView probeView;
+    FixedClock probeClock;
+    SineContext probe{SinePorts{probeDialogs, probeView, probeClock}};
+    probe.Attach(static_cast<SineDisplay&>(probeView));
+    writes = DrivenOnTheCard(probe);
+  }
+  ASSERT_GT(writes, 0u);
+  UseSim({.cards = 1, .fail = "daqIOWrite:7:" + std::to_string(writes + 2)});
+  ASSERT_EQ(DrivenOnTheCard(ctx), writes);
+  ASSERT_GT(std::stoi(Registers().back().substr(10)), 0);
+  struct Shown {
+    bool lamp, servoOnMarked;
+    std::string lastRegister;
+  };
+  std::vector<Shown> shown;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    shown.push_back({view.Visible("imgSine"), view.Checked("mnuRunServoOn"), Registers().back()});
+  };
+  ServoOff(ctx);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].lamp) << "the run lamp was lit behind the box";
+  EXPECT_FALSE(shown[0].servoOnMarked);
+  EXPECT_EQ(shown[0].lastRegister, "REG24 0 0 0") << "the shaker was driven behind the box";
+  EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
 }
 
 // A card that cannot be re-armed at Servo On gives no readings, and a servo running blind would

@@ -4,6 +4,7 @@
 // `SetDefaultParameters`. The settings array and the board state (with the drive-register
 // words DacWordA, DacWordB and the expected peak level) live beside it in the context.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -88,6 +89,10 @@ struct SineRun {
   // The limit (Hz) a moved limit brought the frequency onto from behind the sweep, which the
   // next sweep pass does not count as an arrival; 0 for none.
   float LimitMetBehind = 0;
+  // What HalfSweepCount was counted under: the lower and upper limits, the sweep type and the
+  // number of sweeps, and the frequency the sweep's own step or the test in progress left.
+  std::array<float, 4> CountedUnder{};
+  float CountedFrequency = 0;
   // The sweep clock: a run segment starts at RunStartDate, RunStartTimer (time of day, s);
   // earlier segments are summed in AccumulatedSeconds. ElapsedSeconds is recomputed from the
   // clock whenever it is read (SweepElapsedSeconds).

@@ -1,6 +1,7 @@
 #include "sine/engine/sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "sine/engine/frequency_step.h"
@@ -46,13 +47,55 @@ void CheckDwellPoints(SineContext& ctx, float direction) {
   }
 }
 
-}  // namespace
-
-float SweepLoopRate(float loopsPerSecond) {
-  return std::isfinite(loopsPerSecond) && loopsPerSecond > 0.0f ? loopsPerSecond : 10.0f;
+// The settings a half-sweep count is made under.
+std::array<float, 4> CountSettings(const ParamsArray& P) {
+  return {P(kSineLowerLimit), P(kSineUpperLimit), P(kSweepType), P(kSweepCount)};
 }
 
-void AdvanceSweep(SineContext& ctx) {
+// A limit moved past the frequency brings it onto the limit (see MeetMovedSweepLimits).
+void MeetMovedLimit(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
+  if (run.Frequency > lower && run.Frequency < upper) {
+    run.LimitMetBehind = 0;
+    return;
+  }
+  const float held = HeldToSweepLimits(ctx.Params, run.Frequency);
+  if (held == run.Frequency) return;  // on a limit already
+  run.Frequency = held;
+  const bool ahead = held == upper ? run.SweepDirection == kUp : run.SweepDirection == kDown;
+  if (!ahead && held == lower && ctx.Params(kSweepType) < 3) {
+    // The lower limit counts each cycle's start: the cycle in progress starts again from it
+    // (as when the sweep is brought there), and a test not begun yet begins its first.
+    run.HalfSweepCount = std::max(0.5f, std::floor(run.HalfSweepCount) - 0.5f);
+  } else if (!ahead && run.HalfSweepCount > 0.5f) {
+    run.LimitMetBehind = held;
+  } else if (ahead && ctx.Params(kSweepType) == 3) {
+    run.HalfSweepCount += 0.5f;  // the staircase counts only the limits its own steps reach
+  }
+  // Met behind before the test has counted any limit, the limit is the test's start: the next
+  // pass counts it as it counts a start on a limit.
+}
+
+// With no test in progress the count belongs to the next test: it starts afresh (0.5, no limit
+// marked) when the limits, the sweep type or the number of sweeps are not those it was counted
+// under, or when the frequency stands on a limit that neither the sweep's own step nor a test in
+// progress left it on (a jump to a limit, a typed limit, a profile's first point). An aborted
+// test taken up again with nothing changed counts on.
+void KeepCountForTheNextTest(SineContext& ctx) {
+  SineRun& run = ctx.state.run;
+  const std::array<float, 4> settings = CountSettings(ctx.Params);
+  const bool onLimit = run.Frequency <= settings[0] || run.Frequency >= settings[1];
+  if (run.TestInProgress == 1.0f) {
+    run.CountedFrequency = run.Frequency;
+  } else if (settings != run.CountedUnder || (onLimit && run.Frequency != run.CountedFrequency)) {
+    run.HalfSweepCount = 0.5f;
+    run.LimitMetBehind = 0;
+  }
+  run.CountedUnder = settings;
+}
+
+void StepSweep(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   const float lower = ctx.Params(kSineLowerLimit);
   const float upper = ctx.Params(kSineUpperLimit);
@@ -98,26 +141,20 @@ void AdvanceSweep(SineContext& ctx) {
   CheckDwellPoints(ctx, direction);
 }
 
+}  // namespace
+
+float SweepLoopRate(float loopsPerSecond) {
+  return std::isfinite(loopsPerSecond) && loopsPerSecond > 0.0f ? loopsPerSecond : 10.0f;
+}
+
+void AdvanceSweep(SineContext& ctx) {
+  StepSweep(ctx);
+  ctx.state.run.CountedFrequency = ctx.state.run.Frequency;
+}
+
 void MeetMovedSweepLimits(SineContext& ctx) {
-  SineRun& run = ctx.state.run;
-  const float lower = ctx.Params(kSineLowerLimit), upper = ctx.Params(kSineUpperLimit);
-  if (run.Frequency > lower && run.Frequency < upper) {
-    run.LimitMetBehind = 0;
-    return;
-  }
-  const float held = HeldToSweepLimits(ctx.Params, run.Frequency);
-  if (held == run.Frequency) return;  // on a limit already
-  run.Frequency = held;
-  const bool ahead = held == upper ? run.SweepDirection == kUp : run.SweepDirection == kDown;
-  if (!ahead && held == lower && ctx.Params(kSweepType) < 3) {
-    // The lower limit counts each cycle's start: the cycle in progress starts again from it
-    // (as when the sweep is brought there), and a test not begun yet begins its first.
-    run.HalfSweepCount = std::max(0.5f, std::floor(run.HalfSweepCount) - 0.5f);
-  } else if (!ahead) {
-    run.LimitMetBehind = held;
-  } else if (ctx.Params(kSweepType) == 3) {
-    run.HalfSweepCount += 0.5f;  // the staircase counts only the limits its own steps reach
-  }
+  MeetMovedLimit(ctx);
+  KeepCountForTheNextTest(ctx);
 }
 
 void BringSweepTo(SineContext& ctx, float f) {

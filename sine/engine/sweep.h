@@ -14,11 +14,14 @@ void AdvanceSweep(SineContext& ctx);
 // interval running past midnight counts on from 86400 s).
 void StepMil167Sweep(SineContext& ctx);
 
-// Run by every pass before the sweep's step: a limit moved past the frequency since the last
-// pass (typed, or moved by a profile check) brings the frequency onto it, and each limit
-// reached counts once. The limit the sweep was heading for is reached there and counts as an
-// arrival (the staircase counts it here: its own steps no longer can); the one behind it
-// counts nothing and the half sweep goes on from it.
+// Run by every pass before the sweep's step, and by Servo On before a test begins: a limit
+// moved past the frequency since the last pass (typed, or moved by a profile check) brings the
+// frequency onto it, and each limit reached counts once. The limit the sweep was heading for is
+// reached there and counts as an arrival (the staircase counts it here: its own steps no longer
+// can); the one behind it counts nothing and the half sweep goes on from it, unless the test has
+// counted no limit yet: then it is where the test starts. With no test in progress, a change of
+// the limits, the sweep type or the number of sweeps, or a frequency put onto a limit other than
+// by the sweep, makes the next test a new one (count 0.5, no limit marked).
 void MeetMovedSweepLimits(SineContext& ctx);
 
 // A command brings the sweep to `f` (held within the limits) and the sweep, and the response
