@@ -106,8 +106,11 @@ void StepSweep(SineContext& ctx) {
   const bool atLimit = run.Frequency <= lower || run.Frequency >= upper;
   if (run.Frequency <= lower) run.SweepDirection = kUp;
   if (run.Frequency >= upper) run.SweepDirection = kDown;
+  const bool dwelling = run.DwellActive == 1.0f && run.DwellStart + run.DwellDuration > elapsed;
   if (type < 3 && atLimit && run.Frequency != run.LimitMetBehind) run.HalfSweepCount += 0.5f;
-  run.LimitMetBehind = 0;
+  // A dwell point on a limit holds the frequency there: the arrival counts once, the passes of
+  // the dwell count nothing.
+  run.LimitMetBehind = dwelling && atLimit ? run.Frequency : 0;
   if (run.HalfSweepCount > static_cast<float>(ctx.Params(kSweepCount) + 0.5f)) {
     // A sweep run with no test in progress never drove: no finished test, nothing printed or
     // written; it goes back to the lower limit as an aborted run.
@@ -118,7 +121,7 @@ void StepSweep(SineContext& ctx) {
     }
     return;
   }
-  if (run.DwellActive == 1.0f && run.DwellStart + run.DwellDuration > elapsed) return;
+  if (dwelling) return;
 
   run.PreviousFrequency = run.Frequency;
   run.DwellActive = 0;

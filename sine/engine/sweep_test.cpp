@@ -77,6 +77,32 @@ TEST_F(SweepTest, HalfSweepsCountAtTheLimitsAndEndTheTest) {
   EXPECT_EQ(ctx.state.run.TestInProgress, 0);
 }
 
+// A dwell point on a limit: the sweep dwells there once, counting the arrival once, and the
+// test still runs its set sweep (up to the dwell at the upper limit, back to the lower limit).
+TEST_F(SweepTest, ADwellOnALimitCountsItsArrivalOnce) {
+  ctx.Params(3) = 2;  // linear, 10 Hz a pass
+  ctx.Params(4) = 100;
+  ctx.Params(5) = 1;
+  ctx.Params(kSineLowerLimit) = 40;
+  ctx.Params(kSineUpperLimit) = 80;
+  for (const float limit : {40.0f, 80.0f}) {
+    ctx.state.profile.BreakpointFreq(101) = limit;
+    ctx.state.profile.BreakpointKind(101) = 5;  // 50 passes
+    AbortTest(ctx);
+    RunFrom(40, 2);
+    ctx.state.run.HalfSweepCount = 0.5f;
+    int passes = 0;
+    while (ctx.state.run.SweepRunning == 1.0f && passes < 200) {
+      Pass();
+      ++passes;
+    }
+    // Up in 4 passes, down in 4: a dwell on the upper limit holds its 50 passes between them;
+    // one on the lower limit is met only as the test ends there.
+    EXPECT_EQ(passes, limit == 80.0f ? 59 : 9) << limit;
+    EXPECT_EQ(ctx.state.run.Frequency, 40) << limit;
+  }
+}
+
 TEST_F(SweepTest, LoopRateIsMeasuredAfterTwentyPassesAndTwoSeconds) {
   ctx.Params(3) = 2;
   ctx.Params(4) = 1;
