@@ -33,6 +33,7 @@ void Step::operator()(const std::function<void()>& statement) {
       if (!title_.fileName.empty() && text.find(title_.fileName) == std::string::npos) {
         text += ": " + title_.fileName;
       }
+      if (!title_.note.empty()) text += "\r\n" + title_.note;
       const Answer answer = dialogs_.MessageBox(text,
                                                 ErrorBoxTitle(error.number(), title_),
                                                 Buttons::RetryCancel, Icon::Warning);
