@@ -1,26 +1,20 @@
 #include "common/default_profile.h"
 
-#include "common/seq_file.h"
-#include "common/step_runner.h"
+#include "common/profile_load.h"
 
 namespace qor8 {
 
 bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& fileName,
                             const ProfileRecordView& view, std::string& profileFileName) {
-  SeqReader reader;
-  return RunStep(
-      dialogs,
-      [&](Step& step) {
-        step([&] {
-          reader.Open(fileName);
-          reader.RequireNumberData();
-        });
-        ReadProfileRecord(reader, view, step);
-        step([&] { reader.Close(); });
-        profileFileName = "     \\" + fileName;
-        forms.SetCaption("lblTestTitle", view.TestTitle);
-      },
-      LoaderBoxTitle("Error Loading Default Profile (" + fileName + ")", fileName));
+  const std::string line = "Error Loading Default Profile (" + fileName + ")";
+  ProfileLoadSpec load;
+  load.errorBox = LoaderBoxTitle(line, fileName);
+  load.noticeTitle = line;
+  load.kept = kBuiltInProfileKeptText;
+  if (!LoadProfileFile(dialogs, fileName, view, load)) return false;
+  profileFileName = "     \\" + fileName;
+  forms.SetCaption("lblTestTitle", view.TestTitle);
+  return true;
 }
 
 }  // namespace qor8

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/not_loaded.h"
 #include "common/run_time_error.h"
 
 namespace qor8 {
@@ -11,7 +12,12 @@ std::vector<float> ReadEqualizationValues(const std::string& path) {
   SeqReader reader(path);
   std::vector<float> values;
   while (reader.HasData()) {
-    const float value = reader.ReadSingle();
+    const SeqReader::NumberItem item = reader.ReadNumberItem();
+    if (std::isnan(item.value)) {
+      const MissingNumber missing{"value " + std::to_string(values.size() + 1), item.text};
+      throw RunTimeError(kErrTypeMismatch, MissingNumberText(path, missing, kEqualizationKeptText));
+    }
+    const float value = item.value;
     if (!std::isfinite(value)) Raise(kErrOverflow);
     if (value < 0) Raise(kErrInvalidCall);
     values.push_back(value);

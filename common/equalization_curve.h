@@ -13,11 +13,14 @@
 namespace qor8 {
 
 inline constexpr const char* kEqualizationPattern = "Qor8Equal.*";
+// What a curve that is not loaded leaves in force.
+inline constexpr const char* kEqualizationKeptText = "The drive spectrum stays as it was.";
 inline constexpr const char* kEqualizationFilter =
     "All Equalizations (Qor8Equal.*)|Qor8Equal.*|All Files (*.*)|*.*";
 
 // Every value of a curve file. A value that is not finite (6 "Overflow") or negative (5
-// "Invalid procedure call or argument") refuses the whole file. Missing file 53, bad name 52.
+// "Invalid procedure call or argument") refuses the whole file, and so does an item that holds
+// no number (13, the text naming the file and the value). Missing file 53, bad name 52.
 std::vector<float> ReadEqualizationValues(const std::string& path);
 
 // Loads a curve into `drive`(0) to `drive`(count - 1), each value capped at `ceiling`.

@@ -6,74 +6,25 @@
 
 namespace qor8 {
 
-ProfileStaging::ProfileStaging(const ProfileRecordView& live)
-    : params_(live.Params),
-      settings_(live.settings),
-      comments_(live.comments),
-      title_(live.TestTitle),
-      model_(live.AccelModel),
-      serial_(live.AccelSerial),
-      sub1_(live.SubTitle1),
-      sub2_(live.SubTitle2) {
-  for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c] = *live.columns[c];
-  if (live.RorTable != nullptr) ror_ = std::make_unique<ToneCells>(*live.RorTable);
-  if (live.SorTable != nullptr) sor_ = std::make_unique<ToneCells>(*live.SorTable);
-}
-
-ProfileRecordView ProfileStaging::View() {
-  return ProfileRecordView{params_,
-                           settings_,
-                           {&columns_[0], &columns_[1], &columns_[2], &columns_[3], &columns_[4]},
-                           comments_,
-                           title_,
-                           model_,
-                           serial_,
-                           sub1_,
-                           sub2_,
-                           ror_.get(),
-                           sor_.get()};
-}
-
-void ProfileStaging::CommitTo(const ProfileRecordView& live) const {
-  live.Params = params_;
-  for (std::size_t c = 0; c < columns_.size(); ++c) *live.columns[c] = columns_[c];
-  live.comments = comments_;
-  live.TestTitle = title_;
-  live.AccelModel = model_;
-  live.AccelSerial = serial_;
-  live.SubTitle1 = sub1_;
-  live.SubTitle2 = sub2_;
-  if (live.RorTable != nullptr && ror_) *live.RorTable = *ror_;
-  if (live.SorTable != nullptr && sor_) *live.SorTable = *sor_;
-}
-
 bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
                         const std::string& presentTitle, std::string& ProfileFileName) {
   const FileDialogSpec dialog{FileDialogKind::Open, setup.dialogTitle,
                               ProfileFilter(setup.programLetter), ProfilePattern(setup.programLetter)};
-  bool read = false;
+  const std::string nameInForce = ProfileFileName;
+  bool chosen = false;
   RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs, dialog, ProfileFileName);
-    if (IsCancelledName(ProfileFileName, dialog.pattern)) return;
-    ProfileStaging staging(live);
-    ProfileRecordView view = staging.View();
-    view.TestTitle = presentTitle;
-    // Row 0 is not part of a profile: it is never read and keeps its value.
-    SeqReader reader;
-    step([&] {
-      reader.Open(ProfileFileName);
-      reader.RequireNumberData();
-    });
-    if (setup.layout == ProfileLayout::kLegacy) {
-      ReadLegacyProfileRecord(reader, view, step);
-    } else {
-      ReadProfileRecord(reader, view, step);
-    }
-    reader.Close();
-    staging.CommitTo(live);
-    read = true;
+    chosen = !IsCancelledName(ProfileFileName, dialog.pattern);
   });
-  return read;
+  if (!chosen) return false;
+  ProfileLoadSpec load;
+  load.layout = setup.layout;
+  load.noticeTitle = setup.dialogTitle;
+  load.startTitle = &presentTitle;
+  if (LoadProfileFile(dialogs, ProfileFileName, live, load)) return true;
+  // Not loaded: the status panel and the export go on naming the profile in force.
+  ProfileFileName = nameInForce;
+  return false;
 }
 
 bool SaveProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, char programLetter,

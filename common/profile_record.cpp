@@ -10,51 +10,77 @@ namespace {
 // The element of tone `tone`, field `field` in storage order.
 int ToneIndex(int field, int tone) { return field * 11 + tone; }
 
-void ReadSingleIfAny(SeqReader& in, float& target, Step& step) {
-  step([&] {
-    if (in.HasData()) target = in.ReadSingle();
-  });
-}
+// The lines before the tone tables: the rows and the five texts.
+constexpr int kLinesBeforeTones = kProfileRows + 5;
 
-void ReadTextIfAny(SeqReader& in, std::string& target, Step& step) {
-  step([&] {
-    if (in.HasData()) target = in.ReadText();
-  });
-}
+// One read of a record: the file, the view it reads into and what it found.
+struct RecordRead {
+  SeqReader& in;
+  const ProfileRecordView& view;
+  Step& step;
+  ProfileReadReport report;
 
-// The row's setting, held by the program's table as it is read: an item that holds no number
-// is no 0 (a live code), but the setting's default.
-void ReadSetting(SeqReader& in, const ProfileRecordView& view, int row, bool onlyIfAny, Step& step) {
-  step([&] {
-    if (onlyIfAny && !in.HasData()) return;
-    view.Params(row) = SettingAsLoaded(view.settings, row, in.ReadSingleOrNaN());
-  });
-}
+  bool Stopped() const { return report.missing.has_value(); }
 
-void ReadRow(SeqReader& in, const ProfileRecordView& view, int row, bool onlyIfAny, Step& step) {
-  auto number = [&](float& target) {
-    if (onlyIfAny) {
-      ReadSingleIfAny(in, target, step);
-    } else {
-      step([&] { target = in.ReadSingle(); });
-    }
-  };
-  ReadSetting(in, view, row, onlyIfAny, step);
-  for (ProfileValues* column : view.columns) number((*column)(row));
-  if (onlyIfAny) {
-    ReadTextIfAny(in, view.comments(row), step);
-  } else {
-    step([&] { view.comments(row) = in.ReadText(); });
+  void Text(std::string& target, bool onlyIfAny) {
+    step([&] {
+      if (!onlyIfAny || in.HasData()) target = in.ReadText();
+    });
   }
-}
 
-void ReadToneTable(SeqReader& in, ToneCells& table, Step& step) {
-  for (int tone = 1; tone <= kProfileTones; ++tone) {
-    for (int field = 0; field < kProfileToneFields; ++field) {
-      ReadSingleIfAny(in, table(ToneIndex(field, tone)), step);
+  // The row's setting, held by the program's table as it is read: an item that holds no number
+  // is no 0 (a live code), but the setting's default; a row taken otherwise is reported.
+  void Setting(int row, bool onlyIfAny) {
+    step([&] {
+      if (onlyIfAny && !in.HasData()) return;
+      const SeqReader::NumberItem item = in.ReadNumberItem();
+      const LoadedSetting loaded = SettingAsLoaded(view.settings, row, item.value);
+      view.Params(row) = loaded.value;
+      if (!loaded.asWritten) report.settings.push_back({row, item.text, loaded.value});
+    });
+  }
+
+  // A number the profile is drawn from; one that holds none stops the read (see Stopped).
+  template <class Where>
+  void Number(float& target, bool onlyIfAny, const Where& where) {
+    step([&] {
+      if (onlyIfAny && !in.HasData()) return;
+      const SeqReader::NumberItem item = in.ReadNumberItem();
+      if (std::isnan(item.value)) {
+        report.missing = MissingNumber{where(), item.text};
+      } else {
+        target = item.value;
+      }
+    });
+  }
+
+  void Row(int row, bool onlyIfAny) {
+    Setting(row, onlyIfAny);
+    for (std::size_t c = 0; c < view.columns.size() && !Stopped(); ++c) {
+      const int item = static_cast<int>(c) + 2;
+      Number((*view.columns[c])(row), onlyIfAny,
+             [&] { return "row " + std::to_string(row) + ", item " + std::to_string(item); });
+    }
+    if (!Stopped()) Text(view.comments(row), onlyIfAny);
+  }
+
+  void Rows(int rows, bool onlyIfAny) {
+    for (int row = 1; row <= rows && !Stopped(); ++row) Row(row, onlyIfAny);
+  }
+
+  // `first` is the line before the table's first value as the programs write the file.
+  void ToneTable(ToneCells& table, const char* name, int first) {
+    for (int tone = 1; tone <= kProfileTones && !Stopped(); ++tone) {
+      for (int field = 0; field < kProfileToneFields && !Stopped(); ++field) {
+        Number(table(ToneIndex(field, tone)), true, [&] {
+          const int line = first + (tone - 1) * kProfileToneFields + field + 1;
+          return "line " + std::to_string(line) + " (" + name + " tone " + std::to_string(tone) + ", field " +
+                 std::to_string(field) + ")";
+        });
+      }
     }
   }
-}
+};
 
 void RequireWritable(float value) {
   if (!std::isfinite(value)) Raise(kErrOverflow);
@@ -70,22 +96,25 @@ void WriteToneTable(SeqWriter& out, const ToneCells& table, Step& step) {
 
 }  // namespace
 
-void ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
-  for (int row = 1; row <= kProfileRows; ++row) ReadRow(in, view, row, true, step);
-  ReadTextIfAny(in, view.TestTitle, step);
-  ReadTextIfAny(in, view.AccelModel, step);
-  ReadTextIfAny(in, view.AccelSerial, step);
-  ReadTextIfAny(in, view.SubTitle1, step);
-  ReadTextIfAny(in, view.SubTitle2, step);
-  if (view.RorTable != nullptr) ReadToneTable(in, *view.RorTable, step);
-  if (view.SorTable != nullptr) ReadToneTable(in, *view.SorTable, step);
+ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
+  RecordRead read{in, view, step, {}};
+  read.Rows(kProfileRows, true);
+  if (read.Stopped()) return read.report;
+  for (std::string* text : {&view.TestTitle, &view.AccelModel, &view.AccelSerial, &view.SubTitle1, &view.SubTitle2}) {
+    read.Text(*text, true);
+  }
+  if (view.RorTable != nullptr) read.ToneTable(*view.RorTable, "random-on-random", kLinesBeforeTones);
+  const int sorFirst = kLinesBeforeTones + (view.RorTable != nullptr ? kProfileTones * kProfileToneFields : 0);
+  if (view.SorTable != nullptr && !read.Stopped()) read.ToneTable(*view.SorTable, "sine-on-random", sorFirst);
+  return read.report;
 }
 
-void ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
-  for (int row = 1; row <= kLegacyProfileRows; ++row) ReadRow(in, view, row, false, step);
-  ReadTextIfAny(in, view.TestTitle, step);
-  ReadTextIfAny(in, view.AccelModel, step);
-  ReadTextIfAny(in, view.AccelSerial, step);
+ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
+  RecordRead read{in, view, step, {}};
+  read.Rows(kLegacyProfileRows, false);
+  if (read.Stopped()) return read.report;
+  for (std::string* text : {&view.TestTitle, &view.AccelModel, &view.AccelSerial}) read.Text(*text, true);
+  return read.report;
 }
 
 void WriteProfileRecord(SeqWriter& out, const ProfileRecordView& view, Step& step) {

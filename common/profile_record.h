@@ -8,10 +8,13 @@
 // Older layout: 64 rows, then title, model and serial.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/bounded_array.h"
+#include "common/not_loaded.h"
 #include "common/seq_file.h"
 #include "common/settings.h"
 #include "common/step_runner.h"
@@ -62,14 +65,30 @@ ProfileRecordView ProfileRecordOf(ParamsArray& params, std::span<const SettingDe
                            p.SubTitle2};
 }
 
+// What a read found besides the values. A number the profile is drawn from (any of the five
+// numeric items of a row, in both layouts, and every tone-table value: the programs write them
+// all as numbers) that holds none ends the read at once: `missing` names it and a load takes
+// nothing of the file. The settings a row gave otherwise than written (see LoadedSetting) are
+// listed in row order.
+struct SettingNotAsWritten {
+  int row;
+  std::string written;  // the item as the file holds it
+  float taken;
+};
+
+struct ProfileReadReport {
+  std::optional<MissingNumber> missing;
+  std::vector<SettingNotAsWritten> settings;
+};
+
 // Reads a profile item by item, each read a guarded statement of `step`. An item is read only
 // while the file has data left; items missing at the end keep their values. Each row's setting
 // is held by the view's settings table as it is read.
-void ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
+ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Reads the older layout: the 64 rows must all be there (62 at the first missing item), then
 // the title, model and serial each only while the file has data left.
-void ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
+ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Writes a profile, one guarded statement a line. A line is checked before any of its items
 // is written, so a value that cannot be written (NaN or infinity: 6) leaves no partial line

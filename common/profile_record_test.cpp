@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testing/file_contents.h"
+#include "common/testing/profile_text.h"
 #include "common/testing/scratch_path.h"
 
 #include <filesystem>
@@ -157,6 +158,65 @@ TEST_F(ProfileRecordTest, LegacyLayoutReadsSixtyFourRowsAndKeepsTheRest) {
   EXPECT_EQ(dialogs.messages[0].title, "Error # 62 Occured");
   EXPECT_EQ(shortFile.Params(2), 2.0f);
   EXPECT_EQ(shortFile.columns[0](2), 2.0f);
+}
+
+// A number the profile is drawn from that holds none ends the read at that item and is named
+// with what the file holds: any numeric item of a row, in both layouts, and any tone-table
+// value. Neither it nor anything after it is read.
+TEST_F(ProfileRecordTest, ANumberThatHoldsNoneEndsTheReadAndIsNamed) {
+  struct Case {
+    const char* name;
+    bool legacy, tones;
+    int line, item;
+    const char* damage;
+    const char* written;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"frequency", false, true, 2, 2, "x", "x", "row 2, item 2"},
+      {"level", false, false, 2, 4, "", "", "row 2, item 4"},
+      {"last extra", false, true, 200, 6, "-", "-", "row 200, item 6"},
+      {"legacy abort limit", true, false, 64, 5, "nan", "nan", "row 64, item 5"},
+      {"legacy quoted", true, false, 1, 2, "\"\"", "", "row 1, item 2"},
+      {"random-on-random", false, true, 209, 1, "inf", "inf", "line 209 (random-on-random tone 1, field 3)"},
+      {"sine-on-random", false, true, 545, 1, "abc", "abc", "line 545 (sine-on-random tone 10, field 16)"},
+  };
+  Profile saved;
+  saved.Fill(1.5f);
+  Save(saved);
+  for (const Case& c : cases) {
+    std::string text = WithItem(FileText(), c.line, c.item, c.damage);
+    if (c.legacy) text = LegacyProfileText(text);
+    Profile p;
+    p.Fill(7);
+    const Profile before = p;
+    SeqReader in = SeqReader::FromText(text);
+    ProfileReadReport report;
+    ASSERT_TRUE(RunStep(dialogs, [&](Step& step) {
+      report = c.legacy ? ReadLegacyProfileRecord(in, p.View(c.tones), step) : ReadProfileRecord(in, p.View(c.tones), step);
+    })) << c.name;
+    ASSERT_TRUE(report.missing) << c.name;
+    EXPECT_EQ(report.missing->where, c.where) << c.name;
+    EXPECT_EQ(report.missing->written, c.written) << c.name;
+    if (c.line <= 200) {
+      EXPECT_EQ(p.columns[c.item - 2](c.line), before.columns[c.item - 2](c.line)) << c.name;
+      EXPECT_EQ(p.comments(c.line), before.comments(c.line)) << c.name << ": the rest of the line is not read";
+      EXPECT_EQ(p.title, before.title) << c.name;
+    }
+    EXPECT_EQ(p.sor(10 + 16 * 11), before.sor(10 + 16 * 11)) << c.name;
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Retry reads the item that failed again, never the one after it (which would load every later
+// item one place off and complete as if the file were whole).
+TEST_F(ProfileRecordTest, RetryMeetsTheItemThatFailedAgain) {
+  dialogs.QueueAnswer(Answer::Retry);
+  Profile p;
+  EXPECT_FALSE(Load(p, "1,2,3,4,5,6,\"a\"\r\n1E400,2,3,4,5,6,\"b\"\r\n"));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "Overflow");
+  EXPECT_EQ(p.Params(2), 0.0f);
 }
 
 TEST_F(ProfileRecordTest, UnwritableValueLeavesNoPartialLineAndTheOldFileStays) {

@@ -231,33 +231,44 @@ std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
   return spans;
 }
 
-float SeqReader::ReadSingle() {
+template <class Convert>
+auto SeqReader::NextConverted(Convert convert) {
+  const std::size_t at = pos_;
   bool quoted = false;
-  return SingleFromText(NextItem(quoted));
+  std::string item = NextItem(quoted);
+  try {
+    return convert(std::move(item));
+  } catch (...) {
+    pos_ = at;
+    throw;
+  }
 }
 
-float SeqReader::ReadSingleOrNaN() {
-  bool quoted = false;
-  const std::string item = NextItem(quoted);
-  if (!StartsWithNumber(Trimmed(item))) return std::numeric_limits<float>::quiet_NaN();
-  return SingleFromText(item);
+float SeqReader::ReadSingle() {
+  return NextConverted([](const std::string& item) { return SingleFromText(item); });
+}
+
+SeqReader::NumberItem SeqReader::ReadNumberItem() {
+  return NextConverted([](std::string item) {
+    const float value =
+        StartsWithNumber(Trimmed(item)) ? SingleFromText(item) : std::numeric_limits<float>::quiet_NaN();
+    return NumberItem{std::move(item), value};
+  });
 }
 
 float SeqReader::ReadNumberOnly() {
-  bool quoted = false;
-  const std::string item = NextItem(quoted);
-  if (!IsNumericText(item)) Raise(kErrTypeMismatch);
-  return SingleFromText(item);
+  return NextConverted([](const std::string& item) {
+    if (!IsNumericText(item)) Raise(kErrTypeMismatch);
+    return SingleFromText(item);
+  });
 }
 
 double SeqReader::ReadDouble() {
-  bool quoted = false;
-  return LeadingNumber(NextItem(quoted));
+  return NextConverted([](const std::string& item) { return LeadingNumber(item); });
 }
 
 std::int16_t SeqReader::ReadInteger() {
-  bool quoted = false;
-  return CInt(LeadingNumber(NextItem(quoted)));
+  return NextConverted([](const std::string& item) { return CInt(LeadingNumber(item)); });
 }
 
 void SeqReader::RequireNumberData(int items) const {

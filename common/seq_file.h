@@ -59,11 +59,19 @@ class SeqReader {
   // True while an item is left; trailing blanks and line ends do not count.
   bool HasData() const;
 
+  // The number reads below leave an item whose conversion fails (6 beyond the range, 13) to be
+  // read again, so a Retry meets the same item, never the one after it.
   float ReadSingle();
-  // A Single as ReadSingle reads it from an item that holds a number; an item that holds none
-  // (empty, a word, "-", "nan", "inf": nothing ReadSingle reads but as 0) gives NaN, for a value
-  // whose reader gives such an item a meaning of its own (a setting: its default).
-  float ReadSingleOrNaN();
+  // An item where a number is due: its text as the file holds it (trimmed of blanks, without its
+  // quotes) and its value as ReadSingle reads it from an item that holds a number. An item that
+  // holds none (empty, a word, "-", "nan", "inf": nothing ReadSingle reads but as 0) gives NaN,
+  // for a reader that gives such an item a meaning of its own (a setting: its default) or
+  // refuses the file; the text lets it name what it did not take as written.
+  struct NumberItem {
+    std::string text;
+    float value;
+  };
+  NumberItem ReadNumberItem();
   // A Single from an item that is a number and nothing else (quoted or not; see
   // IsNumericText): an empty item, a word, "nan", "inf" or "12abc" raise 13 "Type mismatch",
   // for files another program writes, where such an item means the record is not one to act on.
@@ -98,6 +106,9 @@ class SeqReader {
  private:
   // The next raw item; `quoted` tells whether it was quoted.
   std::string NextItem(bool& quoted);
+  // The next item converted by `convert`; when the conversion raises, the item stays unread.
+  template <class Convert>
+  auto NextConverted(Convert convert);
   // The raw item at `pos`, which moves past it and its separator.
   std::string ItemAt(std::size_t& pos, bool& quoted) const;
   // The span of the item that starts at `begin`; `separator` gets where its separator (or the

@@ -82,12 +82,19 @@ TEST(SeqReaderTest, HasDataAndPastEnd) {
   EXPECT_EQ(ErrorNumberOf([&] { r.ReadInteger(); }), kErrPastEnd);
 }
 
+// A conversion that fails leaves its item unread: a Retry of the read meets the same item
+// again, never the one after it (which would shift every later item of the file by one).
 TEST(SeqReaderTest, NumberConversions) {
   auto r = SeqReader::FromText("2.5,3.5,40000,1E39,\"12\"");
   EXPECT_EQ(r.ReadInteger(), 2);  // halves to even
   EXPECT_EQ(r.ReadInteger(), 4);
   EXPECT_EQ(ErrorNumberOf([&] { r.ReadInteger(); }), kErrOverflow);
-  EXPECT_EQ(ErrorNumberOf([&] { r.ReadSingle(); }), kErrOverflow);  // beyond a Single
+  EXPECT_EQ(r.ReadSingle(), 40000.0f);  // the item that overflowed an Integer, again
+  for (int retry = 0; retry < 2; ++retry) {
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadSingle(); }), kErrOverflow);  // beyond a Single
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberItem(); }), kErrOverflow);
+  }
+  EXPECT_EQ(r.ReadDouble(), 1e39);   // a Double holds it
   EXPECT_EQ(r.ReadSingle(), 12.0f);  // a quoted number still reads as a number
 }
 
@@ -97,6 +104,8 @@ TEST(SeqReaderTest, NumberOnlyItemsRefuseAnythingButAWholeNumber) {
   EXPECT_EQ(r.ReadNumberOnly(), 7.0f);
   for (const char* item : {"nan", "inf", "abc", "12abc", "empty", "quoted empty"}) {
     EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberOnly(); }), kErrTypeMismatch) << item;
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberOnly(); }), kErrTypeMismatch) << item << ", read again";
+    r.ReadText();
   }
   EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberOnly(); }), kErrOverflow);
 }

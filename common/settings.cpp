@@ -19,40 +19,50 @@ float DefaultCode(const SettingDescriptor& d) {
   return d.defaultValue >= d.low && d.defaultValue <= d.high ? d.defaultValue : d.low;
 }
 
-float Outside(const SettingDescriptor& d, const OutsideRange& rule, float end, float value) {
+LoadedSetting Outside(const SettingDescriptor& d, const OutsideRange& rule, float end, float value) {
   switch (rule.rule) {
     case BeyondRange::kBecomes:
-      return rule.value;
+      return {rule.value, true};
     case BeyondRange::kKept:
-      return std::isfinite(value) ? value : end;
+      if (std::isfinite(value)) return {value, true};
+      return {end, false};
     case BeyondRange::kListed:
-      if (value >= std::min(rule.value, end) && value <= std::max(rule.value, end)) return end;
+      if (value >= std::min(rule.value, end) && value <= std::max(rule.value, end)) return {end, false};
       break;
     case BeyondRange::kHeld:
       break;
   }
-  return IsCoded(d.kind) ? DefaultCode(d) : end;
+  return {IsCoded(d.kind) ? DefaultCode(d) : end, false};
+}
+
+// The value held, and whether it counts as the value written.
+LoadedSetting HeldInRange(const SettingDescriptor& d, float value) {
+  if (IsCoded(d.kind) && value != std::trunc(value)) return {DefaultCode(d), false};  // a NaN too
+  if (std::isnan(value)) return {d.defaultValue, false};
+  if (value < d.low) return Outside(d, d.below, d.low, value);
+  if (value > d.high) return Outside(d, d.above, d.high, value);
+  return {value, true};
 }
 
 }  // namespace
 
-float SettingHeldInRange(const SettingDescriptor& d, float value) {
-  if (IsCoded(d.kind) && value != std::trunc(value)) return DefaultCode(d);  // a NaN too
-  if (std::isnan(value)) return d.defaultValue;
-  if (value < d.low) return Outside(d, d.below, d.low, value);
-  if (value > d.high) return Outside(d, d.above, d.high, value);
-  return value;
-}
+float SettingHeldInRange(const SettingDescriptor& d, float value) { return HeldInRange(d, value).value; }
 
 void HoldSettingsInRange(std::span<const SettingDescriptor> table, ParamsArray& params) {
   for (const SettingDescriptor& d : table) params(d.index) = SettingHeldInRange(d, params(d.index));
 }
 
-float SettingAsLoaded(std::span<const SettingDescriptor> table, int index, float value) {
+const SettingDescriptor* SettingOf(std::span<const SettingDescriptor> table, int index) {
   for (const SettingDescriptor& d : table) {
-    if (d.index == index) return SettingHeldInRange(d, value);
+    if (d.index == index) return &d;
   }
-  return std::isnan(value) ? 0.0f : value;
+  return nullptr;
+}
+
+LoadedSetting SettingAsLoaded(std::span<const SettingDescriptor> table, int index, float value) {
+  if (const SettingDescriptor* d = SettingOf(table, index)) return HeldInRange(*d, value);
+  if (std::isnan(value)) return {0.0f, false};
+  return {value, true};
 }
 
 }  // namespace qor8

@@ -80,11 +80,24 @@ float SettingHeldInRange(const SettingDescriptor& d, float value);
 // short), so a file from elsewhere cannot carry a value the program never accepts.
 void HoldSettingsInRange(std::span<const SettingDescriptor> table, ParamsArray& params);
 
+// The description of index `index` in a program's table; null where the table has none.
+const SettingDescriptor* SettingOf(std::span<const SettingDescriptor> table, int index);
+
+// A value as a load takes it, and whether that is the file's value as written. A correction the
+// table itself prescribes for a stored value (Becomes, such as a 0 that means "default") and a
+// value it keeps as it stands count as written; a row that held no number, a value held at the
+// end of its range, a code replaced by the default and a listed code loaded as the nearest one
+// that runs do not.
+struct LoadedSetting {
+  float value;
+  bool asWritten;
+};
+
 // The value a profile row gives index `index` of a program whose settings `table` describes,
 // as it is read: held as SettingHeldInRange holds it, so a row that holds no number (read as
 // NaN: text, an empty field, "-", "nan", "inf") gives the setting its default and never a code
 // of its own (0 is a live code: every abort check off). An index the table does not describe
 // takes a number as it stands and 0 for no number.
-float SettingAsLoaded(std::span<const SettingDescriptor> table, int index, float value);
+LoadedSetting SettingAsLoaded(std::span<const SettingDescriptor> table, int index, float value);
 
 }  // namespace qor8

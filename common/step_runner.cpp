@@ -34,7 +34,9 @@ void Step::operator()(const std::function<void()>& statement) {
       statement();
       return;
     } catch (const RunTimeError& error) {
-      const Answer answer = dialogs_.MessageBox(TextNamingFile(error.description(), title_.fileName),
+      std::string text = TextNamingFile(error.description(), title_.fileName);
+      if (!title_.note.empty()) text += "\r\n" + title_.note;
+      const Answer answer = dialogs_.MessageBox(text,
                                                 ErrorBoxTitle(error.number(), title_),
                                                 Buttons::RetryCancel, Icon::Warning);
       if (answer != Answer::Retry) throw StepCancelled{this};

@@ -28,6 +28,9 @@ struct StepBoxTitle {
   // The file the step reads, named in the box's text after the error's description ("File not
   // found: Qor8Cal.Dat") unless the description names it already: a title bar may be cut.
   std::string fileName;
+  // A line of its own under the error in the box's text: what Cancel leaves (a load's "Cancel:
+  // <file> is not loaded. ...").
+  std::string note;
 };
 
 // "Error # 53 Occured" (or "Error #  53 Occured" in the sign-position form), after the prefix.

@@ -1,9 +1,9 @@
 // Fuzz target: the profile reader, in both layouts (ProfileRecord with and without the tone
 // tables, LegacyProfileRecord). The first byte chooses the layout and how often the error box
 // is answered Retry; the rest is the file. Any run-time error must end in the box, never in a
-// crash, an endless read or a value out of its array. A profile read without an error is then
-// written and read back: every item must come back as it was (a double quote in a text as a
-// single quote, a line end as a blank).
+// crash, an endless read or a value out of its array. A profile read whole without an error is
+// then written and read back: every item must come back as it was (a double quote in a text as
+// a single quote, a line end as a blank), with nothing missing and every setting as written.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +68,11 @@ void RequireRoundTrip(ProfileStore& read, bool tones) {
   Require(written);
   SeqReader in(path);
   ProfileStore back;
-  Require(RunStep(dialogs, [&](Step& step) { ReadProfileRecord(in, back.View(tones), step); }));
+  ProfileReadReport report;
+  Require(RunStep(dialogs, [&](Step& step) { report = ReadProfileRecord(in, back.View(tones), step); }));
   Require(!in.HasData());
+  // Everything written is a number where a number is due, and a setting's row as it was read.
+  Require(!report.missing && report.settings.empty());
   for (int row = 1; row <= kProfileRows; ++row) {
     Require(back.Params(row) == read.Params(row));
     Require(back.comments(row) == AsWritten(read.comments(row)));
@@ -97,13 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProfileStore store;
   const bool legacy = (choice & 1) != 0;
   const bool tones = (choice & 2) != 0;
+  ProfileReadReport report;
   const bool done = RunStep(dialogs, [&](Step& step) {
-    if (legacy) {
-      ReadLegacyProfileRecord(reader, store.View(tones), step);
-    } else {
-      ReadProfileRecord(reader, store.View(tones), step);
-    }
+    report = legacy ? ReadLegacyProfileRecord(reader, store.View(tones), step)
+                    : ReadProfileRecord(reader, store.View(tones), step);
   });
-  if (done && dialogs.messages.empty()) RequireRoundTrip(store, tones);
+  // A read that stopped at a missing number is one a load takes nothing of.
+  if (done && dialogs.messages.empty() && !report.missing) RequireRoundTrip(store, tones);
   return 0;
 }

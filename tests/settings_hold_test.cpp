@@ -12,10 +12,17 @@
 #include <limits>
 #include <span>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "common/number_format.h"
+#include "common/profile_load.h"
 #include "common/profile_record.h"
 #include "common/settings.h"
 #include "common/step_runner.h"
+#include "common/testing/case_names.h"
+#include "common/testing/scratch_path.h"
 #include "common/testing/scripted_dialogs.h"
 
 namespace qor8 {
@@ -149,10 +156,14 @@ struct ProfileItems {
   ProfileTexts comments{};
   std::string title, model, serial, sub1, sub2;
 
+  ProfileRecordView View(std::span<const SettingDescriptor> table) {
+    return ProfileRecordView{Params, table, {&columns[0], &columns[1], &columns[2], &columns[3], &columns[4]},
+                             comments, title, model, serial, sub1, sub2};
+  }
+
   // Reads `text` in the 200-row layout or the older 64-row one, held by `table`.
   void Read(std::span<const SettingDescriptor> table, const std::string& text, bool legacy) {
-    const ProfileRecordView view{Params, table, {&columns[0], &columns[1], &columns[2], &columns[3], &columns[4]},
-                                 comments, title, model, serial, sub1, sub2};
+    const ProfileRecordView view = View(table);
     SeqReader in = SeqReader::FromText(text);
     ScriptedDialogs dialogs;
     ASSERT_TRUE(RunStep(dialogs, [&](Step& step) {
@@ -223,6 +234,109 @@ TEST(ProfileSettingsTest, AListedCodeLoadsAsItselfOrTheNearestCodeThatRuns) {
     items.Read(c.program->table(), ProfileText(GeneralText(c.in), kProfileRows), false);
     EXPECT_EQ(items.Params(c.index), c.out) << c.program->name << " row " << c.index << " = " << c.in;
   }
+}
+
+// ---- what a load says of the rows it took otherwise than written ---------------------------------
+
+// A profile of the program's own values (what its defaults leave in each row) with the rows of
+// `rows` as the file holds them, and `rest` after row 200.
+std::string ProfileWith(const Program& program, const std::map<int, std::string>& rows, const std::string& rest = {}) {
+  std::string text;
+  for (int row = 1; row <= kProfileRows; ++row) {
+    const SettingDescriptor* d = Find(program, row);
+    const auto damaged = rows.find(row);
+    text += damaged != rows.end() ? damaged->second : GeneralText(d && d->setByDefaults ? d->defaultValue : 0.0f);
+    text += ",1,2,3,4,5,\"c\"\r\n";
+  }
+  return text + rest;
+}
+
+struct ListCase {
+  const char* name;
+  const Program* program;
+  int row;
+  const char* written;
+  const char* line;  // the box's line for the row; null: the row is as written, no box
+};
+
+using testing::PrintTo;  // cases print as their names
+
+class SettingsListTest : public ::testing::TestWithParam<ListCase> {
+ protected:
+  // Loads `text` through the one load every open goes through, into `items`.
+  bool Load(const std::string& text, ProfileItems& items, const Program& program) {
+    std::ofstream(path, std::ios::binary) << text;
+    return LoadProfileFile(dialogs, path, items.View(program.table()), ProfileLoadSpec{});
+  }
+  ~SettingsListTest() override { std::filesystem::remove(path); }
+
+  const std::string path = ScratchPath("qor8_", ".prf");
+  ScriptedDialogs dialogs;
+};
+
+// A row that held no number, a value beyond the row's range and a listed code the program
+// cannot run are loaded by the rules above and listed, with what the file held and what was
+// taken; a correction the program prescribes for a stored value and a value it keeps are not.
+TEST_P(SettingsListTest, ARowTakenOtherwiseThanWrittenIsListed) {
+  const ListCase& c = GetParam();
+  ProfileItems items;
+  ASSERT_TRUE(Load(ProfileWith(*c.program, {{c.row, c.written}}), items, *c.program));
+  if (c.line == nullptr) {
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+    return;
+  }
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+  EXPECT_EQ(dialogs.messages[0].text, path + " was loaded, but these settings were not taken as written:\r\n" + c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, SettingsListTest,
+    ::testing::Values(
+        ListCase{"RandomSensitivityBeyondItsRange", &kRandom, 9, "99999999999999999999999",
+                 "Row 9 (sensitivity of input channel 1, mV/g): the file holds \"99999999999999999999999\"; 100000 was "
+                 "taken."},
+        ListCase{"ShockDurationWithNoNumber", &kShock, 3, "x",
+                 "Row 3 (pulse duration, ms): the file holds \"x\"; 10 was taken."},
+        ListCase{"SineUnitsEmpty", &kSine, 22, "",
+                 "Row 22 (units: 0 English, 1 Metric, 2 Hybrid): the file holds \"\"; 0 was taken."},
+        ListCase{"RandomListedCodeItCannotRun", &kRandom, 6, "0",
+                 "Row 6 (frequency range: 1 1-500, 2 2-1000, 3 5-2000, 4 10-4000 Hz (0 0.5-250 Hz: its menu item is "
+                 "disabled and it cannot run here: it loads as 1)): the file holds \"0\"; 1 was taken."},
+        ListCase{"SineSweepTypeBetweenCodes", &kSine, 3, "1.5",
+                 "Row 3 (sweep type: 1 Logarithmic, 2 Linear, 3 MIL-167): the file holds \"1.5\"; 1 was taken."},
+        ListCase{"ShockAmplitudeBelowItsRange", &kShock, 2, "0.1",
+                 "Row 2 (pulse amplitude, g peak (Metric m/s^2)): the file holds \"0.1\"; 0.5 was taken."},
+        ListCase{"RandomRowOfNoSetting", &kRandom, 150, "abc",
+                 "Row 150 (no setting of this program): the file holds \"abc\"; 0 was taken."},
+        ListCase{"RandomDriveLimitZeroBecomesFive", &kRandom, 31, "0", nullptr},
+        ListCase{"ShockTriggerLevelZeroBecomesOne", &kShock, 59, "0", nullptr},
+        ListCase{"ShockAbortLimitsAboveTwentyAreKept", &kShock, 8, "99", nullptr},
+        ListCase{"SineXZoomZeroBecomesThree", &kSine, 51, "0", nullptr},
+        ListCase{"RandomCurrentSourceNotSetIsOff", &kRandom, 111, "0", nullptr}),
+    testing::CaseName());
+
+// Several rows make one box, in row order; a load that is not committed (a number the profile
+// is drawn from holds none) lists nothing: the file is not in force.
+TEST_F(SettingsListTest, OneBoxForTheRowsAndNoneForALoadNotCommitted) {
+  ProfileItems items;
+  ASSERT_TRUE(Load(ProfileWith(kShock, {{22, "7"}, {9, "1"}}), items, kShock));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, path + " was loaded, but these settings were not taken as written:\r\n"
+                                             "Row 9 (sensitivity of input channel 1, mV/g): the file holds \"1\"; 5 was taken.\r\n"
+                                             "Row 22 (units: 0 English, 1 Metric, 2 Hybrid): the file holds \"7\"; 0 was taken.");
+
+  dialogs.messages.clear();
+  ProfileItems untouched;
+  std::string text = ProfileWith(kShock, {{22, "7"}});
+  text.replace(text.find(",1,2,3,4,5,"), 3, ",x,");  // row 1's first column
+  EXPECT_FALSE(Load(text, untouched, kShock));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, path + " was not loaded: row 1, item 2 holds no number where a number is "
+                                             "needed (\"x\"). The profile in force stays as it was.");
+  EXPECT_EQ(untouched.Params(22), 0.0f);
+  EXPECT_EQ(untouched.columns[0](2), 0.0f);
 }
 
 }  // namespace

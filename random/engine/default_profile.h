@@ -12,10 +12,10 @@ inline constexpr const char* kDefaultProfileName = "QorFileR.000";
 // Where the random controller keeps the items of its profile file (with both tone tables).
 ProfileRecordView RandomProfileRecord(RandomContext& ctx);
 
-// Reads "QorFileR.000" from the working folder (every item only while the file has data
-// left), then names it in `ProfileFileName` and shows `TestTitle` in `lblTestTitle`. A failure
-// shows the Retry/Cancel box titled "Error Loading Default Profile (QorFileR.000)", CR LF,
-// " Error # n Occured"; after Cancel the items not read keep their defaults.
+// Loads "QorFileR.000" from the working folder (see LoadDefaultProfileFile: all of it or
+// nothing), then names it in `ProfileFileName` and shows `TestTitle` in `lblTestTitle`. A
+// failure shows the Retry/Cancel box titled "Error Loading Default Profile (QorFileR.000)", CR
+// LF, " Error # n Occured"; after Cancel every item keeps its built-in default.
 void LoadDefaultProfile(RandomContext& ctx);
 
 }  // namespace qor8

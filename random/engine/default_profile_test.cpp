@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/profile_load.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -20,7 +21,8 @@ TEST_F(DefaultProfileTest, MissingFileShowsTheLoaderBoxAndKeepsTheDefaults) {
   LoadDefaultProfile(ctx);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, "Error Loading Default Profile (QorFileR.000)\r\n Error # 53 Occured");
-  EXPECT_EQ(dialogs.messages[0].text, "File not found: QorFileR.000");
+  EXPECT_EQ(dialogs.messages[0].text,
+            "File not found: QorFileR.000\r\nCancel: QorFileR.000 is not loaded. The built-in profile stays in force.");
   EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
   EXPECT_EQ(ctx.Params(kParamTestDuration), 600.0f);
   EXPECT_EQ(forms.Caption("lblTestTitle"), "");
@@ -48,7 +50,14 @@ TEST_F(DefaultProfileTest, ShortFileLoadsWhatItHolds) {
   WriteFile("QorFileR.000", text);
   ctx.Params(0) = 3;
   LoadDefaultProfile(ctx);
-  EXPECT_TRUE(dialogs.messages.empty());
+  // The short file is no failure; its settings beyond their ranges are listed in one box, the
+  // first ones line by line and the rest counted.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
+  EXPECT_EQ(dialogs.messages[0].text.rfind("QorFileR.000 was loaded, but these settings were not taken as written:\r\n"
+                                           "Row 3 (analysis window: 1 Hamming, 2 Hanning, 3 Rectangular, 4 Blackman): "
+                                           "the file holds \"1003\"; 3 was taken.\r\n", 0), 0u);
+  EXPECT_NE(dialogs.messages[0].text.find(" more rows."), std::string::npos);
   EXPECT_EQ(ctx.Params(0), 3.0f);
   EXPECT_EQ(ctx.Params(100), 1100.0f);
   EXPECT_EQ(ctx.Params(120), 1.0f);  // row 101 on keeps its default

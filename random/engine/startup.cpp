@@ -31,7 +31,7 @@ void StartProgram(RandomContext& ctx) {
   });
   StartupStep(ctx, [&] { ApplySpectralLines(s.spectra, ctx.Params); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
-  HoldRandomSettingsInRange(ctx.Params);  // the profile's settings, also of a load cut short
+  HoldRandomSettingsInRange(ctx.Params);  // the settings in force, the file's or the built-in ones
   StartupStep(ctx, [&] {
     BoardContext board = ctx.Board();
     StartHardware(board);

@@ -40,10 +40,7 @@ void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
   const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
   const bool opened =
       OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx), p.ProfileFileName);
-  if (!opened) {
-    HoldRandomSettingsInRange(ctx.Params);  // what a load cut short has read
-    return;
-  }
+  if (!opened) return;
   ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
   HoldRandomSettingsInRange(ctx.Params);
   BoardContext board = ctx.Board();

@@ -265,13 +265,17 @@ TEST_F(FileCommandsTest, EqualizationCurveRoundTripShortLongAndRefusedFiles) {
   EXPECT_EQ(drive(511), 3.0f);
   EXPECT_NE(dialogs.messages.back().text.find("600"), std::string::npos);
 
-  // A negative or non-finite value refuses the whole file.
-  for (const char* bad : {"1\r\n-2\r\n", "1\r\n1E+39\r\n"}) {
+  // A negative or non-finite value refuses the whole file, and so does one that holds no number
+  // (never read as 0): the box names the file and the value.
+  for (const char* bad : {"1\r\n-2\r\n", "1\r\n1E+39\r\n", "1\r\n2\r\nx\r\n"}) {
     WriteFile("bad.eq", bad);
     dialogs.QueueFileName("bad.eq");
     FileOpenEqualClick(ctx);
     EXPECT_EQ(drive(0), EqualizationCeiling(ctx.Params));
+    EXPECT_EQ(drive(2), 3.0f);
   }
+  EXPECT_EQ(dialogs.messages.back().text, "bad.eq was not loaded: value 3 holds no number where a number is needed "
+                                          "(\"x\"). The drive spectrum stays as it was.");
 }
 
 TEST_F(FileCommandsTest, ClipboardTextLinesAndNumbers) {

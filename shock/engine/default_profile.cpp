@@ -21,7 +21,7 @@ ProfileRecordView ShockProfileRecord(ShockContext& ctx) {
 void LoadDefaultProfile(ShockContext& ctx) {
   LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kShockDefaultProfileName, ShockProfileRecord(ctx),
                          ctx.state.profile.ProfileFileName);
-  HoldShockSettingsInRange(ctx.Params);  // what the file gave, also when the load was cut short
+  HoldShockSettingsInRange(ctx.Params);  // the settings in force, the file's or the built-in ones
 }
 
 }  // namespace qor8

@@ -12,10 +12,10 @@ inline constexpr const char* kShockDefaultProfileName = "QorFileC.000";
 // Where the shock controller keeps the items of its profile file.
 ProfileRecordView ShockProfileRecord(ShockContext& ctx);
 
-// Reads "QorFileC.000" from the working folder (partial reads stay), names it in
-// `ProfileFileName` and shows `TestTitle`. A failure shows the loader's Retry/Cancel box; after
-// Cancel the name stays. Either way the settings read are then held in their ranges (a
-// transient trigger level P(59) of 0 becomes 1).
+// Loads "QorFileC.000" from the working folder (see LoadDefaultProfileFile: all of it or
+// nothing), names it in `ProfileFileName` and shows `TestTitle`. A failure shows the loader's
+// Retry/Cancel box; after Cancel the built-in profile and the name stay. Either way the settings
+// in force are then held in their ranges (a transient trigger level P(59) of 0 becomes 1).
 void LoadDefaultProfile(ShockContext& ctx);
 
 }  // namespace qor8

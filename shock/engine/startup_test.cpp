@@ -9,6 +9,8 @@
 #include <string>
 
 #include "board/channel_gains.h"
+#include "common/number_format.h"
+#include "common/profile_load.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "shock/engine/default_profile.h"
@@ -37,7 +39,9 @@ class ShockStartupTest : public testing::ShockEngineTest {
 TEST_F(ShockStartupTest, EmptyFolderWithoutCardsRunsOnTheBuiltInDefaultsInDemoMode) {
   StartProgram(ctx);
   EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 53 Occured"), 1);
-  EXPECT_EQ(dialogs.messages.front().text, "File not found: QorFileC.000");  // named in the text too
+  // Named in the text too; Cancel has left the file not loaded.
+  EXPECT_EQ(dialogs.messages.front().text,
+            "File not found: QorFileC.000\r\nCancel: QorFileC.000 is not loaded. The built-in profile stays in force.");
   EXPECT_EQ(BoxesTitled("Install Error"), 1);
   EXPECT_EQ(ctx.state.run.DemoMode, 1.0f);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
@@ -77,7 +81,9 @@ TEST_F(ShockStartupTest, ShortDefaultProfileLoadsWhatItHoldsAndHardwareSetsThePr
   WriteFile("Qor8Cal.Dat", factors);
   UseSim({.cards = 1});
   StartProgram(ctx);
-  for (const auto& m : dialogs.messages) ADD_FAILURE() << m.title << ": " << m.text;
+  // The short file is no failure; the rows beyond their menus' ranges are listed.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileC.000");
   EXPECT_EQ(ctx.Params(kParamDurationMs), 30.0f);
   EXPECT_EQ(ctx.Params(50), 1050.0f);
@@ -104,23 +110,52 @@ TEST_F(ShockStartupTest, StoredTriggerLevelOfZeroLoadsAsOne) {
   EXPECT_EQ(ctx.state.profile.SubTitle1, "sub");
 }
 
-// Settings a default profile gives beyond what their prompts accept are held, also when an
-// unreadable item cuts the load short: an equalization level of 1E30 is the menu's 10, not a
-// pulse at the drive cap; abort limits above 20 keep the checks off, as the file means.
-TEST_F(ShockStartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
-  std::string text = ProfileRows(39, [](int i) {
-    if (i == kParamEqualizationLevel || i == kParamPreCompensation) return 1e30f;
-    if (i == kParamAbortLimitDb) return 99.0f;
-    const SettingDescriptor* d = FindShockSetting(i);
-    return d ? d->defaultValue : 0.0f;
-  });
-  WriteFile("QorFileC.000", text + "1E39,0,0,0,0,0,\"\"\r\n");
+// Rows 1 to 39 of a default profile: the program's defaults but for an equalization level and a
+// pre-pulse compensation of 1E30 and abort limits of 99.
+std::string RowsBeyondTheirPrompts() {
+  std::string text;
+  for (int i = 1; i <= 39; ++i) {
+    float value = 0;
+    if (i == kParamEqualizationLevel || i == kParamPreCompensation) {
+      value = 1e30f;
+    } else if (i == kParamAbortLimitDb) {
+      value = 99;
+    } else if (const SettingDescriptor* d = FindShockSetting(i)) {
+      value = d->defaultValue;
+    }
+    text += GeneralText(value) + ",0,0,0,0,0,\"\"\r\n";
+  }
+  return text;
+}
+
+// Settings a default profile gives beyond what their prompts accept are held and listed: an
+// equalization level of 1E30 is the menu's 10, not a pulse at the drive cap. Abort limits above
+// 20 keep the checks off, as the file means: kept, not listed.
+TEST_F(ShockStartupTest, DefaultProfileSettingsAreHeldAndListed) {
+  WriteFile("QorFileC.000", RowsBeyondTheirPrompts());
   StartProgram(ctx);
-  EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 6 Occured"), 1);
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
+  ASSERT_EQ(BoxesTitled(kSettingsNotAsWrittenTitle), 1);
+  EXPECT_EQ(dialogs.messages.front().text,
+            "QorFileC.000 was loaded, but these settings were not taken as written:\r\n"
+            "Row 17 (equalization level, g): the file holds \"1E+30\"; 10 was taken.\r\n"
+            "Row 35 (pre-pulse compensation, percent of the peak; below 1 Manual Compensation makes it 13): "
+            "the file holds \"1E+30\"; 25 was taken.");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileC.000");
   EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 10.0f);
   EXPECT_EQ(ctx.Params(kParamPreCompensation), 25.0f);
   EXPECT_EQ(ctx.Params(kParamAbortLimitDb), 99.0f);
+}
+
+// An unreadable item cuts the load short: after Cancel nothing of the file is in force.
+TEST_F(ShockStartupTest, ADefaultProfileCutShortTakesNothing) {
+  WriteFile("QorFileC.000", RowsBeyondTheirPrompts() + "1E39,0,0,0,0,0,\"\"\r\n");
+  StartProgram(ctx);
+  EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 6 Occured"), 1);
+  EXPECT_EQ(BoxesTitled(kSettingsNotAsWrittenTitle), 0);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
+  EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 3.0f);
+  EXPECT_EQ(ctx.Params(kParamPreCompensation), 16.7f);
+  EXPECT_EQ(ctx.Params(kParamAbortLimitDb), 6.0f);
 }
 
 using testing::PrintTo;  // cases print as their names

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/profile_load.h"
 #include "common/testing/record_parser.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/testing/shock_test_support.h"
@@ -60,8 +61,8 @@ TEST_F(FileMenuTest, ASavedProfileHas205RecordsAndReadsBackWhole) {
 }
 
 // An opened profile is held in the ranges of the menus before it is applied; a compensation
-// level below 1 is the 13 that Manual Compensation makes of it; units beyond their codes are
-// the default English units.
+// level below 1 is the 13 that Manual Compensation makes of it (no damage: not listed); units
+// beyond their codes are the default English units. The rows not taken as written are listed.
 TEST_F(FileMenuTest, AnOpenedProfileIsHeldInTheRangesOfItsMenus) {
   ctx.Params(kParamEqualizationLevel) = 1e30f;
   ctx.Params(kParamPreCompensation) = 0;
@@ -76,7 +77,12 @@ TEST_F(FileMenuTest, AnOpenedProfileIsHeldInTheRangesOfItsMenus) {
   EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 10.0f);
   EXPECT_EQ(ctx.Params(kParamPreCompensation), 13.0f);
   EXPECT_EQ(ctx.Params(kParamUnits), 0.0f);
-  EXPECT_TRUE(dialogs.messages.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "wild.prf was loaded, but these settings were not taken as written:\r\n"
+            "Row 17 (equalization level, g): the file holds \"1E+30\"; 10 was taken.\r\n"
+            "Row 22 (units: 0 English, 1 Metric, 2 Hybrid): the file holds \"1E+30\"; 0 was taken.");
 }
 
 TEST_F(FileMenuTest, AShortProfileLoadsItsRowsAndKeepsTheRest) {
@@ -88,7 +94,9 @@ TEST_F(FileMenuTest, AShortProfileLoadsItsRowsAndKeepsTheRest) {
   EXPECT_EQ(ctx.Params(100), 100);
   EXPECT_EQ(ctx.Params(150), 77);
   EXPECT_EQ(ctx.state.profile.SubTitle1, "kept");
-  EXPECT_TRUE(dialogs.messages.empty());
+  // The short file is no failure; only its settings beyond their ranges are listed.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
 }
 
 TEST_F(FileMenuTest, AShortOlderProfileFailsAndCancelAppliesNothing) {

@@ -14,6 +14,7 @@ namespace qor8 {
 namespace {
 
 constexpr const char* kPattern = "QorWaveC.*";
+constexpr const char* kOpenTitle = "Qor-8 Open Custom Waveshape";
 
 constexpr std::string_view kClassicalShapes[] = {
     "mnuShockShapeHalfsine", "mnuShockShapeTriangle", "mnuShockShapeTrap",
@@ -30,10 +31,11 @@ float ParseWaveshapeValue(const std::string& item) {
   return static_cast<float>(value);
 }
 
-void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {
+std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {
   std::string item;
   for (int i = 0; i < kWaveshapeValues; ++i) {
     step([&] { item = reader.ReadText(); });
+    if (!IsNumericText(item)) return MissingNumber{"value " + std::to_string(i + 1), item};
     // Taken apart from the read, so Retry meets the same item again instead of the next one.
     step([&] { staging(i) = ParseWaveshapeValue(item); });
   }
@@ -43,6 +45,7 @@ void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {
     }
     throw RunTimeError(kErrInvalidCall, kNoPulseText);
   });
+  return std::nullopt;
 }
 
 void ShockShapeCustomClick(ShockContext& ctx) {
@@ -51,18 +54,24 @@ void ShockShapeCustomClick(ShockContext& ctx) {
   ctx.Params(kParamShape) = 9;
 
   const FileDialogResult chosen = ctx.dialogs.FileDialog(
-      {FileDialogKind::Open, "Qor-8 Open Custom Waveshape",
+      {FileDialogKind::Open, kOpenTitle,
        "All Waveshapes (QorWaveC.*)|QorWaveC.*|All WaveFiles (*.dat)|*.dat|All Files (*.*)|*.*",
        kPattern});
   if (chosen.cancelled || IsCancelledName(chosen.fileName, kPattern)) return;
 
   PulseArray staging = ctx.state.tables.CustomWaveshape;
   SeqReader reader;
+  std::optional<MissingNumber> missing;
   const bool read = RunStep(ctx.dialogs, [&](Step& step) {
     step([&] { reader.Open(chosen.fileName, kWaveshapeMaxBytes); });
-    ReadWaveshape(step, reader, staging);
+    missing = ReadWaveshape(step, reader, staging);
   });
   if (!read) return;
+  if (missing) {
+    ctx.dialogs.MessageBox(MissingNumberText(chosen.fileName, *missing, "The waveshape in force stays as it was."),
+                           kOpenTitle, Buttons::Ok, Icon::Warning);
+    return;
+  }
   for (int i = 0; i < kWaveshapeValues; ++i) ctx.state.tables.CustomWaveshape(i) = staging(i);
   ApplyProfile(ctx);
 }

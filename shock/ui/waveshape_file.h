@@ -3,8 +3,10 @@
 // ends between them), each the demanded acceleration of one sample of the reference as a
 // multiple of the test level. Anything after the 1024th number is ignored.
 
+#include <optional>
 #include <string>
 
+#include "common/not_loaded.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "shock/engine/pulse_arrays.h"
@@ -24,13 +26,16 @@ float ParseWaveshapeValue(const std::string& item);
 inline constexpr const char* kNoPulseText = "The waveshape has no value other than 0: it gives no pulse.";
 
 // Reads values 0 to 1023 into `staging`, each read as a guarded statement of `step`, then
-// refuses a waveshape with no value other than 0 (a guarded statement too).
-void ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging);
+// refuses a waveshape with no value other than 0 (a guarded statement too). An item that holds
+// no number (empty, a word, "nan") ends the read: it is returned, and the waveshape is not one
+// to load.
+std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging);
 
 // "Custom Shape": the classical shapes unchecked, Custom Shape checked and P(1) := 9 (even if
 // the dialog is then cancelled); the open dialog; the file read into a staging table (a failing
 // read shows the Retry/Cancel box). Only a whole read replaces `CustomWaveshape` and applies the
-// profile; Cancel keeps the previous table, as does an all-zero waveshape refused.
+// profile; Cancel keeps the previous table, as does an all-zero waveshape refused and a file
+// with an item that holds no number (one box names the file and the value).
 void ShockShapeCustomClick(ShockContext& ctx);
 
 }  // namespace qor8

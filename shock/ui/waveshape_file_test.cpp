@@ -58,24 +58,37 @@ TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
   struct Case {
     const char* name;
     std::string text;
-    int error;
+    int error;  // 0: an item that holds no number
+    const char* item = "";
   };
   // 500 good values, the bad one, then more than enough good ones.
   const std::string good = Values(500, 8), more = Values(1024, 1);
   std::string zeros;
   for (int i = 0; i < 1024; ++i) zeros += "0,-0.0\r\n";
-  for (const Case& c : {Case{"shorter", Values(1000, 1), 62}, Case{"word", good + "abc\r\n" + more, 13},
-                        Case{"empty", good + ",,\r\n" + more, 13}, Case{"nan", good + "nan\r\n" + more, 13},
+  for (const Case& c : {Case{"shorter", Values(1000, 1), 62}, Case{"word", good + "abc\r\n" + more, 0, "abc"},
+                        Case{"empty", good + ",,\r\n" + more, 0, ""}, Case{"nan", good + "nan\r\n" + more, 0, "nan"},
                         Case{"beyond", good + "1E39\r\n" + more, 6}, Case{"zeros", zeros, 5}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
-    dialogs.QueueAnswer(Answer::Retry);  // the same item fails again
-    dialogs.QueueAnswer(Answer::Cancel);
+    if (c.error != 0) {
+      dialogs.QueueAnswer(Answer::Retry);  // the same item fails again
+      dialogs.QueueAnswer(Answer::Cancel);
+    }
     ctx.state.run.EqualizedFlag = 1;
     Open(c.name);
-    ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
-    EXPECT_EQ(dialogs.messages[0].title, "Error # " + std::to_string(c.error) + " Occured") << c.name;
-    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+    if (c.error == 0) {
+      // Reading it again gives the same: one box names the file and the value, nothing to retry.
+      ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+      EXPECT_EQ(dialogs.messages[0].title, "Qor-8 Open Custom Waveshape") << c.name;
+      EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+      EXPECT_EQ(dialogs.messages[0].text, std::string(c.name) +
+                                              " was not loaded: value 501 holds no number where a number is needed (\"" +
+                                              c.item + "\"). The waveshape in force stays as it was.");
+    } else {
+      ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
+      EXPECT_EQ(dialogs.messages[0].title, "Error # " + std::to_string(c.error) + " Occured") << c.name;
+      EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+    }
     if (c.error == 5) {
       EXPECT_EQ(dialogs.messages[0].text, kNoPulseText);
     }

@@ -10,7 +10,7 @@ ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(c
 void LoadDefaultProfile(SineContext& ctx) {
   LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kSineDefaultProfileName, SineProfileRecord(ctx),
                          ctx.state.profile.ProfileFileName);
-  HoldSineSettingsInRange(ctx.Params);  // what the file gave, also when the load was cut short
+  HoldSineSettingsInRange(ctx.Params);  // the settings in force, the file's or the built-in ones
 }
 
 }  // namespace qor8

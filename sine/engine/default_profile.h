@@ -11,9 +11,9 @@ inline constexpr const char* kSineDefaultProfileName = "QorFileS.000";
 // Where the sine program keeps the items of its profile file (no tone tables).
 ProfileRecordView SineProfileRecord(SineContext& ctx);
 
-// Reads "QorFileS.000" from the working folder; the test title goes to `TestTitle` and
-// `lblTestTitle` (empty when the file ends before it). The settings read, also of a load cut
-// short, are then held in their ranges.
+// Loads "QorFileS.000" from the working folder (see LoadDefaultProfileFile: all of it or
+// nothing); the test title goes to `TestTitle` and `lblTestTitle`. The settings in force are
+// then held in their ranges.
 void LoadDefaultProfile(SineContext& ctx);
 
 }  // namespace qor8

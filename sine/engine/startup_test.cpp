@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/profile_load.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_test_support.h"
 
@@ -37,7 +38,8 @@ TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) 
   EXPECT_EQ(titles, (Lines{"Error Loading Default Profile (QorFileS.000)", "Install Error",
                            "Error Loading Calibration Factors File (Qor8Cal.Dat)"}));
   // The text names the file as well: a title bar may be cut.
-  EXPECT_EQ(dialogs.messages.front().text, "File not found: QorFileS.000");
+  EXPECT_EQ(dialogs.messages.front().text,
+            "File not found: QorFileS.000\r\nCancel: QorFileS.000 is not loaded. The built-in profile stays in force.");
   EXPECT_EQ(dialogs.messages.back().text, "File not found: Qor8Cal.Dat");
   EXPECT_EQ(ctx.state.run.Frequency, 5.0f);
   EXPECT_EQ(ctx.state.profile.ProfileEndFrequency, 5000.0f);
@@ -69,10 +71,9 @@ TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {
   EXPECT_EQ(ctx.board.PortBValue, 3);
 }
 
-// Settings a default profile gives beyond what their menus accept are held, also when an
-// unreadable item cuts the load short: units of 1E30 are the default English units, not
-// Hybrid (a mils row read as mm); a pass pace of 1E-30 is the default 10 passes a second.
-TEST_F(StartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
+// Rows 1 to 66 of a default profile: the program's defaults but for units of 1E30, a sweep rate
+// of 1E-30 and a pass pace of 1E-30.
+std::vector<std::string> RowsBeyondTheirMenus() {
   std::vector<std::string> rows;
   for (int i = 1; i <= 66; ++i) {
     const SettingDescriptor* d = FindSineSetting(i);
@@ -80,14 +81,44 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAlsoWhenTheLoadIsCutShort) {
                                                         : std::to_string(d ? d->defaultValue : 0.0f);
     rows.push_back(value + R"(,0,0,0,0,0,"")");
   }
+  return rows;
+}
+
+// Settings a default profile gives beyond what their menus accept are held: units of 1E30 are
+// the default English units, not Hybrid (a mils row read as mm); a sweep rate of 1E-30 is the
+// menu's least. Both are listed in one box; a pass pace below 1 is the program's own 10 and is
+// not.
+TEST_F(StartupTest, DefaultProfileSettingsAreHeldAndListed) {
+  WriteFile("QorFileS.000", Profile(RowsBeyondTheirMenus(), "read"));
+  StartProgram(ctx);
+  ASSERT_FALSE(dialogs.messages.empty());
+  const ShownMessageBox& box = dialogs.messages.front();
+  EXPECT_EQ(box.title, kSettingsNotAsWrittenTitle);
+  EXPECT_EQ(box.text,
+            "QorFileS.000 was loaded, but these settings were not taken as written:\r\n"
+            "Row 4 (sweep rate: octaves/min, Hz/s or step Hz by the type): the file holds \"1E-30\"; 0.01 was taken.\r\n"
+            "Row 22 (units: 0 English, 1 Metric, 2 Hybrid): the file holds \"1E30\"; 0 was taken.");
+  EXPECT_EQ(ctx.Params(kSineUnits), 0.0f);
+  EXPECT_EQ(ctx.Params(kSinePassRate), 10.0f);
+  EXPECT_EQ(ctx.Params(4), 0.01f);
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileS.000");
+}
+
+// An unreadable item cuts the load short: after Cancel nothing of the file is in force, the
+// box has said so, and no list of settings follows.
+TEST_F(StartupTest, ADefaultProfileCutShortTakesNothing) {
+  std::vector<std::string> rows = RowsBeyondTheirMenus();
   rows.push_back(R"(1E39,0,0,0,0,0,"")");  // beyond a single: the load stops here
   WriteFile("QorFileS.000", Profile(rows, "never read"));
   StartProgram(ctx);
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages.front().title, "Error Loading Default Profile (QorFileS.000)\r\n Error # 6 Occured");
+  EXPECT_EQ(dialogs.messages.front().text,
+            "Overflow: QorFileS.000\r\nCancel: QorFileS.000 is not loaded. The built-in profile stays in force.");
+  for (const ShownMessageBox& m : dialogs.messages) EXPECT_NE(m.title, kSettingsNotAsWrittenTitle);
   EXPECT_EQ(ctx.Params(kSineUnits), 0.0f);
   EXPECT_EQ(ctx.Params(kSinePassRate), 10.0f);
-  EXPECT_EQ(ctx.Params(4), 0.01f);
+  EXPECT_EQ(ctx.Params(4), 3.0f);  // the built-in rate, not the file's
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
 }
 

@@ -1,0 +1,100 @@
+#include "common/profile_load.h"
+
+#include "common/number_format.h"
+#include "common/seq_file.h"
+
+namespace qor8 {
+
+ProfileStaging::ProfileStaging(const ProfileRecordView& live)
+    : params_(live.Params),
+      settings_(live.settings),
+      comments_(live.comments),
+      title_(live.TestTitle),
+      model_(live.AccelModel),
+      serial_(live.AccelSerial),
+      sub1_(live.SubTitle1),
+      sub2_(live.SubTitle2) {
+  for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c] = *live.columns[c];
+  if (live.RorTable != nullptr) ror_ = std::make_unique<ToneCells>(*live.RorTable);
+  if (live.SorTable != nullptr) sor_ = std::make_unique<ToneCells>(*live.SorTable);
+}
+
+ProfileRecordView ProfileStaging::View() {
+  return ProfileRecordView{params_,
+                           settings_,
+                           {&columns_[0], &columns_[1], &columns_[2], &columns_[3], &columns_[4]},
+                           comments_,
+                           title_,
+                           model_,
+                           serial_,
+                           sub1_,
+                           sub2_,
+                           ror_.get(),
+                           sor_.get()};
+}
+
+void ProfileStaging::CommitTo(const ProfileRecordView& live) const {
+  live.Params = params_;
+  for (std::size_t c = 0; c < columns_.size(); ++c) *live.columns[c] = columns_[c];
+  live.comments = comments_;
+  live.TestTitle = title_;
+  live.AccelModel = model_;
+  live.AccelSerial = serial_;
+  live.SubTitle1 = sub1_;
+  live.SubTitle2 = sub2_;
+  if (live.RorTable != nullptr && ror_) *live.RorTable = *ror_;
+  if (live.SorTable != nullptr && sor_) *live.SorTable = *sor_;
+}
+
+std::string SettingsNotAsWrittenText(const std::string& file, std::span<const SettingDescriptor> table,
+                                     const std::vector<SettingNotAsWritten>& rows) {
+  std::string text = file + " was loaded, but these settings were not taken as written:";
+  int listed = 0;
+  for (const SettingNotAsWritten& row : rows) {
+    if (listed == kSettingsListedAtMost) break;
+    const SettingDescriptor* d = SettingOf(table, row.row);
+    text += "\r\nRow " + std::to_string(row.row) + " (" + (d != nullptr ? d->meaning : "no setting of this program") +
+            "): the file holds \"" + ItemAsQuoted(row.written) + "\"; " + GeneralText(row.taken) + " was taken.";
+    ++listed;
+  }
+  const auto more = rows.size() - static_cast<std::size_t>(listed);
+  if (more > 0) text += "\r\n... and " + std::to_string(more) + " more rows.";
+  return text;
+}
+
+bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
+                     const ProfileLoadSpec& spec) {
+  ProfileStaging staging(live);
+  ProfileRecordView view = staging.View();
+  if (spec.startTitle != nullptr) view.TestTitle = *spec.startTitle;
+  StepBoxTitle errorBox = spec.errorBox;
+  errorBox.note = NotLoadedOnCancel(path, spec.kept);
+  ProfileReadReport report;
+  const bool read = RunStep(
+      dialogs,
+      [&](Step& step) {
+        // Row 0 is not part of a profile: it is never read and keeps its value.
+        SeqReader reader;
+        step([&] {
+          reader.Open(path);
+          reader.RequireNumberData();
+        });
+        report = spec.layout == ProfileLayout::kLegacy ? ReadLegacyProfileRecord(reader, view, step)
+                                                       : ReadProfileRecord(reader, view, step);
+      },
+      errorBox);
+  if (!read) return false;
+  if (report.missing) {
+    dialogs.MessageBox(MissingNumberText(path, *report.missing, spec.kept), spec.noticeTitle, Buttons::Ok,
+                       Icon::Warning);
+    return false;
+  }
+  staging.CommitTo(live);
+  if (!report.settings.empty()) {
+    dialogs.MessageBox(SettingsNotAsWrittenText(path, live.settings, report.settings), kSettingsNotAsWrittenTitle,
+                       Buttons::Ok, Icon::Warning);
+  }
+  return true;
+}
+
+}  // namespace qor8

@@ -1,0 +1,73 @@
+#pragma once
+// The one load of a profile file that every open goes through: the default profile at start-up
+// and File > Open Profile and Open Qor-4 Profile, in the three controllers.
+//
+// A load is all or nothing. The file is read into a staging copy that starts from the present
+// values (so items missing at the end of the file keep theirs) and is committed only when the
+// whole read has completed. A read that fails shows the Retry/Cancel box, which says that Cancel
+// leaves the file not loaded; a number the profile is drawn from that holds none shows one box
+// naming the file and the place. Either way the profile in force stays whole. After a commit,
+// the setting rows taken otherwise than written are listed in one box.
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/dialogs.h"
+#include "common/profile_record.h"
+#include "common/step_runner.h"
+
+namespace qor8 {
+
+// A copy of every item of a profile record.
+class ProfileStaging {
+ public:
+  explicit ProfileStaging(const ProfileRecordView& live);
+  // The copy, as a view to read into.
+  ProfileRecordView View();
+  // Writes the copy into the program's items.
+  void CommitTo(const ProfileRecordView& live) const;
+
+ private:
+  ParamsArray params_;
+  std::span<const SettingDescriptor> settings_;
+  std::array<ProfileValues, 5> columns_;
+  ProfileTexts comments_;
+  std::string title_, model_, serial_, sub1_, sub2_;
+  std::unique_ptr<ToneCells> ror_, sor_;
+};
+
+enum class ProfileLayout { kProfile, kLegacy };
+
+inline constexpr const char* kProfileKeptText = "The profile in force stays as it was.";
+inline constexpr const char* kBuiltInProfileKeptText = "The built-in profile stays in force.";
+// The title of the box that lists the settings a load took otherwise than written.
+inline constexpr const char* kSettingsNotAsWrittenTitle = "Settings Not Taken As Written";
+// The most rows that box lists one by one; it counts the rest.
+inline constexpr int kSettingsListedAtMost = 20;
+
+struct ProfileLoadSpec {
+  ProfileLayout layout = ProfileLayout::kProfile;
+  // How the Retry/Cancel box of a failing read is titled.
+  StepBoxTitle errorBox;
+  // The title of the box that names a missing number.
+  std::string noticeTitle;
+  // What the boxes say stays in force when the file is not loaded.
+  std::string kept = kProfileKeptText;
+  // What the staged test title starts from, when not the present one (File menu: the caption).
+  const std::string* startTitle = nullptr;
+};
+
+// Loads `path` into `live` as described above. Returns true when the file was read whole and
+// committed.
+bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
+                     const ProfileLoadSpec& spec);
+
+// The text of the box listing the settings a load took otherwise than written: the file, then a
+// line a row, "Row 9 (<meaning>): the file holds "x"; 10 was taken."
+std::string SettingsNotAsWrittenText(const std::string& file, std::span<const SettingDescriptor> table,
+                                     const std::vector<SettingNotAsWritten>& rows);
+
+}  // namespace qor8

@@ -1,0 +1,229 @@
+// A profile is taken as written or not at all, in the three controllers: the start-up's default
+// profile and File > Open Profile and Open Qor-4 Profile all go through one staged load. A file
+// in which a number the profile is drawn from holds none, and one whose read fails part way and
+// is cancelled, leave the profile in force whole, with one box that names the file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board_test_support.h"
+#include "common/profile_load.h"
+#include "common/seq_file.h"
+#include "common/step_runner.h"
+#include "common/testing/case_names.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/profile_text.h"
+#include "common/testing/scripted_dialogs.h"
+#include "common/testing/seeded_random.h"
+#include "random/engine/default_profile.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/testing/random_doubles.h"
+#include "random/engine/testing/random_test_support.h"
+#include "random/ui/file_commands.h"
+#include "shock/engine/default_profile.h"
+#include "shock/engine/testing/shock_doubles.h"
+#include "shock/ui/file_menu.h"
+#include "sine/engine/default_profile.h"
+#include "sine/engine/sine_settings.h"
+#include "sine/engine/testing/sine_doubles.h"
+#include "sine/ui/file_commands.h"
+
+namespace qor8 {
+
+// The shock controller's defaults. Its settings header cannot meet the random one in one file
+// (each names its own indexes), so the routine is declared here.
+void SetDefaultParameters(ShockContext& ctx);
+
+namespace {
+
+using testing::PrintTo;  // cases print as their names
+
+// Every item of a profile record, to compare the profile in force before and after.
+struct ProfileSnapshot {
+  std::vector<float> numbers;
+  std::vector<std::string> texts;
+
+  explicit ProfileSnapshot(const ProfileRecordView& v) {
+    for (int i = 0; i <= kProfileRows; ++i) {
+      numbers.push_back(v.Params(i));
+      for (const ProfileValues* column : v.columns) numbers.push_back((*column)(i));
+      texts.push_back(v.comments(i));
+    }
+    texts.insert(texts.end(), {v.TestTitle, v.AccelModel, v.AccelSerial, v.SubTitle1, v.SubTitle2});
+    for (const ToneCells* table : {v.RorTable, v.SorTable}) {
+      if (table == nullptr) continue;
+      for (int k = table->Lower(); k <= table->Upper(); ++k) numbers.push_back((*table)(k));
+    }
+  }
+  bool operator==(const ProfileSnapshot&) const = default;
+};
+
+// Each controller's context, with recording doubles of its window and views.
+struct RandomSide {
+  RandomSide(Dialogs& dialogs, Clock& clock) : ctx{RandomPorts{dialogs, forms, clock, chance}} {
+    ctx.Attach(static_cast<RandomDisplay&>(view));
+    ctx.Attach(static_cast<RandomReport&>(view));
+  }
+  testing::RecordingRandomForms forms;
+  ScriptedRandom chance{{0.5f}};
+  RandomContext ctx;
+  testing::RecordingDisplayAndReport view;
+};
+
+struct ShockSide {
+  ShockSide(Dialogs& dialogs, Clock& clock) : ctx{ShockPorts{dialogs, forms, clock, chance}} { ctx.Attach(display); }
+  testing::RecordingShockForms forms;
+  testing::SeededRandom chance;
+  ShockContext ctx;
+  testing::RecordingShockDisplay display{ctx};
+};
+
+struct SineSide {
+  SineSide(Dialogs& dialogs, Clock& clock, const std::string& folder) : ctx{SinePorts{dialogs, forms, clock}} {
+    ctx.Attach(static_cast<SineDisplay&>(forms));
+    ctx.MailboxPath = folder + "/QorControl.dat";
+  }
+  testing::RecordingSineView forms;
+  SineContext ctx;
+};
+
+// The three controllers side by side on one set of boxes, in one working folder.
+class ProfileLoadTest : public ::testing::Test, public testing::WorkFolder {
+ public:
+  ScriptedDialogs dialogs;
+  FixedClock clock;
+  RandomSide random{dialogs, clock};
+  ShockSide shock{dialogs, clock};
+  SineSide sine{dialogs, clock, Folder()};
+};
+
+// What the table does with each controller.
+struct Program {
+  const char* name;
+  const char* defaultProfile;
+  std::function<ProfileRecordView(ProfileLoadTest&)> record;
+  std::function<Forms&(ProfileLoadTest&)> window;
+  std::function<const std::string&(ProfileLoadTest&)> profileName;
+  std::function<void(ProfileLoadTest&)> defaults, startUp, open, openLegacy;
+};
+
+// The table's entry of the controller at `Side`, whose profile record `Record` gives.
+template <auto Side, auto Record>
+Program ProgramOf(const char* name, const char* defaultProfile) {
+  return {name,
+          defaultProfile,
+          [](ProfileLoadTest& t) { return Record((t.*Side).ctx); },
+          [](ProfileLoadTest& t) -> Forms& { return (t.*Side).forms; },
+          [](ProfileLoadTest& t) -> const std::string& { return (t.*Side).ctx.state.profile.ProfileFileName; },
+          [](ProfileLoadTest& t) { SetDefaultParameters((t.*Side).ctx); },
+          [](ProfileLoadTest& t) { LoadDefaultProfile((t.*Side).ctx); },
+          [](ProfileLoadTest& t) { FileOpenProfileClick((t.*Side).ctx); },
+          [](ProfileLoadTest& t) { FileOpenLegacyProfileClick((t.*Side).ctx); }};
+}
+
+const Program kRandom = ProgramOf<&ProfileLoadTest::random, RandomProfileRecord>("Random", "QorFileR.000");
+const Program kShock = ProgramOf<&ProfileLoadTest::shock, ShockProfileRecord>("Shock", "QorFileC.000");
+const Program kSine = ProgramOf<&ProfileLoadTest::sine, SineProfileRecord>("Sine", "QorFileS.000");
+
+enum class Path { kStartUp, kOpenProfile, kOpenQor4Profile };
+enum class Fault { kNoNumber, kOverflowThenCancel };
+
+struct LoadCase {
+  const char* name;
+  const Program* program;
+  Path path;
+  Fault fault;
+};
+
+class ProfileLoadTableTest : public ProfileLoadTest, public ::testing::WithParamInterface<LoadCase> {};
+
+// The file: the profile in force with rows 2 and 7 and row 1's frequency changed (as a file
+// saved after a change would hold them), then damaged at row 2's level ("x") or row 23's setting
+// ("1E400", beyond a Single: the read fails there, after rows 1 and 2).
+std::string DamagedFile(ProfileLoadTest& t, const LoadCase& c) {
+  ProfileStaging copy(c.program->record(t));
+  const ProfileRecordView record = copy.View();
+  record.Params(2) = 9;
+  record.Params(7) = 33;
+  (*record.columns[0])(1) = 11;
+  record.TestTitle = "the file's title";
+  ScriptedDialogs quiet;
+  EXPECT_TRUE(RunStep(quiet, [&](Step& step) {
+    SeqWriter out("written.prf");
+    WriteProfileRecord(out, record, step);
+    out.Commit();
+  }));
+  std::string text = t.ReadFile("written.prf");
+  text = c.fault == Fault::kNoNumber ? WithItem(text, 2, 4, "x") : WithItem(text, 23, 1, "1E400");
+  return c.path == Path::kOpenQor4Profile ? LegacyProfileText(text) : text;
+}
+
+TEST_P(ProfileLoadTableTest, TheProfileInForceStaysWholeWithOneBoxNamingTheFile) {
+  const LoadCase& c = GetParam();
+  c.program->defaults(*this);
+  const std::string file = c.path == Path::kStartUp ? c.program->defaultProfile : "damaged.prf";
+  if (c.path == Path::kStartUp) {
+    c.program->startUp(*this);  // no file yet: the built-in profile, as the start-up leaves it
+    dialogs.messages.clear();
+  }
+  WriteFile(file, DamagedFile(*this, c));
+  Forms& window = c.program->window(*this);
+  window.SetCaption("lblTestTitle", "the title in force");
+  const ProfileSnapshot before(c.program->record(*this));
+  const std::string nameBefore = c.program->profileName(*this);
+
+  switch (c.path) {
+    case Path::kStartUp: c.program->startUp(*this); break;
+    case Path::kOpenProfile: dialogs.QueueFileName(file), c.program->open(*this); break;
+    case Path::kOpenQor4Profile: dialogs.QueueFileName(file), c.program->openLegacy(*this); break;
+  }
+
+  EXPECT_TRUE(ProfileSnapshot(c.program->record(*this)) == before) << "a profile neither the file nor the one before";
+  EXPECT_EQ(window.Caption("lblTestTitle"), "the title in force");
+  // The name of the profile in force stays, not the file's that was not loaded.
+  EXPECT_EQ(c.program->profileName(*this), nameBefore);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const ShownMessageBox& box = dialogs.messages[0];
+  const std::string kept = c.path == Path::kStartUp ? "The built-in profile stays in force."
+                                                    : "The profile in force stays as it was.";
+  if (c.path == Path::kStartUp) {
+    EXPECT_EQ(box.title.rfind("Error Loading Default Profile (" + std::string(file) + ")", 0), 0u) << box.title;
+  }
+  if (c.fault == Fault::kNoNumber) {
+    EXPECT_EQ(box.buttons, Buttons::Ok);
+    EXPECT_EQ(box.text, file + " was not loaded: row 2, item 4 holds no number where a number is needed (\"x\"). " +
+                            kept);
+  } else {
+    EXPECT_EQ(box.buttons, Buttons::RetryCancel);
+    EXPECT_NE(box.title.find("Error # 6 Occured"), std::string::npos) << box.title;
+    EXPECT_EQ(box.text.rfind("Overflow", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("\r\nCancel: " + file + " is not loaded. " + kept), std::string::npos) << box.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, ProfileLoadTableTest,
+    ::testing::Values(LoadCase{"RandomStartUpNoNumber", &kRandom, Path::kStartUp, Fault::kNoNumber},
+                      LoadCase{"RandomStartUpOverflow", &kRandom, Path::kStartUp, Fault::kOverflowThenCancel},
+                      LoadCase{"RandomOpenNoNumber", &kRandom, Path::kOpenProfile, Fault::kNoNumber},
+                      LoadCase{"RandomOpenOverflow", &kRandom, Path::kOpenProfile, Fault::kOverflowThenCancel},
+                      LoadCase{"RandomOpenQor4NoNumber", &kRandom, Path::kOpenQor4Profile, Fault::kNoNumber},
+                      LoadCase{"RandomOpenQor4Overflow", &kRandom, Path::kOpenQor4Profile, Fault::kOverflowThenCancel},
+                      LoadCase{"ShockStartUpNoNumber", &kShock, Path::kStartUp, Fault::kNoNumber},
+                      LoadCase{"ShockStartUpOverflow", &kShock, Path::kStartUp, Fault::kOverflowThenCancel},
+                      LoadCase{"ShockOpenNoNumber", &kShock, Path::kOpenProfile, Fault::kNoNumber},
+                      LoadCase{"ShockOpenOverflow", &kShock, Path::kOpenProfile, Fault::kOverflowThenCancel},
+                      LoadCase{"ShockOpenQor4NoNumber", &kShock, Path::kOpenQor4Profile, Fault::kNoNumber},
+                      LoadCase{"ShockOpenQor4Overflow", &kShock, Path::kOpenQor4Profile, Fault::kOverflowThenCancel},
+                      LoadCase{"SineStartUpNoNumber", &kSine, Path::kStartUp, Fault::kNoNumber},
+                      LoadCase{"SineStartUpOverflow", &kSine, Path::kStartUp, Fault::kOverflowThenCancel},
+                      LoadCase{"SineOpenNoNumber", &kSine, Path::kOpenProfile, Fault::kNoNumber},
+                      LoadCase{"SineOpenOverflow", &kSine, Path::kOpenProfile, Fault::kOverflowThenCancel},
+                      LoadCase{"SineOpenQor4NoNumber", &kSine, Path::kOpenQor4Profile, Fault::kNoNumber},
+                      LoadCase{"SineOpenQor4Overflow", &kSine, Path::kOpenQor4Profile, Fault::kOverflowThenCancel}),
+    testing::CaseName());
+
+}  // namespace
+}  // namespace qor8
