@@ -7,7 +7,7 @@ namespace qor8 {
 bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& fileName,
                             const ProfileRecordView& view, std::string& profileFileName) {
   const std::string line = "Error Loading Default Profile (" + fileName + ")";
-  ProfileLoadSpec load;
+  ProfileLoadSetup load;
   load.errorBox = LoaderBoxTitle(line, fileName);
   load.noticeTitle = line;
   load.kept = kBuiltInProfileKeptText;

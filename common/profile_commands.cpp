@@ -17,7 +17,7 @@ bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const P
     chosen = !IsCancelledName(ProfileFileName, dialog.pattern);
   });
   if (!chosen) return false;
-  ProfileLoadSpec load;
+  ProfileLoadSetup load;
   load.layout = setup.layout;
   load.noticeTitle = setup.dialogTitle;
   load.startTitle = &presentTitle;

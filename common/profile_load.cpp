@@ -63,12 +63,12 @@ std::string SettingsNotAsWrittenText(const std::string& file, std::span<const Se
 }
 
 bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
-                     const ProfileLoadSpec& spec) {
+                     const ProfileLoadSetup& setup) {
   ProfileStaging staging(live);
   ProfileRecordView view = staging.View();
-  if (spec.startTitle != nullptr) view.TestTitle = *spec.startTitle;
-  StepBoxTitle errorBox = spec.errorBox;
-  errorBox.note = NotLoadedOnCancel(path, spec.kept);
+  if (setup.startTitle != nullptr) view.TestTitle = *setup.startTitle;
+  StepBoxTitle errorBox = setup.errorBox;
+  errorBox.note = NotLoadedOnCancel(path, setup.kept);
   ProfileReadReport report;
   const bool read = RunStep(
       dialogs,
@@ -79,13 +79,13 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
           reader.Open(path);
           reader.RequireNumberData();
         });
-        report = spec.layout == ProfileLayout::kLegacy ? ReadLegacyProfileRecord(reader, view, step)
+        report = setup.layout == ProfileLayout::kLegacy ? ReadLegacyProfileRecord(reader, view, step)
                                                        : ReadProfileRecord(reader, view, step);
       },
       errorBox);
   if (!read) return false;
   if (report.missing) {
-    dialogs.MessageBox(MissingNumberText(path, *report.missing, spec.kept), spec.noticeTitle, Buttons::Ok,
+    dialogs.MessageBox(MissingNumberText(path, *report.missing, setup.kept), setup.noticeTitle, Buttons::Ok,
                        Icon::Warning);
     return false;
   }

@@ -48,7 +48,7 @@ inline constexpr const char* kSettingsNotAsWrittenTitle = "Settings Not Taken As
 // The most rows that box lists one by one; it counts the rest.
 inline constexpr int kSettingsListedAtMost = 20;
 
-struct ProfileLoadSpec {
+struct ProfileLoadSetup {
   ProfileLayout layout = ProfileLayout::kProfile;
   // How the Retry/Cancel box of a failing read is titled.
   StepBoxTitle errorBox;
@@ -63,7 +63,7 @@ struct ProfileLoadSpec {
 // Loads `path` into `live` as described above. Returns true when the file was read whole and
 // committed.
 bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
-                     const ProfileLoadSpec& spec);
+                     const ProfileLoadSetup& setup);
 
 // The text of the box listing the settings a load took otherwise than written: the file, then a
 // line a row, "Row 9 (<meaning>): the file holds "x"; 10 was taken."

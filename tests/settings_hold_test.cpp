@@ -266,7 +266,7 @@ class SettingsListTest : public ::testing::TestWithParam<ListCase> {
   // Loads `text` through the one load every open goes through, into `items`.
   bool Load(const std::string& text, ProfileItems& items, const Program& program) {
     std::ofstream(path, std::ios::binary) << text;
-    return LoadProfileFile(dialogs, path, items.View(program.table()), ProfileLoadSpec{});
+    return LoadProfileFile(dialogs, path, items.View(program.table()), ProfileLoadSetup{});
   }
   ~SettingsListTest() override { std::filesystem::remove(path); }
 
