@@ -259,16 +259,14 @@ void GoToLowerLimit(SineContext& ctx) {
   SineEngineState& s = ctx.state;
   s.run.Frequency = ctx.Params(kSineLowerLimit);
   s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
-  s.run.HalfSweepCount = 0.5f;
-  s.run.LimitMetBehind = 0;
+  StartSweepCountAfresh(s.run);
   AbortTest(ctx);
 }
 
 // A new test from the upper limit, as the lower limit's jump starts one from there.
 void GoToUpperLimit(SineContext& ctx) {
   ctx.state.run.Frequency = ctx.Params(kSineUpperLimit);
-  ctx.state.run.HalfSweepCount = 0.5f;
-  ctx.state.run.LimitMetBehind = 0;
+  StartSweepCountAfresh(ctx.state.run);
   AbortTest(ctx);
 }
 
@@ -278,7 +276,7 @@ void FinishTest(SineContext& ctx) {
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.display().PrintReport(); });
   s.run.Frequency = ctx.Params(kSineLowerLimit);
   s.history.LastStoredFrequency = ctx.Params(kSineLowerLimit);
-  s.run.HalfSweepCount = 0.5f;
+  StartSweepCountAfresh(s.run);
   WriteTickedEndFiles(ctx.forms, ctx.dialogs, 'S',
                       {s.run.ReportFileName, s.run.ReportFileChoice, s.run.ExportFileName, s.run.ExportFileChoice},
                       [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); }, [&] { ExportTestData(ctx); });

@@ -89,8 +89,7 @@ void KeepCountForTheNextTest(SineContext& ctx) {
   if (run.TestInProgress == 1.0f) {
     run.CountedFrequency = run.Frequency;
   } else if (settings != run.CountedUnder || (onLimit && run.Frequency != run.CountedFrequency)) {
-    run.HalfSweepCount = 0.5f;
-    run.LimitMetBehind = 0;
+    StartSweepCountAfresh(run);
   }
   run.CountedUnder = settings;
 }
@@ -145,6 +144,11 @@ void StepSweep(SineContext& ctx) {
 }
 
 }  // namespace
+
+void StartSweepCountAfresh(SineRun& run) {
+  run.HalfSweepCount = 0.5f;
+  run.LimitMetBehind = 0;
+}
 
 float SweepLoopRate(float loopsPerSecond) {
   return std::isfinite(loopsPerSecond) && loopsPerSecond > 0.0f ? loopsPerSecond : 10.0f;

@@ -24,6 +24,10 @@ void StepMil167Sweep(SineContext& ctx);
 // by the sweep, makes the next test a new one (count 0.5, no limit marked).
 void MeetMovedSweepLimits(SineContext& ctx);
 
+// The count of a new test: 0.5, with no limit marked by anything before it (a typed limit, a
+// dwell the last test ended in).
+void StartSweepCountAfresh(SineRun& run);
+
 // A command brings the sweep to `f` (held within the limits) and the sweep, and the response
 // history's record, go on from there. Brought to the lower limit, a continuous sweep starts
 // its present cycle again, so the next pass does not count the jump as the arrival that ends a

@@ -89,6 +89,7 @@ TEST_F(SweepTest, ADwellOnALimitCountsItsArrivalOnce) {
     ctx.state.profile.BreakpointFreq(101) = limit;
     ctx.state.profile.BreakpointKind(101) = 5;  // 50 passes
     AbortTest(ctx);
+    ServoOn(ctx);  // a test in progress, which ends as finished
     RunFrom(40, 2);
     ctx.state.run.HalfSweepCount = 0.5f;
     int passes = 0;
@@ -100,6 +101,16 @@ TEST_F(SweepTest, ADwellOnALimitCountsItsArrivalOnce) {
     // one on the lower limit is met only as the test ends there.
     EXPECT_EQ(passes, limit == 80.0f ? 59 : 9) << limit;
     EXPECT_EQ(ctx.state.run.Frequency, 40) << limit;
+    // The next test from where the finished one left the sweep runs the same sweep: nothing of
+    // the dwell it ended in is left to it.
+    ServoOn(ctx);
+    SweepRun(ctx);
+    int again = 0;
+    while (ctx.state.run.SweepRunning == 1.0f && again < 200) {
+      Pass();
+      ++again;
+    }
+    EXPECT_EQ(again, passes) << limit;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "sine/engine/loop_hold.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {
@@ -29,7 +30,7 @@ void ApplyLoadedProfile(SineContext& ctx) {
   const LoopHold hold(ctx);
   SineProfile& p = ctx.state.profile;
   ctx.state.run.Frequency = p.BreakpointFreq(1);
-  ctx.state.run.HalfSweepCount = 0.5f;  // the aborted test starts again from its first sweep
+  StartSweepCountAfresh(ctx.state.run);  // the aborted test starts again from its first sweep
   SetTestTitle(ctx, p.TestTitle);
   BoardContext board = ctx.Board();
   RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
