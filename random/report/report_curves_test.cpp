@@ -192,5 +192,132 @@ TEST_F(ReportCurvesTest, TransferValueRules) {
   });
 }
 
+// One channel's waveform and nothing else checked: the drawn curve after its start point.
+class WaveformCurveTest : public ReportCurvesTest {
+ protected:
+  WaveformCurveTest() { UncheckTheRest(); }
+  void UncheckTheRest() {
+    for (const char* item : {"mnuViewResponse(0)", "mnuViewResponse(1)", "mnuViewDrive"}) {
+      forms.SetChecked(item, false);
+    }
+  }
+  void PrintWaveform(int k) {
+    page.ForgetCalls();
+    forms.SetChecked(ItemName("mnuViewWave", k - 1), true);
+    PrintResponsePlot(ctx, view, page);
+    forms.SetChecked(ItemName("mnuViewWave", k - 1), false);
+  }
+  // The start point on the zero line at the left edge, and the pen in force there.
+  struct Start {
+    bool drawn = false;
+    std::string pen;
+  };
+  Start StartPoint() const {
+    Start start;
+    std::string width = "DRAWWIDTH 1", style = "DRAWSTYLE SOLID";
+    for (const std::string& call : page.Calls()) {
+      if (call.rfind("DRAWWIDTH", 0) == 0) width = call;
+      if (call.rfind("DRAWSTYLE", 0) == 0) style = call;
+      if (call == "POINT 2376 4896 #000000") return {true, width + " " + style};
+    }
+    return start;
+  }
+  std::int16_t& Sample(int k, int i) { return ctx.state.spectra.ChannelWaveforms(k)(i); }
+};
+
+// At 200 lines the plot width holds samples 12 to 72; the others lie on the edges. From -2400
+// to +2400 counts fill the plot box, positive counts below the zero line.
+TEST_F(WaveformCurveTest, SamplesLieOnTheirLinearScaleClampedToThePlotBox) {
+  const struct {
+    int i;
+    std::int16_t sample;
+    double x, y;  // fractions of the page
+  } cases[] = {{2, 0, 0.15, 0.4},       {11, 2400, 0.15, 0.7},  {12, -2400, 0.15, 0.1},
+               {40, 800, 0.5, 0.5},      {72, -800, 0.9, 0.3},   {73, 32767, 0.9, 0.7},
+               {150, 2401, 0.9, 0.7},    {199, -32768, 0.9, 0.1}};
+  for (const auto& c : cases) Sample(3, c.i) = c.sample;
+  PrintWaveform(3);
+  EXPECT_TRUE(StartPoint().drawn);
+  const auto wave = Segments(Color(4));
+  ASSERT_EQ(static_cast<int>(wave.size()), lines);
+  EXPECT_EQ(Segments().size(), wave.size());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.i);
+    EXPECT_NEAR(wave[c.i - 2].x, c.x * kW, 0.01);
+    EXPECT_NEAR(wave[c.i - 2].y, c.y * kH, 0.01);
+  }
+}
+
+// The window of samples across the plot at each lines setting, at any frequency range; the
+// channel group does not choose the waveform.
+TEST_F(WaveformCurveTest, PlotWidthHoldsThirtyToOneHundredEightyOverTheLineSpacing) {
+  const struct {
+    int linesSetting, first, last;
+    float rangeMultiplier, group;
+  } cases[] = {{0, 12, 72, 1, 2}, {1, 24, 144, 4, 1}, {2, 48, 288, 8, 0}, {3, 96, 576, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linesSetting);
+    MakeDemoReportState(ctx, view, forms, c.linesSetting);
+    UncheckTheRest();
+    ctx.state.spectra.RangeMultiplier = c.rangeMultiplier;
+    ctx.Params(109) = c.group;
+    PrintWaveform(1);
+    const auto wave = Segments(Color(12));
+    ASSERT_EQ(static_cast<int>(wave.size()), ctx.state.spectra.LineCount - 2);
+    const auto x = [&](int i) { return wave[i - 2].x; };
+    EXPECT_EQ(x(c.first - 1), 0.15 * kW);
+    EXPECT_EQ(x(c.first), 0.15 * kW);
+    EXPECT_GT(x(c.first + 1), 0.15 * kW);
+    EXPECT_LT(x(c.last - 1), 0.9 * kW);
+    EXPECT_EQ(x(c.last), 0.9 * kW);
+    EXPECT_EQ(x(c.last + 1), 0.9 * kW);
+    EXPECT_EQ(x(ctx.state.spectra.LineCount - 1), 0.9 * kW);
+  }
+}
+
+// Each channel's colour and pen; black unless printing in colour; channels 5-8 and 13-16 end
+// the curves while only four channels are active (no later curve, the pen left at width 2),
+// channels 9-12 have no guard.
+TEST_F(WaveformCurveTest, ChannelsPrintInTheirColourAndPenAndTheGuardEndsTheCurves) {
+  const std::string kSolid = "DRAWWIDTH 2 DRAWSTYLE SOLID", kDashDot = "DRAWWIDTH 2 DRAWSTYLE DASHDOT";
+  const struct {
+    int k;
+    int color;
+    std::string pen;
+  } members[] = {{1, 12, kSolid},    {2, 13, kSolid},    {3, 4, kSolid},     {4, 9, kSolid},
+                 {5, 12, kDashDot},  {6, 13, kDashDot},  {7, 4, kDashDot},   {8, 9, kDashDot},
+                 {9, 12, kSolid},    {10, 13, kSolid},   {11, 4, kSolid},    {12, 9, kSolid},
+                 {13, 12, kDashDot}, {14, 13, kDashDot}, {15, 4, kDashDot},  {16, 9, kDashDot}};
+  ctx.Params(55) = 1;  // the channel 1 average response follows the waveforms on the page
+  const int averageLines = [&] {
+    page.ForgetCalls();
+    PrintResponsePlot(ctx, view, page);
+    return static_cast<int>(Segments().size());
+  }();
+  ASSERT_GT(averageLines, 0);
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.k);
+    for (int i = 0; i <= 2 * ctx.state.spectra.SpectrumLength; ++i) Sample(m.k, i) = 1000;
+    ctx.Params(55) = 0;
+    for (int mode : {2, 1, 0}) {
+      ctx.state.display.PrintColorMode = mode;
+      ctx.board.EightChannelFlag = 1;
+      PrintWaveform(m.k);
+      EXPECT_EQ(StartPoint().pen, m.pen);
+      EXPECT_EQ(static_cast<int>(Segments(Color(mode == 2 ? m.color : 0)).size()), lines) << mode;
+      EXPECT_EQ(page.DrawWidth(), 1);
+    }
+    ctx.state.display.PrintColorMode = 2;
+    ctx.Params(55) = 1;
+    ctx.board.EightChannelFlag = 0;
+    PrintWaveform(m.k);
+    const bool guarded = (m.k >= 5 && m.k <= 8) || m.k >= 13;
+    EXPECT_EQ(StartPoint().drawn, !guarded);
+    EXPECT_EQ(static_cast<int>(Segments().size()), guarded ? 0 : lines + averageLines);
+    EXPECT_EQ(page.DrawWidth(), guarded ? 2 : 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+  }
+}
+
 }  // namespace
 }  // namespace qor8::testing

@@ -1,5 +1,6 @@
-// The main window: its named controls, the run-state display through the buttons and menu,
-// the guarded update tick, key preview, and Exit / close against the simulated card.
+// The main window: its named controls, the items of its menus in order, the run-state display
+// through the buttons and menu, the guarded update tick, key preview, the plot press, and Exit /
+// close against the simulated card.
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "random/engine/abort_supervision.h"
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
+#include "common/ui/picture_box.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
 #include "random/ui/testing/frm_tam_fixture.h"
@@ -286,6 +288,94 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     QVERIFY(frm_->close());
     QCOMPARE(ctx_->state.run.Running, 0.0f);
     QCOMPARE(Count(ReadLines(LogPath()), "daqIOWrite 0 1 1 0 1 11"), 1);
+  }
+
+  // The Profile Setup, View and Help menus in their order, each item "name caption" ("-" for a
+  // separator); a submenu by its own name, followed by its items.
+  void menusHoldTheirItemsInOrder() {
+    QStringList expected;
+    const auto items = [&](const char* array, int count, const QString& caption) {
+      for (int k = 0; k < count; ++k) expected << QStringLiteral("%1(%2) %3").arg(array).arg(k).arg(caption.arg(k + 1));
+    };
+    expected << "mnuProfileFreq &Frequency Range" << "mnuProfileFreq250 .5-250 Hz."
+             << "mnuProfileFreq500  1-500 Hz." << "mnuProfileFreq1000  2-1000 Hz."
+             << "mnuProfileFreq2000 5-2000 Hz." << "mnuProfileFreq4000 10-4000 Hz."
+             << "mnuProfileLines Lines Of Resolution" << "mnuProfileLines200 200 Lines"
+             << "mnuProfileLines400 400 Lines" << "mnuProfileLines800 800 Lines"
+             << "mnuProfileLines1600 1600 Lines" << "mnuProfileModify Modify Profile"
+             << "mnuProfileSOR Sine-On-Random Setup" << "mnuProfileROR Random-On-Random Setup"
+             << "mnuProfileRecordFD Import/Record Field Data" << "mnuProfileClip Clipping Ratio"
+             << "mnuSweepSpace2 -" << "mnuProfileFilter Filtering" << "mnuProfileFilterRect Rectangular"
+             << "mnuProfileFilterHamm Hamming" << "mnuProfileFilterHann Hanning"
+             << "mnuProfileFilterBlack Blackman";
+    QCOMPARE(MenuItems("mnuProfile"), expected);
+
+    expected.clear();
+    expected << "mnuViewChannels View Channels" << "mnuViewChannelsAll All Channels"
+             << "mnuViewChannelsLower Channels #1-8" << "mnuViewChannelsUpper Channels #9-16";
+    items("mnuViewResponse", 16, "Ch#%1 Response");
+    expected << "mnuViewAve Average Response";
+    items("mnuViewAveResponse", 8, "Ch#%1");
+    expected << "mnuViewAbort &Abort Limits" << "mnuViewDrive Drive Spectrum"
+             << "mnuViewTransfer Transfer Function" << "mnuViewTransferOutput Output";
+    const QStringList transfer = {"Channel #1", "Channel #2", "Channel #3", "Channel #4", "Channel #5",
+                                  "Channel #6", "Channel #7", "Channel #8", "Drive Spectrum", "Test Profile"};
+    for (const char* array : {"mnuViewTransferOut", "mnuViewTransferIn"}) {
+      if (QLatin1String(array) == QLatin1String("mnuViewTransferIn")) expected << "mnuViewTransferInput Input";
+      for (int k = 0; k < 10; ++k) expected << QStringLiteral("%1(%2) %3").arg(array).arg(k).arg(transfer[k]);
+    }
+    expected << "mnuViewSpace1 -" << "mnuViewWaveforms Waveforms";
+    items("mnuViewWave", 16, "Ch#%1 Waveform");
+    expected[expected.indexOf("mnuViewWave(6) Ch#7 Waveform")] = "mnuViewWave(6) Ch#7 Waveforms";
+    expected << "mnuViewWave(16) Input Data Stream" << "mnuViewSpace2 -"
+             << "mnuViewRefresh Refresh Screen       X" << "mnuViewDisplayAve Display Averaging"
+             << "mnuViewDisplayAveOff Averaging Off" << "mnuViewDisplayAveOn Averaging On"
+             << "mnuViewPlotColor Plot Background" << "mnuViewPlotColorBlack Black"
+             << "mnuViewPlotColorWhite White" << "mnuViewXaxis &X-Axis Scale" << "mnuViewXaxisIn Zoom In"
+             << "mnuViewXaxisOut Zoom Out" << "mnuViewYaxis &Y-Axis Scale" << "mnuViewYaxisMax Upper Limit";
+    const char* tops[] = {"100", "10", "1.0", "0.10", "0.01"};
+    const char* bottoms[] = {"0.01", "0.001", "0.0001", "0.00001", "0.000001"};
+    for (int k = 0; k < 5; ++k) expected << QStringLiteral("mnuViewYmax(%1) %2").arg(k).arg(tops[k]);
+    expected << "mnuViewYaxisMin Lower Limit";
+    for (int k = 0; k < 5; ++k) expected << QStringLiteral("mnuViewYmin(%1) %2").arg(k).arg(bottoms[k]);
+    QCOMPARE(MenuItems("mnuView"), expected);
+
+    expected.clear();
+    expected << "mnuHelpAboutSoftware About &Software" << "mnuHelpKeyboard &Keyboard"
+             << "mnuHelpNew What's New?" << "mnuHelpHelp Help File";
+    QCOMPARE(MenuItems("mnuHelp"), expected);
+
+    // The marks of the form's design, and the range item that cannot be chosen.
+    for (const char* checked : {"mnuViewChannelsAll", "mnuViewResponse(0)", "mnuViewAbort"}) {
+      QVERIFY2(frm_->Checked(checked), checked);
+    }
+    QVERIFY(!frm_->Enabled("mnuProfileFreq250"));
+  }
+
+  // The Help items show their boxes; the About box is the one of the edition in force.
+  void helpItemsShowTheirBoxes() {
+    ExpectOneBoxEach({{"mnuHelpAboutSoftware", "About the Qor-8 RANDOM VIBRATION CONTROL"},
+                      {"mnuHelpKeyboard", " Keyboard Access Keys"},
+                      {"mnuHelpNew", "What's New"}});
+  }
+
+  // Any button, with or without Shift, takes the point pressed for the cursor read-out.
+  void plotPressWithAnyButtonTakesThePoint() {
+    auto* plot = frm_->findChild<PictureBox*>("picPlot");
+    QVERIFY(plot);
+    const QPoint inside = plot->contentsRect().topLeft();
+    const struct {
+      Qt::MouseButton button;
+      Qt::KeyboardModifiers keys;
+      QPoint at;
+    } presses[] = {{Qt::LeftButton, {}, {40, 25}},
+                   {Qt::RightButton, {}, {3, 60}},
+                   {Qt::MiddleButton, Qt::ShiftModifier, {70, 5}}};
+    for (const auto& press : presses) {
+      QTest::mousePress(plot, press.button, press.keys, inside + press.at);
+      QCOMPARE(ctx_->state.display.CursorX, static_cast<float>(press.at.x() * plot->TwipsPerPixelX()));
+      QCOMPARE(ctx_->state.display.CursorY, static_cast<float>(press.at.y() * plot->TwipsPerPixelY()));
+    }
   }
 
   void demoModeExitWritesNothing() {

@@ -24,6 +24,7 @@ TEST_F(MenuStateTest, SettingsGiveTheirMarks) {
       {0, 1, {"mnuTestControlManual"}, {"mnuTestControlAverage", "mnuTestControlExtremal"}},
       {3, 4, {"mnuProfileFilterBlack"}, {"mnuProfileFilterHamm", "mnuProfileFilterRect"}},
       {6, 3, {"mnuProfileFreq2000"}, {"mnuProfileFreq500", "mnuProfileFreq4000"}},
+      {6, 0, {"mnuProfileFreq250"}, {"mnuProfileFreq500"}},  // from a file: the item not on offer
       {20, 0, {"mnuInputsRemote"}, {}},
       {20, 1, {}, {"mnuInputsRemote"}},
       {23, 5, {"mnuTestAbortControl", "mnuTestAbortCh3"}, {"mnuTestAbortCh2", "mnuTestAbortCh4"}},

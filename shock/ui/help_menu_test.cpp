@@ -5,23 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/help_box_expectations.h"
 #include "common/testing/scripted_dialogs.h"
 
 namespace qor8 {
 namespace {
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\r\n") == 0) {
-      lines.emplace_back();
-      ++i;
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
 
 TEST(MokHelpBoxes, ShowTheirLinesInOkBoxesWithoutIcon) {
   ScriptedDialogs dialogs;
@@ -35,14 +23,14 @@ TEST(MokHelpBoxes, ShowTheirLinesInOkBoxesWithoutIcon) {
     EXPECT_EQ(box.icon, Icon::None);
   }
   EXPECT_EQ(dialogs.messages[0].title, " Keyboard Access Keys");
-  const auto keys = LinesOf(dialogs.messages[0].text);
+  const auto keys = CrLfLines(dialogs.messages[0].text);
   ASSERT_EQ(keys.size(), 9u);
   EXPECT_EQ(keys[2], " A = Abort ");
   EXPECT_EQ(keys[8], " Y, y = Y-axis zoom-in, out");
   EXPECT_EQ(dialogs.messages[1].title, "What's New");
-  EXPECT_EQ(LinesOf(dialogs.messages[1].text).size(), 8u);
+  EXPECT_EQ(CrLfLines(dialogs.messages[1].text).size(), 8u);
   EXPECT_EQ(dialogs.messages[2].title, "About the Qor-8 Classical Shock Control");
-  const auto about = LinesOf(dialogs.messages[2].text);
+  const auto about = CrLfLines(dialogs.messages[2].text);
   ASSERT_EQ(about.size(), 14u);
   EXPECT_EQ(about[0], "   Qor-8 Windows Xp/Vista/7 32 bit Ver. 2.406 10/01/2011 ");
   EXPECT_EQ(about[3], "For Support Contact The Dealer You Purchased The System From");

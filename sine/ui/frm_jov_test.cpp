@@ -1,6 +1,7 @@
 // The sine main window: its named controls and menu tree, the run controls and Test Run items
 // through buttons and menus, the spin buttons, the key preview (never from the profile editor),
-// the passes going on with the editor open, and Exit / close against the simulated card.
+// the passes going on with the editor open, the Help boxes, and Exit / close against the
+// simulated card.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -58,6 +59,15 @@ class FrmJovTest : public qor8::testing::MainWindowFixture<FrmJov, SineContext> 
     ctx_->state.run.DemoMode = 1;
   }
   void cleanup() { CloseWindow(); }
+
+  // The Help menu's items in order; each box item shows its box.
+  void helpMenuShowsItsBoxes() {
+    QCOMPARE(MenuItems("mnuHelp"), (QStringList{"mnuHelpAboutSoftware About &Software", "mnuHelpKeyboard &Keyboard",
+                                                "mnuHelpNew What's New", "mnuHelpHelp Help File"}));
+    ExpectOneBoxEach({{"mnuHelpAboutSoftware", "About the Qor-8 Sine Vibration Control"},
+                      {"mnuHelpKeyboard", "Keyboard Access Keys"},
+                      {"mnuHelpNew", "What's New"}});
+  }
 
   void controlsAndMenusCarryTheirNames() {
     for (const char* name :

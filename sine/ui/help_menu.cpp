@@ -6,7 +6,8 @@ namespace qor8 {
 
 void HelpAboutClick(SineContext& ctx) {
   ShowHelpBox(ctx.dialogs,
-              HelpLines({"   Qor-8 Windows Xp/Vista/7 32 bit Ver. 2.406, 10/01/2011 ", "",
+              HelpLines({"   Qor-8 Windows Xp/Vista/7 32 bit Ver. 2.406, 10/01/2011 ",
+                         "Qor-8 vibration control software. All rights reserved by its maker.", "",
                          "For Support Contact The Dealer You Purchased The System From", "",
                          "Qor-8 Controls", "The street address of the system's maker",
                          "The town, state and postal code of the system's maker",

@@ -6,9 +6,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/testing/fixed_clock.h"
@@ -44,6 +49,31 @@ class MainWindowFixture : public QObject {
     auto* action = frm_->template findChild<QAction*>(name);
     QVERIFY2(action, name);
     action->trigger();
+  }
+
+  // Each item, run on its own, shows one box with its title.
+  void ExpectOneBoxEach(std::initializer_list<std::pair<const char*, const char*>> itemsAndTitles) {
+    for (const auto& [item, title] : itemsAndTitles) {
+      dialogs_->messages.clear();
+      Trigger(item);
+      QCOMPARE(dialogs_->messages.size(), std::size_t{1});
+      QCOMPARE(dialogs_->messages[0].title, std::string(title));
+    }
+  }
+
+  // The items of the menu of that name and of its submenus, in order: "name caption", a
+  // submenu followed by its items, "name -" for a separator.
+  QStringList MenuItems(const char* name) {
+    auto* menu = frm_->template findChild<QAction*>(name);
+    return menu && menu->menu() ? ItemsOf(*menu->menu()) : QStringList{};
+  }
+  static QStringList ItemsOf(const QMenu& menu) {
+    QStringList out;
+    for (QAction* action : menu.actions()) {
+      out << action->objectName() + ' ' + (action->isSeparator() ? QStringLiteral("-") : action->text());
+      if (action->menu()) out << ItemsOf(*action->menu());
+    }
+    return out;
   }
 
   QTemporaryDir folder_;

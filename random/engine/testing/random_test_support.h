@@ -27,6 +27,8 @@ class RecordingDisplayAndReport : public RandomDisplay, public RandomReport {
   void UpdateStatusPanel() override { calls.push_back("UpdateStatusPanel"); }
   void ZoomXaxisIn() override { calls.push_back("ZoomXaxisIn"); }
   void ZoomXaxisOut() override { calls.push_back("ZoomXaxisOut"); }
+  void DrawYAxisLabels() override { calls.push_back("DrawYAxisLabels"); }
+  void ShowPlotCursor() override { calls.push_back("ShowPlotCursor"); }
   void PrintReport() override { calls.push_back("PrintReport"); }
   void ExportTestData() override;
 
