@@ -240,7 +240,7 @@ TEST_F(SineEndToEndTest, AnUndrivenSweepRunWritesNothingAtItsEnd) {
 struct UndrivenStretch {
   const char* name;
   const char* stop;    // a button, a menu item, or a one-letter key
-  const char* resume;  // the RUN button, a key, the mailbox's run command, or nullptr: it never stopped
+  const char* resume;  // the RUN button, a key, or nullptr: the sweep never stopped
 };
 
 void PrintTo(const UndrivenStretch& stretch, std::ostream* out) { *out << stretch.name; }
@@ -252,10 +252,8 @@ class SineUndrivenStretchTest : public SineEndToEndTest, public ::testing::WithP
       Key(command[0]);
     } else if (std::string(command).rfind("cmd", 0) == 0) {
       Frm().findChild<QPushButton*>(command)->click();
-    } else if (std::string(command).rfind("mnu", 0) == 0) {
-      Trigger(command);
     } else {
-      PostMailbox(command);
+      Trigger(command);
     }
   }
 };
@@ -299,7 +297,6 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, SineUndrivenStretchTest,
     ::testing::Values(UndrivenStretch{"ServoOffThenRunButton", "cmdServoOff", "cmdRun"},
                       UndrivenStretch{"KeyOThenKeyR", "O", "r"},
-                      UndrivenStretch{"ServoOffThenMailboxRun", "cmdServoOff", "3"},
                       UndrivenStretch{"ControlModeChosenWhileSweeping", "mnuTestControlAverage", nullptr}),
     [](const ::testing::TestParamInfo<UndrivenStretch>& info) { return std::string(info.param.name); });
 

@@ -167,9 +167,10 @@ TEST_F(FileCommandsTest, AReferenceBeyondTheSystemLimitsIsWarnedOfWhereverThePro
     SetDefaultParameters(ctx);
     ApplySpectralLines(ctx.state.spectra, ctx.Params);
     profile.BreakpointLevel(2) = c.level;
-    dialogs.QueueFileName("limits.prf");
+    const std::string saved = std::string(c.name) + ".prf";
+    dialogs.QueueFileName(saved);
     FileSaveProfileClick(ctx);
-    std::string text = ReadFile("limits.prf");
+    std::string text = ReadFile(saved);
     if (c.way == Way::kOpenLegacy) {  // its 64 rows, the title, the model and the serial
       std::vector<std::string> lines;
       for (std::size_t at = 0; at < text.size();) {
@@ -181,7 +182,7 @@ TEST_F(FileCommandsTest, AReferenceBeyondTheSystemLimitsIsWarnedOfWhereverThePro
       for (std::size_t line = 0; line < 64; ++line) text += lines[line];
       text += lines[200] + lines[201] + lines[202];
     }
-    WriteFile(c.way == Way::kStartUp ? "QorFileR.000" : "limits.prf", text);
+    WriteFile(c.way == Way::kStartUp ? "QorFileR.000" : saved, text);
     SetDefaultParameters(ctx);
     ReinitializeControl(ctx);
     dialogs.messages.clear();
@@ -196,14 +197,16 @@ TEST_F(FileCommandsTest, AReferenceBeyondTheSystemLimitsIsWarnedOfWhereverThePro
     };
     switch (c.way) {
       case Way::kStartUp: StartProgram(ctx); break;
-      case Way::kOpen: dialogs.QueueFileName("limits.prf"); FileOpenProfileClick(ctx); break;
-      case Way::kOpenLegacy: dialogs.QueueFileName("limits.prf"); FileOpenLegacyProfileClick(ctx); break;
+      case Way::kOpen: dialogs.QueueFileName(saved); FileOpenProfileClick(ctx); break;
+      case Way::kOpenLegacy: dialogs.QueueFileName(saved); FileOpenLegacyProfileClick(ctx); break;
     }
     dialogs.onMessage = nullptr;
     const auto warnings = std::count_if(dialogs.messages.begin(), dialogs.messages.end(),
                                         [&](const ShownMessageBox& box) { return box.text == limitA; });
     EXPECT_EQ(warnings, c.warned ? 1 : 0) << c.name;
-    if (c.warned) EXPECT_GT(applied, 0) << c.name << ": the box came before the plot showed the profile";
+    if (c.warned) {
+      EXPECT_GT(applied, 0) << c.name << ": the box came before the plot showed the profile";
+    }
     EXPECT_EQ(profile.BreakpointLevel(2), c.level) << c.name << ": a warning refuses nothing";
     std::filesystem::remove(Folder() + "/QorFileR.000");
   }
@@ -509,7 +512,7 @@ TEST_F(FileCommandsTest, FieldDataFormDefaultsBrowseAndEqualImport) {
   ImportEqualClick(ctx);
   EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
   std::string text;
-  for (int i = 0; i < 256; ++i) text += "2\r\n";
+  for (int i = 0; i < ctx.state.spectra.SpectrumLength; ++i) text += "2\r\n";
   WriteFile("Qor8Equal.1", text);
   dialogs.QueueFileName("Qor8Equal.1");
   BrowseEqualClick(ctx);

@@ -116,39 +116,6 @@ TEST_F(ShockRemoteTest, RunCommandsAreRefusedWithOneBoxWithoutTheCardInterfaceOr
   EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
 }
 
-// A custom shape whose waveshape was never read in this run (a profile holds the shape's code,
-// not its values) gives a reference of zeros: every run command is refused with one box before
-// any pulse, so the equalization never climbs the drive on a pulse that demands nothing.
-TEST_F(ShockRemoteTest, ACustomShapeWithNoWaveshapeReadRefusesEveryRunCommand) {
-  Start();
-  ctx.Params(kParamShape) = 9;
-  ApplyProfile(ctx);
-  ctx.Params(kParamControlMode) = 1;  // manual: START fires pulses without equalizing
-  ctx.state.run.EqualizedFlag = 1;
-  const float gain = ctx.Params(kParamSystemGain);
-  const std::vector<std::pair<const char*, std::function<void()>>> commands = {
-      {"StartEqualization", [&] { StartEqualization(ctx); }}, {"E", [&] { HandleKeyCommand(ctx, 'E'); }},
-      {"StartPretest", [&] { StartPretest(ctx); }},           {"StartFullLevelTest", [&] { StartFullLevelTest(ctx); }},
-      {"EqualizeSystem", [&] { EqualizeSystem(ctx); }},       {"RunTestPulse", [&] { RunTestPulse(ctx); }}};
-  for (const auto& [name, command] : commands) {
-    dialogs.messages.clear();
-    command();
-    ASSERT_EQ(dialogs.messages.size(), 1u) << name;
-    EXPECT_NE(dialogs.messages[0].text.find("reference pulse is 0 everywhere"), std::string::npos) << name;
-    EXPECT_EQ(ctx.state.run.ShockCount, 0.0f) << name;
-    EXPECT_EQ(ctx.Params(kParamSystemGain), gain) << name << ": no equalization began";
-    EXPECT_FALSE(forms.Checked("mnuRunStart") || forms.Checked("mnuRunEqual") || forms.Checked("mnuRunPretest"))
-        << name;
-  }
-  // A waveshape read gives the pulse, and the run goes ahead.
-  ctx.state.tables.CustomWaveshape(10) = 1;
-  ApplyProfile(ctx);
-  dialogs.messages.clear();
-  StartFullLevelTest(ctx);
-  EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_TRUE(forms.Checked("mnuRunStart"));
-}
-
 struct MailboxCase {
   const char* before;
   const char* after;

@@ -115,21 +115,8 @@ void EndPhase(ShockContext& ctx) {
   ctx.forms.SetTimerEnabled("tmrTimer2", false);
 }
 
-// A reference of zeros (a custom shape whose waveshape was never read in this run: a profile
-// stores the shape's code, not its values) demands nothing: the gain would climb on every pulse.
-bool ReferenceHoldsAPulse(const PulseTables& t) {
-  for (int i = 0; i <= 1024; ++i) {
-    if (t.ReferencePulse(i) != 0.0f) return true;
-  }
-  return false;
-}
-
 const char* RefusalReason(const ShockContext& ctx) {
   const float level = ctx.state.pulse.TestLevel;
-  if (!ReferenceHoldsAPulse(ctx.state.tables)) {
-    return "The test cannot run: the reference pulse is 0 everywhere (a custom shape whose waveshape file has not "
-           "been read since the program started).";
-  }
   if (ctx.Params(kParamInterface) != 1.0f) {
     return "The test cannot run: the computer interface of the set-up is not the Daq1000 PCI card.";
   }
