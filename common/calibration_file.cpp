@@ -88,9 +88,11 @@ float OtherEntryAsRead(const std::string& item, float present) {
 
 }  // namespace
 
-void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs) {
+void LoadCalibrationFactors(CalibrationArray& inForce, int block, Dialogs& dialogs) {
+  // Read into a copy, taken only whole: a read cancelled part way leaves every factor as it was.
+  CalibrationArray factors = inForce;
   SeqReader reader;
-  RunStep(
+  const bool read = RunStep(
       dialogs,
       [&](Step& step) {
         step([&] {
@@ -110,6 +112,7 @@ void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialo
         step([&] { reader.Close(); });
       },
       LoaderBoxTitle("Error Loading Calibration Factors File (Qor8Cal.Dat)", kCalibrationFileName));
+  if (read) inForce = factors;
 }
 
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs) {

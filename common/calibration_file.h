@@ -26,8 +26,8 @@ inline constexpr float kHighestCalibrationFactor = 1.25f;
 // a factor is held within what the prompt accepts, and one that is not a positive number
 // refuses the file there (5). Every other entry is taken as read (its number, where a Single
 // holds it) and refuses nothing. A failure shows the Retry/Cancel box titled "Error Loading
-// Calibration Factors File (Qor8Cal.Dat)", CR LF, " Error # n Occured"; after Cancel the
-// entries not yet taken keep their values.
+// Calibration Factors File (Qor8Cal.Dat)", CR LF, " Error # n Occured"; the file is taken
+// whole or not at all: after Cancel every entry keeps its value.
 void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs);
 
 // Writes the file back with this controller's block (entries `block` to `block` + 15) from

@@ -63,7 +63,7 @@ TEST_F(CalibrationFileTest, LoadsSixtyFourValuesZeroBecomesOneAndExtraValuesAreI
 
 // The program's own factors are held within what its prompt accepts; one that is no positive
 // number refuses the file at that entry with the loader's box, as a read failure there would:
-// the entries before it are taken, it and the rest keep what was in force. Every other entry,
+// every entry keeps what was in force. Every other entry,
 // which the program never uses, is taken as read and refuses nothing.
 TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTakenAsRead) {
   struct Case {
@@ -92,7 +92,7 @@ TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTak
                 "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 5 Occured");
       EXPECT_EQ(dialogs.messages[0].text,
                 "Entry " + std::to_string(c.entry) + " of Qor8Cal.Dat is not a positive calibration factor.");
-      EXPECT_EQ(factors(c.entry - 1), 0.9f) << what;
+      EXPECT_EQ(factors(c.entry - 1), 7.0f) << what;
       EXPECT_EQ(factors(c.entry), 7.0f) << what;
       EXPECT_EQ(factors(64), 7.0f) << what;
     } else {
@@ -165,8 +165,9 @@ TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
   }
 }
 
-TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndKeepsWhatWasRead) {
+TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndTakesNothing) {
   WriteValues(63, 2.0f);
+  factors(63) = 7;
   factors(64) = 7;
   LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -174,7 +175,8 @@ TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndKeepsW
             "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 62 Occured");
   EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
   EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
-  EXPECT_FLOAT_EQ(factors(63), 2.063f);
+  // Cancel: the file is not taken at all, not even the entries read before the missing one.
+  EXPECT_EQ(factors(63), 7.0f);
   EXPECT_EQ(factors(64), 7.0f);
 }
 
@@ -192,9 +194,12 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
     EXPECT_EQ(dialogs.messages[0].text, "The file Qor8Cal.Dat is not a data file of this program.");
     EXPECT_EQ(factors(1), 4.0f);
   }
-  std::ofstream(kCalibrationFileName, std::ios::binary) << "\xEF\xBB\xBF" "1.125\r\n";
-  dialogs.QueueAnswer(Answer::Cancel);
+  std::string whole = "\xEF\xBB\xBF" "1.125\r\n";
+  for (int i = 2; i <= 64; ++i) whole += "1\r\n";
+  std::ofstream(kCalibrationFileName, std::ios::binary) << whole;
+  dialogs.messages.clear();
   LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(factors(1), 1.125f);
 }
 

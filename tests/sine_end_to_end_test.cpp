@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,70 @@ TEST_F(SineEndToEndTest, AnUndrivenSweepRunWritesNothingAtItsEnd) {
   EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);
   EXPECT_EQ(LastAmplitudeWord(), 0);
 }
+
+// How a running test comes to sweep on with its servo off, and how its sweep is run again.
+struct UndrivenStretch {
+  const char* name;
+  const char* stop;    // a button, a menu item, or a one-letter key
+  const char* resume;  // the RUN button, a key, or nullptr: the sweep never stopped
+};
+
+void PrintTo(const UndrivenStretch& stretch, std::ostream* out) { *out << stretch.name; }
+
+class SineUndrivenStretchTest : public SineEndToEndTest, public ::testing::WithParamInterface<UndrivenStretch> {
+ protected:
+  void Command(const char* command) {
+    if (command[1] == '\0') {
+      Key(command[0]);
+    } else if (std::string(command).rfind("cmd", 0) == 0) {
+      Frm().findChild<QPushButton*>(command)->click();
+    } else {
+      Trigger(command);
+    }
+  }
+};
+
+// Servo On and Sweep Run, then the servo off at ~100 Hz on the way up while the sweep goes on
+// (or is run again): the rest of the sweep is undriven, so the test ends as an abort, with its
+// picture and export not written; the next test, driven all its way, finishes and writes them.
+TEST_P(SineUndrivenStretchTest, EndsAsAnAbortAndTheNextTestFinishes) {
+  const UndrivenStretch& stretch = GetParam();
+  UseSim();
+  WriteSweptProfile({.dwellHz = 0});
+  Launch();
+  SineContext& ctx = Ctx();
+  ServoOnAndRun();
+  SweepTo(100, 5, false);
+  Command(stretch.stop);
+  ASSERT_EQ(ctx.state.run.ServoRunning, 0.0f);
+  if (stretch.resume) {
+    for (int pass = 0; pass < 5; ++pass) Pass();
+    Command(stretch.resume);
+  }
+  const std::size_t amplitudeBefore = AmplitudeWords().size();
+  const RunToEnd seen = PassesToTheEnd(kMostPasses);
+  EXPECT_GT(seen.passes, 100) << "the rest of the sweep did not run";
+  EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
+  EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);
+  const std::vector<int> amplitude = AmplitudeWords();
+  EXPECT_TRUE(std::all_of(amplitude.begin() + static_cast<long>(amplitudeBefore), amplitude.end(),
+                          [](int word) { return word == 0; }));
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/QorTestS.001")) << "ended as a finished test";
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/QorDataS.001")) << "ended as a finished test";
+
+  for (int pass = 0; pass < 5; ++pass) Pass();
+  ServoOnAndRun("QorTestS.002", "QorDataS.002");
+  PassesToTheEnd(kMostPasses);
+  EXPECT_EQ(ReadFile("QorTestS.002").substr(0, 2), "BM") << "the driven test after it did not finish";
+  EXPECT_FALSE(ReadFile("QorDataS.002").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SineUndrivenStretchTest,
+    ::testing::Values(UndrivenStretch{"ServoOffThenRunButton", "cmdServoOff", "cmdRun"},
+                      UndrivenStretch{"KeyOThenKeyR", "O", "r"},
+                      UndrivenStretch{"ControlModeChosenWhileSweeping", "mnuTestControlAverage", nullptr}),
+    [](const ::testing::TestParamInfo<UndrivenStretch>& info) { return std::string(info.param.name); });
 
 struct HeldSweep {
   const char* name;

@@ -56,6 +56,10 @@ PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, floa
   return PromptOutcome::kStored;
 }
 
+void PromptFromProposal(Dialogs& dialogs, const SettingPrompt& setting, float proposal, float& target) {
+  if (PromptSetting(dialogs, setting, proposal) == PromptOutcome::kStored) target = proposal;
+}
+
 bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                 std::string& target, std::size_t maxLength) {
   const auto answer = dialogs.InputBox(prompt, title, target);

@@ -68,6 +68,10 @@ std::optional<double> AskNumber(Dialogs& dialogs, const std::string& prompt,
 // answer in single precision. An answer beyond the single range raises 6.
 PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, float& target);
 
+// As PromptSetting, but the box shows `proposal` (what stands for a setting that holds no usable
+// value); only an answer taken is stored: a cancelled or refused prompt leaves `target`.
+void PromptFromProposal(Dialogs& dialogs, const SettingPrompt& setting, float proposal, float& target);
+
 // The text prompt: the present text as default; a non-empty answer (cut to `maxLength`
 // characters first) is stored as typed, blanks included. Returns true when stored.
 bool PromptText(Dialogs& dialogs, const std::string& prompt, const std::string& title,

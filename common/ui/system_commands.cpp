@@ -26,11 +26,10 @@ void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, flo
 }
 
 void ManualStepsCommand(Dialogs& dialogs, float& step) {
-  if (step == 0) step = 0.1f;
-  PromptSetting(dialogs,
-                {" Enter the Manual Mode Level step size multiplier", " Setup Manual Mode stepsize",
-                 NumberBounds::Above(0), {}},
-                step);
+  PromptFromProposal(dialogs,
+                     {" Enter the Manual Mode Level step size multiplier", " Setup Manual Mode stepsize",
+                      NumberBounds::Above(0), {}},
+                     step == 0 ? 0.1f : step, step);
 }
 
 void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit) {
@@ -42,17 +41,15 @@ void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt
 
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip) {
-  if (trip < 1) trip = 20;
-  PromptSetting(dialogs, {prompt, title, NumberBounds::Above(1), {}}, trip);
+  PromptFromProposal(dialogs, {prompt, title, NumberBounds::Above(1), {}}, trip < 1 ? 20.0f : trip, trip);
 }
 
 void OpenLoopTripCommand(Dialogs& dialogs, float& trip) {
-  if (trip < 0.1f) trip = 0.5f;
-  PromptSetting(dialogs,
-                {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as "
-                 "the minimum compression point.",
-                 " Open-Loop Trip Point", NumberBounds::Inside(0.1, 100), {}},
-                trip);
+  PromptFromProposal(dialogs,
+                     {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as "
+                      "the minimum compression point.",
+                      " Open-Loop Trip Point", NumberBounds::Inside(0.1, 100), {}},
+                     trip < 0.1f ? 0.5f : trip, trip);
 }
 
 void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor) {

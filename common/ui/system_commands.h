@@ -18,7 +18,7 @@ namespace qor8 {
 void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, float& setting,
                               std::string& DecimalSeparator);
 
-// A step of 0 first becomes 0.1; a number above 0 is stored.
+// The prompt proposes 0.1 for a step of 0; a number above 0 is stored, nothing else changes it.
 void ManualStepsCommand(Dialogs& dialogs, float& step);
 
 // The prompts of a system limit in English and Metric units; Hybrid units ask nothing. A number
@@ -30,10 +30,12 @@ struct LimitPrompt {
 };
 void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit);
 
-// A trip point below 1 first becomes 20; a number above 1 is stored.
+// The prompt proposes 20 for a trip point below 1; a number above 1 is stored, nothing else
+// changes it.
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip);
-// A trip point below 0.1 first becomes 0.5; a number above 0.1 and below 100 is stored.
+// The prompt proposes 0.5 for a trip point below 0.1; a number above 0.1 and below 100 is
+// stored, nothing else changes it.
 void OpenLoopTripCommand(Dialogs& dialogs, float& trip);
 
 // The calibration factor of channel 1-16, 0.75 to 1.25.

@@ -32,7 +32,8 @@ void CheckBreakpointFrequencies(RandomContext& ctx) {
   }
 }
 
-// The reference levels (English units) against the system limits, in the units shown.
+}  // namespace
+
 void CheckReferenceLevels(RandomContext& ctx) {
   const LevelsAndServo& lv = ctx.state.levels;
   const auto factors = SystemLimitFactors(ctx.Params(kParamUnits));
@@ -44,6 +45,8 @@ void CheckReferenceLevels(RandomContext& ctx) {
   if (static_cast<float>(lv.ReferenceGrms * factors->accel) > ctx.Params(kParamMaxAcceleration))
     Warn(ctx, " Test Acceleration Level > System A Limit ");
 }
+
+namespace {
 
 // The band of +/- the abort limit around the reference, as amplitude ratios.
 struct Band {

@@ -13,6 +13,11 @@ namespace qor8 {
 // Changes no data.
 void ValidateProfile(RandomContext& ctx);
 
+// Warns (OK boxes) about reference levels (built by ReinitializeControl) above the system
+// limits, in the units shown. Every way a profile comes in runs it once the profile is applied:
+// the start-up, File > Open Profile of both layouts and the editors' update (ValidateProfile).
+void CheckReferenceLevels(RandomContext& ctx);
+
 // The item of the profile that makes a test impossible to run sensibly, empty when there is
 // none: a setting that is not a finite number, a pretest step that leaves no level (or no
 // room to raise it), a breakpoint frequency or level that is not a number or beyond any

@@ -217,10 +217,11 @@ TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
     EXPECT_EQ(dialogs.messages[0].text.rfind(r.name + "\r\n", 0), 0u) << dialogs.messages[0].text;
     EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
   }
+  // A curve shorter than the spectrum is not taken at all.
   ctx.state.profile.EqualFileName = "Qor8Equal.002";
   BuildReferenceSpectrum(ctx);
-  EXPECT_EQ(s().DriveSpectrum(0), 7.0f);
-  EXPECT_EQ(s().DriveSpectrum(2), 9.0f);
+  EXPECT_NE(s().DriveSpectrum(0), 7.0f);
+  EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
 }
 
 TEST_F(ReferenceSpectrumTest, ReferenceLevelsOfOneLine) {

@@ -10,6 +10,7 @@
 #include "common/step_runner.h"
 #include "random/engine/control_pass.h"
 #include "random/engine/default_profile.h"
+#include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
@@ -50,6 +51,7 @@ void StartProgram(RandomContext& ctx) {
     ctx.display().DrawPlotAnnotation();
     ctx.display().DrawReferenceLines();
   });
+  StartupStep(ctx, [&] { CheckReferenceLevels(ctx); });  // the default profile, applied and drawn
   ctx.forms.SetTimerInterval("TimerStartup", 7000);
   ctx.forms.SetTimerEnabled("TimerStartup", true);
 }

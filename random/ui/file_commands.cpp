@@ -12,6 +12,7 @@
 #include "common/step_runner.h"
 #include "random/engine/channel_spectra.h"
 #include "random/engine/default_profile.h"
+#include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/startup.h"
 
@@ -47,6 +48,7 @@ void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
   StartHardware(board);
   ReinitializeControl(ctx);
   ctx.display().RefreshPlot();
+  CheckReferenceLevels(ctx);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
+#include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/clipboard_data.h"
 #include "random/ui/field_data_form.h"
@@ -142,6 +143,75 @@ TEST_F(FileCommandsTest, LegacyLayoutAndAShortLegacyFileChangesNothing) {
   EXPECT_EQ(ctx.Params(1), 99.0f);
 }
 
+// Every way a profile comes in warns of a reference beyond the system limits, with the
+// profile already applied when the box shows; a profile within them shows none. Warnings only:
+// the profile stays loaded.
+TEST_F(FileCommandsTest, AReferenceBeyondTheSystemLimitsIsWarnedOfWhereverTheProfileComesIn) {
+  enum class Way { kStartUp, kOpen, kOpenLegacy };
+  struct Case {
+    const char* name;
+    Way way;
+    float level;  // row 2's ASD level
+    bool warned;
+  };
+  const Case cases[] = {{"StartUp", Way::kStartUp, 1e6f, true},
+                        {"StartUpHuge", Way::kStartUp, 1e23f, true},
+                        {"StartUpWithin", Way::kStartUp, 0.1f, false},
+                        {"Open", Way::kOpen, 1e6f, true},
+                        {"OpenHuge", Way::kOpen, 1e23f, true},
+                        {"OpenWithin", Way::kOpen, 0.1f, false},
+                        {"OpenLegacy", Way::kOpenLegacy, 1e6f, true},
+                        {"OpenLegacyWithin", Way::kOpenLegacy, 0.1f, false}};
+  const std::string limitA = " Test Acceleration Level > System A Limit ";
+  for (const Case& c : cases) {
+    SetDefaultParameters(ctx);
+    ApplySpectralLines(ctx.state.spectra, ctx.Params);
+    profile.BreakpointLevel(2) = c.level;
+    const std::string saved = std::string(c.name) + ".prf";
+    dialogs.QueueFileName(saved);
+    FileSaveProfileClick(ctx);
+    std::string text = ReadFile(saved);
+    if (c.way == Way::kOpenLegacy) {  // its 64 rows, the title, the model and the serial
+      std::vector<std::string> lines;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end + 2 - at));
+        at = end + 2;
+      }
+      text.clear();
+      for (std::size_t line = 0; line < 64; ++line) text += lines[line];
+      text += lines[200] + lines[201] + lines[202];
+    }
+    WriteFile(c.way == Way::kStartUp ? "QorFileR.000" : saved, text);
+    SetDefaultParameters(ctx);
+    ReinitializeControl(ctx);
+    dialogs.messages.clear();
+    view.calls.clear();
+    int applied = 0;
+    dialogs.onMessage = [&](const ShownMessageBox& box) {
+      if (box.text != limitA) return;
+      EXPECT_EQ(profile.BreakpointLevel(2), c.level) << c.name;
+      EXPECT_GT(ctx.state.levels.ReferenceGrms, ctx.Params(kParamMaxAcceleration)) << c.name << ": not applied yet";
+      applied += std::count(view.calls.begin(), view.calls.end(), "DrawReferenceLines") +
+                 std::count(view.calls.begin(), view.calls.end(), "RefreshPlot");
+    };
+    switch (c.way) {
+      case Way::kStartUp: StartProgram(ctx); break;
+      case Way::kOpen: dialogs.QueueFileName(saved); FileOpenProfileClick(ctx); break;
+      case Way::kOpenLegacy: dialogs.QueueFileName(saved); FileOpenLegacyProfileClick(ctx); break;
+    }
+    dialogs.onMessage = nullptr;
+    const auto warnings = std::count_if(dialogs.messages.begin(), dialogs.messages.end(),
+                                        [&](const ShownMessageBox& box) { return box.text == limitA; });
+    EXPECT_EQ(warnings, c.warned ? 1 : 0) << c.name;
+    if (c.warned) {
+      EXPECT_GT(applied, 0) << c.name << ": the box came before the plot showed the profile";
+    }
+    EXPECT_EQ(profile.BreakpointLevel(2), c.level) << c.name << ": a warning refuses nothing";
+    std::filesystem::remove(Folder() + "/QorFileR.000");
+  }
+}
+
 TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
   FileOpenProfileClick(ctx);  // cancelled: the pattern comes back
   EXPECT_EQ(profile.ProfileFileName, "QorFileR.*");
@@ -247,11 +317,11 @@ TEST_F(FileCommandsTest, EqualizationCurveRoundTripShortLongAndRefusedFiles) {
   EXPECT_EQ(drive(511), 0.1f * 511 + 0.013f);
   EXPECT_TRUE(dialogs.messages.empty());
 
-  // Short: the values read stay, then the past-end box.
+  // Short: refused whole with the past-end box; the curve in force stays as it was.
   WriteFile("short.eq", "1\r\n2\r\n");
   dialogs.QueueFileName("short.eq");
   FileOpenEqualClick(ctx);
-  EXPECT_EQ(drive(1), 2.0f);
+  EXPECT_EQ(drive(1), 0.1f * 1 + 0.013f);
   EXPECT_EQ(drive(2), 0.1f * 2 + 0.013f);
   EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
 
@@ -442,7 +512,7 @@ TEST_F(FileCommandsTest, FieldDataFormDefaultsBrowseAndEqualImport) {
   ImportEqualClick(ctx);
   EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
   std::string text;
-  for (int i = 0; i < 256; ++i) text += "2\r\n";
+  for (int i = 0; i < ctx.state.spectra.SpectrumLength; ++i) text += "2\r\n";
   WriteFile("Qor8Equal.1", text);
   dialogs.QueueFileName("Qor8Equal.1");
   BrowseEqualClick(ctx);

@@ -79,11 +79,11 @@ TEST_F(SettingsMenusTest, SensitivityPromptKeepsItsBounds) {
 }
 
 TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
-  ctx.Params(37) = 0.5f;  // low gain trip: offered as 20, 1 refused, 1.5 stored
+  ctx.Params(37) = 0.5f;  // low gain trip: offered as 20, 1 refused (the setting stays), 1.5 stored
   dialogs.QueueInput("1");
   SystemLowGainClick(ctx);
   EXPECT_EQ(dialogs.inputBoxes.back().defaultText, "20");
-  EXPECT_EQ(ctx.Params(37), 20);
+  EXPECT_EQ(ctx.Params(37), 0.5f);
   dialogs.QueueInput("1.5");
   SystemLowGainClick(ctx);
   EXPECT_EQ(ctx.Params(37), 1.5f);

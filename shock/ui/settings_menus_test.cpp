@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/testing/shock_test_support.h"
 #include "shock/ui/units.h"
+#include "shock/ui/waveshape_file.h"
 
 namespace qor8 {
 namespace {
@@ -148,6 +151,54 @@ TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
     }
   }
   EXPECT_EQ(ctx.state.run.TriggerLevel, 0.25f);
+}
+
+// A command cancelled or refused leaves every setting, mark and value as it was, even where the
+// setting held a value its prompt proposes to replace (0 manual step, trip points below their
+// least) and where the command's file is never taken.
+TEST_F(SettingsMenusTest, ACancelledOrRefusedCommandLeavesTheSettingsAsTheyWere) {
+  Demo();
+  std::string shortWave;  // 500 values of the 1024: refused at the 501st read (Cancel)
+  for (int i = 0; i < 500; ++i) shortWave += "0.5\r\n";
+  std::ofstream("short.dat", std::ios::binary) << shortWave;
+  struct Case {
+    const char* name;
+    void (*command)(ShockContext&);
+    std::optional<std::string> answer;  // input box answer (nullopt: cancelled)
+    const char* file = nullptr;         // file chosen in the open dialog ("": cancelled)
+  };
+  const Case cases[] = {
+      {"ManualStepsCancelled", SystemManualStepsClick, std::nullopt},
+      {"ManualStepsRefused", SystemManualStepsClick, "-1"},
+      {"LowGainCancelled", SystemLowGainClick, std::nullopt},
+      {"LowGainRefused", SystemLowGainClick, "0.5"},
+      {"OpenLoopCancelled", SystemOpenLoopClick, std::nullopt},
+      {"OpenLoopRefused", SystemOpenLoopClick, "200"},
+      {"CustomShapeCancelled", ShockShapeCustomClick, std::nullopt, ""},
+      {"CustomShapeFileRefused", ShockShapeCustomClick, std::nullopt, "short.dat"},
+  };
+  for (const Case& c : cases) {
+    ctx.Params(29) = 0;                    // manual step: the prompt proposes 0.1
+    ctx.Params(kParamLowGainTrip) = 0;     // the prompt proposes 20
+    ctx.Params(kParamOpenLoopTrip) = 0;    // the prompt proposes 0.5
+    ctx.Params(kParamShape) = 1;
+    forms.SetChecked("mnuShockShapeHalfsine", true);
+    forms.SetChecked("mnuShockShapeCustom", false);
+    const ParamsArray before = ctx.Params;
+    const PulseArray waveshape = ctx.state.tables.CustomWaveshape;
+    if (c.file == nullptr) {
+      dialogs.QueueInput(c.answer);
+    } else if (*c.file == '\0') {
+      dialogs.QueueFileCancel();
+    } else {
+      dialogs.QueueFileName(c.file);
+    }
+    c.command(ctx);
+    for (int i = 0; i <= 200; ++i) EXPECT_EQ(ctx.Params(i), before(i)) << c.name << ": P(" << i << ")";
+    EXPECT_TRUE(forms.Checked("mnuShockShapeHalfsine")) << c.name;
+    EXPECT_FALSE(forms.Checked("mnuShockShapeCustom")) << c.name;
+    for (int i = 0; i <= 1024; ++i) ASSERT_EQ(ctx.state.tables.CustomWaveshape(i), waveshape(i)) << c.name << i;
+  }
 }
 
 TEST_F(SettingsMenusTest, ControlModesShowTheManualLevelSpinButton) {

@@ -49,10 +49,8 @@ std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseA
 }
 
 void ShockShapeCustomClick(ShockContext& ctx) {
-  for (const auto item : kClassicalShapes) ctx.forms.SetChecked(item, false);
-  ctx.forms.SetChecked("mnuShockShapeCustom", true);
-  ctx.Params(kParamShape) = 9;
-
+  // The shape, its code and its mark change only with a waveshape taken whole: a cancelled
+  // dialog or a refused file leaves the pulse in force, and the profile saved, as they were.
   const FileDialogResult chosen = ctx.dialogs.FileDialog(
       {FileDialogKind::Open, kOpenTitle,
        "All Waveshapes (QorWaveC.*)|QorWaveC.*|All WaveFiles (*.dat)|*.dat|All Files (*.*)|*.*",
@@ -73,6 +71,9 @@ void ShockShapeCustomClick(ShockContext& ctx) {
     return;
   }
   for (int i = 0; i < kWaveshapeValues; ++i) ctx.state.tables.CustomWaveshape(i) = staging(i);
+  for (const auto item : kClassicalShapes) ctx.forms.SetChecked(item, false);
+  ctx.forms.SetChecked("mnuShockShapeCustom", true);
+  ctx.Params(kParamShape) = 9;
   ApplyProfile(ctx);
 }
 

@@ -31,11 +31,11 @@ inline constexpr const char* kNoPulseText = "The waveshape has no value other th
 // to load.
 std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging);
 
-// "Custom Shape": the classical shapes unchecked, Custom Shape checked and P(1) := 9 (even if
-// the dialog is then cancelled); the open dialog; the file read into a staging table (a failing
-// read shows the Retry/Cancel box). Only a whole read replaces `CustomWaveshape` and applies the
-// profile; Cancel keeps the previous table, as does an all-zero waveshape refused and a file
-// with an item that holds no number (one box names the file and the value).
+// "Custom Shape": the open dialog; the file read into a staging table (a failing read shows the
+// Retry/Cancel box). Only a whole read replaces `CustomWaveshape`, unchecks the classical shapes,
+// checks Custom Shape, sets P(1) := 9 and applies the profile; a cancelled dialog, Cancel, an
+// all-zero waveshape refused and a file with an item that holds no number (one box names the
+// file and the value) leave the table, the shape, its code and the marks as they were.
 void ShockShapeCustomClick(ShockContext& ctx);
 
 }  // namespace qor8

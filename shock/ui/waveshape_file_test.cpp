@@ -75,6 +75,9 @@ TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
       dialogs.QueueAnswer(Answer::Cancel);
     }
     ctx.state.run.EqualizedFlag = 1;
+    ctx.Params(kParamShape) = 1;
+    forms.SetChecked("mnuShockShapeHalfsine", true);
+    forms.SetChecked("mnuShockShapeCustom", false);
     Open(c.name);
     if (c.error == 0) {
       // Reading it again gives the same: one box names the file and the value, nothing to retry.
@@ -95,19 +98,29 @@ TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
     EXPECT_EQ(ctx.state.tables.CustomWaveshape(0), -1) << c.name;
     EXPECT_EQ(ctx.state.tables.CustomWaveshape(1023), -1) << c.name;
     EXPECT_EQ(ctx.state.run.EqualizedFlag, 1) << "no profile applied: " << c.name;
-    EXPECT_EQ(ctx.Params(kParamShape), 9);
+    // The shape in force, its code (what a saved profile holds) and its mark stay.
+    EXPECT_EQ(ctx.Params(kParamShape), 1) << c.name;
+    EXPECT_TRUE(forms.Checked("mnuShockShapeHalfsine")) << c.name;
+    EXPECT_FALSE(forms.Checked("mnuShockShapeCustom")) << c.name;
   }
 }
 
-TEST_F(WaveshapeTest, ACancelledDialogStillChoosesTheCustomShape) {
-  forms.SetChecked("mnuShockShapeHalfsine", true);
-  ctx.state.run.EqualizedFlag = 1;
-  dialogs.QueueFileCancel();
-  ShockShapeCustomClick(ctx);
-  EXPECT_EQ(ctx.Params(kParamShape), 9);
-  EXPECT_FALSE(forms.Checked("mnuShockShapeHalfsine"));
-  EXPECT_TRUE(forms.Checked("mnuShockShapeCustom"));
-  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1);
+TEST_F(WaveshapeTest, ACancelledDialogKeepsTheShapeInForce) {
+  for (const char* pattern : {"", "QorWaveC.*"}) {
+    forms.SetChecked("mnuShockShapeHalfsine", true);
+    ctx.Params(kParamShape) = 1;
+    ctx.state.run.EqualizedFlag = 1;
+    if (*pattern == '\0') {
+      dialogs.QueueFileCancel();
+    } else {
+      dialogs.QueueFileName(pattern);  // the name left as the pattern: nothing chosen
+    }
+    ShockShapeCustomClick(ctx);
+    EXPECT_EQ(ctx.Params(kParamShape), 1) << pattern;
+    EXPECT_TRUE(forms.Checked("mnuShockShapeHalfsine")) << pattern;
+    EXPECT_FALSE(forms.Checked("mnuShockShapeCustom")) << pattern;
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1) << pattern;
+  }
 }
 
 TEST(WaveshapeValue, TakesNumbersInSingleRangeOnly) {

@@ -93,6 +93,9 @@ struct SineRun {
   // number of sweeps, and the frequency the sweep's own step or the test in progress left.
   std::array<float, 4> CountedUnder{};
   float CountedFrequency = 0;
+  // The sweep moved (or dwelt) on a pass with the servo off since its count last started
+  // afresh: that test is not driven all its way and ends as an abort, not as a finished test.
+  bool SweptUndriven = false;
   // The sweep clock: a run segment starts at RunStartDate, RunStartTimer (time of day, s);
   // earlier segments are summed in AccumulatedSeconds. ElapsedSeconds is recomputed from the
   // clock whenever it is read (SweepElapsedSeconds).

@@ -100,6 +100,7 @@ void StepSweep(SineContext& ctx) {
   const float upper = ctx.Params(kSineUpperLimit);
   const float type = ctx.Params(kSweepType);
   const float elapsed = SweepElapsedSeconds(ctx);
+  if (run.ServoRunning != 1.0f) run.SweptUndriven = true;
   if (run.SweepPassCount > 20 && elapsed > 2) run.LoopsPerSecond = run.SweepPassCount / elapsed;
 
   const bool atLimit = run.Frequency <= lower || run.Frequency >= upper;
@@ -111,9 +112,11 @@ void StepSweep(SineContext& ctx) {
   // the dwell count nothing.
   run.LimitMetBehind = dwelling && atLimit ? run.Frequency : 0;
   if (run.HalfSweepCount > static_cast<float>(ctx.Params(kSweepCount) + 0.5f)) {
-    // A sweep run with no test in progress never drove: no finished test, nothing printed or
-    // written; it goes back to the lower limit as an aborted run.
-    if (run.TestInProgress == 1.0f) {
+    // A sweep that ran any part of its way with the servo off (a Sweep Run with no test in
+    // progress, a Servo Off or a failure behind a running sweep) did not drive the whole test:
+    // no finished test, nothing printed or written; it goes back to the lower limit as an
+    // aborted run.
+    if (run.TestInProgress == 1.0f && !run.SweptUndriven) {
       FinishTest(ctx);
     } else {
       GoToLowerLimit(ctx);
@@ -148,6 +151,7 @@ void StepSweep(SineContext& ctx) {
 void StartSweepCountAfresh(SineRun& run) {
   run.HalfSweepCount = 0.5f;
   run.LimitMetBehind = 0;
+  run.SweptUndriven = false;
 }
 
 float SweepLoopRate(float loopsPerSecond) {

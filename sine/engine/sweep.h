@@ -25,7 +25,7 @@ void StepMil167Sweep(SineContext& ctx);
 void MeetMovedSweepLimits(SineContext& ctx);
 
 // The count of a new test: 0.5, with no limit marked by anything before it (a typed limit, a
-// dwell the last test ended in).
+// dwell the last test ended in) and no stretch swept undriven.
 void StartSweepCountAfresh(SineRun& run);
 
 // A command brings the sweep to `f` (held within the limits) and the sweep, and the response

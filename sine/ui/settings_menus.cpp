@@ -46,12 +46,11 @@ void SystemUpdateRateClick(SineContext& ctx) {
 
 void SystemOpenLoopClick(SineContext& ctx) {
   float& trip = ctx.Params(kOpenLoopTrip);
-  if (trip < 0.1f) trip = 0.5f;
-  PromptSetting(ctx.dialogs,
-                {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as the minimum "
-                 "compression point.",
-                 " Open-Loop Trip Point", NumberBounds::Above(0.1), std::nullopt},
-                trip);
+  PromptFromProposal(ctx.dialogs,
+                     {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as the minimum "
+                      "compression point.",
+                      " Open-Loop Trip Point", NumberBounds::Above(0.1), std::nullopt},
+                     trip < 0.1f ? 0.5f : trip, trip);
 }
 
 void TestControlModeClick(SineContext& ctx, int mode) {

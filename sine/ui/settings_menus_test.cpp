@@ -29,7 +29,7 @@ TEST_F(SettingsMenusTest, PromptsStoreOnlyWithinTheirBounds) {
   };
   const Case cases[] = {
       {16, SystemUpdateRateClick, 20, "1", 20},       {16, SystemUpdateRateClick, 20, "1.5", 1.5f},
-      {38, SystemOpenLoopClick, 0.05f, "", 0.5f},      // a stored value under 0.1 becomes 0.5 first
+      {38, SystemOpenLoopClick, 0.05f, "", 0.05f},     // offered as 0.5; cancelled, the setting stays
       {38, SystemOpenLoopClick, 3, "0.1", 3},          {38, SystemOpenLoopClick, 3, "0.11", 0.11f},
       {8, TestAbortLimitsClick, 3, "0", 0},            {8, TestAbortLimitsClick, 3, "-2", -2},
   };
