@@ -29,11 +29,11 @@ std::size_t LoadEqualizationCurve(const std::string& path, VarArray<float>& driv
                                   float ceiling) {
   const std::vector<float> values = ReadEqualizationValues(path);
   const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
-  const std::size_t stored = std::min(values.size(), wanted);
-  for (std::size_t i = 0; i < stored; ++i) {
+  // A short curve changes nothing: the control passes go on behind its box on the curve in force.
+  if (values.size() < wanted) Raise(kErrPastEnd);
+  for (std::size_t i = 0; i < wanted; ++i) {
     drive(static_cast<int>(i)) = std::min(values[i], ceiling);
   }
-  if (stored < wanted) Raise(kErrPastEnd);
   return values.size();
 }
 

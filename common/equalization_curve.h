@@ -24,8 +24,8 @@ inline constexpr const char* kEqualizationFilter =
 std::vector<float> ReadEqualizationValues(const std::string& path);
 
 // Loads a curve into `drive`(0) to `drive`(count - 1), each value capped at `ceiling`.
-// A refused file stores nothing. A file with fewer values stores those it has and then raises
-// 62 "Input past end of file"; the values past `count` of a longer file are not used.
+// A refused file stores nothing, and neither does a file with fewer values, which raises 62
+// "Input past end of file"; the values past `count` of a longer file are not used.
 // Returns the number of values the file holds.
 std::size_t LoadEqualizationCurve(const std::string& path, VarArray<float>& drive, int count,
                                   float ceiling);

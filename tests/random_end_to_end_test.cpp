@@ -28,12 +28,14 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "common/profile_load.h"
 #include "common/profile_record.h"
 #include "common/seq_file.h"
 #include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include "common/step_runner.h"
 #include "common/testing/fixed_clock.h"
+#include "common/testing/profile_text.h"
 #include "common/testing/record_parser.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/qt_clock.h"
@@ -598,6 +600,44 @@ TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   EXPECT_EQ(driveWhenShown.back().text, "The test data were not exported: no usable file name was chosen.");
   EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the shaker was still driven while the box was up";
   ExpectReportPicture();
+}
+
+// File > Open Profile 36 s into a 600-s test, of a file with a 6-s test time and a setting row
+// that holds no number: the ticks behind the box that lists that row find the profile taken in
+// whole (the test stopped by the re-initialisation), so they neither end the running test on
+// the file's time nor write its end files.
+TEST_F(RandomEndToEndTest, TicksBehindTheSettingsBoxOfAnOpenedProfileRunOnItWhole) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  StartThroughMailbox();
+  TickUntil([&] { return Ctx().state.testClock.ElapsedSeconds > 36; }, 200);
+  ASSERT_EQ(Ctx().state.run.Running, 1.0f);
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  const std::string text = FileContents(kDefaultProfileName);
+  std::ofstream("short.prf", std::ios::binary)
+      << WithItem(WithItem(text, kParamTestDuration, 1, "6"), 62, 1, "abc");
+
+  bool boxSeen = false, runningAtBox = true;
+  int driveBehindBox = -1;
+  dialogs.onMessage = [&](const std::string&, const std::string& title) {
+    if (title != kSettingsNotAsWrittenTitle) return;
+    boxSeen = true;
+    runningAtBox = Ctx().state.run.Running == 1.0f;
+    dialogs.holdBoxOpen = true;  // the box stands open while the timer fires
+    for (int tick = 0; tick < 5; ++tick) Tick();
+    dialogs.holdBoxOpen = false;
+    driveBehindBox = LastDriveWord();
+  };
+  dialogs.QueueFileName("short.prf");
+  Window().findChild<QAction*>("mnuFileOpenProfile")->trigger();
+  dialogs.onMessage = nullptr;
+
+  ASSERT_TRUE(boxSeen) << "no box listed the setting row";
+  EXPECT_FALSE(runningAtBox) << "the box came before the profile was applied";
+  EXPECT_EQ(Ctx().Params(kParamTestDuration), 6.0f);
+  EXPECT_FALSE(fs::exists(kExportName)) << "the test ended behind the box and wrote its export";
+  EXPECT_EQ(driveBehindBox, 0);
 }
 
 TEST_F(RandomEndToEndTest, RemoteAbortInputStopsTheDriveAtOnce) {

@@ -196,11 +196,11 @@ TEST_F(ReferenceSpectrumTest, EqualizationCurveReplacesTheDriveUnderFieldData) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A curve that cannot be read: one box naming the file; the lines read stay, the rest keep
-// the drive built from the profile.
+// A curve that cannot be read, or is too short: one box naming the file; the drive stays the one
+// built from the profile.
 TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
   BuildReferenceSpectrum(ctx);
-  const float profileDrive300 = s().DriveSpectrum(300);
+  const float profileDrive0 = s().DriveSpectrum(0), profileDrive300 = s().DriveSpectrum(300);
   forms.SetChecked("mnuTestControlFDR", true);
   WriteFile("Qor8Equal.002", "7\r\n8\r\n9\r\n");
   struct Row {
@@ -217,10 +217,7 @@ TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
     EXPECT_EQ(dialogs.messages[0].text.rfind(r.name + "\r\n", 0), 0u) << dialogs.messages[0].text;
     EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
   }
-  ctx.state.profile.EqualFileName = "Qor8Equal.002";
-  BuildReferenceSpectrum(ctx);
-  EXPECT_EQ(s().DriveSpectrum(0), 7.0f);
-  EXPECT_EQ(s().DriveSpectrum(2), 9.0f);
+  EXPECT_EQ(s().DriveSpectrum(0), profileDrive0);
 }
 
 TEST_F(ReferenceSpectrumTest, ReferenceLevelsOfOneLine) {

@@ -247,12 +247,12 @@ TEST_F(FileCommandsTest, EqualizationCurveRoundTripShortLongAndRefusedFiles) {
   EXPECT_EQ(drive(511), 0.1f * 511 + 0.013f);
   EXPECT_TRUE(dialogs.messages.empty());
 
-  // Short: the values read stay, then the past-end box.
+  // Short: the past-end box, and the curve in force stays whole (the ticks run behind the box).
   WriteFile("short.eq", "1\r\n2\r\n");
   dialogs.QueueFileName("short.eq");
   FileOpenEqualClick(ctx);
-  EXPECT_EQ(drive(1), 2.0f);
-  EXPECT_EQ(drive(2), 0.1f * 2 + 0.013f);
+  EXPECT_EQ(drive(0), 0.013f);
+  EXPECT_EQ(drive(1), 0.1f * 1 + 0.013f);
   EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
 
   // Longer: the first 512, capped at the ceiling, and a warning.

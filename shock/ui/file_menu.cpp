@@ -7,22 +7,28 @@
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
+#include "shock/engine/timer_ticks.h"
 
 namespace qor8 {
 namespace {
 
 constexpr const char* kTitleLabel = "lblTestTitle";
 
-void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
-  ShockProfile& p = ctx.state.profile;
-  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile"};
-  const bool opened = OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup,
-                                         ctx.forms.Caption(kTitleLabel), p.ProfileFileName);
-  if (!opened) return;
+// What follows a committed read, before the box of the settings not taken as written: the
+// settings held in range, the title, the hardware start-up and the profile applied, with the
+// timers held throughout.
+void ApplyLoadedProfile(ShockContext& ctx) {
+  const TimerHold hold(ctx);
   HoldShockSettingsInRange(ctx.Params);
-  ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
+  ctx.forms.SetCaption(kTitleLabel, ctx.state.profile.TestTitle);
   StartHardware(ctx);
   ApplyProfile(ctx);
+}
+
+void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
+  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile"};
+  OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup, ctx.forms.Caption(kTitleLabel),
+                     ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }
 
 }  // namespace
