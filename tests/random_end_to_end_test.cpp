@@ -45,6 +45,7 @@
 #include "random/engine/run_control.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/frm_tam.h"
+#include "random/ui/profile_editor.h"
 #include "random/ui/random_program.h"
 #include "tests/card_log.h"
 #include "tests/watching_dialogs.h"
@@ -638,6 +639,40 @@ TEST_F(RandomEndToEndTest, TicksBehindTheSettingsBoxOfAnOpenedProfileRunOnItWhol
   EXPECT_EQ(Ctx().Params(kParamTestDuration), 6.0f);
   EXPECT_FALSE(fs::exists(kExportName)) << "the test ended behind the box and wrote its export";
   EXPECT_EQ(driveBehindBox, 0);
+}
+
+// Update Profile while a test runs, with a first level that earns the 6 dB warning: the new rows
+// are stored before the warning and the control is rebuilt on them after it, so the ticks that
+// fire behind the warning find the test paused with the drive off.
+TEST_F(RandomEndToEndTest, TicksBehindTheUpdateProfileWarningAreHeld) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  StartThroughMailbox();
+  TickUntil([&] { return LastDriveWord() > 0; }, 40);
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  CellGrid grid = LoadProfileGrid(Ctx());
+  grid(1, 2) = grid(2, 2);
+
+  bool warned = false, runningAtBox = true;
+  std::size_t mark = 0;
+  dialogs.onMessage = [&](const std::string& text, const std::string&) {
+    if (text.rfind("Warning: For best results", 0) != 0) return;
+    warned = true;
+    runningAtBox = Ctx().state.run.Running == 1.0f;
+    mark = Log().size();
+    dialogs.holdBoxOpen = true;
+    for (int tick = 0; tick < 5; ++tick) Tick();
+    dialogs.holdBoxOpen = false;
+  };
+  ASSERT_TRUE(UpdateProfileFromGrid(Ctx(), grid));
+  dialogs.onMessage = nullptr;
+
+  ASSERT_TRUE(warned);
+  EXPECT_FALSE(runningAtBox);
+  const std::vector<std::string> log = Log();
+  const std::vector<int> behind = testing::DriveWords({log.begin() + static_cast<std::ptrdiff_t>(mark), log.end()});
+  for (const int word : behind) EXPECT_EQ(word, 0) << "a tick drove behind the warning";
 }
 
 TEST_F(RandomEndToEndTest, RemoteAbortInputStopsTheDriveAtOnce) {

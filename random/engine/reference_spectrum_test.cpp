@@ -215,9 +215,9 @@ TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
     ASSERT_EQ(dialogs.messages.size(), 1u) << r.name;
     EXPECT_EQ(dialogs.messages[0].title, r.title);
     EXPECT_EQ(dialogs.messages[0].text.rfind(r.name + "\r\n", 0), 0u) << dialogs.messages[0].text;
+    EXPECT_EQ(s().DriveSpectrum(0), profileDrive0) << r.name;
     EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
   }
-  EXPECT_EQ(s().DriveSpectrum(0), profileDrive0);
 }
 
 TEST_F(ReferenceSpectrumTest, ReferenceLevelsOfOneLine) {

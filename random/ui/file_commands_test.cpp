@@ -442,7 +442,7 @@ TEST_F(FileCommandsTest, FieldDataFormDefaultsBrowseAndEqualImport) {
   ImportEqualClick(ctx);
   EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
   std::string text;
-  for (int i = 0; i < 256; ++i) text += "2\r\n";
+  for (int i = 0; i < ctx.state.spectra.SpectrumLength; ++i) text += "2\r\n";
   WriteFile("Qor8Equal.1", text);
   dialogs.QueueFileName("Qor8Equal.1");
   BrowseEqualClick(ctx);

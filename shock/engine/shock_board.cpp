@@ -12,7 +12,6 @@
 #include "common/run_time_error.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
-#include "shock/engine/timer_ticks.h"
 
 namespace qor8 {
 namespace {
@@ -81,7 +80,6 @@ void Trigger(BoardState& b, std::int32_t h) {
 }  // namespace
 
 void StartHardware(ShockContext& ctx) {
-  const TimerHold hold(ctx);  // no pulse behind a box of a card half set up
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
   if (ctx.Params(kParamInterface) == 1.0f) {

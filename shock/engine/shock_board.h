@@ -18,8 +18,7 @@ inline constexpr std::int16_t kShockPortB = 4;
 // demo mode) the cards opened, the first set up and one pulse fired at the present drive word,
 // or with 16 channels both cards (the slave scanning with the gains of channels 9-16); a set-up
 // that failed fires nothing. Then the channel menus and the status panel. Demo mode returns
-// before the cards and the menus. The settling delay's end and the repetition are held throughout
-// (TimerHold).
+// before the cards and the menus.
 void StartHardware(ShockContext& ctx);
 
 // The constants (SampleRate = 1280 x 2^(P(13) - 1)), Params(16) := 5, DacWordA := DacWordB := 0,

@@ -66,7 +66,6 @@ struct ShockRemote {
 // finds itself (or the pulse routines) already running returns at once.
 struct ShockBusy {
   bool Startup = false;
-  std::int16_t Holds = 0;  // commands holding the timers (TimerHold)
   bool Pulse = false;
   bool SettlingTick = false, RepetitionTick = false, PollTick = false;
 };

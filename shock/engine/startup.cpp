@@ -14,7 +14,6 @@
 #include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
-#include "shock/engine/timer_ticks.h"
 
 namespace qor8 {
 namespace {
@@ -50,8 +49,6 @@ void StartProgram(ShockContext& ctx) {
 }
 
 void ApplyProfile(ShockContext& ctx) {
-  // A box of a card step stands between the new pulse tables and the drive level and scales.
-  const TimerHold hold(ctx);
   ctx.state.run.EqualizedFlag = 0;
   ctx.forms.ShowSettingsInMenus();
   GenerateShockPulse(ctx.state.tables, ctx.Params);

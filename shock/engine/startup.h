@@ -14,8 +14,7 @@ void StartProgram(ShockContext& ctx);
 // After any set-up change: not equalized; menus from the settings; the reference pulse and drive
 // table; current sources; the sample-clock code; drive level computed and sent; the View menu on
 // the test profile; the plot refreshed (TestLevel and the expected peak); then the channel gains
-// and scales chosen for that peak. The settling delay's end and the repetition are held
-// throughout (TimerHold).
+// and scales chosen for that peak.
 void ApplyProfile(ShockContext& ctx);
 
 // The View menu on the test profile, the plot refreshed (TestLevel and the expected peak), then

@@ -33,12 +33,10 @@ int RepetitionIntervalMs(float seconds) {
 }
 
 void SettlingTick(ShockContext& ctx) {
-  if (ctx.state.busy.Holds > 0) return;
   RunTick(ctx, ctx.state.busy.SettlingTick, [&] { EqualizeSystem(ctx); });
 }
 
 void RepetitionTick(ShockContext& ctx) {
-  if (ctx.state.busy.Holds > 0) return;
   RunTick(ctx, ctx.state.busy.RepetitionTick, [&] {
     ctx.forms.SetTimerInterval("tmrTimer2", RepetitionIntervalMs(ctx.Params(kParamRepetitionRate)));
     if (ctx.forms.Checked(kRunItems[1])) RunPretestPulse(ctx);

@@ -10,22 +10,6 @@
 
 namespace qor8 {
 
-// Holds the settling delay's end and the repetition while a command changes what a pulse works on
-// (the settings, the hardware, the pulse tables) and may show boxes before it has finished: such a
-// tick behind those boxes returns at once and runs at its next firing after the hold. The poll
-// goes on: a stop from outside acts at once, a start waits for the box as behind any box. Holds
-// nest.
-class TimerHold {
- public:
-  explicit TimerHold(ShockContext& ctx) : ctx_(ctx) { ++ctx.state.busy.Holds; }
-  ~TimerHold() { --ctx_.state.busy.Holds; }
-  TimerHold(const TimerHold&) = delete;
-  TimerHold& operator=(const TimerHold&) = delete;
-
- private:
-  ShockContext& ctx_;
-};
-
 // The settling delay's end: the equalization (which stops `tmrTimer1`).
 void SettlingTick(ShockContext& ctx);
 

@@ -7,7 +7,6 @@
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
-#include "shock/engine/timer_ticks.h"
 
 namespace qor8 {
 namespace {
@@ -15,10 +14,9 @@ namespace {
 constexpr const char* kTitleLabel = "lblTestTitle";
 
 // What follows a committed read, before the box of the settings not taken as written: the
-// settings held in range, the title, the hardware start-up and the profile applied, with the
-// timers held throughout.
+// settings held in range, the title, the hardware start-up and the profile applied. No pulse
+// fires behind a box of theirs (a pulse waits for every box to close).
 void ApplyLoadedProfile(ShockContext& ctx) {
-  const TimerHold hold(ctx);
   HoldShockSettingsInRange(ctx.Params);
   ctx.forms.SetCaption(kTitleLabel, ctx.state.profile.TestTitle);
   StartHardware(ctx);

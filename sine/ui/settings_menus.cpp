@@ -9,7 +9,6 @@
 #include "common/checked.h"
 #include "common/ui/system_commands.h"
 #include "sine/engine/hardware.h"
-#include "sine/engine/loop_hold.h"
 #include "common/unit_factors.h"
 #include "common/ui/menu_patterns.h"
 #include "sine/engine/run_commands.h"
@@ -224,13 +223,10 @@ void InputsSensClick(SineContext& ctx, int k) {
 }
 
 void InputsCurrentClick(SineContext& ctx, int k) {
-  // The servo is off before the card is touched, and no pass runs behind a box of the card's
-  // until the current sources are set.
-  const LoopHold hold(ctx);
   CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
-  ServoOff(ctx);
   BoardContext board = ctx.Board();
   SetCurrentSources(board);
+  ServoOff(ctx);
 }
 
 }  // namespace qor8
