@@ -365,6 +365,32 @@ INSTANTIATE_TEST_SUITE_P(Demo, RandomEndToEndDemoTest,
                          ::testing::Values(DemoCase{"ChosenFromTheMenu", true}, DemoCase{"NoDriver", false}),
                          testing::CaseName());
 
+// Demo Routine switched off while a demo test runs, with no card to open: the hardware start-up's
+// box comes before the control is set up anew, so the ticks behind it find the test paused.
+TEST_F(RandomEndToEndTest, TicksBehindTheHardwareBoxOfLeavingDemoModeAreHeld) {
+  UseNoDriver();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 1.0f);
+  StartThroughMailbox();
+  for (int tick = 0; tick < 3; ++tick) Tick();
+  const float elapsed = Ctx().state.testClock.ElapsedSeconds;
+  bool boxSeen = false, runningAtBox = true;
+  dialogs.onMessage = [&](const std::string& text, const std::string&) {
+    if (text.find("No hardware was detected") == std::string::npos) return;
+    boxSeen = true;
+    runningAtBox = Ctx().state.run.Running == 1.0f;
+    dialogs.holdBoxOpen = true;
+    for (int tick = 0; tick < 5; ++tick) Tick();
+    dialogs.holdBoxOpen = false;
+  };
+  Window().findChild<QAction*>("mnuTestDemo")->trigger();
+  dialogs.onMessage = nullptr;
+  ASSERT_TRUE(boxSeen);
+  EXPECT_FALSE(runningAtBox) << "the test ran on behind the box";
+  EXPECT_LT(Ctx().state.testClock.ElapsedSeconds - elapsed, 1.0f) << "the test clock ran behind the box";
+}
+
 // The end of a test started with START writes what its three Auto options say, whatever the
 // others: the report picture (Auto Print on or off), the export, the printed page (a PDF here,
 // named in a box). A picture that cannot be written gets a box naming the file and the reason.
