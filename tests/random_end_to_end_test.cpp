@@ -365,31 +365,53 @@ INSTANTIATE_TEST_SUITE_P(Demo, RandomEndToEndDemoTest,
                          ::testing::Values(DemoCase{"ChosenFromTheMenu", true}, DemoCase{"NoDriver", false}),
                          testing::CaseName());
 
-// Demo Routine switched off while a demo test runs, with no card to open: the hardware start-up's
-// box comes before the control is set up anew, so the ticks behind it find the test paused.
-TEST_F(RandomEndToEndTest, TicksBehindTheHardwareBoxOfLeavingDemoModeAreHeld) {
-  UseNoDriver();
+// A command that opens the cards anew while a test runs, and a card that does not open: the
+// hardware start-up's box comes before the control is set up again, so the ticks behind it find
+// the test paused.
+struct HardwareBoxCase {
+  const char* name;
+  bool driver;          // the simulated card, whose second open fails; or no driver (demo mode)
+  const char* command;  // its menu item
+};
+
+void PrintTo(const HardwareBoxCase& c, std::ostream* out) { *out << c.name; }
+
+class RandomHardwareBoxTest : public RandomEndToEndTest, public ::testing::WithParamInterface<HardwareBoxCase> {};
+
+TEST_P(RandomHardwareBoxTest, TicksBehindTheHardwareBoxAreHeld) {
+  const HardwareBoxCase& c = GetParam();
+  if (c.driver) {
+    UseSim(SimScenario{.cards = 1, .portC = 255, .fail = "daqOpen:1:2", .icp = false});
+  } else {
+    UseNoDriver();
+  }
   WriteDefaultProfile({.testSeconds = 600});
   Launch();
-  ASSERT_EQ(Ctx().state.run.DemoMode, 1.0f);
+  ASSERT_EQ(Ctx().state.run.DemoMode, c.driver ? 0.0f : 1.0f);
   StartThroughMailbox();
   for (int tick = 0; tick < 3; ++tick) Tick();
   const float elapsed = Ctx().state.testClock.ElapsedSeconds;
   bool boxSeen = false, runningAtBox = true;
-  dialogs.onMessage = [&](const std::string& text, const std::string&) {
-    if (text.find("No hardware was detected") == std::string::npos) return;
+  dialogs.onMessage = [&](const std::string&, const std::string& title) {
+    if (title != "Install Error") return;
     boxSeen = true;
     runningAtBox = Ctx().state.run.Running == 1.0f;
     dialogs.holdBoxOpen = true;
     for (int tick = 0; tick < 5; ++tick) Tick();
     dialogs.holdBoxOpen = false;
   };
-  Window().findChild<QAction*>("mnuTestDemo")->trigger();
+  dialogs.QueueInput("0");  // the address prompt's answer
+  Window().findChild<QAction*>(c.command)->trigger();
   dialogs.onMessage = nullptr;
   ASSERT_TRUE(boxSeen);
   EXPECT_FALSE(runningAtBox) << "the test ran on behind the box";
   EXPECT_LT(Ctx().state.testClock.ElapsedSeconds - elapsed, 1.0f) << "the test clock ran behind the box";
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, RandomHardwareBoxTest,
+                         ::testing::Values(HardwareBoxCase{"DemoRoutineOff", false, "mnuTestDemo"},
+                                           HardwareBoxCase{"MasterAddress", true, "mnuSystemAddressMaster"}),
+                         testing::CaseName());
 
 // The end of a test started with START writes what its three Auto options say, whatever the
 // others: the report picture (Auto Print on or off), the export, the printed page (a PDF here,
