@@ -11,10 +11,12 @@ bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& f
   load.errorBox = LoaderBoxTitle(line, fileName);
   load.noticeTitle = line;
   load.kept = kBuiltInProfileKeptText;
-  if (!LoadProfileFile(dialogs, fileName, view, load)) return false;
-  profileFileName = "     \\" + fileName;
-  forms.SetCaption("lblTestTitle", view.TestTitle);
-  return true;
+  // The start-up holds the timers until it has applied the settings in force.
+  load.apply = [&] {
+    profileFileName = "     \\" + fileName;
+    forms.SetCaption("lblTestTitle", view.TestTitle);
+  };
+  return LoadProfileFile(dialogs, fileName, view, load);
 }
 
 }  // namespace qor8

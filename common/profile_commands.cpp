@@ -7,7 +7,8 @@
 namespace qor8 {
 
 bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
-                        const std::string& presentTitle, std::string& ProfileFileName) {
+                        const std::string& presentTitle, std::string& ProfileFileName,
+                        const std::function<void()>& apply) {
   const FileDialogSpec dialog{FileDialogKind::Open, setup.dialogTitle,
                               ProfileFilter(setup.programLetter), ProfilePattern(setup.programLetter)};
   const std::string nameInForce = ProfileFileName;
@@ -21,6 +22,7 @@ bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const P
   load.layout = setup.layout;
   load.noticeTitle = setup.dialogTitle;
   load.startTitle = &presentTitle;
+  load.apply = apply;
   if (LoadProfileFile(dialogs, ProfileFileName, live, load)) return true;
   // Not loaded: the status panel and the export go on naming the profile in force.
   ProfileFileName = nameInForce;

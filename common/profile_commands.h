@@ -6,6 +6,7 @@
 // A profile is opened through the one staged load (LoadProfileFile): all of the file or nothing
 // of it. A save writes a temporary file that replaces the old one only when complete.
 
+#include <functional>
 #include <string>
 
 #include "common/dialogs.h"
@@ -22,10 +23,12 @@ struct ProfileOpenSpec {
 // Open dialog, cancel rule, then the staged load (a failing step shows the Retry/Cancel box
 // "Error # n Occured"; the missing-number box is titled as the dialog). `presentTitle` is what
 // the staging copy starts from as the test title. The chosen name is stored in
-// `ProfileFileName` at once; a file that is not loaded gives back the name in force. Returns true
-// when the file was read whole and committed.
+// `ProfileFileName` at once; a file that is not loaded gives back the name in force. A committed
+// file is applied by `apply` before the box of the settings not taken as written. Returns true
+// when the file was read whole, committed and applied.
 bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
-                        const std::string& presentTitle, std::string& ProfileFileName);
+                        const std::string& presentTitle, std::string& ProfileFileName,
+                        const std::function<void()>& apply);
 
 // Save dialog, EXE question, cancel rule, then the file written with `title` as its test title.
 // Returns true when the file was written.

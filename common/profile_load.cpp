@@ -90,6 +90,7 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
     return false;
   }
   staging.CommitTo(live);
+  if (setup.apply) setup.apply();
   if (!report.settings.empty()) {
     dialogs.MessageBox(SettingsNotAsWrittenText(path, live.settings, report.settings), kSettingsNotAsWrittenTitle,
                        Buttons::Ok, Icon::Warning);

@@ -7,9 +7,12 @@
 // whole read has completed. A read that fails shows the Retry/Cancel box, which says that Cancel
 // leaves the file not loaded; a number the profile is drawn from that holds none shows one box
 // naming the file and the place. Either way the profile in force stays whole. After a commit,
-// the setting rows taken otherwise than written are listed in one box.
+// the program's apply step runs, and only then are the setting rows taken otherwise than written
+// listed in one box: the timers fire behind that box, and what they run finds the profile taken
+// in whole (hardware, control and menus on the new settings), never committed and not yet applied.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,10 +61,13 @@ struct ProfileLoadSetup {
   std::string kept = kProfileKeptText;
   // What the staged test title starts from, when not the present one (File menu: the caption).
   const std::string* startTitle = nullptr;
+  // What the program does with a committed profile before any box speaks of it (it holds the
+  // program's timers while it runs, since its own boxes may stand open).
+  std::function<void()> apply;
 };
 
-// Loads `path` into `live` as described above. Returns true when the file was read whole and
-// committed.
+// Loads `path` into `live` as described above: read, commit, `setup.apply`, then the box of the
+// settings not taken as written. Returns true when the file was read whole and committed.
 bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
                      const ProfileLoadSetup& setup);
 

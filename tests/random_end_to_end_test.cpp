@@ -28,12 +28,14 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "common/profile_load.h"
 #include "common/profile_record.h"
 #include "common/seq_file.h"
 #include "common/testing/file_contents.h"
 #include "common/testing/scratch_path.h"
 #include "common/step_runner.h"
 #include "common/testing/fixed_clock.h"
+#include "common/testing/profile_text.h"
 #include "common/testing/record_parser.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/qt_clock.h"
@@ -43,6 +45,7 @@
 #include "random/engine/run_control.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/frm_tam.h"
+#include "random/ui/profile_editor.h"
 #include "random/ui/random_program.h"
 #include "tests/card_log.h"
 #include "tests/watching_dialogs.h"
@@ -362,6 +365,54 @@ INSTANTIATE_TEST_SUITE_P(Demo, RandomEndToEndDemoTest,
                          ::testing::Values(DemoCase{"ChosenFromTheMenu", true}, DemoCase{"NoDriver", false}),
                          testing::CaseName());
 
+// A command that opens the cards anew while a test runs, and a card that does not open: the
+// hardware start-up's box comes before the control is set up again, so the ticks behind it find
+// the test paused.
+struct HardwareBoxCase {
+  const char* name;
+  bool driver;          // the simulated card, whose second open fails; or no driver (demo mode)
+  const char* command;  // its menu item
+};
+
+void PrintTo(const HardwareBoxCase& c, std::ostream* out) { *out << c.name; }
+
+class RandomHardwareBoxTest : public RandomEndToEndTest, public ::testing::WithParamInterface<HardwareBoxCase> {};
+
+TEST_P(RandomHardwareBoxTest, TicksBehindTheHardwareBoxAreHeld) {
+  const HardwareBoxCase& c = GetParam();
+  if (c.driver) {
+    UseSim(SimScenario{.cards = 1, .portC = 255, .fail = "daqOpen:1:2", .icp = false});
+  } else {
+    UseNoDriver();
+  }
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, c.driver ? 0.0f : 1.0f);
+  StartThroughMailbox();
+  for (int tick = 0; tick < 3; ++tick) Tick();
+  const float elapsed = Ctx().state.testClock.ElapsedSeconds;
+  bool boxSeen = false, runningAtBox = true;
+  dialogs.onMessage = [&](const std::string&, const std::string& title) {
+    if (title != "Install Error") return;
+    boxSeen = true;
+    runningAtBox = Ctx().state.run.Running == 1.0f;
+    dialogs.holdBoxOpen = true;
+    for (int tick = 0; tick < 5; ++tick) Tick();
+    dialogs.holdBoxOpen = false;
+  };
+  dialogs.QueueInput("0");  // the address prompt's answer
+  Window().findChild<QAction*>(c.command)->trigger();
+  dialogs.onMessage = nullptr;
+  ASSERT_TRUE(boxSeen);
+  EXPECT_FALSE(runningAtBox) << "the test ran on behind the box";
+  EXPECT_LT(Ctx().state.testClock.ElapsedSeconds - elapsed, 1.0f) << "the test clock ran behind the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RandomHardwareBoxTest,
+                         ::testing::Values(HardwareBoxCase{"DemoRoutineOff", false, "mnuTestDemo"},
+                                           HardwareBoxCase{"MasterAddress", true, "mnuSystemAddressMaster"}),
+                         testing::CaseName());
+
 // The end of a test started with START writes what its three Auto options say, whatever the
 // others: the report picture (Auto Print on or off), the export, the printed page (a PDF here,
 // named in a box). A picture that cannot be written gets a box naming the file and the reason.
@@ -598,6 +649,78 @@ TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   EXPECT_EQ(driveWhenShown.back().text, "The test data were not exported: no usable file name was chosen.");
   EXPECT_EQ(driveWhenShown.back().driveWord, 0) << "the shaker was still driven while the box was up";
   ExpectReportPicture();
+}
+
+// File > Open Profile 36 s into a 600-s test, of a file with a 6-s test time and a setting row
+// that holds no number: the ticks behind the box that lists that row find the profile taken in
+// whole (the test stopped by the re-initialisation), so they neither end the running test on
+// the file's time nor write its end files.
+TEST_F(RandomEndToEndTest, TicksBehindTheSettingsBoxOfAnOpenedProfileRunOnItWhole) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  StartThroughMailbox();
+  TickUntil([&] { return Ctx().state.testClock.ElapsedSeconds > 36; }, 200);
+  ASSERT_EQ(Ctx().state.run.Running, 1.0f);
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  const std::string text = FileContents(kDefaultProfileName);
+  std::ofstream("short.prf", std::ios::binary)
+      << WithItem(WithItem(text, kParamTestDuration, 1, "6"), 62, 1, "abc");
+
+  bool boxSeen = false, runningAtBox = true;
+  int driveBehindBox = -1;
+  dialogs.onMessage = [&](const std::string&, const std::string& title) {
+    if (title != kSettingsNotAsWrittenTitle) return;
+    boxSeen = true;
+    runningAtBox = Ctx().state.run.Running == 1.0f;
+    dialogs.holdBoxOpen = true;  // the box stands open while the timer fires
+    for (int tick = 0; tick < 5; ++tick) Tick();
+    dialogs.holdBoxOpen = false;
+    driveBehindBox = LastDriveWord();
+  };
+  dialogs.QueueFileName("short.prf");
+  Window().findChild<QAction*>("mnuFileOpenProfile")->trigger();
+  dialogs.onMessage = nullptr;
+
+  ASSERT_TRUE(boxSeen) << "no box listed the setting row";
+  EXPECT_FALSE(runningAtBox) << "the box came before the profile was applied";
+  EXPECT_EQ(Ctx().Params(kParamTestDuration), 6.0f);
+  EXPECT_FALSE(fs::exists(kExportName)) << "the test ended behind the box and wrote its export";
+  EXPECT_EQ(driveBehindBox, 0);
+}
+
+// Update Profile while a test runs, with a first level that earns the 6 dB warning: the new rows
+// are stored before the warning and the control is rebuilt on them after it, so the ticks that
+// fire behind the warning find the test paused with the drive off.
+TEST_F(RandomEndToEndTest, TicksBehindTheUpdateProfileWarningAreHeld) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  StartThroughMailbox();
+  TickUntil([&] { return LastDriveWord() > 0; }, 40);
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  CellGrid grid = LoadProfileGrid(Ctx());
+  grid(1, 2) = grid(2, 2);
+
+  bool warned = false, runningAtBox = true;
+  std::size_t mark = 0;
+  dialogs.onMessage = [&](const std::string& text, const std::string&) {
+    if (text.rfind("Warning: For best results", 0) != 0) return;
+    warned = true;
+    runningAtBox = Ctx().state.run.Running == 1.0f;
+    mark = Log().size();
+    dialogs.holdBoxOpen = true;
+    for (int tick = 0; tick < 5; ++tick) Tick();
+    dialogs.holdBoxOpen = false;
+  };
+  ASSERT_TRUE(UpdateProfileFromGrid(Ctx(), grid));
+  dialogs.onMessage = nullptr;
+
+  ASSERT_TRUE(warned);
+  EXPECT_FALSE(runningAtBox);
+  const std::vector<std::string> log = Log();
+  const std::vector<int> behind = testing::DriveWords({log.begin() + static_cast<std::ptrdiff_t>(mark), log.end()});
+  for (const int word : behind) EXPECT_EQ(word, 0) << "a tick drove behind the warning";
 }
 
 TEST_F(RandomEndToEndTest, RemoteAbortInputStopsTheDriveAtOnce) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/profile_load.h"
 #include "common/testing/case_names.h"
+#include "common/testing/profile_text.h"
 #include "common/testing/record_parser.h"
 #include "shock/engine/shock_settings.h"
 #include "tests/shock_program_fixture.h"
@@ -134,6 +136,53 @@ TEST_P(ShockWholeRunTest, RepetitiveRunThroughTheMailboxToItsEnd) {
   }
   EXPECT_EQ(LastDriveWord(), 0) << "the drive came back after the end";
   EXPECT_EQ(Ctx().state.run.ShockCount, kPulses);
+}
+
+// File > Open Profile while a repetitive sequence runs, of a file with a higher amplitude and a
+// setting row that holds no number: the box that lists that row comes once the profile has been
+// applied (the new test level set up, the equalization to be done again), and the timers that
+// fire behind it fire no pulse.
+using ShockProfileOpenTest = testing::ShockProgramTest;
+
+TEST_F(ShockProfileOpenTest, TimersBehindTheSettingsBoxOfAnOpenedProfileFindItApplied) {
+  UseSimCard();
+  WriteDefaultProfile({.pulses = kPulses});
+  Launch();
+  EqualizeThroughMailbox();
+  PostAndPoll(3);
+  Repeat();
+  ASSERT_EQ(Ctx().state.run.ShockCount, 1);
+  const float levelBefore = Ctx().state.pulse.TestLevel;
+  const std::string text = ReadFile("QorFileC.000");
+  WriteFile("loud.prf", WithItem(WithItem(text, kParamAmplitude, 1, std::to_string(2 * Ctx().Params(kParamAmplitude))),
+                                 62, 1, "abc"));
+
+  bool boxSeen = false;
+  float levelAtBox = 0, equalizedAtBox = 1;
+  int pulsesBehindBox = -1;
+  dialogs.onMessage = [&](const std::string&, const std::string& title) {
+    if (title != kSettingsNotAsWrittenTitle) return;
+    boxSeen = true;
+    levelAtBox = Ctx().state.pulse.TestLevel;
+    equalizedAtBox = Ctx().state.run.EqualizedFlag;
+    const int triggers = Triggers();
+    dialogs.holdBoxOpen = true;  // the box stands open while its timers fire
+    for (int i = 0; i < 3; ++i) {
+      Repeat();
+      Poll();
+    }
+    dialogs.holdBoxOpen = false;
+    pulsesBehindBox = Triggers() - triggers;
+  };
+  dialogs.QueueFileName("loud.prf");
+  Window().findChild<QAction*>("mnuFileOpenProfile")->trigger();
+  dialogs.onMessage = nullptr;
+
+  ASSERT_TRUE(boxSeen) << "no box listed the setting row";
+  EXPECT_NE(Ctx().state.pulse.TestLevel, levelBefore);
+  EXPECT_EQ(levelAtBox, Ctx().state.pulse.TestLevel) << "the box came before the profile was applied";
+  EXPECT_EQ(equalizedAtBox, 0.0f);
+  EXPECT_EQ(pulsesBehindBox, 0);
 }
 
 // The operator takes longer over the name dialogs than the settling delay lasts, and may abort

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/profile_load.h"
+#include "common/testing/profile_text.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/ui/frm_sine_profile.h"
 #include "tests/sine_program_fixture.h"
@@ -152,6 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldingCommand{"DemoOff", true, false, true,
                                      [](ScriptedDialogs&, FrmJov& frm) { Click(frm, "mnuRunDemo"); }}),
     [](const ::testing::TestParamInfo<HoldingCommand>& info) { return std::string(info.param.name); });
+
+// File > Open Profile, while the servo holds 40 g, of the same profile with every level ten times
+// higher and a setting row that holds no number: the passes the timer runs behind the box that
+// lists that row find the profile taken in whole (the test aborted on it, the shaker at its
+// minimum drive), never the new levels under a servo that still runs.
+TEST_F(SineCommandHoldFixture, NoPassRunsBehindTheSettingsBoxOfAnOpenedProfile) {
+  LaunchFortyGTest();
+  ServoOnAndSettle();
+  ASSERT_GT(LastAmplitudeWord(), 300) << "the 40 g test never came up";
+  std::string text = ReadFile("QorFileS.000");
+  for (int row = 1; row <= 3; ++row) {
+    text = WithItem(text, row, 4, std::to_string(10 * static_cast<int>(Ctx().state.profile.BreakpointLevel(row))));
+  }
+  WriteFile("loud.prf", WithItem(text, 62, 1, "abc"));
+
+  bool servoAtBox = true;
+  std::size_t mark = 0;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.title != kSettingsNotAsWrittenTitle) return;
+    servoAtBox = Ctx().state.run.ServoRunning == 1.0f;
+    mark = SimLog().size();
+    for (int pass = 0; pass < kPassesBehindBox; ++pass) Pass();
+  };
+  dialogs.QueueFileName("loud.prf");
+  Trigger("mnuFileOpenProfile");
+  dialogs.onMessage = nullptr;
+
+  ASSERT_NE(mark, 0u) << "no box listed the setting row";
+  EXPECT_FALSE(servoAtBox) << "the box came before the profile was applied";
+  EXPECT_EQ(Ctx().state.profile.BreakpointLevel(1), 10 * kLevelG);
+  const std::vector<int> behind = WordsSince(mark);
+  if (!behind.empty()) {
+    EXPECT_EQ(*std::max_element(behind.begin(), behind.end()), kMinimumWord) << "a pass drove behind the box";
+  }
+}
 
 // A stop or start from outside that arrives while Update Profile's check box holds the loop.
 struct HeldArrival {

@@ -111,8 +111,8 @@ void RunProfilePart(RandomContext& ctx) {
 }
 
 // The stored equalization curve replaces the drive spectrum, N values from line 0, each held
-// under the equalization ceiling. A file that cannot be read leaves the lines not read as
-// they are (a refused file: all of them) and is named in one box; no retry inside the tick.
+// under the equalization ceiling. A file that cannot be read whole leaves the drive built from
+// the profile and is named in one box; no retry inside the tick.
 void ReplaceDriveWithEqualizationCurve(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
   const std::string& name = ctx.state.profile.EqualFileName;

@@ -196,11 +196,11 @@ TEST_F(ReferenceSpectrumTest, EqualizationCurveReplacesTheDriveUnderFieldData) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A curve that cannot be read: one box naming the file; the lines read stay, the rest keep
-// the drive built from the profile.
+// A curve that cannot be read, or is too short: one box naming the file; the drive stays the one
+// built from the profile.
 TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
   BuildReferenceSpectrum(ctx);
-  const float profileDrive300 = s().DriveSpectrum(300);
+  const float profileDrive0 = s().DriveSpectrum(0), profileDrive300 = s().DriveSpectrum(300);
   forms.SetChecked("mnuTestControlFDR", true);
   WriteFile("Qor8Equal.002", "7\r\n8\r\n9\r\n");
   struct Row {
@@ -215,6 +215,7 @@ TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
     ASSERT_EQ(dialogs.messages.size(), 1u) << r.name;
     EXPECT_EQ(dialogs.messages[0].title, r.title);
     EXPECT_EQ(dialogs.messages[0].text.rfind(r.name + "\r\n", 0), 0u) << dialogs.messages[0].text;
+    EXPECT_EQ(s().DriveSpectrum(0), profileDrive0) << r.name;
     EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
   }
   // A curve shorter than the spectrum is not taken at all.

@@ -15,6 +15,7 @@
 #include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
@@ -57,6 +58,8 @@ void StartProgram(RandomContext& ctx) {
 }
 
 void ReinitializeControl(RandomContext& ctx) {
+  // Its boxes (a card step, a curve file) stand before the control set-up is whole.
+  const TickHold hold(ctx);
   RandomEngineState& s = ctx.state;
   for (int k = 1; k <= 16; ++k) s.spectra.AverageCounts(k) = 0;
   s.levels.MeasuredGrms = 0;

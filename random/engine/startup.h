@@ -12,7 +12,8 @@ namespace qor8 {
 void StartProgram(RandomContext& ctx);
 
 // Rebuilds everything derived from the settings, stops any running test (pretest, equalizing)
-// and synthesises a whole output buffer in eight control passes. The test clock is kept.
+// and synthesises a whole output buffer in eight control passes. The test clock is kept. The
+// update ticks are held throughout (TickHold).
 void ReinitializeControl(RandomContext& ctx);
 
 }  // namespace qor8

@@ -63,8 +63,13 @@ int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.
 
 int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0); }
 
+TickHold::TickHold(RandomContext& ctx) : ctx_(ctx) {
+  if (ctx.state.run.TickHolds++ == 0 && ctx.state.run.Running == 1.0f) HoldDriveForBox(ctx);
+}
+
 void OnUpdateTimer(RandomContext& ctx) {
-  if (ctx.state.run.TickRunning || ctx.state.run.StartingUp) return;
+  const RunState& run = ctx.state.run;
+  if (run.TickRunning || run.StartingUp || run.TickHolds > 0) return;
   if (ctx.Params(kParamUpdateDivisor) == 0.0f) ctx.Params(kParamUpdateDivisor) = 10;
   ctx.forms.SetTimerInterval("tmrUpdate", TickIntervalMs(ctx.Params));
   ControlTick(ctx);

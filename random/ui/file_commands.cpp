@@ -15,6 +15,7 @@
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/startup.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
@@ -36,19 +37,24 @@ const FileDialogSpec& OpenEqualDialog() {
 
 void SayNoTestData(Dialogs& dialogs) { dialogs.MessageBox(kNoTestDataText, {}, Buttons::Ok, Icon::Information); }
 
-void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
-  ProfileAndFiles& p = ctx.state.profile;
-  const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
-  const bool opened =
-      OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx), p.ProfileFileName);
-  if (!opened) return;
-  ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
+// What follows a committed read, before the box of the settings not taken as written: the title,
+// the settings held in range, the hardware start-up, the re-initialisation (which stops a running
+// test) and the plot, with the update ticks held throughout.
+void ApplyLoadedProfile(RandomContext& ctx) {
+  const TickHold hold(ctx);
+  ctx.forms.SetCaption(kTitleLabel, ctx.state.profile.TestTitle);
   HoldRandomSettingsInRange(ctx.Params);
   BoardContext board = ctx.Board();
   StartHardware(board);
   ReinitializeControl(ctx);
   ctx.display().RefreshPlot();
   CheckReferenceLevels(ctx);
+}
+
+void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
+  const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
+  OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx),
+                     ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/number_format.h"
 #include "random/engine/profile_validation.h"
 #include "random/engine/startup.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
@@ -65,6 +66,8 @@ bool UpdateProfileFromGrid(RandomContext& ctx, const CellGrid& grid) {
   for (int i = 1; i <= kPoints; ++i) rows[static_cast<std::size_t>(i)] = ReadRow(grid, i);
   if (Refused(ctx, rows)) return false;
 
+  // The warning below stands between the new rows and the control built on them.
+  const TickHold hold(ctx);
   ProfileAndFiles& p = ctx.state.profile;
   for (int i = 1; i <= kPoints; ++i) {
     const PointRow& r = rows[static_cast<std::size_t>(i)];

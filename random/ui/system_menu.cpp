@@ -8,8 +8,8 @@
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
 #include "random/engine/random_settings.h"
-#include "random/ui/units_conversion.h"
 #include "random/engine/update_tick.h"
+#include "random/ui/units_conversion.h"
 
 namespace qor8 {
 namespace {
@@ -19,6 +19,8 @@ constexpr const char* kAddressTitle = " Tam System Setup";
 void AskAddress(RandomContext& ctx, const std::string& prompt, int index) {
   const auto value = AskNumber(ctx.dialogs, prompt + "\r\n", kAddressTitle, ctx.Params(index));
   if (!value) return;
+  // The cards are opened anew on the new address: no tick runs behind a box of theirs.
+  const TickHold hold(ctx);
   ctx.Params(index) = CSng(*value);
   BoardContext board = ctx.Board();
   StartHardware(board);

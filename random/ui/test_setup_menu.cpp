@@ -10,6 +10,7 @@
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 #include "random/engine/startup.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
@@ -184,6 +185,8 @@ void TestDemoClick(RandomContext& ctx) {
     ReinitializeControl(ctx);
     return;
   }
+  // No tick runs on the card behind a box of its set-up before the control is set up for it.
+  const TickHold hold(ctx);
   ctx.state.run.DemoMode = 0.0f;
   // No card was ever opened, or its set-up failed: start the hardware first, so that the cards
   // are opened and set up (or a missing card is reported and demo mode comes back) before

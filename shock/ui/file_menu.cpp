@@ -13,16 +13,20 @@ namespace {
 
 constexpr const char* kTitleLabel = "lblTestTitle";
 
-void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
-  ShockProfile& p = ctx.state.profile;
-  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile"};
-  const bool opened = OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup,
-                                         ctx.forms.Caption(kTitleLabel), p.ProfileFileName);
-  if (!opened) return;
+// What follows a committed read, before the box of the settings not taken as written: the
+// settings held in range, the title, the hardware start-up and the profile applied. No pulse
+// fires behind a box of theirs (a pulse waits for every box to close).
+void ApplyLoadedProfile(ShockContext& ctx) {
   HoldShockSettingsInRange(ctx.Params);
-  ctx.forms.SetCaption(kTitleLabel, p.TestTitle);
+  ctx.forms.SetCaption(kTitleLabel, ctx.state.profile.TestTitle);
   StartHardware(ctx);
   ApplyProfile(ctx);
+}
+
+void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
+  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile"};
+  OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup, ctx.forms.Caption(kTitleLabel),
+                     ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }
 
 }  // namespace

@@ -23,11 +23,13 @@ constexpr const char* kTitleLabel = "lblTestTitle";
 constexpr int kNewProfileLastRow = 32;
 constexpr float kAcceleration = 3;
 
-// What follows a completed read: the first point as the frequency of a first sweep, the title,
-// the hardware with the new settings, the menus, the plot and an aborted test. Each step
-// guarded; no pass runs until the test is aborted on the new profile.
+// What follows a committed read, before the box of the settings not taken as written: the
+// settings held in range, the first point as the frequency of a first sweep, the title, the
+// hardware with the new settings, the menus, the plot and an aborted test. Each step guarded; no
+// pass runs until the test is aborted on the new profile.
 void ApplyLoadedProfile(SineContext& ctx) {
   const LoopHold hold(ctx);
+  HoldSineSettingsInRange(ctx.Params);
   SineProfile& p = ctx.state.profile;
   ctx.state.run.Frequency = p.BreakpointFreq(1);
   StartSweepCountAfresh(ctx.state.run);  // the aborted test starts again from its first sweep
@@ -44,11 +46,8 @@ void ApplyLoadedProfile(SineContext& ctx) {
 
 void OpenProfile(SineContext& ctx, ProfileLayout layout, const char* title) {
   const ProfileOpenSpec setup{kSineLetter, layout, title};
-  if (OpenProfileCommand(ctx.dialogs, SineProfileRecord(ctx), setup, PresentTestTitle(ctx),
-                         ctx.state.profile.ProfileFileName)) {
-    HoldSineSettingsInRange(ctx.Params);
-    ApplyLoadedProfile(ctx);
-  }
+  OpenProfileCommand(ctx.dialogs, SineProfileRecord(ctx), setup, PresentTestTitle(ctx),
+                     ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }
 
 bool AskToGoOn(Dialogs& dialogs, const char* question) {

@@ -7,6 +7,7 @@
 #include "common/checked.h"
 #include "common/ui/error_report.h"
 #include "sine/engine/hardware.h"
+#include "sine/engine/loop_hold.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -73,6 +74,8 @@ void DemoRoutine(SineContext& ctx) {
     ctx.forms.ShowSettingsInMenus();
     return;
   }
+  // No pass runs behind a box of the cards' set-up before the whole set-up is done.
+  const LoopHold hold(ctx);
   ctx.state.run.DemoMode = 0;
   // The hardware first: the cards opened and set up again (or demo mode back without a card).
   RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
