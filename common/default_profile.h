@@ -10,12 +10,12 @@
 namespace qor8 {
 
 // Loads the default profile `fileName` (a bare name: the working folder) into `view` through
-// the staged load (LoadProfileFile: every item only while the file has data left, all or
+// the staged load (LoadProfileFile: row by row as the layout places the items, all or
 // nothing), then names it in `profileFileName` ("     \" and the name) and shows the test title
 // in `lblTestTitle`. A failure shows the Retry/Cancel box titled "Error Loading Default Profile
-// (<name>)", CR LF, " Error # n Occured"; after Cancel, or when a number is missing, the
-// built-in profile stays whole and neither the name nor the caption is set. Returns true when
-// the file was loaded.
+// (<name>)", CR LF, " Error # n Occured"; after Cancel, or when the file is refused (a row not
+// as its layout, a number missing or out of range), the built-in profile stays whole and neither
+// the name nor the caption is set. Returns true when the file was loaded.
 bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& fileName,
                             const ProfileRecordView& view, std::string& profileFileName);
 

@@ -15,9 +15,20 @@ std::string ItemAsQuoted(const std::string& written) {
   return std::string(shown) + "...";
 }
 
+std::string NoNumberReason(const MissingNumber& missing) {
+  return missing.where + " holds no number where a number is needed (\"" + ItemAsQuoted(missing.written) + "\").";
+}
+
+std::string OutOfRangeReason(const MissingNumber& item) {
+  return item.where + " holds a number out of range (\"" + ItemAsQuoted(item.written) + "\").";
+}
+
+std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept) {
+  return file + " was not loaded: " + reason + " " + kept;
+}
+
 std::string MissingNumberText(const std::string& file, const MissingNumber& missing, const std::string& kept) {
-  return file + " was not loaded: " + missing.where + " holds no number where a number is needed (\"" +
-         ItemAsQuoted(missing.written) + "\"). " + kept;
+  return NotLoadedText(file, NoNumberReason(missing), kept);
 }
 
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept) {

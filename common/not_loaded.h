@@ -16,6 +16,13 @@ struct MissingNumber {
 // An item as a box quotes it: cut to a length a box line shows, "..." marking the cut.
 std::string ItemAsQuoted(const std::string& written);
 
+// "<where> holds no number where a number is needed ("<item>")."
+std::string NoNumberReason(const MissingNumber& missing);
+// "<where> holds a number out of range ("<item>")." (beyond a Single, or not 0 but too small)
+std::string OutOfRangeReason(const MissingNumber& item);
+// "<file> was not loaded: <reason> <kept>"
+std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept);
+
 // "<file> was not loaded: <where> holds no number where a number is needed ("<item>"). <kept>"
 std::string MissingNumberText(const std::string& file, const MissingNumber& missing, const std::string& kept);
 

@@ -84,8 +84,8 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
       },
       errorBox);
   if (!read) return false;
-  if (report.missing) {
-    dialogs.MessageBox(MissingNumberText(path, *report.missing, setup.kept), setup.noticeTitle, Buttons::Ok,
+  if (report.refused) {
+    dialogs.MessageBox(NotLoadedText(path, *report.refused, setup.kept), setup.noticeTitle, Buttons::Ok,
                        Icon::Warning);
     return false;
   }

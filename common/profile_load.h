@@ -5,11 +5,12 @@
 // A load is all or nothing. The file is read into a staging copy that starts from the present
 // values (so items missing at the end of the file keep theirs) and is committed only when the
 // whole read has completed. A read that fails shows the Retry/Cancel box, which says that Cancel
-// leaves the file not loaded; a number the profile is drawn from that holds none shows one box
-// naming the file and the place. Either way the profile in force stays whole. After a commit,
-// the program's apply step runs, and only then are the setting rows taken otherwise than written
-// listed in one box: the timers fire behind that box, and what they run finds the profile taken
-// in whole (hardware, control and menus on the new settings), never committed and not yet applied.
+// leaves the file not loaded; a file that does not hold its items where the layout puts them (a
+// row missing or with items too many or too few, a number that holds none or is out of range)
+// shows one box naming the file, the place and what is wrong there. Either way the profile in
+// force stays whole. After a commit, the program's apply step runs, and only then are the setting
+// rows taken otherwise than written listed in one box: the timers fire behind that box, and what
+// they run finds the profile taken in whole (hardware, control and menus on the new settings).
 
 #include <array>
 #include <functional>
@@ -55,7 +56,7 @@ struct ProfileLoadSetup {
   ProfileLayout layout = ProfileLayout::kProfile;
   // How the Retry/Cancel box of a failing read is titled.
   StepBoxTitle errorBox;
-  // The title of the box that names a missing number.
+  // The title of the box that names where the file is not as its layout.
   std::string noticeTitle;
   // What the boxes say stays in force when the file is not loaded.
   std::string kept = kProfileKeptText;

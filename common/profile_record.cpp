@@ -1,6 +1,9 @@
 #include "common/profile_record.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "common/run_time_error.h"
 
@@ -12,71 +15,123 @@ int ToneIndex(int field, int tone) { return field * 11 + tone; }
 
 // The lines before the tone tables: the rows and the five texts.
 constexpr int kLinesBeforeTones = kProfileRows + 5;
+// The items of a row: the setting, the five numbers, the comment.
+constexpr std::size_t kRowItems = 7;
 
-// One read of a record: the file, the view it reads into and what it found.
+std::string ItemCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " item" : " items"); }
+
+// One read of a record, line by line as the layout places the items: the file, the view it
+// reads into and what it found. The first line that does not hold its items where the layout
+// puts them stops the read with the reason (every later item would be read one place off).
 struct RecordRead {
   SeqReader& in;
   const ProfileRecordView& view;
   Step& step;
   ProfileReadReport report;
 
-  bool Stopped() const { return report.missing.has_value(); }
+  bool Stopped() const { return report.refused.has_value(); }
+  void Refuse(std::string reason) {
+    if (!Stopped()) report.refused = std::move(reason);
+  }
 
-  void Text(std::string& target, bool onlyIfAny) {
-    step([&] {
-      if (!onlyIfAny || in.HasData()) target = in.ReadText();
-    });
+  bool HasData() {
+    bool any = false;
+    step([&] { any = in.HasData(); });
+    return any;
+  }
+
+  // The items of the next line when it holds `count` of them; otherwise the read stops, naming
+  // the line by `where`, and no item is given.
+  std::optional<std::vector<std::string>> Line(std::size_t count, const std::string& where) {
+    if (Stopped()) return std::nullopt;
+    if (!HasData()) {
+      Refuse("the file ends before " + where + ".");
+      return std::nullopt;
+    }
+    SeqReader::Line line;
+    step([&] { line = in.ReadLine(); });
+    if (line.openQuote) {
+      Refuse(where + " holds a text whose closing quote never comes.");
+    } else if (line.items.empty()) {
+      Refuse(where + " is an empty line.");
+    } else if (line.items.size() != count) {
+      Refuse(where + " holds " + ItemCount(line.items.size()) + " where " + std::to_string(count) +
+             (count == 1 ? " is" : " are") + " due.");
+    }
+    if (Stopped()) return std::nullopt;
+    return std::move(line.items);
+  }
+
+  // An item as a number (NaN: none); one out of range stops the read, naming it.
+  std::optional<SeqReader::NumberItem> NumberOf(const std::string& item, const std::string& where) {
+    try {
+      return SeqReader::NumberOf(item);
+    } catch (const RunTimeError&) {  // 6: beyond a Single, or not 0 but too small for one
+      Refuse(OutOfRangeReason({where, item}));
+      return std::nullopt;
+    }
   }
 
   // The row's setting, held by the program's table as it is read: an item that holds no number
   // is no 0 (a live code), but the setting's default; a row taken otherwise is reported.
-  void Setting(int row, bool onlyIfAny) {
-    step([&] {
-      if (onlyIfAny && !in.HasData()) return;
-      const SeqReader::NumberItem item = in.ReadNumberItem();
-      const LoadedSetting loaded = SettingAsLoaded(view.settings, row, item.value);
-      view.Params(row) = loaded.value;
-      if (!loaded.asWritten) report.settings.push_back({row, item.text, loaded.value});
-    });
+  void Setting(int row, const std::string& written) {
+    const auto item = NumberOf(written, "row " + std::to_string(row) + ", item 1");
+    if (!item) return;
+    const LoadedSetting loaded = SettingAsLoaded(view.settings, row, item->value);
+    view.Params(row) = loaded.value;
+    if (!loaded.asWritten) report.settings.push_back({row, item->text, loaded.value});
   }
 
-  // A number the profile is drawn from; one that holds none stops the read (see Stopped).
-  template <class Where>
-  void Number(float& target, bool onlyIfAny, const Where& where) {
-    step([&] {
-      if (onlyIfAny && !in.HasData()) return;
-      const SeqReader::NumberItem item = in.ReadNumberItem();
-      if (std::isnan(item.value)) {
-        report.missing = MissingNumber{where(), item.text};
-      } else {
-        target = item.value;
-      }
-    });
-  }
-
-  void Row(int row, bool onlyIfAny) {
-    Setting(row, onlyIfAny);
-    for (std::size_t c = 0; c < view.columns.size() && !Stopped(); ++c) {
-      const int item = static_cast<int>(c) + 2;
-      Number((*view.columns[c])(row), onlyIfAny,
-             [&] { return "row " + std::to_string(row) + ", item " + std::to_string(item); });
+  // A number the profile is drawn from; one that holds none stops the read.
+  void Number(float& target, const std::string& written, const std::string& where) {
+    const auto item = NumberOf(written, where);
+    if (!item) return;
+    if (std::isnan(item->value)) {
+      Refuse(NoNumberReason({where, item->text}));
+    } else {
+      target = item->value;
     }
-    if (!Stopped()) Text(view.comments(row), onlyIfAny);
   }
 
-  void Rows(int rows, bool onlyIfAny) {
-    for (int row = 1; row <= rows && !Stopped(); ++row) Row(row, onlyIfAny);
+  void Row(int row) {
+    const std::string name = "row " + std::to_string(row);
+    const auto items = Line(kRowItems, name);
+    if (!items) return;
+    Setting(row, (*items)[0]);
+    for (std::size_t c = 0; c < view.columns.size() && !Stopped(); ++c) {
+      Number((*view.columns[c])(row), (*items)[c + 1], name + ", item " + std::to_string(c + 2));
+    }
+    if (!Stopped()) view.comments(row) = (*items)[kRowItems - 1];
   }
 
-  // `first` is the line before the table's first value as the programs write the file.
+  // Every row must be there, whole.
+  void Rows(int rows) {
+    for (int row = 1; row <= rows && !Stopped(); ++row) Row(row);
+  }
+
+  // The texts after the rows, a line each, each only while the file has data left.
+  void Texts(std::initializer_list<std::string*> texts, int firstLine) {
+    static constexpr const char* kNames[] = {"the test title", "the accelerometer model",
+                                             "the accelerometer serial number", "sub-title 1", "sub-title 2"};
+    int k = 0;
+    for (std::string* text : texts) {
+      if (Stopped() || !HasData()) return;
+      const auto items = Line(1, "line " + std::to_string(firstLine + k) + " (" + kNames[k] + ")");
+      if (items) *text = items->front();
+      ++k;
+    }
+  }
+
+  // A tone table, when the file has data left where it starts: then whole. `first` is the line
+  // before the table's first value as the programs write the file.
   void ToneTable(ToneCells& table, const char* name, int first) {
+    if (Stopped() || !HasData()) return;
     for (int tone = 1; tone <= kProfileTones && !Stopped(); ++tone) {
       for (int field = 0; field < kProfileToneFields && !Stopped(); ++field) {
-        Number(table(ToneIndex(field, tone)), true, [&] {
-          const int line = first + (tone - 1) * kProfileToneFields + field + 1;
-          return "line " + std::to_string(line) + " (" + name + " tone " + std::to_string(tone) + ", field " +
-                 std::to_string(field) + ")";
-        });
+        const int line = first + (tone - 1) * kProfileToneFields + field + 1;
+        const std::string where = "line " + std::to_string(line) + " (" + name + " tone " + std::to_string(tone) +
+                                  ", field " + std::to_string(field) + ")";
+        if (const auto items = Line(1, where)) Number(table(ToneIndex(field, tone)), items->front(), where);
       }
     }
   }
@@ -98,22 +153,19 @@ void WriteToneTable(SeqWriter& out, const ToneCells& table, Step& step) {
 
 ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
   RecordRead read{in, view, step, {}};
-  read.Rows(kProfileRows, true);
-  if (read.Stopped()) return read.report;
-  for (std::string* text : {&view.TestTitle, &view.AccelModel, &view.AccelSerial, &view.SubTitle1, &view.SubTitle2}) {
-    read.Text(*text, true);
-  }
+  read.Rows(kProfileRows);
+  read.Texts({&view.TestTitle, &view.AccelModel, &view.AccelSerial, &view.SubTitle1, &view.SubTitle2},
+             kProfileRows + 1);
   if (view.RorTable != nullptr) read.ToneTable(*view.RorTable, "random-on-random", kLinesBeforeTones);
   const int sorFirst = kLinesBeforeTones + (view.RorTable != nullptr ? kProfileTones * kProfileToneFields : 0);
-  if (view.SorTable != nullptr && !read.Stopped()) read.ToneTable(*view.SorTable, "sine-on-random", sorFirst);
+  if (view.SorTable != nullptr) read.ToneTable(*view.SorTable, "sine-on-random", sorFirst);
   return read.report;
 }
 
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
   RecordRead read{in, view, step, {}};
-  read.Rows(kLegacyProfileRows, false);
-  if (read.Stopped()) return read.report;
-  for (std::string* text : {&view.TestTitle, &view.AccelModel, &view.AccelSerial}) read.Text(*text, true);
+  read.Rows(kLegacyProfileRows);
+  read.Texts({&view.TestTitle, &view.AccelModel, &view.AccelSerial}, kLegacyProfileRows + 1);
   return read.report;
 }
 

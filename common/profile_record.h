@@ -65,11 +65,14 @@ ProfileRecordView ProfileRecordOf(ParamsArray& params, std::span<const SettingDe
                            p.SubTitle2};
 }
 
-// What a read found besides the values. A number the profile is drawn from (any of the five
-// numeric items of a row, in both layouts, and every tone-table value: the programs write them
-// all as numbers) that holds none ends the read at once: `missing` names it and a load takes
-// nothing of the file. The settings a row gave otherwise than written (see LoadedSetting) are
-// listed in row order.
+// What a read found besides the values. The read is refused at the first place where the file
+// does not hold what the layout puts there, and a load then takes nothing of it: a row (in both
+// layouts) that is missing, empty or holds other than its seven items on its line, a number the
+// profile is drawn from (any of the five numeric items of a row and every tone-table value: the
+// programs write them all as numbers) that holds none, any number out of range (beyond a Single,
+// or not 0 but too small for one), a text line or tone-table line that holds other than its one
+// item. `refused` says where and what ("row 3 holds 8 items where 7 are due."). The settings a
+// row gave otherwise than written (see LoadedSetting) are listed in row order.
 struct SettingNotAsWritten {
   int row;
   std::string written;  // the item as the file holds it
@@ -77,17 +80,18 @@ struct SettingNotAsWritten {
 };
 
 struct ProfileReadReport {
-  std::optional<MissingNumber> missing;
+  std::optional<std::string> refused;
   std::vector<SettingNotAsWritten> settings;
 };
 
-// Reads a profile item by item, each read a guarded statement of `step`. An item is read only
-// while the file has data left; items missing at the end keep their values. Each row's setting
-// is held by the view's settings table as it is read.
+// Reads a profile line by line, each read a guarded statement of `step`. Every row must be in
+// the file; the file may end after the rows, after any of the texts, or before either tone
+// table, and the items it does not hold then keep their values; a tone table it holds at all it
+// holds whole. Each row's setting is held by the view's settings table as it is read.
 ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
-// Reads the older layout: the 64 rows must all be there (62 at the first missing item), then
-// the title, model and serial each only while the file has data left.
+// Reads the older layout: the 64 rows must all be there, then the title, model and serial, each
+// only while the file has data left.
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Writes a profile, one guarded statement a line. A line is checked before any of its items

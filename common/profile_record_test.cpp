@@ -7,6 +7,8 @@
 #include "common/testing/scratch_path.h"
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "common/testing/scripted_dialogs.h"
 
@@ -119,20 +121,38 @@ TEST_F(ProfileRecordTest, ShockAndSineFilesEndAfterTheTexts) {
   EXPECT_EQ(Lines(FileText()), 205);
 }
 
-TEST_F(ProfileRecordTest, ItemsMissingAtTheEndKeepTheirValues) {
-  Profile p;
-  p.Fill(9);
-  ASSERT_TRUE(Load(p, "1,2,3,4,5,6,\"a\"\r\n.5,1E-03,-.5,0.5,7\r\n"));
-  EXPECT_EQ(p.Params(1), 1.0f);
-  EXPECT_EQ(p.comments(1), "a");
-  EXPECT_EQ(p.Params(2), 0.5f);
-  EXPECT_EQ(p.columns[0](2), 0.001f);
-  EXPECT_EQ(p.columns[1](2), -0.5f);
-  EXPECT_EQ(p.columns[3](2), 7.0f);
-  EXPECT_EQ(p.columns[4](2), 9 * 5 + 2 * 0.125f);  // kept
-  EXPECT_EQ(p.comments(2), "row 2, with a comma");
-  EXPECT_EQ(p.Params(3), 12.0f);
-  EXPECT_EQ(p.title, "TITLE, A");
+// A file may end after its rows, after any of its texts or before either tone table (files of
+// earlier versions hold less); the items it does not hold keep their values, and blank lines at
+// its end are no data. A file read by a program without tone tables ends after its texts,
+// whatever follows them.
+TEST_F(ProfileRecordTest, AFileMayEndAfterItsRowsAnyTextOrBeforeAToneTable) {
+  struct Case {
+    const char* name;
+    int lines;  // the file's lines as written, then blank lines
+    bool tones;
+  };
+  const Case cases[] = {{"rows only", 200, true},  {"title", 201, true},      {"texts", 205, true},
+                        {"random-on-random", 375, true}, {"whole", 545, true}, {"random file, no tables", 545, false}};
+  Profile saved;
+  saved.Fill(1.5f);
+  Save(saved);
+  for (const Case& c : cases) {
+    const std::string text = FileText().substr(0, LineStart(FileText(), c.lines + 1)) + "\r\n  \r\n";
+    Profile p;
+    p.Fill(9);
+    const Profile before = p;
+    SeqReader in = SeqReader::FromText(text);
+    ProfileReadReport report;
+    ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadProfileRecord(in, p.View(c.tones), step); }));
+    EXPECT_FALSE(report.refused) << c.name << ": " << *report.refused;
+    EXPECT_EQ(p.Params(200), saved.Params(200)) << c.name;
+    EXPECT_EQ(p.comments(200), saved.comments(200)) << c.name;
+    EXPECT_EQ(p.title, c.lines >= 201 ? saved.title : before.title) << c.name;
+    EXPECT_EQ(p.sub2, c.lines >= 205 ? saved.sub2 : before.sub2) << c.name;
+    const int last = 10 + 16 * 11;
+    EXPECT_EQ(p.ror(last), c.lines >= 375 && c.tones ? saved.ror(last) : before.ror(last)) << c.name;
+    EXPECT_EQ(p.sor(last), c.lines >= 545 && c.tones ? saved.sor(last) : before.sor(last)) << c.name;
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -150,43 +170,64 @@ TEST_F(ProfileRecordTest, LegacyLayoutReadsSixtyFourRowsAndKeepsTheRest) {
   EXPECT_EQ(p.serial, "S/N 7");
   EXPECT_EQ(p.sub1, "sub one");
   EXPECT_EQ(p.ror(12), 5 + 12 * 0.5f);
-
-  // Fewer than 448 items: input past end at the first missing row item, Cancel ends the read.
-  Profile shortFile;
-  EXPECT_FALSE(Load(shortFile, "1,2,3,4,5,6,\"x\"\r\n2,2", true));
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].title, "Error # 62 Occured");
-  EXPECT_EQ(shortFile.Params(2), 2.0f);
-  EXPECT_EQ(shortFile.columns[0](2), 2.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A number the profile is drawn from that holds none ends the read at that item and is named
-// with what the file holds: any numeric item of a row, in both layouts, and any tone-table
-// value. Neither it nor anything after it is read.
-TEST_F(ProfileRecordTest, ANumberThatHoldsNoneEndsTheReadAndIsNamed) {
+// A file with a row that does not hold its items where the layout puts them, or with a number
+// that holds none or is out of range, is refused at the first damaged place, named as the
+// layout numbers it (a row, a text or tone-table line), with what the file holds there; nothing
+// from there on is read, and no box is shown (a Retry cannot make it whole). Without this, an
+// item too many or too few shifts every later item of the file one place.
+TEST_F(ProfileRecordTest, AFileNotAsItsLayoutIsRefusedAtItsFirstDamagedPlace) {
   struct Case {
     const char* name;
     bool legacy, tones;
-    int line, item;
-    const char* damage;
-    const char* written;
-    const char* where;
+    std::function<std::string(const std::string&)> damage;
+    const char* refused;
+  };
+  const auto item = [](int line, int item, const char* damage) {
+    return [=](const std::string& text) { return WithItem(text, line, item, damage); };
+  };
+  const auto cutAt = [](int line, std::size_t into) {
+    return [=](const std::string& text) { return text.substr(0, LineStart(text, line) + into); };
+  };
+  const auto emptyLineAt = [](int line) {
+    return [=](const std::string& text) { return text.substr(0, LineStart(text, line)) + "\r\n" + text.substr(LineStart(text, line)); };
   };
   const Case cases[] = {
-      {"frequency", false, true, 2, 2, "x", "x", "row 2, item 2"},
-      {"level", false, false, 2, 4, "", "", "row 2, item 4"},
-      {"last extra", false, true, 200, 6, "-", "-", "row 200, item 6"},
-      {"legacy abort limit", true, false, 64, 5, "nan", "nan", "row 64, item 5"},
-      {"legacy quoted", true, false, 1, 2, "\"\"", "", "row 1, item 2"},
-      {"random-on-random", false, true, 209, 1, "inf", "inf", "line 209 (random-on-random tone 1, field 3)"},
-      {"sine-on-random", false, true, 545, 1, "abc", "abc", "line 545 (sine-on-random tone 10, field 16)"},
+      {"no number: frequency", false, true, item(2, 2, "x"), "row 2, item 2 holds no number where a number is needed (\"x\")."},
+      {"no number: level", false, false, item(2, 4, ""), "row 2, item 4 holds no number where a number is needed (\"\")."},
+      {"no number: last extra", false, true, item(200, 6, "-"), "row 200, item 6 holds no number where a number is needed (\"-\")."},
+      {"no number: legacy abort limit", true, false, item(64, 5, "nan"), "row 64, item 5 holds no number where a number is needed (\"nan\")."},
+      {"no number: legacy quoted", true, false, item(1, 2, "\"\""), "row 1, item 2 holds no number where a number is needed (\"\")."},
+      {"no number: random-on-random", false, true, item(209, 1, "inf"), "line 209 (random-on-random tone 1, field 3) holds no number where a number is needed (\"inf\")."},
+      {"no number: sine-on-random", false, true, item(545, 1, "abc"), "line 545 (sine-on-random tone 10, field 16) holds no number where a number is needed (\"abc\")."},
+      {"decimal comma", false, true, item(2, 4, "0,1"), "row 2 holds 8 items where 7 are due."},
+      {"legacy decimal comma", true, false, item(2, 4, "0,1"), "row 2 holds 8 items where 7 are due."},
+      {"item left out", false, false, item(5, 3, "1\r\n"), "row 5 holds 3 items where 7 are due."},
+      {"empty line between rows", false, true, emptyLineAt(3), "row 3 is an empty line."},
+      {"comment left open", false, false,
+       [&](const std::string& text) { return cutAt(7, 0)(text) + "7,1,2,3,4,5,\"open\r\n8,1,2,3,4,5,c\r\n"; },
+       "row 7 holds a text whose closing quote never comes."},
+      {"cut after line 30", false, true, cutAt(31, 0), "the file ends before row 31."},
+      {"cut inside row 3", false, false, cutAt(3, 5), "row 3 holds 2 items where 7 are due."},
+      {"legacy cut after line 30", true, false, cutAt(31, 0), "the file ends before row 31."},
+      {"title of two items", false, true,
+       [](const std::string& text) { return text.substr(0, LineStart(text, 201)) + "\"a\",\"b\"" + text.substr(LineStart(text, 202) - 2); }, "line 201 (the test title) holds 2 items where 1 is due."},
+      {"empty line in random-on-random", false, true, emptyLineAt(210), "line 210 (random-on-random tone 1, field 4) is an empty line."},
+      {"empty line in sine-on-random", false, true, emptyLineAt(400), "line 400 (sine-on-random tone 2, field 7) is an empty line."},
+      {"cut inside random-on-random", false, true, cutAt(300, 0), "the file ends before line 300 (random-on-random tone 6, field 9)."},
+      {"tone value of two items", false, true, item(376, 1, "1,5"), "line 376 (sine-on-random tone 1, field 0) holds 2 items where 1 is due."},
+      {"beyond a Single", false, true, item(23, 1, "1E400"), "row 23, item 1 holds a number out of range (\"1E400\")."},
+      {"too small for a Single", false, false, item(2, 4, "1e-400"), "row 2, item 4 holds a number out of range (\"1e-400\")."},
+      {"legacy too small", true, false, item(2, 4, "1e-400"), "row 2, item 4 holds a number out of range (\"1e-400\")."},
+      {"tone value too small", false, true, item(206, 1, "-1E-50"), "line 206 (random-on-random tone 1, field 0) holds a number out of range (\"-1E-50\")."},
   };
   Profile saved;
   saved.Fill(1.5f);
   Save(saved);
   for (const Case& c : cases) {
-    std::string text = WithItem(FileText(), c.line, c.item, c.damage);
-    if (c.legacy) text = LegacyProfileText(text);
+    const std::string text = c.damage(c.legacy ? LegacyProfileText(FileText()) : FileText());
     Profile p;
     p.Fill(7);
     const Profile before = p;
@@ -195,28 +236,26 @@ TEST_F(ProfileRecordTest, ANumberThatHoldsNoneEndsTheReadAndIsNamed) {
     ASSERT_TRUE(RunStep(dialogs, [&](Step& step) {
       report = c.legacy ? ReadLegacyProfileRecord(in, p.View(c.tones), step) : ReadProfileRecord(in, p.View(c.tones), step);
     })) << c.name;
-    ASSERT_TRUE(report.missing) << c.name;
-    EXPECT_EQ(report.missing->where, c.where) << c.name;
-    EXPECT_EQ(report.missing->written, c.written) << c.name;
-    if (c.line <= 200) {
-      EXPECT_EQ(p.columns[c.item - 2](c.line), before.columns[c.item - 2](c.line)) << c.name;
-      EXPECT_EQ(p.comments(c.line), before.comments(c.line)) << c.name << ": the rest of the line is not read";
-      EXPECT_EQ(p.title, before.title) << c.name;
+    EXPECT_EQ(report.refused.value_or("read whole"), c.refused) << c.name;
+    const std::string_view refused = c.refused;
+    if (refused.starts_with("row ") || refused.starts_with("the file ends before row")) {
+      EXPECT_EQ(p.title, before.title) << c.name << ": nothing after the damage is read";
     }
     EXPECT_EQ(p.sor(10 + 16 * 11), before.sor(10 + 16 * 11)) << c.name;
   }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// Retry reads the item that failed again, never the one after it (which would load every later
-// item one place off and complete as if the file were whole).
-TEST_F(ProfileRecordTest, RetryMeetsTheItemThatFailedAgain) {
-  dialogs.QueueAnswer(Answer::Retry);
+// A profile in the current layout read as one of the older: its row 65 where the title is due.
+TEST_F(ProfileRecordTest, AProfileReadInTheOlderLayoutIsRefusedAtItsRow65) {
+  Profile saved;
+  saved.Fill(1.5f);
+  Save(saved);
   Profile p;
-  EXPECT_FALSE(Load(p, "1,2,3,4,5,6,\"a\"\r\n1E400,2,3,4,5,6,\"b\"\r\n"));
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].text, "Overflow");
-  EXPECT_EQ(p.Params(2), 0.0f);
+  SeqReader in = SeqReader::FromText(FileText());
+  ProfileReadReport report;
+  ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadLegacyProfileRecord(in, p.View(), step); }));
+  EXPECT_EQ(report.refused.value_or(""), "line 65 (the test title) holds 7 items where 1 is due.");
 }
 
 TEST_F(ProfileRecordTest, UnwritableValueLeavesNoPartialLineAndTheOldFileStays) {

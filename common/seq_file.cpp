@@ -64,18 +64,37 @@ std::string ShortestText(T value) {
   return s;
 }
 
+// Whether the number at the start of `text` has a digit other than 0 before its exponent: a
+// number that is not 0, however small.
+bool HasNonZeroDigit(std::string_view text) {
+  std::size_t i = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.' && !point) {
+      point = true;
+    } else if (text[i] < '0' || text[i] > '9') {
+      return false;
+    } else if (text[i] != '0') {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A float straight from its text, so the shortest text of a Single reads back exactly
-// (going through a double could round twice).
+// (going through a double could round twice). A number that is not 0 but too small for a
+// Single raises 6 like one too large: read as 0 it would be another value than written.
 float SingleFromText(const std::string& item) {
   std::string_view text = item;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   const double wide = LeadingNumber(text);  // validates, and raises 6 beyond a Double
-  if (wide == 0.0) return 0.0f;
-  if (text.front() == '+') text.remove_prefix(1);
   float value = 0.0f;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value,
-                                 std::chars_format::general);
-  if (r.ec != std::errc{}) return CSng(wide);  // beyond a Single: 6; tiny: denormal or 0
+  if (wide != 0.0) {
+    if (text.front() == '+') text.remove_prefix(1);
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (r.ec != std::errc{}) value = CSng(wide);  // beyond a Single: 6; tiny: denormal or 0
+  }
+  if (value == 0.0f && HasNonZeroDigit(text)) Raise(kErrOverflow);
   return value;
 }
 
@@ -186,17 +205,47 @@ std::string SeqReader::ItemAt(std::size_t& pos, bool& quoted) const {
   pos = SkippedToItem(text, pos);
   if (pos >= text.size()) Raise(kErrPastEnd);
   std::size_t separator = 0;
-  const ItemSpan span = SpanAt(text, pos, separator);
-  std::string_view item;
-  quoted = text[pos] == '"';
-  if (quoted) {
-    const auto close = span.openQuote ? text.size() : text.find('"', pos + 1);
-    item = Held(text.substr(pos + 1, close - pos - 1));
-  } else {
-    item = Trimmed(Held(text.substr(span.begin, span.end - span.begin)));
-  }
+  bool openQuote = false;
+  std::string item = ItemFrom(text, pos, separator, quoted, openQuote);
   pos = PastSeparator(text, separator);
-  return std::string(item);
+  return item;
+}
+
+std::string SeqReader::ItemFrom(std::string_view text, std::size_t begin, std::size_t& separator, bool& quoted,
+                                bool& openQuote) {
+  const ItemSpan span = SpanAt(text, begin, separator);
+  openQuote = span.openQuote;
+  quoted = begin < text.size() && text[begin] == '"';
+  if (!quoted) return std::string(Trimmed(Held(text.substr(span.begin, span.end - span.begin))));
+  const auto close = span.openQuote ? text.size() : text.find('"', begin + 1);
+  return std::string(Held(text.substr(begin + 1, close - begin - 1)));
+}
+
+SeqReader::Line SeqReader::ReadLine() {
+  if (!open_) Raise(kErrBadFileName);
+  const std::string_view text = text_;
+  Line line;
+  std::size_t pos = pos_;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  if (pos >= dataEnd_) {
+    pos_ = text.size();
+    return line;
+  }
+  if (text[pos] != '\r' && text[pos] != '\n') {
+    for (;;) {
+      while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+      std::size_t separator = 0;
+      bool quoted = false;
+      bool openQuote = false;
+      line.items.push_back(ItemFrom(text, pos, separator, quoted, openQuote));
+      line.openQuote = line.openQuote || openQuote;
+      pos = separator;
+      if (pos >= text.size() || text[pos] != ',') break;
+      ++pos;
+    }
+  }
+  pos_ = PastSeparator(text, pos);
+  return line;
 }
 
 SeqReader::ItemSpan SeqReader::SpanAt(std::string_view text, std::size_t begin, std::size_t& separator) {
@@ -248,13 +297,13 @@ float SeqReader::ReadSingle() {
   return NextConverted([](const std::string& item) { return SingleFromText(item); });
 }
 
-SeqReader::NumberItem SeqReader::ReadNumberItem() {
-  return NextConverted([](std::string item) {
-    const float value =
-        StartsWithNumber(Trimmed(item)) ? SingleFromText(item) : std::numeric_limits<float>::quiet_NaN();
-    return NumberItem{std::move(item), value};
-  });
+SeqReader::NumberItem SeqReader::NumberOf(std::string item) {
+  const float value =
+      StartsWithNumber(Trimmed(item)) ? SingleFromText(item) : std::numeric_limits<float>::quiet_NaN();
+  return NumberItem{std::move(item), value};
 }
+
+SeqReader::NumberItem SeqReader::ReadNumberItem() { return NextConverted(NumberOf); }
 
 float SeqReader::ReadNumberOnly() {
   return NextConverted([](const std::string& item) {

@@ -33,7 +33,8 @@ inline constexpr std::size_t kLongestItem = 32767;
 // - An unquoted item runs to the next comma or line end and is trimmed of blanks and tabs.
 // - A number item converts by its leading number: ".5", "0.5", "-.5", "1E-03", "1.5E+07" read
 //   as numbers, "12abc" reads as 12, text that does not start with a number reads as 0, and so
-//   does an empty item (",,"). An empty item reads as "" as text.
+//   does an empty item (",,"). An empty item reads as "" as text. A number beyond a Single, or
+//   one that is not 0 but too small for a Single ("1E-400"), raises 6 "Overflow".
 // - An item longer than kLongestItem characters is cut to them and the rest of it skipped, so a
 //   file from elsewhere cannot hand a megabyte title to the windows.
 // - Reading when no item is left raises 62 "Input past end of file".
@@ -72,6 +73,8 @@ class SeqReader {
     float value;
   };
   NumberItem ReadNumberItem();
+  // An item's text (of ReadText or ReadLine) as ReadNumberItem reads it; 6 likewise.
+  static NumberItem NumberOf(std::string item);
   // A Single from an item that is a number and nothing else (quoted or not; see
   // IsNumericText): an empty item, a word, "nan", "inf" or "12abc" raise 13 "Type mismatch",
   // for files another program writes, where such an item means the record is not one to act on.
@@ -80,6 +83,17 @@ class SeqReader {
   // Rounded half to even; 6 out of range.
   std::int16_t ReadInteger();
   std::string ReadText();
+
+  // The items of a line, for a file whose layout puts each record on a line of its own: each
+  // item as ReadText gives it, from where the next read begins to the end of its line. A line
+  // end inside a quoted item belongs to the item; `openQuote` when a quoted item's closing quote
+  // never comes (it then runs to the end of the text). An empty or blank line holds no item, and
+  // so does the end of the data. The reader goes on after the line's end.
+  struct Line {
+    std::vector<std::string> items;
+    bool openQuote = false;
+  };
+  Line ReadLine();
 
   // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a
   // file of this program's numbers at all, so that it is refused instead of read as zeros: it
@@ -111,6 +125,10 @@ class SeqReader {
   auto NextConverted(Convert convert);
   // The raw item at `pos`, which moves past it and its separator.
   std::string ItemAt(std::size_t& pos, bool& quoted) const;
+  // The raw item that starts at `begin`; `separator` gets where its separator (or the end of
+  // the text) lies.
+  static std::string ItemFrom(std::string_view text, std::size_t begin, std::size_t& separator, bool& quoted,
+                              bool& openQuote);
   // The span of the item that starts at `begin`; `separator` gets where its separator (or the
   // end of the text) lies.
   static ItemSpan SpanAt(std::string_view text, std::size_t begin, std::size_t& separator);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common/run_time_error.h"
@@ -96,6 +97,38 @@ TEST(SeqReaderTest, NumberConversions) {
   }
   EXPECT_EQ(r.ReadDouble(), 1e39);   // a Double holds it
   EXPECT_EQ(r.ReadSingle(), 12.0f);  // a quoted number still reads as a number
+}
+
+// A number that is not 0 but too small for a Single would read as 0, another value than
+// written: it is refused like one too large (6) and left unread. A 0 in any notation and the
+// smallest Single read as they are.
+TEST(SeqReaderTest, ANumberTooSmallForASingleIsRefusedLikeOneTooLarge) {
+  auto r = SeqReader::FromText("1e-400,-1E-46,\"0.001E-300\",0.0000E-999,-0,00.000,1E-45");
+  for (const char* item : {"1e-400", "-1E-46", "0.001E-300"}) {
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadSingle(); }), kErrOverflow) << item;
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberItem(); }), kErrOverflow) << item;
+    EXPECT_EQ(ErrorNumberOf([&] { r.ReadNumberOnly(); }), kErrOverflow) << item;
+    EXPECT_EQ(r.ReadText(), item);
+  }
+  for (const char* item : {"0.0000E-999", "-0", "00.000"}) EXPECT_EQ(r.ReadSingle(), 0.0f) << item;
+  EXPECT_EQ(r.ReadSingle(), std::numeric_limits<float>::denorm_min());
+}
+
+// The items of one line, for a layout that puts a record on each: a line end inside quotes
+// belongs to the text, an empty item counts, an empty or blank line holds none, and the reader
+// goes on after the line's end (CR LF, LF or CR).
+TEST(SeqReaderTest, ReadLineGivesTheItemsOfOneLine) {
+  auto r = SeqReader::FromText("1, \"a,\r\nb\" ,0,1\r\n\r\n  \t\n2,\r3,,\"open\r\n4\r\n");
+  using Items = std::vector<std::string>;
+  EXPECT_EQ(r.ReadLine().items, (Items{"1", "a,\r\nb", "0", "1"}));
+  EXPECT_EQ(r.ReadLine().items, Items{});
+  EXPECT_EQ(r.ReadLine().items, Items{});
+  EXPECT_EQ(r.ReadLine().items, (Items{"2", ""}));
+  const SeqReader::Line open = r.ReadLine();
+  EXPECT_EQ(open.items, (Items{"3", "", "open\r\n4\r\n"}));
+  EXPECT_TRUE(open.openQuote);
+  EXPECT_FALSE(r.HasData());
+  EXPECT_EQ(r.ReadLine().items, Items{});
 }
 
 TEST(SeqReaderTest, NumberOnlyItemsRefuseAnythingButAWholeNumber) {

@@ -72,7 +72,7 @@ void RequireRoundTrip(ProfileStore& read, bool tones) {
   Require(RunStep(dialogs, [&](Step& step) { report = ReadProfileRecord(in, back.View(tones), step); }));
   Require(!in.HasData());
   // Everything written is a number where a number is due, and a setting's row as it was read.
-  Require(!report.missing && report.settings.empty());
+  Require(!report.refused && report.settings.empty());
   for (int row = 1; row <= kProfileRows; ++row) {
     Require(back.Params(row) == read.Params(row));
     Require(back.comments(row) == AsWritten(read.comments(row)));
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report = legacy ? ReadLegacyProfileRecord(reader, store.View(tones), step)
                     : ReadProfileRecord(reader, store.View(tones), step);
   });
-  // A read that stopped at a missing number is one a load takes nothing of.
-  if (done && dialogs.messages.empty() && !report.missing) RequireRoundTrip(store, tones);
+  // A read that was refused is one a load takes nothing of.
+  if (done && dialogs.messages.empty() && !report.refused) RequireRoundTrip(store, tones);
   return 0;
 }

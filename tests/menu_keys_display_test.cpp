@@ -26,6 +26,10 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "common/number_format.h"
+#include "common/profile_record.h"
+#include "common/testing/profile_text.h"
+#include "shock/engine/shock_settings.h"
 
 extern char** environ;
 
@@ -135,14 +139,19 @@ struct ProgramCase {
   double signX, signY;    // the middle of the stop sign, in parts of the window below its menu bar
   const char* startKeys;  // the keys that start a test that goes on driving
   const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
-  const char* profile = nullptr;
+  std::string (*profile)() = nullptr;
 };
 
-// Qor8Mok's default profile, rows 1 to 7 (the rest keep their defaults): a repetitive sequence of
-// 9999 pulses a second, so its drive word stays on between pulses.
-constexpr const char* kRepetitiveShockProfile =
-    "1,0,0,0,0,0,\"\"\r\n15,0,0,0,0,0,\"\"\r\n10,0,0,0,0,0,\"\"\r\n1,0,0,0,0,0,\"\"\r\n"
-    "2,0,0,0,0,0,\"\"\r\n1,0,0,0,0,0,\"\"\r\n9999,0,0,0,0,0,\"\"\r\n";
+// Qor8Mok's default profile, rows 1 to 7 a repetitive sequence of 9999 pulses a second, so its
+// drive word stays on between pulses; the other rows hold the program's defaults.
+std::string RepetitiveShockProfile() {
+  static constexpr const char* kFirstRows[] = {"1", "15", "10", "1", "2", "1", "9999"};
+  return ProfileRows(kProfileRows, [](int row) -> std::string {
+    if (row <= 7) return kFirstRows[row - 1];
+    const SettingDescriptor* d = FindShockSetting(row);
+    return GeneralText(d != nullptr && d->setByDefaults ? d->defaultValue : 0.0f);
+  });
+}
 
 constexpr int kMenuBarHeight = 20;  // about; the stop sign is far larger than the error
 
@@ -326,7 +335,7 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
 TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
-  if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile);
+  if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile());
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
                               << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
   if (GetParam().waitsForSettling) {
@@ -361,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, MenuKeysDisplayTest,
     ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s"},
                       ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s",
-                                  "QorFileC.000", kRepetitiveShockProfile},
+                                  "QorFileC.000", RepetitiveShockProfile},
                       ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 

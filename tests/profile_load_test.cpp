@@ -1,11 +1,14 @@
 // A profile is taken as written or not at all, in the three controllers: the start-up's default
 // profile and File > Open Profile and Open Qor-4 Profile all go through one staged load. A file
-// in which a number the profile is drawn from holds none, and one whose read fails part way and
-// is cancelled, leave the profile in force whole, with one box that names the file.
+// that does not hold its items where its layout puts them (an item too many or too few in a
+// row, a file that ends before its last row, an empty line inside a tone table) or in which a
+// number the profile is drawn from holds none or is out of range leaves the profile in force
+// whole, with one box that names the file and the first damaged row.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -128,20 +131,60 @@ const Program kShock = ProgramOf<&ProfileLoadTest::shock, ShockProfileRecord>("S
 const Program kSine = ProgramOf<&ProfileLoadTest::sine, SineProfileRecord>("Sine", "QorFileS.000");
 
 enum class Path { kStartUp, kOpenProfile, kOpenQor4Profile };
-enum class Fault { kNoNumber, kOverflowThenCancel };
+
+// How the file is damaged, and the place and fault its box names.
+struct Damage {
+  const char* name;
+  std::function<std::string(const std::string&)> apply;
+  const char* reason;
+  bool toneTables = false;  // only where the file holds them: the random controller's own layout
+};
+
+const Damage kDamages[] = {
+    {"NoNumber", [](const std::string& t) { return WithItem(t, 2, 4, "x"); },
+     "row 2, item 4 holds no number where a number is needed (\"x\")."},
+    {"Overflow", [](const std::string& t) { return WithItem(t, 23, 1, "1E400"); },
+     "row 23, item 1 holds a number out of range (\"1E400\")."},
+    {"Underflow", [](const std::string& t) { return WithItem(t, 2, 4, "1e-400"); },
+     "row 2, item 4 holds a number out of range (\"1e-400\")."},
+    {"DecimalComma", [](const std::string& t) { return WithItem(t, 2, 4, "0,1"); },
+     "row 2 holds 8 items where 7 are due."},
+    {"CutAfterLine30", [](const std::string& t) { return t.substr(0, LineStart(t, 31)); },
+     "the file ends before row 31."},
+    {"CutInsideRow3", [](const std::string& t) { return t.substr(0, t.find(',', t.find(',', LineStart(t, 3)) + 1)); },
+     "row 3 holds 2 items where 7 are due."},
+    {"EmptyToneLine",
+     [](const std::string& t) { return t.substr(0, LineStart(t, 210)) + "\r\n" + t.substr(LineStart(t, 210)); },
+     "line 210 (random-on-random tone 1, field 4) is an empty line.", true},
+};
 
 struct LoadCase {
-  const char* name;
+  std::string name;
   const Program* program;
   Path path;
-  Fault fault;
+  const Damage* damage;
 };
+
+// Every program on every path with every damage that its file can hold.
+std::vector<LoadCase> LoadCases() {
+  std::vector<LoadCase> cases;
+  const std::pair<Path, const char*> paths[] = {
+      {Path::kStartUp, "StartUp"}, {Path::kOpenProfile, "Open"}, {Path::kOpenQor4Profile, "OpenQor4"}};
+  for (const Program* program : {&kRandom, &kShock, &kSine}) {
+    for (const auto& [path, pathName] : paths) {
+      for (const Damage& damage : kDamages) {
+        if (damage.toneTables && (program != &kRandom || path == Path::kOpenQor4Profile)) continue;
+        cases.push_back({std::string(program->name) + pathName + damage.name, program, path, &damage});
+      }
+    }
+  }
+  return cases;
+}
 
 class ProfileLoadTableTest : public ProfileLoadTest, public ::testing::WithParamInterface<LoadCase> {};
 
 // The file: the profile in force with rows 2 and 7 and row 1's frequency changed (as a file
-// saved after a change would hold them), then damaged at row 2's level ("x") or row 23's setting
-// ("1E400", beyond a Single: the read fails there, after rows 1 and 2).
+// saved after a change would hold them), in the layout the path reads, then damaged.
 std::string DamagedFile(ProfileLoadTest& t, const LoadCase& c) {
   ProfileStaging copy(c.program->record(t));
   const ProfileRecordView record = copy.View();
@@ -155,12 +198,14 @@ std::string DamagedFile(ProfileLoadTest& t, const LoadCase& c) {
     WriteProfileRecord(out, record, step);
     out.Commit();
   }));
-  std::string text = t.ReadFile("written.prf");
-  text = c.fault == Fault::kNoNumber ? WithItem(text, 2, 4, "x") : WithItem(text, 23, 1, "1E400");
-  return c.path == Path::kOpenQor4Profile ? LegacyProfileText(text) : text;
+  const std::string text = t.ReadFile("written.prf");
+  return c.damage->apply(c.path == Path::kOpenQor4Profile ? LegacyProfileText(text) : text);
 }
 
-TEST_P(ProfileLoadTableTest, TheProfileInForceStaysWholeWithOneBoxNamingTheFile) {
+// A file that does not hold its items where its layout puts them, or a number that holds none or
+// is out of range, is refused whole in one box that names the file, the first damaged place and
+// what stays in force, with no Retry (a retry cannot make the file whole).
+TEST_P(ProfileLoadTableTest, TheProfileInForceStaysWholeWithOneBoxNamingTheFileAndTheRow) {
   const LoadCase& c = GetParam();
   c.program->defaults(*this);
   const std::string file = c.path == Path::kStartUp ? c.program->defaultProfile : "damaged.prf";
@@ -191,39 +236,11 @@ TEST_P(ProfileLoadTableTest, TheProfileInForceStaysWholeWithOneBoxNamingTheFile)
   if (c.path == Path::kStartUp) {
     EXPECT_EQ(box.title.rfind("Error Loading Default Profile (" + std::string(file) + ")", 0), 0u) << box.title;
   }
-  if (c.fault == Fault::kNoNumber) {
-    EXPECT_EQ(box.buttons, Buttons::Ok);
-    EXPECT_EQ(box.text, file + " was not loaded: row 2, item 4 holds no number where a number is needed (\"x\"). " +
-                            kept);
-  } else {
-    EXPECT_EQ(box.buttons, Buttons::RetryCancel);
-    EXPECT_NE(box.title.find("Error # 6 Occured"), std::string::npos) << box.title;
-    EXPECT_EQ(box.text.rfind("Overflow", 0), 0u) << box.text;
-    EXPECT_NE(box.text.find("\r\nCancel: " + file + " is not loaded. " + kept), std::string::npos) << box.text;
-  }
+  EXPECT_EQ(box.buttons, Buttons::Ok);
+  EXPECT_EQ(box.text, file + " was not loaded: " + c.damage->reason + " " + kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreePrograms, ProfileLoadTableTest,
-    ::testing::Values(LoadCase{"RandomStartUpNoNumber", &kRandom, Path::kStartUp, Fault::kNoNumber},
-                      LoadCase{"RandomStartUpOverflow", &kRandom, Path::kStartUp, Fault::kOverflowThenCancel},
-                      LoadCase{"RandomOpenNoNumber", &kRandom, Path::kOpenProfile, Fault::kNoNumber},
-                      LoadCase{"RandomOpenOverflow", &kRandom, Path::kOpenProfile, Fault::kOverflowThenCancel},
-                      LoadCase{"RandomOpenQor4NoNumber", &kRandom, Path::kOpenQor4Profile, Fault::kNoNumber},
-                      LoadCase{"RandomOpenQor4Overflow", &kRandom, Path::kOpenQor4Profile, Fault::kOverflowThenCancel},
-                      LoadCase{"ShockStartUpNoNumber", &kShock, Path::kStartUp, Fault::kNoNumber},
-                      LoadCase{"ShockStartUpOverflow", &kShock, Path::kStartUp, Fault::kOverflowThenCancel},
-                      LoadCase{"ShockOpenNoNumber", &kShock, Path::kOpenProfile, Fault::kNoNumber},
-                      LoadCase{"ShockOpenOverflow", &kShock, Path::kOpenProfile, Fault::kOverflowThenCancel},
-                      LoadCase{"ShockOpenQor4NoNumber", &kShock, Path::kOpenQor4Profile, Fault::kNoNumber},
-                      LoadCase{"ShockOpenQor4Overflow", &kShock, Path::kOpenQor4Profile, Fault::kOverflowThenCancel},
-                      LoadCase{"SineStartUpNoNumber", &kSine, Path::kStartUp, Fault::kNoNumber},
-                      LoadCase{"SineStartUpOverflow", &kSine, Path::kStartUp, Fault::kOverflowThenCancel},
-                      LoadCase{"SineOpenNoNumber", &kSine, Path::kOpenProfile, Fault::kNoNumber},
-                      LoadCase{"SineOpenOverflow", &kSine, Path::kOpenProfile, Fault::kOverflowThenCancel},
-                      LoadCase{"SineOpenQor4NoNumber", &kSine, Path::kOpenQor4Profile, Fault::kNoNumber},
-                      LoadCase{"SineOpenQor4Overflow", &kSine, Path::kOpenQor4Profile, Fault::kOverflowThenCancel}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, ProfileLoadTableTest, ::testing::ValuesIn(LoadCases()), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

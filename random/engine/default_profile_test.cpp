@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/profile_load.h"
+#include "common/testing/profile_text.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -39,19 +40,22 @@ TEST_F(DefaultProfileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) {
   EXPECT_EQ(ctx.Params(1), defaultFirst);
   EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
 
-  WriteFile("QorFileR.000", "\xEF\xBB\xBF" "250,7,8,9,10,11,\"c\"\r\n");
+  WriteFile("QorFileR.000", "\xEF\xBB\xBF" + ProfileRows(kProfileRows, [](int row) { return row == 1 ? "250" : "0"; },
+                                                   ",7,8,9,10,11,\"c\""));
   LoadDefaultProfile(ctx);
   EXPECT_EQ(ctx.Params(1), 250.0f);
 }
 
-TEST_F(DefaultProfileTest, ShortFileLoadsWhatItHolds) {
+TEST_F(DefaultProfileTest, AFileOfRowsOnlyLoadsThemAndKeepsTheTextsAndTables) {
   std::string text;
-  for (int i = 1; i <= 100; ++i) text += std::to_string(i + 1000) + ",7,8,9,10,11,\"c" + std::to_string(i) + "\"\r\n";
+  for (int i = 1; i <= kProfileRows; ++i) {
+    text += std::to_string(i + 1000) + ",7,8,9,10,11,\"c" + std::to_string(i) + "\"\r\n";
+  }
   WriteFile("QorFileR.000", text);
   ctx.Params(0) = 3;
   LoadDefaultProfile(ctx);
-  // The short file is no failure; its settings beyond their ranges are listed in one box, the
-  // first ones line by line and the rest counted.
+  // A file that ends after its rows is no failure; its settings beyond their ranges are listed
+  // in one box, the first ones line by line and the rest counted.
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
   EXPECT_EQ(dialogs.messages[0].text.rfind("QorFileR.000 was loaded, but these settings were not taken as written:\r\n"
@@ -60,8 +64,7 @@ TEST_F(DefaultProfileTest, ShortFileLoadsWhatItHolds) {
   EXPECT_NE(dialogs.messages[0].text.find(" more rows."), std::string::npos);
   EXPECT_EQ(ctx.Params(0), 3.0f);
   EXPECT_EQ(ctx.Params(100), 1100.0f);
-  EXPECT_EQ(ctx.Params(120), 1.0f);  // row 101 on keeps its default
-  EXPECT_EQ(profile.BreakpointComment(100), "c100");
+  EXPECT_EQ(profile.BreakpointComment(200), "c200");
   EXPECT_EQ(profile.BreakpointFreq(1), 7.0f);
   EXPECT_EQ(ctx.state.tones.RorTable(kToneLowFrequency, 1), 100.0f);
   EXPECT_EQ(profile.ProfileFileName, "     \\QorFileR.000");

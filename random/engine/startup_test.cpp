@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/profile_record.h"
+#include "common/testing/profile_text.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/update_tick.h"
 #include "random/engine/testing/random_test_support.h"
@@ -56,9 +58,7 @@ TEST_F(StartupTest, ReinitializationStopsARunningTestAndKeepsTheClock) {
 }
 
 TEST_F(StartupTest, ProfileWithoutDriveLimitGetsFive) {
-  std::string text;
-  for (int i = 1; i <= 31; ++i) text += (i == 31 ? "0" : i == 1 ? "600" : "0") + std::string(",0,0,0,0,0,\"\"\r\n");
-  WriteFile("QorFileR.000", text);
+  WriteFile("QorFileR.000", ProfileRows(kProfileRows, [](int row) { return row == 1 ? "600" : "0"; }));
   StartProgram(ctx);
   EXPECT_EQ(ctx.Params(kParamDriveLimit), 5.0f);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileR.000");
@@ -67,12 +67,7 @@ TEST_F(StartupTest, ProfileWithoutDriveLimitGetsFive) {
 // A 0 in the update divisor is the tick's own "take 10", not a value to hold at the menu's
 // lowest: the first tick after start-up runs at 24000 / (2^3 x 10) ms.
 TEST_F(StartupTest, ProfileWithZeroUpdateDivisorTicksAtTheDefaultRate) {
-  std::string text;
-  for (int i = 1; i <= 66; ++i) {
-    const char* value = i == 1 ? "600" : i == 6 ? "3" : "0";
-    text += value + std::string(",0,0,0,0,0,\"\"\r\n");
-  }
-  WriteFile("QorFileR.000", text);
+  WriteFile("QorFileR.000", ProfileRows(kProfileRows, [](int row) { return row == 1 ? "600" : row == 6 ? "3" : "0"; }));
   StartProgram(ctx);
   EXPECT_EQ(ctx.Params(kParamUpdateDivisor), 10.0f);
   OnUpdateTimer(ctx);

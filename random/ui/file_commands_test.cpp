@@ -132,14 +132,15 @@ TEST_F(FileCommandsTest, LegacyLayoutAndAShortLegacyFileChangesNothing) {
   EXPECT_EQ(profile.AccelModel, "model");
   EXPECT_EQ(profile.SubTitle1, "stays");
 
-  // 63 rows: the read fails past the end; Cancel leaves every value as it was.
+  // 63 rows: the file is refused, naming the row it lacks; every value stays as it was.
   WriteFile("short.prf", text.substr(0, text.size() - 17));
   ctx.Params(1) = 99;
   const auto before = dialogs.messages.size();
   dialogs.QueueFileName("short.prf");
   FileOpenLegacyProfileClick(ctx);
   ASSERT_EQ(dialogs.messages.size(), before + 1);
-  EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
+  EXPECT_EQ(dialogs.messages.back().text,
+            "short.prf was not loaded: the file ends before row 64. The profile in force stays as it was.");
   EXPECT_EQ(ctx.Params(1), 99.0f);
 }
 

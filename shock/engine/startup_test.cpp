@@ -13,6 +13,7 @@
 #include "common/profile_load.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
+#include "common/testing/profile_text.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/shock_settings.h"
@@ -23,11 +24,18 @@ namespace {
 
 class ShockStartupTest : public testing::ShockEngineTest {
  protected:
-  // `rows` profile rows, row i holding `value(i)` as its setting.
-  std::string ProfileRows(int rows, float (*value)(int)) const {
+  // A profile's rows, row i holding `value(i)` as its setting up to row `rows` and its default
+  // after it.
+  static std::string ProfileRows(int rows, float (*value)(int)) {
     std::string text;
-    for (int i = 1; i <= rows; ++i) text += std::to_string(value(i)) + ",0,0,0,0,0,\"\"\r\n";
+    for (int i = 1; i <= kProfileRows; ++i) {
+      text += (i <= rows ? std::to_string(value(i)) : GeneralText(DefaultOf(i))) + ",0,0,0,0,0,\"\"\r\n";
+    }
     return text;
+  }
+  static float DefaultOf(int row) {
+    const SettingDescriptor* d = FindShockSetting(row);
+    return d != nullptr ? d->defaultValue : 0.0f;
   }
   int BoxesTitled(const std::string& prefix) const {
     int n = 0;
@@ -74,20 +82,20 @@ TEST_F(ShockStartupTest, ApplyProfileChoosesTheGainsForTheReferencePeak) {
   EXPECT_EQ(ctx.state.pulse.TestLevel, 60.0f);
 }
 
-TEST_F(ShockStartupTest, ShortDefaultProfileLoadsWhatItHoldsAndHardwareSetsThePretestLevel) {
+TEST_F(ShockStartupTest, DefaultProfileLoadsItsRowsAndHardwareSetsThePretestLevel) {
   WriteFile("QorFileC.000", ProfileRows(50, [](int i) { return i == 16 ? 9.0f : (i == 3 ? 30.0f : 1.0f * i + 1000); }));
   std::string factors;
   for (int k = 1; k <= 64; ++k) factors += "1\r\n";
   WriteFile("Qor8Cal.Dat", factors);
   UseSim({.cards = 1});
   StartProgram(ctx);
-  // The short file is no failure; the rows beyond their menus' ranges are listed.
+  // A file that ends after its rows is no failure; the rows beyond their menus' ranges are listed.
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileC.000");
   EXPECT_EQ(ctx.Params(kParamDurationMs), 30.0f);
   EXPECT_EQ(ctx.Params(50), 1050.0f);
-  EXPECT_EQ(ctx.Params(kParamTriggerLevel), 1.0f);  // row 59 not in the file: its default
+  EXPECT_EQ(ctx.Params(kParamTriggerLevel), 1.0f);  // row 59 at its default
   EXPECT_EQ(ctx.Params(kParamLoad), 2.0f);
   EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
   EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
@@ -110,11 +118,11 @@ TEST_F(ShockStartupTest, StoredTriggerLevelOfZeroLoadsAsOne) {
   EXPECT_EQ(ctx.state.profile.SubTitle1, "sub");
 }
 
-// Rows 1 to 39 of a default profile: the program's defaults but for an equalization level and a
+// The rows of a default profile: the program's defaults but for an equalization level and a
 // pre-pulse compensation of 1E30 and abort limits of 99.
 std::string RowsBeyondTheirPrompts() {
   std::string text;
-  for (int i = 1; i <= 39; ++i) {
+  for (int i = 1; i <= kProfileRows; ++i) {
     float value = 0;
     if (i == kParamEqualizationLevel || i == kParamPreCompensation) {
       value = 1e30f;
@@ -146,11 +154,13 @@ TEST_F(ShockStartupTest, DefaultProfileSettingsAreHeldAndListed) {
   EXPECT_EQ(ctx.Params(kParamAbortLimitDb), 99.0f);
 }
 
-// An unreadable item cuts the load short: after Cancel nothing of the file is in force.
-TEST_F(ShockStartupTest, ADefaultProfileCutShortTakesNothing) {
-  WriteFile("QorFileC.000", RowsBeyondTheirPrompts() + "1E39,0,0,0,0,0,\"\"\r\n");
+// A number out of range refuses the file: nothing of it is in force, and its box names the row.
+TEST_F(ShockStartupTest, ADefaultProfileWithANumberOutOfRangeTakesNothing) {
+  WriteFile("QorFileC.000", WithItem(RowsBeyondTheirPrompts(), 40, 1, "1E39"));
   StartProgram(ctx);
-  EXPECT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)\r\n Error # 6 Occured"), 1);
+  ASSERT_EQ(BoxesTitled("Error Loading Default Profile (QorFileC.000)"), 1);
+  EXPECT_EQ(dialogs.messages.front().text, "QorFileC.000 was not loaded: row 40, item 1 holds a number out of range "
+                                           "(\"1E39\"). The built-in profile stays in force.");
   EXPECT_EQ(BoxesTitled(kSettingsNotAsWrittenTitle), 0);
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
   EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 3.0f);

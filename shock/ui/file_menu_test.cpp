@@ -85,29 +85,28 @@ TEST_F(FileMenuTest, AnOpenedProfileIsHeldInTheRangesOfItsMenus) {
             "Row 22 (units: 0 English, 1 Metric, 2 Hybrid): the file holds \"1E+30\"; 0 was taken.");
 }
 
-TEST_F(FileMenuTest, AShortProfileLoadsItsRowsAndKeepsTheRest) {
-  WriteFile("short.prf", Rows(1, 100));
-  ctx.Params(150) = 77;
+TEST_F(FileMenuTest, AProfileOfRowsOnlyLoadsThemAndKeepsTheTexts) {
+  WriteFile("rows.prf", Rows(1, 200));
   ctx.state.profile.SubTitle1 = "kept";
-  dialogs.QueueFileName("short.prf");
+  dialogs.QueueFileName("rows.prf");
   FileOpenProfileClick(ctx);
   EXPECT_EQ(ctx.Params(100), 100);
-  EXPECT_EQ(ctx.Params(150), 77);
+  EXPECT_EQ(ctx.Params(150), 150);
   EXPECT_EQ(ctx.state.profile.SubTitle1, "kept");
-  // The short file is no failure; only its settings beyond their ranges are listed.
+  // A file that ends after its rows is no failure; only its settings beyond their ranges are listed.
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
 }
 
-TEST_F(FileMenuTest, AShortOlderProfileFailsAndCancelAppliesNothing) {
+TEST_F(FileMenuTest, AShortOlderProfileIsRefusedAndAppliesNothing) {
   WriteFile("old.prf", Rows(1, 40));
   ctx.Params(5) = 2;
   ctx.state.run.EqualizedFlag = 1;
   dialogs.QueueFileName("old.prf");
-  dialogs.QueueAnswer(Answer::Cancel);
   FileOpenLegacyProfileClick(ctx);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].title, "Error # 62 Occured");
+  EXPECT_EQ(dialogs.messages[0].text,
+            "old.prf was not loaded: the file ends before row 41. The profile in force stays as it was.");
   EXPECT_EQ(ctx.Params(5), 2);  // read into the staging copy only
   EXPECT_EQ(ctx.state.run.EqualizedFlag, 1);
   EXPECT_TRUE(display.calls.empty());

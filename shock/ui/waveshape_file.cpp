@@ -1,7 +1,5 @@
 #include "shock/ui/waveshape_file.h"
 
-#include <cmath>
-#include <limits>
 #include <string_view>
 
 #include "common/file_command_dialogs.h"
@@ -25,10 +23,7 @@ constexpr std::string_view kClassicalShapes[] = {
 
 float ParseWaveshapeValue(const std::string& item) {
   if (!IsNumericText(item)) Raise(kErrTypeMismatch);
-  const double value = LeadingNumber(item);
-  if (!std::isfinite(value)) Raise(kErrTypeMismatch);
-  if (std::fabs(value) > std::numeric_limits<float>::max()) Raise(kErrOverflow);
-  return static_cast<float>(value);
+  return SeqReader::NumberOf(item).value;  // 6 beyond a Single, or not 0 but too small for one
 }
 
 std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {

@@ -19,7 +19,8 @@ inline constexpr int kWaveshapeValues = 1024;
 inline constexpr std::size_t kWaveshapeMaxBytes = 4u << 20;
 
 // One value of the file: a number in single range. Anything else (a word, an empty item, NaN,
-// infinity) raises 13 "Type mismatch"; a number beyond the single range raises 6.
+// infinity) raises 13 "Type mismatch"; a number beyond the single range, or not 0 but too small
+// for it, raises 6.
 float ParseWaveshapeValue(const std::string& item);
 
 // What refuses a waveshape whose values are all 0 (5 "Invalid procedure call or argument").

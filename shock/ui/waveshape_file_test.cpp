@@ -67,7 +67,8 @@ TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
   for (int i = 0; i < 1024; ++i) zeros += "0,-0.0\r\n";
   for (const Case& c : {Case{"shorter", Values(1000, 1), 62}, Case{"word", good + "abc\r\n" + more, 0, "abc"},
                         Case{"empty", good + ",,\r\n" + more, 0, ""}, Case{"nan", good + "nan\r\n" + more, 0, "nan"},
-                        Case{"beyond", good + "1E39\r\n" + more, 6}, Case{"zeros", zeros, 5}}) {
+                        Case{"beyond", good + "1E39\r\n" + more, 6}, Case{"too small", good + "1E-50\r\n" + more, 6},
+                        Case{"zeros", zeros, 5}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
     if (c.error != 0) {
@@ -126,7 +127,8 @@ TEST_F(WaveshapeTest, ACancelledDialogKeepsTheShapeInForce) {
 TEST(WaveshapeValue, TakesNumbersInSingleRangeOnly) {
   EXPECT_FLOAT_EQ(ParseWaveshapeValue("1.5E-2"), 0.015f);
   EXPECT_FLOAT_EQ(ParseWaveshapeValue("-.5"), -0.5f);
-  for (const char* bad : {"", "x", "inf", "1e400", "1,5"}) {
+  EXPECT_EQ(ParseWaveshapeValue("0.0E-99"), 0.0f);
+  for (const char* bad : {"", "x", "inf", "1e400", "1e-50", "1,5"}) {
     EXPECT_THROW(ParseWaveshapeValue(bad), RunTimeError) << bad;
   }
 }

@@ -104,17 +104,17 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAndListed) {
   EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileS.000");
 }
 
-// An unreadable item cuts the load short: after Cancel nothing of the file is in force, the
-// box has said so, and no list of settings follows.
-TEST_F(StartupTest, ADefaultProfileCutShortTakesNothing) {
+// A number out of range refuses the file: nothing of it is in force, the box has said so,
+// naming the row, and no list of settings follows.
+TEST_F(StartupTest, ADefaultProfileWithANumberOutOfRangeTakesNothing) {
   std::vector<std::string> rows = RowsBeyondTheirMenus();
   rows.push_back(R"(1E39,0,0,0,0,0,"")");  // beyond a single: the load stops here
   WriteFile("QorFileS.000", Profile(rows, "never read"));
   StartProgram(ctx);
   ASSERT_FALSE(dialogs.messages.empty());
-  EXPECT_EQ(dialogs.messages.front().title, "Error Loading Default Profile (QorFileS.000)\r\n Error # 6 Occured");
-  EXPECT_EQ(dialogs.messages.front().text,
-            "Overflow: QorFileS.000\r\nCancel: QorFileS.000 is not loaded. The built-in profile stays in force.");
+  EXPECT_EQ(dialogs.messages.front().title.rfind("Error Loading Default Profile (QorFileS.000)", 0), 0u);
+  EXPECT_EQ(dialogs.messages.front().text, "QorFileS.000 was not loaded: row 67, item 1 holds a number out of range "
+                                           "(\"1E39\"). The built-in profile stays in force.");
   for (const ShownMessageBox& m : dialogs.messages) EXPECT_NE(m.title, kSettingsNotAsWrittenTitle);
   EXPECT_EQ(ctx.Params(kSineUnits), 0.0f);
   EXPECT_EQ(ctx.Params(kSinePassRate), 10.0f);

@@ -24,7 +24,10 @@ class FileCommandsTest : public testing::SineEngineTest {
   std::string FirstLines(const std::string& name, int lines) const {
     std::istringstream in(ReadFile(name));
     std::string out, line;
-    for (int i = 0; i < lines && std::getline(in, line); ++i) out += line + "\r\n";
+    for (int i = 0; i < lines && std::getline(in, line); ++i) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out += line + "\r\n";
+    }
     return out;
   }
 
@@ -78,19 +81,30 @@ TEST_F(FileCommandsTest, OpenedSettingsAreHeldInTheirRanges) {
   EXPECT_EQ(ctx.Params(7), 0.01f);
 }
 
-TEST_F(FileCommandsTest, ShortFileChangesOnlyTheRowsItHolds) {
+// A file may end after its rows (the texts keep theirs), never before its last row: a file cut
+// there is refused whole and no load tail runs.
+TEST_F(FileCommandsTest, AFileMayEndAfterItsRowsButNotBefore) {
   SineProfile& p = ctx.state.profile;
   p.BreakpointFreq(150) = 150, p.BreakpointFreq(151) = 151;
   SaveAs("full.prf");
   WriteFile("short.prf", FirstLines("full.prf", 150));
+  WriteFile("rows.prf", FirstLines("full.prf", 200));
   p.BreakpointFreq(150) = 1, p.BreakpointFreq(151) = 2;
   SetTestTitle(ctx, "Kept");
   dialogs.QueueFileName("short.prf");
   FileOpenProfileClick(ctx);
+  EXPECT_EQ(p.BreakpointFreq(150), 1.0f);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages.back().text,
+            "short.prf was not loaded: the file ends before row 151. The profile in force stays as it was.");
+  EXPECT_EQ(view.Count("RefreshPlot"), 0);
+
+  dialogs.QueueFileName("rows.prf");
+  FileOpenProfileClick(ctx);
   EXPECT_EQ(p.BreakpointFreq(150), 150.0f);
-  EXPECT_EQ(p.BreakpointFreq(151), 2.0f);
+  EXPECT_EQ(p.BreakpointFreq(151), 151.0f);
   EXPECT_EQ(view.Caption("lblTestTitle"), "Kept");
-  EXPECT_EQ(view.Count("RefreshPlot"), 1);  // the load tail still runs
+  EXPECT_EQ(view.Count("RefreshPlot"), 1);
 }
 
 TEST_F(FileCommandsTest, CancelAndFailedReadsChangeNothing) {
@@ -104,9 +118,10 @@ TEST_F(FileCommandsTest, CancelAndFailedReadsChangeNothing) {
   EXPECT_EQ(p.ProfileFileName, "QorFileS.*");
 
   dialogs.QueueFileName("legacy.prf");
-  FileOpenLegacyProfileClick(ctx);  // the end-of-file box is cancelled
+  FileOpenLegacyProfileClick(ctx);
   ASSERT_FALSE(dialogs.messages.empty());
-  EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
+  EXPECT_EQ(dialogs.messages.back().text,
+            "legacy.prf was not loaded: the file ends before row 41. The profile in force stays as it was.");
   EXPECT_EQ(p.BreakpointFreq(3), 33.0f);
   EXPECT_EQ(view.Count("RefreshPlot"), 0);
   EXPECT_EQ(view.Count("ShowSettingsInMenus"), 0);
