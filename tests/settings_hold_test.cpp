@@ -117,6 +117,8 @@ const HoldCase kCases[] = {
     {&kSine, 104, 5e5f, 100000}, {&kSine, 3, 1e30f, 1}, {&kSine, 30, 1e30f, 0}, {&kSine, 90, 3, 0},
     // Remote inputs and control channels beyond their selections: off, not control.
     {&kSine, 20, 1e30f, 1}, {&kSine, 44, 1e30f, 1}, {&kSine, 46, -1, 1}, {&kSine, 11, 3, 1}, {&kSine, 55, -1, 0},
+    // Current sources below 1 are off (1) in every program, fractions below it too.
+    {&kSine, 11, -1, 1}, {&kSine, 111, 0, 1}, {&kSine, 41, 0.5f, 1}, {&kRandom, 75, 0.5f, 1}, {&kShock, 118, -7, 1},
     // Values the program reads as they are: any abort limit; Auto Print on only at 1.
     {&kSine, 8, -3, -3}, {&kSine, 33, 200, 200}, {&kSine, 55, 0, 0}, {&kSine, 56, 0, 0},
 };
@@ -314,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"ShockTriggerLevelZeroBecomesOne", &kShock, 59, "0", nullptr},
         ListCase{"ShockAbortLimitsAboveTwentyAreKept", &kShock, 8, "99", nullptr},
         ListCase{"SineXZoomZeroBecomesThree", &kSine, 51, "0", nullptr},
-        ListCase{"RandomCurrentSourceNotSetIsOff", &kRandom, 111, "0", nullptr}),
+        ListCase{"RandomCurrentSourceNotSetIsOff", &kRandom, 111, "0", nullptr},
+        ListCase{"SineCurrentSourceBelowOneIsOff", &kSine, 11, "-1", nullptr},
+        ListCase{"SineCurrentSourceFractionBelowOneIsOff", &kSine, 76, "0.5", nullptr}),
     testing::CaseName());
 
 // Several rows make one box, in row order; a load that is not committed (a number the profile
