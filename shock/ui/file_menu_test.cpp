@@ -219,7 +219,8 @@ TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       [&](const std::string& file) {
         dialogs.QueueFileName(file);
         FileOpenProfileClick(ctx);
-      });
+      },
+      {16});  // the pretest level: every hardware start-up, the open's included, sets it to 5
 }
 
 }  // namespace

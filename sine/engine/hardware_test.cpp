@@ -105,7 +105,7 @@ TEST_F(HardwareTest, ProfileCheckMessagesAndRepairs) {
   const std::string lastLow = "jov.prf, row 5: The last point is less than the Upper Limit; the Upper Limit will be "
                               "changed to agree, from 5000 Hz to 2000 Hz.";
   const std::string lowerStays = "jov.prf, row 1: The initial point (";
-  const std::string upperStays = "jov.prf, row 2: The last point (100 Hz) is less than the Upper Limit but not above "
+  const std::string upperStays = "jov.prf, row 3: The last point (0.7 Hz) is less than the Upper Limit but not above "
                                  "the Lower Limit: the Upper Limit stays at 5000 Hz.";
   struct Case {
     const char* name;
