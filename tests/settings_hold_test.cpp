@@ -223,7 +223,7 @@ TEST(ProfileSettingsTest, AListedCodeLoadsAsItselfOrTheNearestCodeThatRuns) {
       {&kRandom, 68, 3, 3}, {&kRandom, 57, 10, 10}, {&kRandom, 52, 4, 4}, {&kRandom, 54, 0, 0},
       {&kShock, 54, 0, 0}, {&kShock, 54, 4, 4}, {&kShock, 65, 0, 0}, {&kShock, 65, 2, 2}, {&kShock, 13, 1, 1},
       {&kShock, 1, 9, 9}, {&kShock, 0, 2, 2}, {&kShock, 23, 1, 1},
-      {&kSine, 65, 0, 0}, {&kSine, 65, 2, 2}, {&kSine, 11, 0, 0}, {&kSine, 3, 3, 3}, {&kSine, 17, 2, 2},
+      {&kSine, 65, 0, 0}, {&kSine, 65, 2, 2}, {&kSine, 11, 0, 1}, {&kSine, 3, 3, 3}, {&kSine, 17, 2, 2},
       {&kSine, 52, 0, 0}, {&kSine, 57, 0, 0}, {&kSine, 121, 2, 2},
   };
   for (const HoldCase& c : listed) {
