@@ -31,6 +31,8 @@ LoadedSetting Outside(const SettingDescriptor& d, const OutsideRange& rule, floa
         return {end, false};
       }
       break;
+    case BeyondRange::kHeldAt:
+      return {rule.value, false};
     case BeyondRange::kHeld:
       break;
   }

@@ -79,6 +79,9 @@ const HoldCase kCases[] = {
     // every abort check off or joins a channel to the control average.
     {&kRandom, 23, -1e30f, 1}, {&kRandom, 23, 16, 1}, {&kRandom, 23, kNaN, 1}, {&kRandom, 20, kNaN, 1}, {&kRandom, 35, -1, 0}, {&kRandom, 55, 1e30f, 0},
     {&kRandom, 44, 1e30f, 1}, {&kRandom, 43, -kInf, 2}, {&kRandom, 23, 15, 15}, {&kRandom, 45, 2, 2},
+    // System limits: any positive value, as a change of units leaves them; 0 and below held at 1.
+    {&kRandom, 17, 0.102f, 0.102f}, {&kRandom, 18, 1e-30f, 1e-30f}, {&kRandom, 19, 0, 1}, {&kRandom, 17, -1e30f, 1},
+    {&kShock, 20, 0.3937f, 0.3937f}, {&kSine, 21, 0.102f, 0.102f}, {&kSine, 19, -1, 1}, {&kSine, 18, 1e-40f, 1},
     // Sensitivities: 5 to 100,000 mV/g, as the prompt stores them in every program.
     {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000}, {&kRandom, 10, 1e30f, 100000},
     {&kRandom, 74, kInf, 100000}, {&kRandom, 101, 100000, 100000}, {&kRandom, 9, kNaN, 10},
@@ -90,8 +93,9 @@ const HoldCase kCases[] = {
     // Abort limits above 20 (only a file can hold them) switch the checks off: kept; the
     // menu's 1 below.
     {&kShock, 8, 99, 99}, {&kShock, 8, kInf, 20}, {&kShock, 8, 0, 1},
-    // The amplitude prompt has no upper bound (Metric amplitudes are in m/s^2).
-    {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.5f},
+    // The amplitude prompt has no upper bound (Metric amplitudes are in m/s^2); its least, 0.5
+    // m/s^2, is 0.051 g after a change from Metric.
+    {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.1f}, {&kShock, 2, 0.05f, 0.5f * 0.102f}, {&kShock, 2, -1, 0.5f * 0.102f},
     // A trigger level of 0 is 1; trip points and the manual step as in the other programs.
     {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 100},
     {&kShock, 29, -1, 0.1f}, {&kShock, 21, 0, 1},
@@ -308,8 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "disabled and it cannot run here: it loads as 1)): the file holds \"0\"; 1 was taken."},
         ListCase{"SineSweepTypeBetweenCodes", &kSine, 3, "1.5",
                  "Row 3 (sweep type: 1 Logarithmic, 2 Linear, 3 MIL-167): the file holds \"1.5\"; 1 was taken."},
-        ListCase{"ShockAmplitudeBelowItsRange", &kShock, 2, "0.1",
-                 "Row 2 (pulse amplitude, g peak (Metric m/s^2)): the file holds \"0.1\"; 0.5 was taken."},
+        ListCase{"ShockAmplitudeBelowItsRange", &kShock, 2, "0",
+                 "Row 2 (pulse amplitude, g peak (Metric m/s^2); from 0.5 m/s^2 in g): the file holds \"0\"; 0.051 was taken."},
         ListCase{"RandomRowOfNoSetting", &kRandom, 150, "abc",
                  "Row 150 (no setting of this program): the file holds \"abc\"; 0 was taken."},
         ListCase{"RandomDriveLimitZeroBecomesFive", &kRandom, 31, "0", nullptr},

@@ -23,6 +23,11 @@ struct MenuSetting {
   std::function<void()> high;  // the high end
 };
 
+// Two actions one after the other.
+inline std::function<void()> Both(std::function<void()> first, std::function<void()> second) {
+  return [first, second] { first(), second(); };
+}
+
 // The actions of a round-trip table over a program's menu handlers.
 template <class Context>
 struct MenuActions {
@@ -48,6 +53,32 @@ struct MenuActions {
   std::function<void()> With(Handler handler, Argument argument) const {
     return [this, handler, argument] { handler(ctx, argument); };
   }
+  // The system limit prompts (displacement, velocity, acceleration), each at the ends of what it
+  // takes: just above 1 (1 itself refused), and the greatest single.
+  MenuSetting SystemLimits(std::initializer_list<void (*)(Context&)> prompts) const {
+    const std::vector<void (*)(Context&)> list(prompts);
+    const auto each = [this, list](std::initializer_list<const char*> answers) {
+      std::function<void()> all = [] {};
+      for (void (*prompt)(Context&) : list) all = Both(all, Ask(prompt, answers));
+      return all;
+    };
+    return {"system limits", each({"1", "1.0000001"}), each({"3.4e38"})};
+  }
+  // A File menu command given `file` at its file dialog.
+  std::function<void(const std::string&)> OnFile(void (*handler)(Context&)) const {
+    return [this, handler](const std::string& file) { dialogs.QueueFileName(file), handler(ctx); };
+  }
+  // The units the prompts take, first in a table: Metric at the low end, English at the high end.
+  MenuSetting UnitsFirst(void (*units)(Context&, int)) const {
+    return {"units the prompts take", With(units, 1), With(units, 0)};
+  }
+  // The units changed last, after the limits and levels they convert: Metric to English to
+  // Hybrid takes every system limit set just above 1 below 1 (0.102 g, 0.999998 mm and cm/s) and
+  // a least acceleration of 0.5 m/s^2 to 0.051 g; English to Metric takes the greatest limits
+  // past the greatest single.
+  MenuSetting UnitsLast(void (*units)(Context&, int)) const {
+    return {"units last", Both(With(units, 0), With(units, 2)), With(units, 1)};
+  }
   // The 16 check items `prefix`(0 to 15), each clicked until it holds `on` (twice where it holds
   // it already, so the menu writes every row itself).
   std::function<void()> AllMarks(void (*handler)(Context&, int), const char* prefix, bool on) const {
@@ -59,11 +90,6 @@ struct MenuActions {
     };
   }
 };
-
-// Two actions one after the other.
-inline std::function<void()> Both(std::function<void()> first, std::function<void()> second) {
-  return [first, second] { first(), second(); };
-}
 
 // For each end: every setting of `table` set to it, then `save` to a file of its own, the rows 1 to
 // 200 cleared, `open` of that file. Every row comes back as saved, except the rows `rewrittenByOpen` (rows the program

@@ -516,7 +516,7 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
   const testing::MenuActions<RandomContext> m{ctx, dialogs};
   const char* kBig = "3.4e38";
   const std::vector<testing::MenuSetting> table = {
-      {"units", m.With(SystemUnitsClick, 0), m.With(SystemUnitsClick, 1)},
+      m.UnitsFirst(SystemUnitsClick),
       {"test duration", m.Ask(TestDurationClick, {"0.1", "0.1000001"}), m.Ask(TestDurationClick, {kBig})},
       {"pretest level", m.Ask(TestPretestClick, {"0.99", "1"}), m.Ask(TestPretestClick, {kBig})},
       {"full-test transition", m.Ask(TestFullClick, {"-1", "0"}), m.Ask(TestFullClick, {kBig})},
@@ -526,9 +526,7 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"drive limit", m.Ask(TestDriveClick, {"0.09", "0.1"}), m.Ask(TestDriveClick, {"30", "50"})},
       {"update rate", m.Ask(SystemUpdateClick, {"0.1", "0.1000001"}), m.Ask(SystemUpdateClick, {kBig})},
       {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
-      {"max displacement", m.Ask(SystemMaxDClick, {"1", "1.0000001"}), m.Ask(SystemMaxDClick, {kBig})},
-      {"max velocity", m.Ask(SystemMaxVClick, {"1", "1.0000001"}), m.Ask(SystemMaxVClick, {kBig})},
-      {"max acceleration", m.Ask(SystemMaxAClick, {"1", "1.0000001"}), m.Ask(SystemMaxAClick, {kBig})},
+      m.SystemLimits({SystemMaxDClick, SystemMaxVClick, SystemMaxAClick}),
       {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
       {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"100", "99.99999"})},
       {"card addresses", testing::Both(m.Ask(SystemAddressMasterClick, {"-3.4e38"}), m.Ask(SystemAddressSlaveClick, {"-3.4e38"})),
@@ -544,17 +542,9 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"separators", m.With(SystemSepsClick, false), m.With(SystemSepsClick, true)},
       {"plot background", m.With(ViewPlotColorClick, false), m.With(ViewPlotColorClick, true)},
       {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
+      m.UnitsLast(SystemUnitsClick),
   };
-  testing::ExpectRoundTrip(
-      table, dialogs, ctx.Params,
-      [&](const std::string& file) {
-        dialogs.QueueFileName(file);
-        FileSaveProfileClick(ctx);
-      },
-      [&](const std::string& file) {
-        dialogs.QueueFileName(file);
-        FileOpenProfileClick(ctx);
-      });
+  testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
   const testing::MenuActions<ShockContext> m{ctx, dialogs};
   const char* kBig = "3.4e38";
   const std::vector<testing::MenuSetting> table = {
-      {"units", m.With(SystemUnitsClick, 0), m.With(SystemUnitsClick, 1)},
+      m.UnitsFirst(SystemUnitsClick),
       {"amplitude", m.Ask(ShockAmplitudeClick, {"0.49", "0.5"}), m.Ask(ShockAmplitudeClick, {kBig})},
       {"duration", m.Ask(ShockDurationTimeClick, {"0.49", "0.5"}), m.Ask(ShockDurationTimeClick, {"100.1", "100"})},
       {"compensation", testing::Both(m.With(ShockCompensationModeClick, true), m.Ask([](ShockContext& c) {
@@ -193,9 +193,7 @@ TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"maximum drive", m.Ask(TestDriveClick, {"0.049", "0.05"}), m.Ask(TestDriveClick, {"10.01", "10"})},
       {"trigger level", m.Ask(InputsTriggerLevelClick, {"0.24", "0.25"}), m.Ask(InputsTriggerLevelClick, {kBig})},
       {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
-      {"max displacement", m.Ask(SystemMaxDClick, {"1", "1.0000001"}), m.Ask(SystemMaxDClick, {kBig})},
-      {"max velocity", m.Ask(SystemMaxVClick, {"1", "1.0000001"}), m.Ask(SystemMaxVClick, {kBig})},
-      {"max acceleration", m.Ask(SystemMaxAClick, {"1", "1.0000001"}), m.Ask(SystemMaxAClick, {kBig})},
+      m.SystemLimits({SystemMaxDClick, SystemMaxVClick, SystemMaxAClick}),
       {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
       {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"100", "99.99999"})},
       {"sensitivities", m.EveryChannel(InputsSensClick, {"4.99", "5"}),
@@ -209,18 +207,10 @@ TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"separators", m.With(SystemSepsClick, false), m.With(SystemSepsClick, true)},
       {"plot background", m.With(ViewPlotColorClick, false), m.With(ViewPlotColorClick, true)},
       {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
+      m.UnitsLast(SystemUnitsClick),  // the least pulse amplitude as well
   };
-  testing::ExpectRoundTrip(
-      table, dialogs, ctx.Params,
-      [&](const std::string& file) {
-        dialogs.QueueFileName(file);
-        FileSaveProfileClick(ctx);
-      },
-      [&](const std::string& file) {
-        dialogs.QueueFileName(file);
-        FileOpenProfileClick(ctx);
-      },
-      {16});  // the pretest level: every hardware start-up, the open's included, sets it to 5
+  testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick),
+                           {16});  // the pretest level: every hardware start-up, the open's included, sets it to 5
 }
 
 }  // namespace

@@ -200,13 +200,13 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
   SineProfile& p = ctx.state.profile;
   p.BreakpointFreq(1) = 1;
   p.BreakpointFreq(5) = 10000;
-  for (int row = 1; row <= 5; ++row) p.BreakpointKind(row) = 3, p.BreakpointLevel(row) = 1;
+  for (int row = 1; row <= 5; ++row) p.BreakpointKind(row) = 3, p.BreakpointLevel(row) = 0.05f;  // under every limit
   const testing::MenuActions<SineContext> m{ctx, dialogs};
   const char* kBig = "3.4e38";
   const auto limits = testing::Both(m.Ask(SweepUpperLimitClick, {"10000.5", "10000"}),
                                     m.Ask(SweepLowerLimitClick, {"0.99", "1"}));
   const std::vector<testing::MenuSetting> table = {
-      {"units", m.With(SystemUnitsClick, 0), m.With(SystemUnitsClick, 1)},
+      m.UnitsFirst(SystemUnitsClick),
       {"sweep limits", limits, limits},
       {"sweep type and MIL-167 period",
        testing::Both(m.With(SweepTypeClick, 3), m.Ask(SweepTimeClick, {"0.0099", "0.01"})),
@@ -220,17 +220,9 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"abort limits", m.Ask(TestAbortLimitsClick, {"-3.4e38"}), m.Ask(TestAbortLimitsClick, {kBig})},
       {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {kBig})},
       {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
-      {"system limits",
-       [&] {
-         for (int index : {kSineMaxDisplacement, kSineMaxVelocity, kSineMaxAcceleration}) {
-           for (const char* answer : {"1", "1.0000001"}) dialogs.QueueInput(answer), SystemLimitClick(ctx, index);
-         }
-       },
-       [&] {
-         for (int index : {kSineMaxDisplacement, kSineMaxVelocity, kSineMaxAcceleration}) {
-           dialogs.QueueInput(kBig), SystemLimitClick(ctx, index);
-         }
-       }},
+      m.SystemLimits({[](SineContext& c) { SystemLimitClick(c, kSineMaxDisplacement); },
+                      [](SineContext& c) { SystemLimitClick(c, kSineMaxVelocity); },
+                      [](SineContext& c) { SystemLimitClick(c, kSineMaxAcceleration); }}),
       {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
       {"sensitivities", m.EveryChannel(InputsSensClick, {"4.99", "5"}),
        m.EveryChannel(InputsSensClick, {"100001", "100000"})},
@@ -240,13 +232,10 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"separators", m.With(SystemSeparatorsClick, false), m.With(SystemSeparatorsClick, true)},
       {"plot background", m.With(ViewPlotColorClick, 0), m.With(ViewPlotColorClick, 1)},
       {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
+      m.UnitsLast(SystemUnitsClick),
   };
   testing::ExpectRoundTrip(
-      table, dialogs, ctx.Params, [&](const std::string& file) { SaveAs(file); },
-      [&](const std::string& file) {
-        dialogs.QueueFileName(file);
-        FileOpenProfileClick(ctx);
-      },
+      table, dialogs, ctx.Params, [&](const std::string& file) { SaveAs(file); }, m.OnFile(FileOpenProfileClick),
       {kSineUpdateRate});
 }
 
