@@ -29,4 +29,8 @@ std::string MissingNumberText(const std::string& file, const MissingNumber& miss
 // The line a Retry/Cancel box of a load adds under the error: "Cancel: <file> is not loaded. <kept>"
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept);
 
+// "<file> was not loaded: <why> <kept>": a file refused whole for a reason that reading it
+// again cannot change (no Retry).
+std::string NotLoadedText(const std::string& file, const std::string& why, const std::string& kept);
+
 }  // namespace qor8

@@ -27,20 +27,26 @@ LoadedSetting Outside(const SettingDescriptor& d, const OutsideRange& rule, floa
       if (std::isfinite(value)) return {value, true};
       return {end, false};
     case BeyondRange::kListed:
-      if (value >= std::min(rule.value, end) && value <= std::max(rule.value, end)) return {end, false};
+      if (value == std::trunc(value) && value >= std::min(rule.value, end) && value <= std::max(rule.value, end)) {
+        return {end, false};
+      }
       break;
+    case BeyondRange::kHeldAt:
+      return {rule.value, false};
     case BeyondRange::kHeld:
       break;
   }
   return {IsCoded(d.kind) ? DefaultCode(d) : end, false};
 }
 
-// The value held, and whether it counts as the value written.
+// The value held, and whether it counts as the value written. A value beyond the range goes by
+// the descriptor's rule for that side before anything else, so a correction the program makes
+// of every value below a code ("below 1 is 1") takes fractions too.
 LoadedSetting HeldInRange(const SettingDescriptor& d, float value) {
-  if (IsCoded(d.kind) && value != std::trunc(value)) return {DefaultCode(d), false};  // a NaN too
-  if (std::isnan(value)) return {d.defaultValue, false};
+  if (std::isnan(value)) return {IsCoded(d.kind) ? DefaultCode(d) : d.defaultValue, false};
   if (value < d.low) return Outside(d, d.below, d.low, value);
   if (value > d.high) return Outside(d, d.above, d.high, value);
+  if (IsCoded(d.kind) && value != std::trunc(value)) return {DefaultCode(d), false};
   return {value, true};
 }
 

@@ -43,6 +43,7 @@ enum class BeyondRange : std::uint8_t {
   kKept,     // kept as it stands: the program reads it as it is (an infinity is still held)
   kListed,   // codes from `value` to that end are listed codes this program cannot run: each
              // loads as that end, the nearest code that can; a value past them is held as kHeld
+  kHeldAt,   // held at `value` rather than at the end: the end is no value to run on
 };
 
 struct OutsideRange {
@@ -53,6 +54,15 @@ struct OutsideRange {
 inline constexpr OutsideRange Becomes(float value) { return {BeyondRange::kBecomes, value}; }
 inline constexpr OutsideRange ListedUpTo(float farthest) { return {BeyondRange::kListed, farthest}; }
 inline constexpr OutsideRange kKeptAsItStands{BeyondRange::kKept, 0};
+inline constexpr OutsideRange HeldAt(float value) { return {BeyondRange::kHeldAt, value}; }
+
+// The range of every system limit (acceleration, velocity, displacement): any positive value.
+// Its prompt takes values above 1, but a change of units converts the limits and leaves one set
+// just above 1 far below it (1 m/s^2 is 0.102 g, 1 mil 0.0254 mm), and the file that keeps it
+// must open as written. 0 and below, which nothing in the programs gives, are held at 1, as
+// strict a limit as the prompt takes.
+inline constexpr float kLeastSystemLimit = std::numeric_limits<float>::min();
+inline constexpr OutsideRange kSystemLimitBelow = HeldAt(1);
 
 struct SettingDescriptor {
   std::int16_t index;     // into `Params`

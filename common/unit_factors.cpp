@@ -1,5 +1,8 @@
 #include "common/unit_factors.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qor8 {
 namespace {
 
@@ -26,6 +29,11 @@ UnitChangeFactors FactorsForUnitChange(int from, int to) {
   if (to == kHybrid && from == kEnglish) return {1, ipsToCms, milToMm};
   if (to == kHybrid && from == kMetric) return {ms2ToG, 1, 1};
   return {};
+}
+
+float ConvertedValue(float value, float factor) {
+  constexpr float kGreatest = std::numeric_limits<float>::max();
+  return std::clamp(value * factor, -kGreatest, kGreatest);
 }
 
 }  // namespace qor8

@@ -32,4 +32,9 @@ struct UnitChangeFactors {
 };
 UnitChangeFactors FactorsForUnitChange(int from, int to);
 
+// `value` times a factor of a change of units, held within the single range: a limit or level
+// set at the greatest value its prompt takes stays the greatest, never an infinity that no file
+// can hold.
+float ConvertedValue(float value, float factor);
+
 }  // namespace qor8

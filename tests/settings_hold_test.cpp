@@ -79,6 +79,9 @@ const HoldCase kCases[] = {
     // every abort check off or joins a channel to the control average.
     {&kRandom, 23, -1e30f, 1}, {&kRandom, 23, 16, 1}, {&kRandom, 23, kNaN, 1}, {&kRandom, 20, kNaN, 1}, {&kRandom, 35, -1, 0}, {&kRandom, 55, 1e30f, 0},
     {&kRandom, 44, 1e30f, 1}, {&kRandom, 43, -kInf, 2}, {&kRandom, 23, 15, 15}, {&kRandom, 45, 2, 2},
+    // System limits: any positive value, as a change of units leaves them; 0 and below held at 1.
+    {&kRandom, 17, 0.102f, 0.102f}, {&kRandom, 18, 1e-30f, 1e-30f}, {&kRandom, 19, 0, 1}, {&kRandom, 17, -1e30f, 1},
+    {&kShock, 20, 0.3937f, 0.3937f}, {&kSine, 21, 0.102f, 0.102f}, {&kSine, 19, -1, 1}, {&kSine, 18, 1e-40f, 1},
     // Sensitivities: 5 to 100,000 mV/g, as the prompt stores them in every program.
     {&kRandom, 9, 0, 5}, {&kRandom, 108, 2000, 2000}, {&kRandom, 10, 1e30f, 100000},
     {&kRandom, 74, kInf, 100000}, {&kRandom, 101, 100000, 100000}, {&kRandom, 9, kNaN, 10},
@@ -90,8 +93,9 @@ const HoldCase kCases[] = {
     // Abort limits above 20 (only a file can hold them) switch the checks off: kept; the
     // menu's 1 below.
     {&kShock, 8, 99, 99}, {&kShock, 8, kInf, 20}, {&kShock, 8, 0, 1},
-    // The amplitude prompt has no upper bound (Metric amplitudes are in m/s^2).
-    {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.5f},
+    // The amplitude prompt has no upper bound (Metric amplitudes are in m/s^2); its least, 0.5
+    // m/s^2, is 0.051 g after a change from Metric.
+    {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.1f}, {&kShock, 2, 0.05f, 0.5f * 0.102f}, {&kShock, 2, -1, 0.5f * 0.102f},
     // A trigger level of 0 is 1; trip points and the manual step as in the other programs.
     {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 100},
     {&kShock, 29, -1, 0.1f}, {&kShock, 21, 0, 1},
@@ -117,6 +121,8 @@ const HoldCase kCases[] = {
     {&kSine, 104, 5e5f, 100000}, {&kSine, 3, 1e30f, 1}, {&kSine, 30, 1e30f, 0}, {&kSine, 90, 3, 0},
     // Remote inputs and control channels beyond their selections: off, not control.
     {&kSine, 20, 1e30f, 1}, {&kSine, 44, 1e30f, 1}, {&kSine, 46, -1, 1}, {&kSine, 11, 3, 1}, {&kSine, 55, -1, 0},
+    // Current sources below 1 are off (1) in every program, fractions below it too.
+    {&kSine, 11, -1, 1}, {&kSine, 111, 0, 1}, {&kSine, 41, 0.5f, 1}, {&kRandom, 75, 0.5f, 1}, {&kShock, 118, -7, 1},
     // Values the program reads as they are: any abort limit; Auto Print on only at 1.
     {&kSine, 8, -3, -3}, {&kSine, 33, 200, 200}, {&kSine, 55, 0, 0}, {&kSine, 56, 0, 0},
 };
@@ -221,7 +227,7 @@ TEST(ProfileSettingsTest, AListedCodeLoadsAsItselfOrTheNearestCodeThatRuns) {
       {&kRandom, 68, 3, 3}, {&kRandom, 57, 10, 10}, {&kRandom, 52, 4, 4}, {&kRandom, 54, 0, 0},
       {&kShock, 54, 0, 0}, {&kShock, 54, 4, 4}, {&kShock, 65, 0, 0}, {&kShock, 65, 2, 2}, {&kShock, 13, 1, 1},
       {&kShock, 1, 9, 9}, {&kShock, 0, 2, 2}, {&kShock, 23, 1, 1},
-      {&kSine, 65, 0, 0}, {&kSine, 65, 2, 2}, {&kSine, 11, 0, 0}, {&kSine, 3, 3, 3}, {&kSine, 17, 2, 2},
+      {&kSine, 65, 0, 0}, {&kSine, 65, 2, 2}, {&kSine, 11, 0, 1}, {&kSine, 3, 3, 3}, {&kSine, 17, 2, 2},
       {&kSine, 52, 0, 0}, {&kSine, 57, 0, 0}, {&kSine, 121, 2, 2},
   };
   for (const HoldCase& c : listed) {
@@ -306,15 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "disabled and it cannot run here: it loads as 1)): the file holds \"0\"; 1 was taken."},
         ListCase{"SineSweepTypeBetweenCodes", &kSine, 3, "1.5",
                  "Row 3 (sweep type: 1 Logarithmic, 2 Linear, 3 MIL-167): the file holds \"1.5\"; 1 was taken."},
-        ListCase{"ShockAmplitudeBelowItsRange", &kShock, 2, "0.1",
-                 "Row 2 (pulse amplitude, g peak (Metric m/s^2)): the file holds \"0.1\"; 0.5 was taken."},
+        ListCase{"ShockAmplitudeBelowItsRange", &kShock, 2, "0",
+                 "Row 2 (pulse amplitude, g peak (Metric m/s^2); from 0.5 m/s^2 in g): the file holds \"0\"; 0.051 was taken."},
         ListCase{"RandomRowOfNoSetting", &kRandom, 150, "abc",
                  "Row 150 (no setting of this program): the file holds \"abc\"; 0 was taken."},
         ListCase{"RandomDriveLimitZeroBecomesFive", &kRandom, 31, "0", nullptr},
         ListCase{"ShockTriggerLevelZeroBecomesOne", &kShock, 59, "0", nullptr},
         ListCase{"ShockAbortLimitsAboveTwentyAreKept", &kShock, 8, "99", nullptr},
         ListCase{"SineXZoomZeroBecomesThree", &kSine, 51, "0", nullptr},
-        ListCase{"RandomCurrentSourceNotSetIsOff", &kRandom, 111, "0", nullptr}),
+        ListCase{"RandomCurrentSourceNotSetIsOff", &kRandom, 111, "0", nullptr},
+        ListCase{"SineCurrentSourceBelowOneIsOff", &kSine, 11, "-1", nullptr},
+        ListCase{"SineCurrentSourceFractionBelowOneIsOff", &kSine, 76, "0.5", nullptr}),
     testing::CaseName());
 
 // Several rows make one box, in row order; a load that is not committed (a number the profile

@@ -22,7 +22,7 @@ constexpr float kFirstPointHz = 100.0f;
 constexpr float kLevelG = 40.0f;
 constexpr int kMinimumWord = 0;
 constexpr int kPassesBehindBox = 60;
-constexpr const char* kLimitBox = " Test specified Acceleration > System A Limit ";
+constexpr const char* kLimitBox = "Test specified Acceleration";
 
 void Click(FrmJov& frm, const char* action) { frm.findChild<QAction*>(action)->trigger(); }
 
@@ -104,7 +104,7 @@ TEST_P(SineCommandHoldTest, NoPassRunsBehindTheBoxOfAHalfDoneCommand) {
   dialogs.onFileDialog = [&](const FileDialogRequest&) { question(); };
   std::vector<int> wordsAtBox;
   dialogs.onMessage = [&](const ShownMessageBox& box) {
-    if (box.text != kLimitBox) return;
+    if (box.text.find(kLimitBox) == std::string::npos) return;
     wordsAtBox.push_back(LastAmplitudeWord());
     for (int pass = 0; pass < kPassesBehindBox; ++pass) Pass();
   };
@@ -212,7 +212,7 @@ TEST_P(SineStopBehindHoldTest, StopsActBehindTheHoldStartsWait) {
   bool servoBehindBox = true, testBehindBox = true;
   std::size_t mark = 0;
   dialogs.onMessage = [&](const ShownMessageBox& box) {
-    if (box.text != kLimitBox) return;
+    if (box.text.find(kLimitBox) == std::string::npos) return;
     mark = SimLog().size();
     if (arrival.record != nullptr) PostMailbox(arrival.record);
     testing::SetSimulatedPortC(arrival.input);
@@ -271,7 +271,7 @@ TEST_P(SineRecordBehindHoldTest, OnlyTheAbortActsBehindTheHold) {
   bool abortedBehindBox = false;
   float directionBehindBox = 0;
   dialogs.onMessage = [&](const ShownMessageBox& box) {
-    if (box.text != kLimitBox) return;
+    if (box.text.find(kLimitBox) == std::string::npos) return;
     PostMailbox(held.record);
     for (int pass = 0; pass < 5; ++pass) Pass();
     abortedBehindBox = Ctx().state.run.TestInProgress == 0.0f && Ctx().state.run.ServoRunning == 0.0f;

@@ -111,13 +111,15 @@ void RunProfilePart(RandomContext& ctx) {
 }
 
 // The stored equalization curve replaces the drive spectrum, N values from line 0, each held
-// under the equalization ceiling. A file that cannot be read whole leaves the drive built from
-// the profile and is named in one box; no retry inside the tick.
+// under the equalization ceiling. A file that cannot be opened or is refused leaves the drive
+// spectrum as it is and is named in one box; no retry inside the tick.
 void ReplaceDriveWithEqualizationCurve(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
   const std::string& name = ctx.state.profile.EqualFileName;
   try {
-    LoadEqualizationCurve(name, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
+    const EqualizationLoad load =
+        LoadEqualizationCurve(name, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
+    if (!load.refusal.empty()) ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
   } catch (const RunTimeError& error) {
     ctx.dialogs.MessageBox(name + "\r\n" + error.description(), ErrorBoxTitle(error.number()));
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/equalization_curve.h"
 #include "random/engine/drive_limit.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
@@ -196,33 +197,33 @@ TEST_F(ReferenceSpectrumTest, EqualizationCurveReplacesTheDriveUnderFieldData) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A curve that cannot be read, or is too short: one box naming the file; the drive stays the one
-// built from the profile.
+// A curve that cannot be opened, or one too short for the lines of resolution: one box naming
+// the file, and the drive built from the profile stays whole.
 TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
   BuildReferenceSpectrum(ctx);
-  const float profileDrive0 = s().DriveSpectrum(0), profileDrive300 = s().DriveSpectrum(300);
+  const float profileDrive0 = s().DriveSpectrum(0);
+  const float profileDrive300 = s().DriveSpectrum(300);
   forms.SetChecked("mnuTestControlFDR", true);
   WriteFile("Qor8Equal.002", "7\r\n8\r\n9\r\n");
   struct Row {
     std::string name;
     std::string title;
+    std::string textStart;
   };
-  const Row rows[] = {{"Qor8Equal.002", "Error # 62 Occured"}, {"Missing.001", "Error # 53 Occured"}, {"", "Error # 52 Occured"}};
+  const Row rows[] = {{"Qor8Equal.002", kEqualizationOpenTitle, "Qor8Equal.002 was not loaded: it holds 3 values"},
+                      {"Missing.001", "Error # 53 Occured", "Missing.001\r\n"},
+                      {"", "Error # 52 Occured", "\r\n"}};
   for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
     dialogs.messages.clear();
     ctx.state.profile.EqualFileName = r.name;
     BuildReferenceSpectrum(ctx);
-    ASSERT_EQ(dialogs.messages.size(), 1u) << r.name;
+    ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, r.title);
-    EXPECT_EQ(dialogs.messages[0].text.rfind(r.name + "\r\n", 0), 0u) << dialogs.messages[0].text;
-    EXPECT_EQ(s().DriveSpectrum(0), profileDrive0) << r.name;
+    EXPECT_EQ(dialogs.messages[0].text.rfind(r.textStart, 0), 0u) << dialogs.messages[0].text;
+    EXPECT_EQ(s().DriveSpectrum(0), profileDrive0);
     EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
   }
-  // A curve shorter than the spectrum is not taken at all.
-  ctx.state.profile.EqualFileName = "Qor8Equal.002";
-  BuildReferenceSpectrum(ctx);
-  EXPECT_NE(s().DriveSpectrum(0), 7.0f);
-  EXPECT_EQ(s().DriveSpectrum(300), profileDrive300);
 }
 
 TEST_F(ReferenceSpectrumTest, ReferenceLevelsOfOneLine) {

@@ -43,7 +43,7 @@ void BrowseSourceClick(RandomContext& ctx) {
 
 void BrowseEqualClick(RandomContext& ctx) {
   Browse(ctx,
-         {FileDialogKind::Open, "Qor-8 Open Equalization Curve", kEqualizationFilter,
+         {FileDialogKind::Open, kEqualizationOpenTitle, kEqualizationFilter,
           kEqualizationPattern},
          ctx.state.profile.EqualFileName, "LblEqualFile");
 }

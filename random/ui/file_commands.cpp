@@ -7,6 +7,7 @@
 #include "board/open_boards.h"
 #include "common/equalization_curve.h"
 #include "common/file_command_dialogs.h"
+#include "common/not_loaded.h"
 #include "common/profile_commands.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
@@ -30,7 +31,7 @@ const FileDialogSpec& SaveEqualDialog() {
 }
 
 const FileDialogSpec& OpenEqualDialog() {
-  static const FileDialogSpec setup{FileDialogKind::Open, "Qor-8 Open Equalization Curve",
+  static const FileDialogSpec setup{FileDialogKind::Open, kEqualizationOpenTitle,
                                    kEqualizationFilter, kEqualizationPattern};
   return setup;
 }
@@ -85,19 +86,30 @@ void FileSaveProfileClick(RandomContext& ctx) {
 
 bool LoadEqualizationFile(RandomContext& ctx, const std::string& path) {
   SpectraAndAverages& s = ctx.state.spectra;
-  std::size_t values = 0;
-  const bool loaded = RunStep(ctx.dialogs, [&](Step& step) {
-    step([&] {
-      values = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
-    });
-  });
-  if (loaded && values > static_cast<std::size_t>(s.SpectrumLength)) {
+  EqualizationLoad load;
+  // Retry only where it may pass: the open. A file refused for what it holds gets one OK box.
+  StepBoxTitle errorBox;
+  errorBox.fileName = path;
+  errorBox.note = NotLoadedOnCancel(path, kEqualizationKeptText);
+  const bool read = RunStep(
+      ctx.dialogs,
+      [&](Step& step) {
+        step([&] { load = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params)); });
+      },
+      errorBox);
+  if (!read) return false;
+  if (!load.refusal.empty()) {
+    ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
+    return false;
+  }
+  const std::size_t values = load.values;
+  if (values > static_cast<std::size_t>(s.SpectrumLength)) {
     ctx.dialogs.MessageBox("The equalization curve holds " + std::to_string(values) +
                                " values; the first " + std::to_string(s.SpectrumLength) +
                                " were loaded for the present lines of resolution.",
                            {}, Buttons::Ok, Icon::Warning);
   }
-  return loaded;
+  return true;
 }
 
 void FileSaveEqualClick(RandomContext& ctx) {

@@ -15,13 +15,20 @@
 #include "common/testing/record_parser.h"
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/reference_spectrum.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/clipboard_data.h"
 #include "random/ui/field_data_form.h"
+#include "common/testing/settings_round_trip.h"
 #include "random/ui/file_commands.h"
+#include "random/ui/inputs_menu.h"
+#include "random/ui/profile_setup_menu.h"
+#include "random/ui/system_menu.h"
+#include "random/ui/test_setup_menu.h"
+#include "random/ui/view_menu.h"
 #include "random/ui/profile_editor.h"
 #include "random/ui/tone_editor.h"
 
@@ -318,14 +325,6 @@ TEST_F(FileCommandsTest, EqualizationCurveRoundTripShortLongAndRefusedFiles) {
   EXPECT_EQ(drive(511), 0.1f * 511 + 0.013f);
   EXPECT_TRUE(dialogs.messages.empty());
 
-  // Short: refused whole with the past-end box; the curve in force stays as it was.
-  WriteFile("short.eq", "1\r\n2\r\n");
-  dialogs.QueueFileName("short.eq");
-  FileOpenEqualClick(ctx);
-  EXPECT_EQ(drive(1), 0.1f * 1 + 0.013f);
-  EXPECT_EQ(drive(2), 0.1f * 2 + 0.013f);
-  EXPECT_EQ(dialogs.messages.back().title, "Error # 62 Occured");
-
   // Longer: the first 512, capped at the ceiling, and a warning.
   std::string text = "5000\r\n";
   for (int i = 1; i < 600; ++i) text += "3\r\n";
@@ -335,18 +334,71 @@ TEST_F(FileCommandsTest, EqualizationCurveRoundTripShortLongAndRefusedFiles) {
   EXPECT_EQ(drive(0), EqualizationCeiling(ctx.Params));
   EXPECT_EQ(drive(511), 3.0f);
   EXPECT_NE(dialogs.messages.back().text.find("600"), std::string::npos);
+}
 
-  // A negative or non-finite value refuses the whole file, and so does one that holds no number
-  // (never read as 0): the box names the file and the value.
-  for (const char* bad : {"1\r\n-2\r\n", "1\r\n1E+39\r\n", "1\r\n2\r\nx\r\n"}) {
-    WriteFile("bad.eq", bad);
-    dialogs.QueueFileName("bad.eq");
-    FileOpenEqualClick(ctx);
-    EXPECT_EQ(drive(0), EqualizationCeiling(ctx.Params));
-    EXPECT_EQ(drive(2), 3.0f);
+// A curve that cannot be taken as written is refused whole, the drive spectrum untouched, in one
+// OK box that names the file, the value or line and what stays in force: reading it again
+// cannot succeed, so no Retry. The File menu, the field-data import and the replication
+// reference read it alike.
+TEST_F(FileCommandsTest, EqualizationCurveRefusedWholeNamingFileAndPlace) {
+  ctx.Params(68) = 0;  // 200 lines: 256 values
+  ApplySpectralLines(ctx.state.spectra, ctx.Params);
+  auto& drive = ctx.state.spectra.DriveSpectrum;
+  for (int i = 0; i < 256; ++i) drive(i) = 7;
+  const auto curve = [](const std::string& third) {
+    std::string text = "1\r\n2\r\n" + third;
+    for (int i = 3; i < 256; ++i) text += "\r\n3";
+    return text + "\r\n";
+  };
+  const std::string kept = " The drive spectrum stays as it was.";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"overflow", curve("1e400"), "value 3 (\"1e400\") lies beyond the range of a drive value."},
+      {"negative", curve("-0.5"), "value 3 (\"-0.5\") is negative; a drive value is 0 or more."},
+      {"no number", curve("x"), "value 3 (\"x\") holds no number where a number is needed."},
+      {"empty line", curve("\r\n4"), "line 3 is empty where a value is needed."},
+      {"two on a line", curve("4,5"), "line 3 holds more than one value."},
+      {"short", "1\r\n2\r\n", "it holds 2 values where the present lines of resolution need 256."},
+  };
+  for (const Case& c : cases) {
+    WriteFile("bad.eq", c.text);
+    const std::string expected = "bad.eq was not loaded: " + c.why + kept;
+    for (int path = 0; path < 3; ++path) {
+      for (int i = 0; i < 256; ++i) drive(i) = 7;
+      dialogs.messages.clear();
+      if (path == 0) {
+        dialogs.QueueFileName("bad.eq");
+        FileOpenEqualClick(ctx);
+      } else if (path == 1) {
+        ctx.state.profile.EqualFileName = "bad.eq";
+        ImportEqualClick(ctx);
+      } else {
+        ctx.state.profile.EqualFileName = "bad.eq";
+        forms.SetChecked("mnuTestControlFDR", true);
+        BuildReferenceSpectrum(ctx);
+        forms.SetChecked("mnuTestControlFDR", false);
+      }
+      ASSERT_EQ(dialogs.messages.size(), 1u) << c.name << " " << path;
+      EXPECT_EQ(dialogs.messages[0].text, expected) << c.name << " " << path;
+      EXPECT_EQ(dialogs.messages[0].title, "Qor-8 Open Equalization Curve") << c.name;
+      EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok) << c.name;
+      if (path < 2) {
+        for (int i : {0, 1, 2, 255}) EXPECT_EQ(drive(i), 7.0f) << c.name << " line " << i;
+      }
+    }
   }
-  EXPECT_EQ(dialogs.messages.back().text, "bad.eq was not loaded: value 3 holds no number where a number is needed "
-                                          "(\"x\"). The drive spectrum stays as it was.");
+  // A file that cannot be opened may open on a retry: that box keeps Retry and names the file.
+  dialogs.messages.clear();
+  dialogs.QueueFileName("missing.eq");
+  dialogs.QueueAnswer(Answer::Cancel);
+  FileOpenEqualClick(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_NE(dialogs.messages[0].text.find("missing.eq"), std::string::npos);
 }
 
 TEST_F(FileCommandsTest, ClipboardTextLinesAndNumbers) {
@@ -519,6 +571,51 @@ TEST_F(FileCommandsTest, FieldDataFormDefaultsBrowseAndEqualImport) {
   BrowseEqualClick(ctx);
   ImportEqualClick(ctx);
   EXPECT_EQ(ctx.state.spectra.DriveSpectrum(255), 2.0f);
+}
+
+}  // namespace
+}  // namespace qor8
+
+namespace qor8 {
+namespace {
+
+// Every setting the random menus and prompts can set, at both ends of what each accepts (each
+// prompt also offered an answer past that end), saved and opened again: no box, the same values.
+TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
+  ctx.Attach(static_cast<RandomDisplay&>(view));
+  ctx.state.run.DemoMode = 1;
+  const testing::MenuActions<RandomContext> m{ctx, dialogs};
+  const char* kBig = "3.4e38";
+  const std::vector<testing::MenuSetting> table = {
+      m.UnitsFirst(SystemUnitsClick),
+      {"test duration", m.Ask(TestDurationClick, {"0.1", "0.1000001"}), m.Ask(TestDurationClick, {kBig})},
+      {"pretest level", m.Ask(TestPretestClick, {"0.99", "1"}), m.Ask(TestPretestClick, {kBig})},
+      {"full-test transition", m.Ask(TestFullClick, {"-1", "0"}), m.Ask(TestFullClick, {kBig})},
+      {"abort limits", m.Ask(TestAbortLimitsClick, {"-3.4e38"}), m.Ask(TestAbortLimitsClick, {kBig})},
+      {"abort delay", m.Ask(TestAbortDelayClick, {"4.99", "5"}), m.Ask(TestAbortDelayClick, {kBig})},
+      {"spectral delay", m.Ask(TestSpectralDelayClick, {"4.99", "5"}), m.Ask(TestSpectralDelayClick, {kBig})},
+      {"drive limit", m.Ask(TestDriveClick, {"0.09", "0.1"}), m.Ask(TestDriveClick, {"30", "50"})},
+      {"update rate", m.Ask(SystemUpdateClick, {"0.1", "0.1000001"}), m.Ask(SystemUpdateClick, {kBig})},
+      {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
+      m.SystemLimits({SystemMaxDClick, SystemMaxVClick, SystemMaxAClick}),
+      {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
+      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"100", "99.99999"})},
+      {"card addresses", testing::Both(m.Ask(SystemAddressMasterClick, {"-3.4e38"}), m.Ask(SystemAddressSlaveClick, {"-3.4e38"})),
+       testing::Both(m.Ask(SystemAddressMasterClick, {kBig}), m.Ask(SystemAddressSlaveClick, {kBig}))},
+      {"clipping ratio", m.Ask(ProfileClipClick, {"0.99", "1"}), m.Ask(ProfileClipClick, {"4.01", "4"})},
+      {"sensitivities", m.EveryChannel(InputsSensClick, {"4.99", "5"}), m.EveryChannel(InputsSensClick, {"100001", "100000"})},
+      {"current sources", m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", false),
+       m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", true)},
+      {"correction rate", m.With(TestRateClick, 1), m.With(TestRateClick, 3)},
+      {"pre-compensation", m.With(TestPrecompClick, false), m.With(TestPrecompClick, true)},
+      {"window", m.With(ProfileFilterClick, 1), m.With(ProfileFilterClick, 4)},
+      {"lines", m.With(ProfileLinesClick, 0), m.With(ProfileLinesClick, 3)},
+      {"separators", m.With(SystemSepsClick, false), m.With(SystemSepsClick, true)},
+      {"plot background", m.With(ViewPlotColorClick, false), m.With(ViewPlotColorClick, true)},
+      {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
+      m.UnitsLast(SystemUnitsClick),
+  };
+  testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick));
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ void TestDriveClick(RandomContext& ctx) {
   PromptSetting(ctx.dialogs,
                 {"Enter the maximum ASD Level for the drive spectrum between 0.1 and 30.0; the "
                  "default value is 5",
-                 kSetupTitle, NumberBounds::AtLeast(0.1), {}},
+                 kSetupTitle, NumberBounds::Between(0.1, 30),
+                 RefusalBox{" The Number must be between 0.1 and 30.0.", " Out Of Bounds"}},
                 ctx.Params(kParamDriveLimit));
 }
 

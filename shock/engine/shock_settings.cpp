@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/unit_factors.h"
+
 namespace qor8 {
 namespace {
 
 constexpr float kNone = kUnbounded;
 
+// The least pulse amplitude: its prompt takes 0.5 or more in the units shown, and a change from
+// Metric makes the least of them, 0.5 m/s^2, this many g.
+constexpr float kLeastPulseAmplitude = 0.5f * static_cast<float>(kMs2ToG);
+
 // clang-format off
 constexpr SettingDescriptor kShockSettings[] = {
     {0, "control mode: 0 Automatic, 1 Manual, 2 Transient Capture", 0, true, SettingKind::kChoice, 0, 2, false},
     {1, "pulse shape: 1 Half-Sine, 2 T. P. Sawtooth, 3 I. P. Sawtooth, 4 Triangle, 5 Trapezoid, 6 Quarter-Sine, 7 Parabolic Cusp, 8 Sine Burst, 9 custom", 1, true, SettingKind::kChoice, 1, 9, false},
-    {2, "pulse amplitude, g peak (Metric m/s^2)", 15, true, SettingKind::kValue, 0.5, kNone, false},
+    {2, "pulse amplitude, g peak (Metric m/s^2); from 0.5 m/s^2 in g", 15, true, SettingKind::kValue, kLeastPulseAmplitude, kNone, false},
     {3, "pulse duration, ms", 10, true, SettingKind::kValue, 0.5, 100, false},
     {4, "polarity: 1 Positive, 2 Negative", 1, true, SettingKind::kChoice, 1, 2, false},
     {5, "repetition mode: 1 Single Pulse, 2 Repetitive", 1, true, SettingKind::kChoice, 1, 2, false},
@@ -29,9 +35,9 @@ constexpr SettingDescriptor kShockSettings[] = {
     {16, "pretest level, dB below the test level; 5 after every hardware start-up", 6, true, SettingKind::kValue, 0.5, 20, false},
     {17, "equalization level, g", 3, true, SettingKind::kValue, 0.5, 10, false},
     {18, "active input channels (stored only)", 4, true, SettingKind::kStored, -kNone, kNone, false},
-    {19, "maximum system displacement, mils pk-pk", 1000, true, SettingKind::kValue, 1, kNone, false},
-    {20, "maximum system velocity, in/s peak", 100, true, SettingKind::kValue, 1, kNone, false},
-    {21, "maximum system acceleration, g peak", 100, true, SettingKind::kValue, 1, kNone, false},
+    {19, "maximum system displacement, mils pk-pk (Metric, Hybrid mm pk-pk); any positive value", 1000, true, SettingKind::kValue, kLeastSystemLimit, kNone, false, kSystemLimitBelow},
+    {20, "maximum system velocity, in/s peak (Metric, Hybrid cm/s peak); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kNone, false, kSystemLimitBelow},
+    {21, "maximum system acceleration, g peak (Metric m/s^2); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kNone, false, kSystemLimitBelow},
     {22, "units: 0 English, 1 Metric, 2 Hybrid", 0, true, SettingKind::kChoice, 0, 2, true},
     {23, "hardware remote inputs: 1 on, 0 off", 0, true, SettingKind::kSwitch, 0, 1, false},
     {24, "View Displacement: 2 checked", 2, true, SettingKind::kSelection, 1, 2, false},

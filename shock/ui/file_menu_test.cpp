@@ -7,8 +7,11 @@
 
 #include "common/profile_load.h"
 #include "common/testing/record_parser.h"
+#include "common/testing/settings_round_trip.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/testing/shock_test_support.h"
+#include "shock/ui/settings_menus.h"
+#include "shock/ui/setup_menu.h"
 
 namespace qor8 {
 namespace {
@@ -159,6 +162,54 @@ TEST_F(FileMenuTest, ExportNamesTheFileAndRunsTheReportsExport) {
   dialogs.QueueAnswer(Answer::Cancel);
   FileExportClick(ctx);
   EXPECT_EQ(report.exports, 3);
+}
+
+}  // namespace
+}  // namespace qor8
+
+namespace qor8 {
+namespace {
+
+// Every setting the shock menus and prompts can set, at both ends of what each accepts (each
+// prompt also offered an answer past that end), saved and opened again: no box, the same values.
+TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
+  const testing::MenuActions<ShockContext> m{ctx, dialogs};
+  const char* kBig = "3.4e38";
+  const std::vector<testing::MenuSetting> table = {
+      m.UnitsFirst(SystemUnitsClick),
+      {"amplitude", m.Ask(ShockAmplitudeClick, {"0.49", "0.5"}), m.Ask(ShockAmplitudeClick, {kBig})},
+      {"duration", m.Ask(ShockDurationTimeClick, {"0.49", "0.5"}), m.Ask(ShockDurationTimeClick, {"100.1", "100"})},
+      {"compensation", testing::Both(m.With(ShockCompensationModeClick, true), m.Ask([](ShockContext& c) {
+                                       ShockCompensationLevelClick(c, false);
+                                     }, {"0.99", "1"})),
+       testing::Both(m.With(ShockCompensationModeClick, true),
+                     m.Ask([](ShockContext& c) { ShockCompensationLevelClick(c, true); }, {"25.01", "25"}))},
+      {"equalization level", m.Ask(TestEqualClick, {"0.49", "0.5"}), m.Ask(TestEqualClick, {"10.01", "10"})},
+      {"pretest level", m.Ask(TestPretestClick, {"0.49", "0.5"}), m.Ask(TestPretestClick, {"20.01", "20"})},
+      {"abort limits", m.Ask(TestAbortLimitsClick, {"0.99", "1"}), m.Ask(TestAbortLimitsClick, {"20.01", "20"})},
+      {"pulses", m.Ask(TestNumberClick, {"0.99", "1"}), m.Ask(TestNumberClick, {"9999.1", "9999"})},
+      {"repetition rate", m.Ask(TestRepRateClick, {"0.09", "0.1"}), m.Ask(TestRepRateClick, {"999.1", "999"})},
+      {"maximum drive", m.Ask(TestDriveClick, {"0.049", "0.05"}), m.Ask(TestDriveClick, {"10.01", "10"})},
+      {"trigger level", m.Ask(InputsTriggerLevelClick, {"0.24", "0.25"}), m.Ask(InputsTriggerLevelClick, {kBig})},
+      {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
+      m.SystemLimits({SystemMaxDClick, SystemMaxVClick, SystemMaxAClick}),
+      {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
+      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"100", "99.99999"})},
+      {"sensitivities", m.EveryChannel(InputsSensClick, {"4.99", "5"}),
+       m.EveryChannel(InputsSensClick, {"100001", "100000"})},
+      {"current sources", m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", false),
+       m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", true)},
+      {"control mode", m.With(TestControlModeClick, 0), m.With(TestControlModeClick, 2)},
+      {"load", m.With(TestLoadClick, 0), m.With(TestLoadClick, 4)},
+      {"polarity", m.With(ShockPolarityClick, 1), m.With(ShockPolarityClick, 2)},
+      {"repetition", m.With(ShockRepetitionClick, 1), m.With(ShockRepetitionClick, 2)},
+      {"separators", m.With(SystemSepsClick, false), m.With(SystemSepsClick, true)},
+      {"plot background", m.With(ViewPlotColorClick, false), m.With(ViewPlotColorClick, true)},
+      {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
+      m.UnitsLast(SystemUnitsClick),  // the least pulse amplitude as well
+  };
+  testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick),
+                           {16});  // the pretest level: every hardware start-up, the open's included, sets it to 5
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ int SystemLimitCode(const SineContext& ctx) {
   const float acceleration = metric ? static_cast<float>(s.SmoothedControlLevel * 9.807f) : s.SmoothedControlLevel;
   const float displacement = converted ? static_cast<float>(s.Displacement * 0.0254f) : s.Displacement;
   const float velocity = converted ? static_cast<float>(s.Velocity * 2.54f) : s.Velocity;
-  const float accelerationLimit = ctx.Params(kSineMaxAcceleration);
-  if (accelerationLimit > 1 && acceleration > accelerationLimit) return kAcceleration;
+  if (acceleration > ctx.Params(kSineMaxAcceleration)) return kAcceleration;
   if (displacement > ctx.Params(kSineMaxDisplacement)) return kDisplacement;
   if (velocity > ctx.Params(kSineMaxVelocity)) return kVelocity;
   return 0;

@@ -68,12 +68,12 @@ TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
        6, " LOW GAIN  "},
       {"acceleration", [](SineContext& c) { c.state.servo.SmoothedControlLevel = 51; }, 7,
        " Acceleration > System A LIMIT "},
-      {"no acceleration limit at 1",
+      {"an acceleration limit a change of units took below 1",
        [](SineContext& c) {
-         c.Params(kSineMaxAcceleration) = 1;
-         c.state.servo.SmoothedControlLevel = c.state.servo.ReferenceLevel = 51;
+         c.Params(kSineMaxAcceleration) = 0.102f;
+         c.state.servo.SmoothedControlLevel = c.state.servo.ReferenceLevel = 0.11f;
        },
-       0, ""},
+       7, " Acceleration > System A LIMIT "},
       {"open loop before over-test",
        [](SineContext& c) {
          c.state.servo.CompressionDb = 0;

@@ -1,13 +1,16 @@
 #include "sine/engine/hardware.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "board/acquisition.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
+#include "common/number_format.h"
 #include "sine/engine/loop_hold.h"
 #include "sine/engine/reference_level.h"
 #include "sine/engine/sine_settings.h"
@@ -18,14 +21,19 @@ namespace {
 constexpr int kProfilePoints = 100;
 constexpr std::int16_t kSinePortBCode = 3;
 
-// A limit that cannot follow the profile: the band between the limits must stay.
-constexpr const char* kLowerLimitStays =
-    "The initial point is greater than the Lower Limit but not below the Upper Limit: "
-    "the Lower Limit stays as it is.";
-constexpr const char* kUpperLimitStays =
-    "The last point is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays as it is.";
+constexpr const char* kProfileCheckTitle = "Profile Check";
 
-void Warn(SineContext& ctx, const char* text) { ctx.dialogs.MessageBox(text, {}, Buttons::Ok, Icon::None); }
+std::string Number(float value) { return std::isfinite(value) ? GeneralText(value) : std::string("no number"); }
+std::string Hz(float f) { return Number(f) + " Hz"; }
+
+// A finding of the profile check in a box that names the profile and the row it concerns (0:
+// the profile as a whole) and says what the check does about it.
+void Warn(SineContext& ctx, int row, const std::string& text) {
+  std::string name = ctx.state.profile.ProfileFileName;
+  name.erase(0, name.find_first_not_of(' '));
+  if (row > 0) name += ", row " + std::to_string(row);
+  ctx.dialogs.MessageBox(name + ": " + text, kProfileCheckTitle, Buttons::Ok, Icon::None);
+}
 
 // The lower limit follows a first point above it, unless that would leave it outside what its
 // prompt accepts or not below the upper limit: then it stays, its box says so, and shows only
@@ -34,15 +42,19 @@ void CheckFirstPoint(SineContext& ctx, bool& keptShown) {
   ProfileValues& freq = ctx.state.profile.BreakpointFreq;
   float& lower = ctx.Params(kSineLowerLimit);
   if (freq(1) < lower) {
-    Warn(ctx, "The initial point must be equal to or greater than the Lower Limit.");
+    Warn(ctx, 1, "The initial point (" + Hz(freq(1)) +
+                     ") must be equal to or greater than the Lower Limit; it becomes " + Hz(lower) + ".");
     freq(1) = lower;
   }
   if (freq(1) > lower) {
     if (SweepLimitsAccepted(freq(1), ctx.Params(kSineUpperLimit))) {
-      Warn(ctx, "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree.");
+      Warn(ctx, 1, "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree, from " +
+                       Hz(lower) + " to " + Hz(freq(1)) + ".");
       lower = freq(1);
     } else if (!keptShown) {
-      Warn(ctx, kLowerLimitStays);
+      Warn(ctx, 1, "The initial point (" + Hz(freq(1)) +
+                       ") is greater than the Lower Limit but not below the Upper Limit: the Lower Limit stays at " +
+                       Hz(lower) + ".");
       keptShown = true;
     }
   }
@@ -51,13 +63,13 @@ void CheckFirstPoint(SineContext& ctx, bool& keptShown) {
 void CheckSystemLimit(SineContext& ctx, int row) {
   const SineProfile& p = ctx.state.profile;
   const float kind = p.BreakpointKind(row), level = p.BreakpointLevel(row);
-  if (kind == 1.0f && level > ctx.Params(kSineMaxDisplacement)) {
-    Warn(ctx, " Test specified Displacement > System D Limit ");
-  }
-  if (kind == 2.0f && level > ctx.Params(kSineMaxVelocity)) Warn(ctx, " Test specified Velocity > System V Limit ");
-  if (kind == 3.0f && level > ctx.Params(kSineMaxAcceleration)) {
-    Warn(ctx, " Test specified Acceleration > System A Limit ");
-  }
+  const auto breach = [&](const char* what, float limit) {
+    Warn(ctx, row, std::string("Test specified ") + what + " (" + Number(level) + ") > System " + what[0] +
+                       " Limit (" + Number(limit) + "); the profile is kept as it is.");
+  };
+  if (kind == 1.0f && level > ctx.Params(kSineMaxDisplacement)) breach("Displacement", ctx.Params(kSineMaxDisplacement));
+  if (kind == 2.0f && level > ctx.Params(kSineMaxVelocity)) breach("Velocity", ctx.Params(kSineMaxVelocity));
+  if (kind == 3.0f && level > ctx.Params(kSineMaxAcceleration)) breach("Acceleration", ctx.Params(kSineMaxAcceleration));
 }
 
 // The largest acceleration any segment demands between the sweep limits: each segment at
@@ -93,24 +105,34 @@ void ConfigureAcquisition(SineContext& ctx) {
 void ValidateProfile(SineContext& ctx) {
   SineProfile& p = ctx.state.profile;
   float end = 0;
+  int endRow = 0;
   bool lowerKeptShown = false;
   for (int n = 1; n <= kProfilePoints; ++n) {
     CheckFirstPoint(ctx, lowerKeptShown);
     const float upper = ctx.Params(kSineUpperLimit);
     if (p.BreakpointFreq(n) > 0.0f && p.BreakpointFreq(n) > upper) {
-      Warn(ctx, "Illegal Frequency; the last point must be less than or equal to the upper limit.");
+      Warn(ctx, n, "Illegal Frequency (" + Hz(p.BreakpointFreq(n)) +
+                       "); the last point must be less than or equal to the upper limit: it becomes " + Hz(upper) +
+                       ".");
       p.BreakpointFreq(n) = upper;
     }
-    if (p.BreakpointFreq(n) > p.BreakpointFreq(n - 1)) end = p.BreakpointFreq(n);
+    if (p.BreakpointFreq(n) > p.BreakpointFreq(n - 1)) {
+      end = p.BreakpointFreq(n);
+      endRow = n;
+    }
     CheckSystemLimit(ctx, n);
   }
   p.ProfileEndFrequency = end;
-  if (end > 0.0f && end < ctx.Params(kSineUpperLimit)) {
+  float& upper = ctx.Params(kSineUpperLimit);
+  if (end > 0.0f && end < upper) {
     if (SweepLimitsAccepted(ctx.Params(kSineLowerLimit), end)) {
-      Warn(ctx, "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.");
-      ctx.Params(kSineUpperLimit) = end;
+      Warn(ctx, endRow, "The last point is less than the Upper Limit; the Upper Limit will be changed to agree, from " +
+                            Hz(upper) + " to " + Hz(end) + ".");
+      upper = end;
     } else {
-      Warn(ctx, kUpperLimitStays);
+      Warn(ctx, endRow, "The last point (" + Hz(end) +
+                            ") is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays at " +
+                            Hz(upper) + ".");
     }
   }
   HoldSweepLimits(ctx.Params);  // what the check left, as a load holds it

@@ -94,53 +94,75 @@ TEST_F(HardwareTest, CloseBoardStopsAndClosesTheCard) {
   EXPECT_EQ(ctx.board.BoardHandle, -1);
 }
 
+// Each finding is a box titled "Profile Check" that names the profile and the row and says what
+// the check does about it.
 TEST_F(HardwareTest, ProfileCheckMessagesAndRepairs) {
-  const std::string initialLow = "The initial point must be equal to or greater than the Lower Limit.";
-  const std::string initialHigh =
-      "The initial point is greater than the Lower Limit: the Lower Limit will be changed to agree.";
-  const std::string illegal = "Illegal Frequency; the last point must be less than or equal to the upper limit.";
-  const std::string lastLow = "The last point is less than the Upper Limit; the Upper Limit will be changed to agree.";
-  const std::string lowerStays =
-      "The initial point is greater than the Lower Limit but not below the Upper Limit: "
-      "the Lower Limit stays as it is.";
-  const std::string upperStays =
-      "The last point is less than the Upper Limit but not above the Lower Limit: the Upper Limit stays as it is.";
+  const std::string initialLow =
+      "jov.prf, row 1: The initial point (4 Hz) must be equal to or greater than the Lower Limit; it becomes 5 Hz.";
+  const std::string initialHigh = "jov.prf, row 1: The initial point is greater than the Lower Limit: the Lower Limit "
+                                  "will be changed to agree, from 5 Hz to ";
+  const std::string illegal = "Illegal Frequency (";
+  const std::string lastLow = "jov.prf, row 5: The last point is less than the Upper Limit; the Upper Limit will be "
+                              "changed to agree, from 5000 Hz to 2000 Hz.";
+  const std::string lowerStays = "jov.prf, row 1: The initial point (";
+  const std::string upperStays = "jov.prf, row 3: The last point (0.7 Hz) is less than the Upper Limit but not above "
+                                 "the Lower Limit: the Upper Limit stays at 5000 Hz.";
   struct Case {
     const char* name;
     std::vector<std::pair<int, float>> freqs;  // rows changed from the default profile
     float kindRow1, levelRow1;
-    Lines messages;
+    Lines messages;  // each box's text, or its start where it ends in a value of the case
     float lower, upper, first;
   };
   const Case cases[] = {
       {"starts below", {{1, 4}}, 1, 500, {initialLow}, 5, 5000, 5},
-      {"starts above", {{1, 10}}, 1, 500, {initialHigh}, 10, 5000, 10},
+      {"starts above", {{1, 10}}, 1, 500, {initialHigh + "10 Hz."}, 10, 5000, 10},
       {"ends early", {{5, 2000}}, 1, 500, {lastLow}, 5, 2000, 5},
-      {"two rows above", {{5, 6000}, {6, 7000}}, 1, 500, {illegal, illegal}, 5, 5000, 5},
+      {"two rows above",
+       {{5, 6000}, {6, 7000}},
+       1,
+       500,
+       {"jov.prf, row 5: " + illegal + "6000 Hz); the last point must be less than or equal to the upper limit: it "
+                                       "becomes 5000 Hz.",
+        "jov.prf, row 6: " + illegal + "7000 Hz); the last point must be less than or equal to the upper limit: it "
+                                       "becomes 5000 Hz."},
+       5,
+       5000,
+       5},
       // A limit that cannot follow the profile stays, inside its band and on its side, and its
       // box says so.
       {"starts above the upper", {{1, 6000}, {2, 7000}, {3, 0}, {4, 0}, {5, 0}}, 1, 500,
-       {lowerStays, illegal, illegal}, 5, 5000, 5000},
-      {"starts at 1e30", {{1, 1e30f}}, 1, 500, {lowerStays, illegal}, 5, 5000, 5000},
-      {"ends below its start", {{1, 100}, {2, 0.5f}, {3, 0.7f}, {4, 0}, {5, 0}}, 1, 500, {initialHigh, upperStays},
-       100, 5000, 100},
-      {"D above the limit", {}, 1, 1500, {" Test specified Displacement > System D Limit "}, 5, 5000, 5},
-      {"V above the limit", {}, 2, 150, {" Test specified Velocity > System V Limit "}, 5, 5000, 5},
-      {"A above the limit", {}, 3, 150, {" Test specified Acceleration > System A Limit "}, 5, 5000, 5},
+       {lowerStays, "jov.prf, row 1: " + illegal, "jov.prf, row 2: " + illegal}, 5, 5000, 5000},
+      {"starts at 1e30", {{1, 1e30f}}, 1, 500,
+       {lowerStays + "1E+30 Hz) is greater than the Lower Limit but not below the Upper Limit: the Lower Limit stays at "
+                     "5 Hz.",
+        "jov.prf, row 1: " + illegal},
+       5, 5000, 5000},
+      {"ends below its start", {{1, 100}, {2, 0.5f}, {3, 0.7f}, {4, 0}, {5, 0}}, 1, 500,
+       {initialHigh + "100 Hz.", upperStays}, 100, 5000, 100},
+      {"D above the limit", {}, 1, 1500,
+       {"jov.prf, row 1: Test specified Displacement (1500) > System D Limit (1000); the profile is kept as it is."}, 5,
+       5000, 5},
+      {"V above the limit", {}, 2, 150,
+       {"jov.prf, row 1: Test specified Velocity (150) > System V Limit (100); the profile is kept as it is."}, 5, 5000,
+       5},
+      {"A above the limit", {}, 3, 150,
+       {"jov.prf, row 1: Test specified Acceleration (150) > System A Limit (100); the profile is kept as it is."}, 5,
+       5000, 5},
   };
   for (const Case& c : cases) {
     SetDefaultParameters(ctx);
+    ctx.state.profile.ProfileFileName = "jov.prf";
     dialogs.messages.clear();
     for (auto [row, hz] : c.freqs) ctx.state.profile.BreakpointFreq(row) = hz;
     ctx.state.profile.BreakpointKind(1) = c.kindRow1;
     ctx.state.profile.BreakpointLevel(1) = c.levelRow1;
     ValidateProfile(ctx);
-    Lines shown;
-    for (const ShownMessageBox& m : dialogs.messages) {
-      shown.push_back(m.text);
-      EXPECT_EQ(m.title, "");
+    ASSERT_EQ(dialogs.messages.size(), c.messages.size()) << c.name;
+    for (std::size_t k = 0; k < c.messages.size(); ++k) {
+      EXPECT_TRUE(dialogs.messages[k].text.starts_with(c.messages[k])) << c.name << ": " << dialogs.messages[k].text;
+      EXPECT_EQ(dialogs.messages[k].title, "Profile Check");
     }
-    EXPECT_EQ(shown, c.messages) << c.name;
     EXPECT_EQ(ctx.Params(kSineLowerLimit), c.lower) << c.name;
     EXPECT_EQ(ctx.Params(kSineUpperLimit), c.upper) << c.name;
     EXPECT_EQ(ctx.state.profile.BreakpointFreq(1), c.first) << c.name;

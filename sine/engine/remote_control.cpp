@@ -16,16 +16,17 @@
 namespace qor8 {
 namespace {
 
-// The mailbox level held to what the servo can be asked for: at least its least reference, at
-// most the system acceleration limit (in g: Metric keeps it in m/s^2; units the abort checks
-// do not know, and a limit of 1 or less, set none) and kHighestMailboxLevel.
+// The mailbox level held to what the servo can be asked for: at most the system acceleration
+// limit (in g: Metric keeps it in m/s^2; units the abort checks do not know set none) and
+// kHighestMailboxLevel, and at least its least reference, which the servo keeps under any
+// limit below it.
 float HeldRemoteLevel(const SineContext& ctx, float level) {
   float highest = kHighestMailboxLevel;
   const float units = ctx.Params(kSineUnits), limit = ctx.Params(kSineMaxAcceleration);
-  if ((units == 0.0f || units == 1.0f || units == 2.0f) && limit > 1.0f) {
+  if (units == 0.0f || units == 1.0f || units == 2.0f) {
     highest = std::fmin(highest, units == 1.0f ? static_cast<float>(limit / kGToMs2) : limit);
   }
-  return std::clamp(level, kLeastReferenceLevel, highest);
+  return std::clamp(level, kLeastReferenceLevel, std::fmax(highest, kLeastReferenceLevel));
 }
 
 // Takes the items read into the state: a command that is not a whole number in 0 to 32767

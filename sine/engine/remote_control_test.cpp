@@ -75,7 +75,8 @@ TEST_F(RemoteControlTest, MailboxLevelIsHeldToTheServoAndTheSystemLimit) {
       {"1000", 2, 100, "100"},                              // Hybrid: in g as well
       {"1000", 1, 980.7f, "100"},                           // Metric: in m/s^2
       {"1E+30", 0, 1e30f, "200"},                           // a limit that bounds nothing
-      {"150", 0, 1, "150"},      {"1000", 0, 1, "200"},     // a limit of 1 or less is none
+      {"150", 2, 0.5f, "0.5"},                              // a limit a change of units took below 1
+      {"1", 0, 0.01f, "0.02"},                              // one below the servo's least reference
       {"150", 9, 100, "150"},                               // nor are units the limits do not know
       {"0.001", 0, 100, "0.02"}, {"-3", 0, 100, "0.02"},    // refused: the level before stays
   };

@@ -54,7 +54,9 @@ TEST(SineSettingsTable, IndexesAscendAndDefaultsLieInTheirRanges) {
   for (const SettingDescriptor& d : SineSettings()) {
     EXPECT_GT(d.index, previous);
     previous = d.index;
-    EXPECT_EQ(SettingHeldInRange(d, d.defaultValue), d.defaultValue) << "index " << d.index;
+    // A default loads as written: within its range, or a value the table itself corrects (a
+    // current source of 0 is off).
+    EXPECT_TRUE(SettingAsLoaded(SineSettings(), d.index, d.defaultValue).asWritten) << "index " << d.index;
   }
   EXPECT_EQ(FindSineSetting(66)->defaultValue, 10.0f);
   EXPECT_EQ(FindSineSetting(27), nullptr);

@@ -5,8 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/testing/settings_round_trip.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_test_support.h"
+#include "sine/ui/settings_menus.h"
+#include "sine/ui/sweep_setup_menu.h"
 
 namespace qor8 {
 namespace {
@@ -195,6 +198,60 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFile) {
   dialogs.QueueFileCancel();
   FileExportClick(ctx);
   EXPECT_EQ(ctx.state.run.ExportFileName, "QorDataS.*");
+}
+
+}  // namespace
+}  // namespace qor8
+
+namespace qor8 {
+namespace {
+
+// Every setting the sine menus and prompts can set, at both ends of what each accepts (each
+// prompt also offered an answer past that end), saved and opened again: no box, the same values.
+// The profile spans the whole band the sweep limits accept, so the profile check at the open has
+// nothing to move; the open's hardware start-up sets the update rate (row 16) anew.
+TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
+  ctx.Params(kSineInterface) = 1;  // the profile check runs at the open
+  SineProfile& p = ctx.state.profile;
+  p.BreakpointFreq(1) = 1;
+  p.BreakpointFreq(5) = 10000;
+  for (int row = 1; row <= 5; ++row) p.BreakpointKind(row) = 3, p.BreakpointLevel(row) = 0.05f;  // under every limit
+  const testing::MenuActions<SineContext> m{ctx, dialogs};
+  const char* kBig = "3.4e38";
+  const auto limits = testing::Both(m.Ask(SweepUpperLimitClick, {"10000.5", "10000"}),
+                                    m.Ask(SweepLowerLimitClick, {"0.99", "1"}));
+  const std::vector<testing::MenuSetting> table = {
+      m.UnitsFirst(SystemUnitsClick),
+      {"sweep limits", limits, limits},
+      {"sweep type and MIL-167 period",
+       testing::Both(m.With(SweepTypeClick, 3), m.Ask(SweepTimeClick, {"0.0099", "0.01"})),
+       testing::Both(m.With(SweepTypeClick, 3), m.Ask(SweepTimeClick, {kBig}))},
+      {"sweep rate", m.Ask(SweepRateClick, {"0.0099", "0.01"}), m.Ask(SweepRateClick, {kBig})},
+      {"sweep cycles", m.Ask(SweepCountClick, {"0", "1e-38"}), m.Ask(SweepCountClick, {kBig})},
+      {"dwell points", m.Ask(SweepDwellActiveClick, {"-1", "0"}), m.Ask(SweepDwellActiveClick, {"10.5", "10"})},
+      {"resonance band", m.Ask(SweepResonanceLowerClick, {"9.99", "10"}), m.Ask(SweepResonanceUpperClick, {"10000.5", "10000"})},
+      {"resonance band, other side", m.Ask(SweepResonanceUpperClick, {"-3.4e38"}), m.Ask(SweepResonanceLowerClick, {kBig})},
+      {"servo rate", m.With(SweepServoRateClick, 1), m.With(SweepServoRateClick, 3)},
+      {"abort limits", m.Ask(TestAbortLimitsClick, {"-3.4e38"}), m.Ask(TestAbortLimitsClick, {kBig})},
+      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {kBig})},
+      {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
+      m.SystemLimits({[](SineContext& c) { SystemLimitClick(c, kSineMaxDisplacement); },
+                      [](SineContext& c) { SystemLimitClick(c, kSineMaxVelocity); },
+                      [](SineContext& c) { SystemLimitClick(c, kSineMaxAcceleration); }}),
+      {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
+      {"sensitivities", m.EveryChannel(InputsSensClick, {"4.99", "5"}),
+       m.EveryChannel(InputsSensClick, {"100001", "100000"})},
+      {"current sources", m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", false),
+       m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", true)},
+      {"control mode", m.With(TestControlModeClick, 1), m.With(TestControlModeClick, 3)},
+      {"separators", m.With(SystemSeparatorsClick, false), m.With(SystemSeparatorsClick, true)},
+      {"plot background", m.With(ViewPlotColorClick, 0), m.With(ViewPlotColorClick, 1)},
+      {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
+      m.UnitsLast(SystemUnitsClick),
+  };
+  testing::ExpectRoundTrip(
+      table, dialogs, ctx.Params, [&](const std::string& file) { SaveAs(file); }, m.OnFile(FileOpenProfileClick),
+      {kSineUpdateRate});
 }
 
 }  // namespace

@@ -113,13 +113,14 @@ void SystemUnitsClick(SineContext& ctx, int units) {
     SineProfile& p = ctx.state.profile;
     for (int row = 0; row <= kLevelRows; ++row) {
       const float kind = p.BreakpointKind(row);
-      if (kind == 1.0f) p.BreakpointLevel(row) *= f.displacement;
-      if (kind == 2.0f) p.BreakpointLevel(row) *= f.velocity;
-      if (kind == 3.0f) p.BreakpointLevel(row) *= f.acceleration;
+      float& level = p.BreakpointLevel(row);
+      if (kind == 1.0f) level = ConvertedValue(level, f.displacement);
+      if (kind == 2.0f) level = ConvertedValue(level, f.velocity);
+      if (kind == 3.0f) level = ConvertedValue(level, f.acceleration);
     }
-    ctx.Params(kSineMaxDisplacement) *= f.displacement;
-    ctx.Params(kSineMaxVelocity) *= f.velocity;
-    ctx.Params(kSineMaxAcceleration) *= f.acceleration;
+    ctx.Params(kSineMaxDisplacement) = ConvertedValue(ctx.Params(kSineMaxDisplacement), f.displacement);
+    ctx.Params(kSineMaxVelocity) = ConvertedValue(ctx.Params(kSineMaxVelocity), f.velocity);
+    ctx.Params(kSineMaxAcceleration) = ConvertedValue(ctx.Params(kSineMaxAcceleration), f.acceleration);
   }
   present = static_cast<float>(units);
   ctx.display().RefreshPlot();
