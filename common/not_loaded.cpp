@@ -35,8 +35,4 @@ std::string NotLoadedOnCancel(const std::string& file, const std::string& kept) 
   return "Cancel: " + file + " is not loaded. " + kept;
 }
 
-std::string NotLoadedText(const std::string& file, const std::string& why, const std::string& kept) {
-  return file + " was not loaded: " + why + " " + kept;
-}
-
 }  // namespace qor8

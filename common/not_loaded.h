@@ -20,7 +20,8 @@ std::string ItemAsQuoted(const std::string& written);
 std::string NoNumberReason(const MissingNumber& missing);
 // "<where> holds a number out of range ("<item>")." (beyond a Single, or not 0 but too small)
 std::string OutOfRangeReason(const MissingNumber& item);
-// "<file> was not loaded: <reason> <kept>"
+// "<file> was not loaded: <reason> <kept>": a file refused whole for a reason that reading it
+// again cannot change (no Retry).
 std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept);
 
 // "<file> was not loaded: <where> holds no number where a number is needed ("<item>"). <kept>"
@@ -28,9 +29,5 @@ std::string MissingNumberText(const std::string& file, const MissingNumber& miss
 
 // The line a Retry/Cancel box of a load adds under the error: "Cancel: <file> is not loaded. <kept>"
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept);
-
-// "<file> was not loaded: <why> <kept>": a file refused whole for a reason that reading it
-// again cannot change (no Retry).
-std::string NotLoadedText(const std::string& file, const std::string& why, const std::string& kept);
 
 }  // namespace qor8
