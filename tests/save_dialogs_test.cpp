@@ -32,6 +32,7 @@
 #include "random/engine/testing/random_doubles.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/file_commands.h"
+#include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_context.h"
@@ -124,6 +125,9 @@ class SaveDialogsTest : public ::testing::Test, public WorkFolder {
     ApplySpectralLines(random.state.spectra, random.Params);
     shock.Attach(shockDisplay);
     shock.Attach(shockReport);
+    // The reference pulse the start-up builds before any run can start (here from the empty
+    // settings, each held within its range: a half-sine).
+    GenerateShockPulse(shock.state.tables, shock.Params);
     sine.Attach(static_cast<SineDisplay&>(sineView));
     sine.MailboxPath = Folder() + "/QorControl.dat";
   }

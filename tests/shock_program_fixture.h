@@ -64,13 +64,19 @@ class ShockProgramTest : public ::testing::Test, public WorkFolder {
     UseSim(scenario);
   }
 
-  // "QorFileC.000" as File > Save Profile writes it.
-  void WriteDefaultProfile(const ShockProfileChoices& choices = {}) {
+  // "QorFileC.000" as File > Save Profile writes it; with `waveshape`, after that file was read
+  // through Custom Shape.
+  void WriteDefaultProfile(const ShockProfileChoices& choices = {}, const std::string& waveshape = {}) {
     ScriptedDialogs boxes;
     FixedClock fixed;
     boxes.QueueAnswer(Answer::Cancel);  // no default profile yet
     ShockProgram first(boxes, fixed);
     first.RunStartUp();
+    if (!waveshape.empty()) {
+      boxes.QueueFileName(waveshape);
+      first.Window().findChild<QAction*>("mnuShockShapeCustom")->trigger();
+      ASSERT_EQ(first.Context().Params(1), 9.0f) << "the waveshape was not read";
+    }
     ParamsArray& p = first.Context().Params;
     p(5) = 2;  // Repetitive
     p(6) = 0.5f;

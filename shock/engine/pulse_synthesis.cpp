@@ -134,4 +134,11 @@ void GenerateShockPulse(PulseTables& t, const ParamsArray& params) {
   }
 }
 
+bool ReferenceHoldsAPulse(const PulseTables& t) {
+  for (int i = 0; i <= 1024; ++i) {
+    if (t.ReferencePulse(i) != 0.0f) return true;
+  }
+  return false;
+}
+
 }  // namespace qor8

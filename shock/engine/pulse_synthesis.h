@@ -20,4 +20,9 @@ float CompensationRatioForShape(float shape);
 // no card, plot or `EqualizedFlag`.
 void GenerateShockPulse(PulseTables& tables, const ParamsArray& params);
 
+// Whether the reference pulse in force demands anything: false when it is 0 at every point (a
+// Custom shape whose waveshape has not been read since the program started), when a pulse
+// would play no shape while the gain climbs on a response that is only noise.
+bool ReferenceHoldsAPulse(const PulseTables& tables);
+
 }  // namespace qor8

@@ -13,6 +13,7 @@
 #include "common/seq_file.h"
 #include "common/step_runner.h"
 #include "shock/engine/pulse_firing.h"
+#include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
 
@@ -121,6 +122,11 @@ const char* RefusalReason(const ShockContext& ctx) {
     return "The test cannot run: the computer interface of the set-up is not the Daq1000 PCI card.";
   }
   if (!(level > 0.0f) || !std::isfinite(level)) return "The test cannot run: the test level is 0 g or less.";
+  // Nothing to equalize on: the gain would climb on every pulse until the loop opens.
+  if (!ReferenceHoldsAPulse(ctx.state.tables)) {
+    return "The test cannot run: the reference pulse is 0 everywhere, as the custom waveshape is not loaded (a "
+           "profile keeps the Custom shape, not its values). Load it with Shock Setup > Pulse Shape > Custom Shape.";
+  }
   return nullptr;
 }
 
@@ -183,6 +189,15 @@ bool RunRefused(ShockContext& ctx) {
   const char* reason = RefusalReason(ctx);
   if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return reason != nullptr;
+}
+
+void WarnOfAnEmptyReference(ShockContext& ctx) {
+  if (ReferenceHoldsAPulse(ctx.state.tables)) return;
+  ctx.dialogs.MessageBox(
+      "The pulse shape is Custom, but its waveshape is not loaded (a profile keeps the Custom shape, not its "
+      "values): the reference pulse is 0 everywhere, so no test can run until it is loaded with Shock Setup > "
+      "Pulse Shape > Custom Shape.",
+      {}, Buttons::Ok, Icon::Warning);
 }
 
 void StartEqualization(ShockContext& ctx) {

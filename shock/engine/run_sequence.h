@@ -9,9 +9,15 @@
 
 namespace qor8 {
 
-// Refuses a run command with one box naming the reason while the interface is not the PCI card
-// or `TestLevel` is 0 or less (or not a number). Returns true when refused.
+// Refuses a run command with one box naming the reason while the interface is not the PCI card,
+// `TestLevel` is 0 or less (or not a number) or the reference pulse is 0 everywhere (a Custom
+// shape whose waveshape was not read since the start). Returns true when refused. The pulse
+// routines below stop on the same reasons, before they fire anything.
 bool RunRefused(ShockContext& ctx);
+
+// Once a profile is in force (start-up, File > Open Profile): one warning box when its reference
+// pulse is 0 everywhere, naming the waveshape to load; the runs are refused until it is.
+void WarnOfAnEmptyReference(ShockContext& ctx);
 
 // The Equalizing phase shown, the report and export names asked when their items are checked
 // (the drive off first), then the settling delay (`tmrTimer1`: 2000 ms with P(14) = 1, else

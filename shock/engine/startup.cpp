@@ -12,6 +12,7 @@
 #include "shock/engine/default_profile.h"
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_synthesis.h"
+#include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
 
@@ -45,6 +46,7 @@ void StartProgram(ShockContext& ctx) {
   StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
   StartupStep(ctx, [&] { AbortTest(ctx); });
   StartupStep(ctx, [&] { ApplyProfile(ctx); });
+  StartupStep(ctx, [&] { WarnOfAnEmptyReference(ctx); });  // the default profile, applied and drawn
   ctx.state.busy.Startup = false;
 }
 

@@ -7,8 +7,8 @@
 namespace qor8 {
 
 // Defaults, default profile, hardware, demo menu, calibration factors, main window, the run
-// stopped, then the set-up applied. A failure of one step is reported and the start-up goes
-// on with the next.
+// stopped, then the set-up applied, with a warning when its reference pulse is 0 everywhere. A
+// failure of one step is reported and the start-up goes on with the next.
 void StartProgram(ShockContext& ctx);
 
 // After any set-up change: not equalized; menus from the settings; the reference pulse and drive

@@ -4,6 +4,7 @@
 #include "common/profile_commands.h"
 #include "common/step_runner.h"
 #include "shock/engine/default_profile.h"
+#include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
@@ -21,6 +22,7 @@ void ApplyLoadedProfile(ShockContext& ctx) {
   ctx.forms.SetCaption(kTitleLabel, ctx.state.profile.TestTitle);
   StartHardware(ctx);
   ApplyProfile(ctx);
+  WarnOfAnEmptyReference(ctx);
 }
 
 void OpenProfile(ShockContext& ctx, ProfileLayout layout) {

@@ -11,7 +11,8 @@ namespace qor8 {
 inline constexpr char kShockFileLetter = 'C';
 
 // "&Open Profile" and "Open Qor-4 Profile": read into a staging copy, committed whole; then the
-// title label, the hardware start-up and the profile applied. The control mode stays.
+// title label, the hardware start-up and the profile applied, then a warning when its reference
+// pulse is 0 everywhere (a Custom shape with no waveshape read). The control mode stays.
 void FileOpenProfileClick(ShockContext& ctx);
 void FileOpenLegacyProfileClick(ShockContext& ctx);
 // "&Save Profile" with the title label's caption as the test title.

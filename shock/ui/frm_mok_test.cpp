@@ -16,6 +16,7 @@
 #include "board/board_test_support.h"
 #include "common/ui/testing/main_window_fixture.h"
 #include "common/ui/testing/operator_input.h"
+#include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_context.h"
@@ -51,6 +52,7 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
   std::unique_ptr<ShockContext> MakeContext() override {
     auto ctx = std::make_unique<ShockContext>(ShockPorts{*dialogs_, *frm_, *clock_, *random_});
     SetDefaultParameters(*ctx);
+    GenerateShockPulse(ctx->state.tables, ctx->Params);  // the reference the start-up builds
     return ctx;
   }
 
