@@ -21,14 +21,13 @@ struct ProfileOpenSpec {
 
 // Open dialog, cancel rule, then the staged load (a failing step shows the Retry/Cancel box
 // "Error # n Occured"; the missing-number box is titled as the dialog). `presentTitle` is what
-// the staging copy starts from as the test title. The chosen name is stored in
-// `ProfileFileName` at once; a file that is not loaded gives back the name in force. Returns true
-// when the file was read whole and committed.
+// the staging copy starts from as the test title. `ProfileFileName` takes the
+// chosen name only with the file read whole and committed; then the result is true.
 bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
                         const std::string& presentTitle, std::string& ProfileFileName);
 
 // Save dialog, EXE question, cancel rule, then the file written with `title` as its test title.
-// Returns true when the file was written.
+// Returns true when the file was written; only then does `ProfileFileName` take its name.
 bool SaveProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, char programLetter,
                         const std::string& title, std::string& ProfileFileName);
 
