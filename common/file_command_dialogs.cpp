@@ -4,13 +4,23 @@
 
 namespace qor8 {
 
-void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, std::string& target,
-                    bool* cancelled) {
+void ChosenFileName::Lend() {
+  if (!lent_) inForce_ = variable_;
+  lent_ = true;
+  variable_ = name_;
+}
+
+void ChosenFileName::Keep() {
+  variable_ = name_;
+  kept_ = true;
+}
+
+void ShowFileDialog(Step& step, Dialogs& dialogs, const FileDialogSpec& setup, ChosenFileName& chosen) {
   step([&] {
     const FileDialogResult result =
         dialogs.FileDialog(FileDialogRequest{setup.kind, setup.title, setup.filter, setup.pattern});
-    target = result.fileName;
-    if (cancelled) *cancelled = result.cancelled;
+    chosen.name_ = result.fileName;
+    chosen.cancelled_ = result.cancelled;
   });
 }
 

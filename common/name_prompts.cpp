@@ -84,16 +84,15 @@ bool HasExeExtension(const std::string& name) {
 }
 
 bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, bool* cancelled) {
+  ChosenFileName chosen(target);
   bool declined = false;
-  bool dialogCancelled = false;
-  const std::string before = target;
   const bool done = RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs,
                    FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter,
                                   prompt.proposal.empty() ? prompt.pattern : prompt.proposal},
-                   target, cancelled ? &dialogCancelled : nullptr);
-    if (dialogCancelled) return;
-    const std::string& name = target;
+                   chosen);
+    if (cancelled && chosen.cancelled()) return;
+    const std::string& name = chosen.name();
     if (!ConfirmExeExtension(dialogs, name)) {
       declined = true;
       return;
@@ -109,13 +108,14 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
     }
   });
   if (cancelled) {
-    *cancelled = dialogCancelled || !done;
-    if (*cancelled) {
-      target = before;
-      return false;
-    }
+    *cancelled = chosen.cancelled() || !done;
+    if (*cancelled) return false;
   }
-  return done && !declined && !IsBadFileName(target);
+  if (!done) return false;
+  // Whatever the dialog left stays, a declined or unusable name too: the end of the test asks
+  // again for a name it cannot write.
+  chosen.Keep();
+  return !declined && !IsBadFileName(target);
 }
 
 bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, bool* cancelled) {

@@ -21,10 +21,10 @@ NamePrompt AutoSaveReportPrompt(char programLetter);
 // " Qor-8 Auto-Export Data", "QorDataR.*" and the data filters, in the program's letter.
 NamePrompt AutoExportDataPrompt(char programLetter);
 
-// Shows the save dialog and stores the name it leaves into `target`, then asks (Yes/No, stop
-// icon) about an EXE extension, an empty name and the bare pattern (the chosen file's name is
-// the pattern, in whatever folder), in that order; a No ends the questions. The name stays as
-// the dialog gave it. A failure shows the Retry/Cancel box "Error # n Occured"; after Cancel
+// Shows the save dialog, then asks (Yes/No, stop icon) about an EXE extension, an empty name and
+// the bare pattern (the chosen file's name is the pattern, in whatever folder), in that order; a
+// No ends the questions. Then `target` takes the name as the dialog gave it, whatever the
+// answers (the end of the test asks again for a name it cannot write). A failure shows the Retry/Cancel box "Error # n Occured"; after Cancel
 // `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered
 // No and the name is neither empty nor a pattern (nor holds "*" or "?").

@@ -11,38 +11,42 @@ bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const P
                         const std::function<void()>& apply) {
   const FileDialogSpec dialog{FileDialogKind::Open, setup.dialogTitle,
                               ProfileFilter(setup.programLetter), ProfilePattern(setup.programLetter)};
-  const std::string nameInForce = ProfileFileName;
-  bool chosen = false;
+  ChosenFileName chosen(ProfileFileName);
+  bool picked = false;
   RunStep(dialogs, [&](Step& step) {
-    ShowFileDialog(step, dialogs, dialog, ProfileFileName);
-    chosen = !IsCancelledName(ProfileFileName, dialog.pattern);
+    ShowFileDialog(step, dialogs, dialog, chosen);
+    picked = !IsCancelledName(chosen.name(), dialog.pattern);
   });
-  if (!chosen) return false;
+  if (!picked) return false;
   ProfileLoadSetup load;
   load.layout = setup.layout;
   load.noticeTitle = setup.dialogTitle;
   load.startTitle = &presentTitle;
-  load.apply = apply;
-  if (LoadProfileFile(dialogs, ProfileFileName, live, load)) return true;
+  // The name is taken with the commit, before the program applies the profile and shows any box.
+  load.apply = [&] {
+    chosen.Keep();
+    if (apply) apply();
+  };
   // Not loaded: the status panel and the export go on naming the profile in force.
-  ProfileFileName = nameInForce;
-  return false;
+  return LoadProfileFile(dialogs, chosen.name(), live, load);
 }
 
 bool SaveProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, char programLetter,
                         const std::string& title, std::string& ProfileFileName) {
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Profile", ProfileFilter(programLetter),
                               ProfilePattern(programLetter)};
+  ChosenFileName chosen(ProfileFileName);
   bool written = false;
   RunStep(dialogs, [&](Step& step) {
-    ShowFileDialog(step, dialogs, dialog, ProfileFileName);
-    if (!ConfirmExeExtension(dialogs, ProfileFileName)) return;
-    if (IsCancelledName(ProfileFileName, dialog.pattern)) return;
+    ShowFileDialog(step, dialogs, dialog, chosen);
+    if (!ConfirmExeExtension(dialogs, chosen.name())) return;
+    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
     live.TestTitle = title;
     std::unique_ptr<SeqWriter> out;
-    step([&] { out = std::make_unique<SeqWriter>(ProfileFileName); });
+    step([&] { out = std::make_unique<SeqWriter>(chosen.name()); });
     WriteProfileRecord(*out, live, step);
     step([&] { out->Commit(); });
+    chosen.Keep();
     written = true;
   });
   return written;

@@ -22,16 +22,16 @@ struct ProfileOpenSpec {
 
 // Open dialog, cancel rule, then the staged load (a failing step shows the Retry/Cancel box
 // "Error # n Occured"; the missing-number box is titled as the dialog). `presentTitle` is what
-// the staging copy starts from as the test title. The chosen name is stored in
-// `ProfileFileName` at once; a file that is not loaded gives back the name in force. A committed
-// file is applied by `apply` before the box of the settings not taken as written. Returns true
-// when the file was read whole, committed and applied.
+// the staging copy starts from as the test title. `ProfileFileName` takes the chosen name only
+// with the file read whole and committed; the committed file is then applied by `apply` before
+// the box of the settings not taken as written. Returns true when the file was read whole,
+// committed and applied.
 bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const ProfileOpenSpec& setup,
                         const std::string& presentTitle, std::string& ProfileFileName,
                         const std::function<void()>& apply);
 
 // Save dialog, EXE question, cancel rule, then the file written with `title` as its test title.
-// Returns true when the file was written.
+// Returns true when the file was written; only then does `ProfileFileName` take its name.
 bool SaveProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, char programLetter,
                         const std::string& title, std::string& ProfileFileName);
 

@@ -22,12 +22,14 @@ bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLette
                               "All Reports (" + pattern + ")|" + pattern +
                                   "|ALL Reports (*.rpt)|*.rpt|All Files (*.*)|*.*",
                               pattern};
+  ChosenFileName chosen(ReportFileName);
   bool saved = false;
   RunStep(dialogs, [&](Step& step) {
-    ShowFileDialog(step, dialogs, dialog, ReportFileName);
-    if (!ConfirmExeExtension(dialogs, ReportFileName)) return;
-    if (IsCancelledName(ReportFileName, pattern)) return;
-    step([&] { picture.SavePicture(ReportFileName); });
+    ShowFileDialog(step, dialogs, dialog, chosen);
+    if (!ConfirmExeExtension(dialogs, chosen.name())) return;
+    if (IsCancelledName(chosen.name(), pattern)) return;
+    step([&] { picture.SavePicture(chosen.name()); });
+    chosen.Keep();
     saved = true;
   });
   return saved;
@@ -38,11 +40,13 @@ bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLette
   const std::string pattern = ReportPattern(programLetter);
   const FileDialogSpec dialog{FileDialogKind::Open, " Qor-8 Open Test Report",
                               OpenReportFilter(programLetter), pattern};
+  ChosenFileName chosen(ProfileFileName);
   bool loaded = false;
   RunStep(dialogs, [&](Step& step) {
-    ShowFileDialog(step, dialogs, dialog, ProfileFileName);
-    if (IsCancelledName(ProfileFileName, pattern)) return;
-    step([&] { picture.LoadPicture(ProfileFileName); });
+    ShowFileDialog(step, dialogs, dialog, chosen);
+    if (IsCancelledName(chosen.name(), pattern)) return;
+    step([&] { picture.LoadPicture(chosen.name()); });
+    chosen.Keep();
     ReportPictureShown = 1;
     loaded = true;
   });

@@ -30,15 +30,15 @@ struct NoticeBox {
 // " Printing Suggestion": print reports after the test rather than recalling them later.
 const NoticeBox& PrintingSuggestion();
 
-// Save Report: the suggestion box when given, the save dialog titled `dialogTitle` (name to
-// `ReportFileName`), the EXE question, the cancel rule, then the picture saved (written whole
-// or not at all). Returns true when saved.
+// Save Report: the suggestion box when given, the save dialog titled `dialogTitle`, the EXE
+// question, the cancel rule, then the picture saved (written whole or not at all). Returns true
+// when saved; only then does `ReportFileName` take the name.
 bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
                        std::string& ReportFileName, const std::string& dialogTitle,
                        const NoticeBox* suggestion);
 
-// Open Report: the open dialog " Qor-8 Open Test Report" (name to `ProfileFileName`), the
-// cancel rule, the picture loaded into the plot, then `ReportPictureShown` := 1.
+// Open Report: the open dialog " Qor-8 Open Test Report", the cancel rule, the picture loaded
+// into the plot, then `ProfileFileName` := its name and `ReportPictureShown` := 1.
 bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
                        std::string& ProfileFileName, std::int16_t& ReportPictureShown);
 

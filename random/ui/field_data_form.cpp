@@ -14,9 +14,11 @@ namespace {
 constexpr std::size_t kLabelTail = 24;
 
 void Browse(RandomContext& ctx, const FileDialogSpec& dialog, std::string& name, const char* label) {
+  ChosenFileName chosen(name);
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, name);
-    if (IsCancelledName(name, dialog.pattern)) return;
+    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
+    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
+    chosen.Keep();
     ctx.forms.SetCaption(label, NameTail(name));
   });
 }

@@ -13,8 +13,9 @@ inline constexpr const char* kSourcePattern = "Qor8****.Bin";
 
 // Load: the format list on its first entry, the rate from `SampleRate`, 1 channel, 4 s.
 void FieldDataFormLoad(RandomContext& ctx);
-// The two BROWSE buttons: the open dialog; the name goes to `FieldDataSourceName` or
-// `EqualFileName`; unless cancelled the label shows its last 24 characters.
+// The two BROWSE buttons: the open dialog; unless cancelled (or the pattern left in the box) the
+// name goes to `FieldDataSourceName` or `EqualFileName` and the label shows its last 24
+// characters.
 void BrowseSourceClick(RandomContext& ctx);
 void BrowseEqualClick(RandomContext& ctx);
 // "IMPORT EQUAL CURVE": the curve file named by `EqualFileName` into `DriveSpectrum`.

@@ -115,24 +115,26 @@ bool LoadEqualizationFile(RandomContext& ctx, const std::string& path) {
 void FileSaveEqualClick(RandomContext& ctx) {
   ProfileAndFiles& p = ctx.state.profile;
   const SpectraAndAverages& s = ctx.state.spectra;
+  ChosenFileName chosen(p.ProfileFileName);
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, SaveEqualDialog(), p.ProfileFileName);
-    if (IsCancelledName(p.ProfileFileName, kEqualizationPattern)) return;
+    ShowFileDialog(step, ctx.dialogs, SaveEqualDialog(), chosen);
+    if (IsCancelledName(chosen.name(), kEqualizationPattern)) return;
     std::unique_ptr<SeqWriter> out;
-    step([&] { out = std::make_unique<SeqWriter>(p.ProfileFileName); });
+    step([&] { out = std::make_unique<SeqWriter>(chosen.name()); });
     step([&] { WriteEqualizationCurve(*out, s.DriveSpectrum, s.SpectrumLength); });
     step([&] { out->Commit(); });
+    chosen.Keep();
   });
 }
 
 void FileOpenEqualClick(RandomContext& ctx) {
-  ProfileAndFiles& p = ctx.state.profile;
-  bool chosen = false;
+  ChosenFileName chosen(ctx.state.profile.ProfileFileName);
+  bool picked = false;
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, OpenEqualDialog(), p.ProfileFileName);
-    chosen = !IsCancelledName(p.ProfileFileName, kEqualizationPattern);
+    ShowFileDialog(step, ctx.dialogs, OpenEqualDialog(), chosen);
+    picked = !IsCancelledName(chosen.name(), kEqualizationPattern);
   });
-  if (chosen) LoadEqualizationFile(ctx, p.ProfileFileName);
+  if (picked && LoadEqualizationFile(ctx, chosen.name())) chosen.Keep();
 }
 
 void FileSaveReportClick(RandomContext& ctx, PlotPicture& picture) {
@@ -154,17 +156,20 @@ void FileExportClick(RandomContext& ctx) {
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
                               "All Test Data(QorDataR.*)| QorDataR.*| All Files (*.*)| *.* ",
                               "QorDataR.*"};
+  ChosenFileName chosen(p.ExportFileName);
   bool dataGone = false;
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, p.ExportFileName);
-    if (IsCancelledName(p.ExportFileName, dialog.pattern)) return;
+    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
+    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
     p.TestTitle = PresentTestTitle(ctx);
+    chosen.Lend();  // the export writes the file `ExportFileName` names
     // An abort taken while the dialog or a failure's box was up has cleared the averages: the
     // plain box once, not an error box to retry.
     step([&] {
       dataGone = !TestDataTaken(ctx.state.spectra);
       if (!dataGone) ctx.report().ExportTestData();
     });
+    if (!dataGone) chosen.Keep();
   });
   if (dataGone) SayNoTestData(ctx.dialogs);
 }

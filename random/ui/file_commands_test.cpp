@@ -221,8 +221,8 @@ TEST_F(FileCommandsTest, AReferenceBeyondTheSystemLimitsIsWarnedOfWhereverThePro
 }
 
 TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
-  FileOpenProfileClick(ctx);  // cancelled: the pattern comes back
-  EXPECT_EQ(profile.ProfileFileName, "QorFileR.*");
+  FileOpenProfileClick(ctx);  // cancelled: the name in force stays
+  EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
   EXPECT_EQ(dialogs.fileDialogs[0].title, "Qor-8 Open Profile");
   EXPECT_EQ(dialogs.fileDialogs[0].filter,
             "All Profiles (QorFileR.*)|QorFileR.*|All Profiles (*.prf)|*.prf|All Files (*.*)|*.*");
@@ -555,13 +555,13 @@ TEST_F(FileCommandsTest, FieldDataFormDefaultsBrowseAndEqualImport) {
 
   forms.captions["LblSourceFile"] = "  SOURCE  FILE NAME";
   BrowseSourceClick(ctx);  // cancelled
-  EXPECT_EQ(ctx.state.profile.FieldDataSourceName, "Qor8****.Bin");
+  EXPECT_EQ(ctx.state.profile.FieldDataSourceName, "");
   EXPECT_EQ(forms.captions["LblSourceFile"], "  SOURCE  FILE NAME");
   dialogs.QueueFileName("/a/rather/long/folder/name/Qor80001.Bin");
   BrowseSourceClick(ctx);
   EXPECT_EQ(forms.captions["LblSourceFile"], "folder/name/Qor80001.Bin");
 
-  BrowseEqualClick(ctx);  // cancelled: the import refuses the pattern
+  BrowseEqualClick(ctx);  // cancelled: the import refuses the empty name still in force
   ImportEqualClick(ctx);
   EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
   std::string text;

@@ -55,15 +55,17 @@ void FileOpenReportClick(ShockContext& ctx, PlotPicture& picture) {
 }
 
 void FileExportClick(ShockContext& ctx) {
-  std::string& name = ctx.state.run.ExportFileName;
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
                               "All Test Data(QorDataC.*)| QorDataC.*| All Files (*.*)| *.* ",
                               "QorDataC.*"};
+  ChosenFileName chosen(ctx.state.run.ExportFileName);
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, name);
-    if (IsCancelledName(name, dialog.pattern)) return;
+    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
+    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
     ctx.state.profile.TestTitle = ctx.forms.Caption(kTitleLabel);
+    chosen.Lend();  // the export writes the file `ExportFileName` names
     step([&] { ctx.report().ExportTestData(); });
+    chosen.Keep();
   });
 }
 

@@ -118,7 +118,7 @@ TEST_F(FileMenuTest, AShortOlderProfileIsRefusedAndAppliesNothing) {
 TEST_F(FileMenuTest, CancelledOrExeNamesWriteNothing) {
   dialogs.QueueFileCancel();
   FileSaveProfileClick(ctx);
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, "QorFileC.*");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
   dialogs.QueueFileName("run.ExE");
   dialogs.QueueAnswer(Answer::No);
   FileSaveProfileClick(ctx);

@@ -87,12 +87,13 @@ void FileSaveProfileClick(SineContext& ctx) {
 }
 
 void FileSaveReportClick(SineContext& ctx) {
-  std::string& name = ctx.state.run.ReportFileName;
   const std::string pattern = ReportPattern(kSineLetter);
   const FileDialogSpec dialog{FileDialogKind::Save, " Qor-8 Save Test Report", OpenReportFilter(kSineLetter),
                               pattern};
+  ChosenFileName chosen(ctx.state.run.ReportFileName);
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, name);
+    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
+    const std::string& name = chosen.name();
     if (!ConfirmExeExtension(ctx.dialogs, name)) return;
     if (name.empty() &&
         !AskToGoOn(ctx.dialogs, "You have not chosen a filename; do you want to continue to save this file?")) {
@@ -108,6 +109,7 @@ void FileSaveReportClick(SineContext& ctx) {
       CheckFileName(name);
       ctx.display().SavePlotPicture(name);
     });
+    chosen.Keep();
   });
 }
 
@@ -117,13 +119,15 @@ void FileOpenReportClick(SineContext& ctx, PlotPicture& picture) {
 }
 
 void FileExportClick(SineContext& ctx) {
-  std::string& name = ctx.state.run.ExportFileName;
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
                               "All Test Data(QorDataS.*)| QorDataS.*| All Files (*.*)| *.* ", "QorDataS.*"};
+  ChosenFileName chosen(ctx.state.run.ExportFileName);
   RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, name);
-    if (IsCancelledName(name, dialog.pattern)) return;
+    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
+    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
+    chosen.Lend();  // the export writes the file `ExportFileName` names
     step([&] { ExportTestData(ctx); });
+    chosen.Keep();
   });
 }
 

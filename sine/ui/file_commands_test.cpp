@@ -118,7 +118,7 @@ TEST_F(FileCommandsTest, CancelAndFailedReadsChangeNothing) {
 
   dialogs.QueueFileCancel();
   FileOpenProfileClick(ctx);
-  EXPECT_EQ(p.ProfileFileName, "QorFileS.*");
+  EXPECT_EQ(p.ProfileFileName, "full.prf");  // the name in force
 
   dialogs.QueueFileName("legacy.prf");
   FileOpenLegacyProfileClick(ctx);
@@ -197,7 +197,7 @@ TEST_F(FileCommandsTest, ExportWritesTheChosenFile) {
   EXPECT_FALSE(ReadFile("data.txt").empty());
   dialogs.QueueFileCancel();
   FileExportClick(ctx);
-  EXPECT_EQ(ctx.state.run.ExportFileName, "QorDataS.*");
+  EXPECT_EQ(ctx.state.run.ExportFileName, "data.txt");
 }
 
 }  // namespace
