@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/testing/case_names.h"
+#include "common/testing/profile_text.h"
 #include "common/testing/recording_surface.h"
 #include "random/display/status_panel.h"
 #include "random/ui/field_data_form.h"
@@ -91,6 +92,13 @@ std::string SavedProfile(FileNamesTest& t, Context& ctx, const char* name) {
   FileSaveProfileClick(ctx);
   return NewName(t, name);
 }
+// The same profile in the older layout.
+template <class Context>
+std::string SavedQor4Profile(FileNamesTest& t, Context& ctx, const char* name) {
+  const std::string path = SavedProfile(t, ctx, name);
+  t.WriteFile(name, LegacyProfileText(t.ReadFile(name)));
+  return path;
+}
 std::string EqualizationCurve(FileNamesTest& t) {
   std::string text;
   for (int i = 0; i < t.random.state.spectra.SpectrumLength; ++i) text += "1\r\n";
@@ -108,7 +116,7 @@ const NameCase kCases[] = {
      [](FileNamesTest& t) { return SavedProfile(t, t.random, "QorFileR.001"); }},
     {"RandomOpenQor4Profile", "QorFileR.*", true, false, true, ProfileName(&FileNamesTest::random), RandomPanel,
      [](FileNamesTest& t) { FileOpenLegacyProfileClick(t.random); },
-     [](FileNamesTest& t) { return SavedProfile(t, t.random, "QorFileR.001"); }},
+     [](FileNamesTest& t) { return SavedQor4Profile(t, t.random, "QorFileR.001"); }},
     {"RandomSaveProfile", "QorFileR.*", false, true, true, ProfileName(&FileNamesTest::random), RandomPanel,
      [](FileNamesTest& t) { FileSaveProfileClick(t.random); },
      [](FileNamesTest& t) { return NewName(t, "QorFileR.002"); }},
@@ -143,7 +151,7 @@ const NameCase kCases[] = {
      [](FileNamesTest& t) { return SavedProfile(t, t.shock, "QorFileC.001"); }},
     {"ShockOpenQor4Profile", "QorFileC.*", true, false, true, ProfileName(&FileNamesTest::shock), ShockPanel,
      [](FileNamesTest& t) { FileOpenLegacyProfileClick(t.shock); },
-     [](FileNamesTest& t) { return SavedProfile(t, t.shock, "QorFileC.001"); }},
+     [](FileNamesTest& t) { return SavedQor4Profile(t, t.shock, "QorFileC.001"); }},
     {"ShockSaveProfile", "QorFileC.*", false, true, true, ProfileName(&FileNamesTest::shock), ShockPanel,
      [](FileNamesTest& t) { FileSaveProfileClick(t.shock); },
      [](FileNamesTest& t) { return NewName(t, "QorFileC.002"); }},
@@ -163,7 +171,7 @@ const NameCase kCases[] = {
      [](FileNamesTest& t) { return SavedProfile(t, t.sine, "QorFileS.001"); }},
     {"SineOpenQor4Profile", "QorFileS.*", true, false, true, ProfileName(&FileNamesTest::sine), SinePanel,
      [](FileNamesTest& t) { FileOpenLegacyProfileClick(t.sine); },
-     [](FileNamesTest& t) { return SavedProfile(t, t.sine, "QorFileS.001"); }},
+     [](FileNamesTest& t) { return SavedQor4Profile(t, t.sine, "QorFileS.001"); }},
     {"SineSaveProfile", "QorFileS.*", false, true, true, ProfileName(&FileNamesTest::sine), SinePanel,
      [](FileNamesTest& t) { FileSaveProfileClick(t.sine); },
      [](FileNamesTest& t) { return NewName(t, "QorFileS.002"); }},
