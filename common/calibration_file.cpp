@@ -70,8 +70,8 @@ constexpr const char* kKeptText = "The calibration factors in force stay as they
 constexpr const char* kLoadTitle = "Error Loading Calibration Factors File (Qor8Cal.Dat)";
 
 // A factor of this program's block as it may use it: 0 is 1, a factor is held within what its
-// prompt accepts. Why the item is refused instead, if it is: it holds a number beyond a Single
-// (or not 0 but too small for one), or a negative one.
+// prompt accepts. Why the item is refused instead, if it is: it holds no number (a word, "nan":
+// not a 0 to take as 1), one beyond a Single (or not 0 but too small for one), or a negative one.
 std::optional<std::string> OwnFactorAsRead(const std::string& item, const std::string& where, float& factor) {
   SeqReader::NumberItem number;
   try {
@@ -79,7 +79,7 @@ std::optional<std::string> OwnFactorAsRead(const std::string& item, const std::s
   } catch (const RunTimeError&) {  // 6
     return OutOfRangeReason({where, item});
   }
-  if (std::isnan(number.value)) number.value = 0.0f;  // an item that holds no number reads as 0
+  if (std::isnan(number.value)) return NoNumberReason({where, item});
   if (number.value < 0.0f) {
     return where + " holds a negative number (\"" + ItemAsQuoted(item) + "\"); a calibration factor is positive.";
   }

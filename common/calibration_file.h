@@ -27,8 +27,8 @@ inline constexpr float kHighestCalibrationFactor = 1.25f;
 // number, where a Single holds it) and refuses nothing. The file is taken whole or not at all:
 // - a failed open shows the Retry/Cancel box titled "Error Loading Calibration Factors File
 //   (Qor8Cal.Dat)", CR LF, " Error # n Occured", naming the file and what Cancel leaves;
-// - a file of fewer than 64 entries, or an own factor that is negative or beyond a Single (or not
-//   0 but too small for one), is refused in one OK box naming the file, the entry and what it
+// - a file of fewer than 64 entries, or an own factor that holds no number, is negative or is
+//   beyond a Single (or not 0 but too small for one), is refused in one OK box naming the file, the entry and what it
 //   holds; reading it again would give the same.
 // Whatever refuses the file, every entry keeps its value.
 void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs);

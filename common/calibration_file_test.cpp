@@ -64,8 +64,8 @@ TEST_F(CalibrationFileTest, LoadsSixtyFourValuesZeroBecomesOneAndExtraValuesAreI
 constexpr const char* kLoadTitle = "Error Loading Calibration Factors File (Qor8Cal.Dat)";
 constexpr const char* kKept = " The calibration factors in force stay as they were.";
 
-// The program's own factors are held within what its prompt accepts; one that is negative or out
-// of the single range refuses the file in one OK box naming the entry and what it holds (reading
+// The program's own factors are held within what its prompt accepts; one that holds no number,
+// is negative or is out of the single range refuses the file in one OK box naming the entry and what it holds (reading
 // it again gives the same): every entry keeps what was in force. Every other entry, which the
 // program never uses, is taken as read and refuses nothing.
 TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTakenAsRead) {
@@ -80,11 +80,14 @@ TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTak
   const int sine = kSineCalibrationBlock, random = kRandomCalibrationBlock, shock = kShockCalibrationBlock;
   const char* negative = "holds a negative number (\"%s\"); a calibration factor is positive.";
   const char* beyond = "holds a number out of range (\"%s\").";
+  const char* noNumber = "holds no number where a number is needed (\"%s\").";
   for (const Case& c :
        {Case{random, 20, "1E-30", 0.75f}, Case{sine, 5, "1000", 1.25f}, Case{shock, 40, "0", 1.0f},
         Case{shock, 33, "1.1", 1.1f}, Case{random, 20, "-1", refused, negative},
         Case{shock, 48, "-1E-30", refused, negative}, Case{sine, 16, "1e400", refused, beyond},
         Case{random, 17, "-1E39", refused, beyond}, Case{shock, 40, "1e-400", refused, beyond},
+        Case{random, 32, "abc", refused, noNumber}, Case{sine, 1, "nan", refused, noNumber},
+        Case{random, 5, "abc", 0.0f},
         Case{random, 5, "1000", 1000.0f}, Case{random, 40, "0", 0.0f}, Case{sine, 20, "-1", -1.0f},
         Case{shock, 1, "1E+39", 7.0f}, Case{random, 50, "-1", -1.0f}}) {
     std::ofstream out(kCalibrationFileName, std::ios::binary);
