@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/checked.h"
+#include "common/not_loaded.h"
 #include "common/number_format.h"
 #include "common/run_time_error.h"
 #include "common/seq_file.h"
@@ -65,15 +66,25 @@ std::string TextToSave(const CalibrationArray& factors, int block) {
   return out;
 }
 
-// A factor of this program's block as it may use it: 0 is 1; a factor is held within what its
-// prompt accepts, and one that is no positive number is refused.
-float OwnFactorAsRead(int entry, float value) {
-  if (value == 0.0f) return 1.0f;
-  if (!(value > 0.0f) || !std::isfinite(value)) {
-    throw RunTimeError(kErrInvalidCall, "Entry " + std::to_string(entry) + " of " + kCalibrationFileName +
-                                            " is not a positive calibration factor.");
+constexpr const char* kKeptText = "The calibration factors in force stay as they were.";
+constexpr const char* kLoadTitle = "Error Loading Calibration Factors File (Qor8Cal.Dat)";
+
+// A factor of this program's block as it may use it: 0 is 1, a factor is held within what its
+// prompt accepts. Why the item is refused instead, if it is: it holds no number (a word, "nan":
+// not a 0 to take as 1), one beyond a Single (or not 0 but too small for one), or a negative one.
+std::optional<std::string> OwnFactorAsRead(const std::string& item, const std::string& where, float& factor) {
+  SeqReader::NumberItem number;
+  try {
+    number = SeqReader::NumberOf(item);
+  } catch (const RunTimeError&) {  // 6
+    return OutOfRangeReason({where, item});
   }
-  return std::clamp(value, kLowestCalibrationFactor, kHighestCalibrationFactor);
+  if (std::isnan(number.value)) return NoNumberReason({where, item});
+  if (number.value < 0.0f) {
+    return where + " holds a negative number (\"" + ItemAsQuoted(item) + "\"); a calibration factor is positive.";
+  }
+  factor = number.value == 0.0f ? 1.0f : std::clamp(number.value, kLowestCalibrationFactor, kHighestCalibrationFactor);
+  return std::nullopt;
 }
 
 // Another program's entry, which this one never uses: taken as its number where a Single holds
@@ -86,33 +97,53 @@ float OtherEntryAsRead(const std::string& item, float present) {
   }
 }
 
+// Reads the 64 entries into `factors`. Why the file is not to be loaded, if it is not: the
+// entry at fault and what it holds, or how many entries a short file holds.
+std::optional<std::string> ReadFactors(SeqReader& reader, CalibrationArray& factors, int block) {
+  for (int i = CalibrationArray::Lower(); i <= CalibrationArray::Upper(); ++i) {
+    std::string item;
+    try {
+      item = reader.ReadText();
+    } catch (const RunTimeError&) {  // 62: the file ends before the 64th entry
+      const int held = i - CalibrationArray::Lower();
+      return "it holds " + std::to_string(held) + (held == 1 ? " entry" : " entries") + " where " +
+             std::to_string(kEntries) + " are needed.";
+    }
+    if (!InBlock(i, block)) {
+      factors(i) = OtherEntryAsRead(item, factors(i));
+    } else if (auto refusal = OwnFactorAsRead(item, "entry " + std::to_string(i), factors(i))) {
+      return refusal;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void LoadCalibrationFactors(CalibrationArray& inForce, int block, Dialogs& dialogs) {
-  // Read into a copy, taken only whole: a read cancelled part way leaves every factor as it was.
-  CalibrationArray factors = inForce;
+  // Retry only where it may pass: the open (a file missing, locked or replaced meanwhile). What
+  // the file holds is read from memory and gives the same at every read: a refusal gets one OK
+  // box. The factors are read into a copy, taken only whole.
+  StepBoxTitle errorBox = LoaderBoxTitle(kLoadTitle, kCalibrationFileName);
+  errorBox.note = NotLoadedOnCancel(kCalibrationFileName, kKeptText);
   SeqReader reader;
-  const bool read = RunStep(
+  const bool opened = RunStep(
       dialogs,
       [&](Step& step) {
         step([&] {
           reader.Open(kCalibrationFileName);
           reader.RequireNumberData();
         });
-        for (int i = CalibrationArray::Lower(); i <= CalibrationArray::Upper(); ++i) {
-          if (!InBlock(i, block)) {
-            step([&] { factors(i) = OtherEntryAsRead(reader.ReadText(), factors(i)); });
-            continue;
-          }
-          float value = 0.0f;
-          step([&] { value = reader.ReadSingle(); });
-          // Taken apart from the read, so Retry meets the same value again, not the next one.
-          step([&] { factors(i) = OwnFactorAsRead(i, value); });
-        }
-        step([&] { reader.Close(); });
       },
-      LoaderBoxTitle("Error Loading Calibration Factors File (Qor8Cal.Dat)", kCalibrationFileName));
-  if (read) inForce = factors;
+      errorBox);
+  if (!opened) return;
+  CalibrationArray factors = inForce;
+  if (const auto refusal = ReadFactors(reader, factors, block)) {
+    dialogs.MessageBox(NotLoadedText(kCalibrationFileName, *refusal, kKeptText), kLoadTitle, Buttons::Ok,
+                       Icon::Warning);
+    return;
+  }
+  inForce = factors;
 }
 
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs) {

@@ -22,12 +22,15 @@ inline constexpr float kLowestCalibrationFactor = 0.75f;
 inline constexpr float kHighestCalibrationFactor = 1.25f;
 
 // Reads the 64 factors from "Qor8Cal.Dat" in the working folder. The factors of this
-// controller's block (entries `block` to `block` + 15), the only ones it uses: a 0 becomes 1,
-// a factor is held within what the prompt accepts, and one that is not a positive number
-// refuses the file there (5). Every other entry is taken as read (its number, where a Single
-// holds it) and refuses nothing. A failure shows the Retry/Cancel box titled "Error Loading
-// Calibration Factors File (Qor8Cal.Dat)", CR LF, " Error # n Occured"; the file is taken
-// whole or not at all: after Cancel every entry keeps its value.
+// controller's block (entries `block` to `block` + 15), the only ones it uses: a 0 becomes 1 and
+// a factor is held within what the prompt accepts. Every other entry is taken as read (its
+// number, where a Single holds it) and refuses nothing. The file is taken whole or not at all:
+// - a failed open shows the Retry/Cancel box titled "Error Loading Calibration Factors File
+//   (Qor8Cal.Dat)", CR LF, " Error # n Occured", naming the file and what Cancel leaves;
+// - a file of fewer than 64 entries, or an own factor that holds no number, is negative or is
+//   beyond a Single (or not 0 but too small for one), is refused in one OK box naming the file, the entry and what it
+//   holds; reading it again would give the same.
+// Whatever refuses the file, every entry keeps its value.
 void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs);
 
 // Writes the file back with this controller's block (entries `block` to `block` + 15) from

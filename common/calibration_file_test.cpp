@@ -61,24 +61,35 @@ TEST_F(CalibrationFileTest, LoadsSixtyFourValuesZeroBecomesOneAndExtraValuesAreI
   EXPECT_FLOAT_EQ(factors(64), 1.064f);
 }
 
-// The program's own factors are held within what its prompt accepts; one that is no positive
-// number refuses the file at that entry with the loader's box, as a read failure there would:
-// every entry keeps what was in force. Every other entry,
-// which the program never uses, is taken as read and refuses nothing.
+constexpr const char* kLoadTitle = "Error Loading Calibration Factors File (Qor8Cal.Dat)";
+constexpr const char* kKept = " The calibration factors in force stay as they were.";
+
+// The program's own factors are held within what its prompt accepts; one that holds no number,
+// is negative or is out of the single range refuses the file in one OK box naming the entry and what it holds (reading
+// it again gives the same): every entry keeps what was in force. Every other entry, which the
+// program never uses, is taken as read and refuses nothing.
 TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTakenAsRead) {
   struct Case {
     int block;
     int entry;
     const char* text;
-    float taken;  // NaN: refused
+    float taken;             // NaN: refused
+    const char* why = "";  // what the refusal says of the entry
   };
   const float refused = std::numeric_limits<float>::quiet_NaN();
   const int sine = kSineCalibrationBlock, random = kRandomCalibrationBlock, shock = kShockCalibrationBlock;
-  for (const Case& c : {Case{random, 20, "1E-30", 0.75f}, Case{sine, 5, "1000", 1.25f}, Case{shock, 40, "0", 1.0f},
-                        Case{shock, 33, "1.1", 1.1f}, Case{random, 20, "-1", refused},
-                        Case{shock, 48, "-1E-30", refused}, Case{random, 5, "1000", 1000.0f},
-                        Case{random, 40, "0", 0.0f}, Case{sine, 20, "-1", -1.0f}, Case{shock, 1, "1E+39", 7.0f},
-                        Case{random, 50, "-1", -1.0f}}) {
+  const char* negative = "holds a negative number (\"%s\"); a calibration factor is positive.";
+  const char* beyond = "holds a number out of range (\"%s\").";
+  const char* noNumber = "holds no number where a number is needed (\"%s\").";
+  for (const Case& c :
+       {Case{random, 20, "1E-30", 0.75f}, Case{sine, 5, "1000", 1.25f}, Case{shock, 40, "0", 1.0f},
+        Case{shock, 33, "1.1", 1.1f}, Case{random, 20, "-1", refused, negative},
+        Case{shock, 48, "-1E-30", refused, negative}, Case{sine, 16, "1e400", refused, beyond},
+        Case{random, 17, "-1E39", refused, beyond}, Case{shock, 40, "1e-400", refused, beyond},
+        Case{random, 32, "abc", refused, noNumber}, Case{sine, 1, "nan", refused, noNumber},
+        Case{random, 5, "abc", 0.0f},
+        Case{random, 5, "1000", 1000.0f}, Case{random, 40, "0", 0.0f}, Case{sine, 20, "-1", -1.0f},
+        Case{shock, 1, "1E+39", 7.0f}, Case{random, 50, "-1", -1.0f}}) {
     std::ofstream out(kCalibrationFileName, std::ios::binary);
     for (int i = 1; i <= 64; ++i) out << (i == c.entry ? c.text : "0.9") << "\r\n";
     out.close();
@@ -88,13 +99,13 @@ TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTak
     const std::string what = "block " + std::to_string(c.block) + ", " + std::to_string(c.entry) + " = " + c.text;
     if (std::isnan(c.taken)) {
       ASSERT_EQ(dialogs.messages.size(), 1u) << what;
-      EXPECT_EQ(dialogs.messages[0].title,
-                "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 5 Occured");
+      EXPECT_EQ(dialogs.messages[0].title, kLoadTitle) << what;
+      EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok) << what;
+      std::string why(c.why);
+      why.replace(why.find("%s"), 2, c.text);
       EXPECT_EQ(dialogs.messages[0].text,
-                "Entry " + std::to_string(c.entry) + " of Qor8Cal.Dat is not a positive calibration factor.");
-      EXPECT_EQ(factors(c.entry - 1), 7.0f) << what;
-      EXPECT_EQ(factors(c.entry), 7.0f) << what;
-      EXPECT_EQ(factors(64), 7.0f) << what;
+                "Qor8Cal.Dat was not loaded: entry " + std::to_string(c.entry) + " " + why + kKept);
+      for (int i = 1; i <= 64; ++i) ASSERT_EQ(factors(i), 7.0f) << what << ": entry " << i;
     } else {
       EXPECT_TRUE(dialogs.messages.empty()) << what;
       EXPECT_EQ(factors(c.entry), c.taken) << what;
@@ -128,8 +139,9 @@ TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
     file += after;
     std::ofstream(kCalibrationFileName, std::ios::binary) << file;
     factors.Fill(0.0f);
-    dialogs.QueueAnswer(Answer::Cancel);  // the own block's "-3" or "1E+39" refuses the file
+    dialogs.messages.clear();
     LoadCalibrationFactors(factors, block, dialogs);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the own block's \"-3\" refuses the file";
     std::string expected;
     for (int i = 1; i <= 64; ++i) {
       const bool own = i >= block && i < block + kCalibrationBlockSize;
@@ -165,19 +177,22 @@ TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
   }
 }
 
-TEST_F(CalibrationFileTest, ShortFileShowsTheLoaderBoxAtTheMissingEntryAndTakesNothing) {
-  WriteValues(63, 2.0f);
-  factors(63) = 7;
-  factors(64) = 7;
-  LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].title,
-            "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 62 Occured");
-  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
-  EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
-  // Cancel: the file is not taken at all, not even the entries read before the missing one.
-  EXPECT_EQ(factors(63), 7.0f);
-  EXPECT_EQ(factors(64), 7.0f);
+// A file that ends early gives the same at every read: one OK box says how many entries it
+// holds, and nothing is taken, not even the entries before the missing ones.
+TEST_F(CalibrationFileTest, AShortFileIsRefusedInOneBoxAndTakesNothing) {
+  for (const int count : {63, 1}) {
+    WriteValues(count, 2.0f);
+    factors.Fill(7.0f);
+    dialogs.messages.clear();
+    LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << count;
+    EXPECT_EQ(dialogs.messages[0].title, kLoadTitle);
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+    EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text, "Qor8Cal.Dat was not loaded: it holds " + std::to_string(count) +
+                                            (count == 1 ? " entry" : " entries") + " where 64 are needed." + kKept);
+    for (int i = 1; i <= 64; ++i) ASSERT_EQ(factors(i), 7.0f) << count << ": entry " << i;
+  }
 }
 
 // A file that cannot be a calibration file is refused by name and changes nothing; a
@@ -191,7 +206,8 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title,
               "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 13 Occured");
-    EXPECT_EQ(dialogs.messages[0].text, "The file Qor8Cal.Dat is not a data file of this program.");
+    EXPECT_EQ(dialogs.messages[0].text, "The file Qor8Cal.Dat is not a data file of this program.\r\nCancel: "
+                                        "Qor8Cal.Dat is not loaded. The calibration factors in force stay as they were.");
     EXPECT_EQ(factors(1), 4.0f);
   }
   std::string whole = "\xEF\xBB\xBF" "1.125\r\n";
@@ -208,7 +224,9 @@ TEST_F(CalibrationFileTest, MissingFileAsksOncePerRetryAndLeavesTheDefaults) {
   dialogs.QueueAnswer(Answer::Retry);
   LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].text, "File not found: Qor8Cal.Dat");
+  EXPECT_EQ(dialogs.messages[1].text, "File not found: Qor8Cal.Dat\r\nCancel: Qor8Cal.Dat is not loaded. The "
+                                      "calibration factors in force stay as they were.");
+  EXPECT_EQ(dialogs.messages[1].buttons, Buttons::RetryCancel);
   EXPECT_EQ(factors(17), 1.0f);
   EXPECT_EQ(factors(1), 0.0f);
 }

@@ -27,10 +27,6 @@ std::string NotLoadedText(const std::string& file, const std::string& reason, co
   return file + " was not loaded: " + reason + " " + kept;
 }
 
-std::string MissingNumberText(const std::string& file, const MissingNumber& missing, const std::string& kept) {
-  return NotLoadedText(file, NoNumberReason(missing), kept);
-}
-
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept) {
   return "Cancel: " + file + " is not loaded. " + kept;
 }

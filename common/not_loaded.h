@@ -24,9 +24,6 @@ std::string OutOfRangeReason(const MissingNumber& item);
 // again cannot change (no Retry).
 std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept);
 
-// "<file> was not loaded: <where> holds no number where a number is needed ("<item>"). <kept>"
-std::string MissingNumberText(const std::string& file, const MissingNumber& missing, const std::string& kept);
-
 // The line a Retry/Cancel box of a load adds under the error: "Cancel: <file> is not loaded. <kept>"
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept);
 

@@ -1,5 +1,5 @@
 // Fuzz target: the custom waveshape file. The input is written as "wave.dat" and read through
-// the Custom Shape command of a started shock program in demo mode (a read error's box answered
+// the Custom Shape command of a started shock program in demo mode (an open error's box answered
 // with Cancel). Whatever the file holds, the command must end without a hang, a crash or
 // undefined behaviour; the table is either the one before or 1024 numbers, and the reference
 // pulse and drive table built from it stay finite and within range.

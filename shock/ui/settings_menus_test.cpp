@@ -158,7 +158,7 @@ TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
 // least) and where the command's file is never taken.
 TEST_F(SettingsMenusTest, ACancelledOrRefusedCommandLeavesTheSettingsAsTheyWere) {
   Demo();
-  std::string shortWave;  // 500 values of the 1024: refused at the 501st read (Cancel)
+  std::string shortWave;  // 500 values of the 1024: refused
   for (int i = 0; i < 500; ++i) shortWave += "0.5\r\n";
   std::ofstream("short.dat", std::ios::binary) << shortWave;
   struct Case {

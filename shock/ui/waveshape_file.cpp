@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/file_command_dialogs.h"
+#include "common/not_loaded.h"
 #include "common/number_format.h"
 #include "common/run_time_error.h"
 #include "shock/engine/shock_settings.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kPattern = "QorWaveC.*";
 constexpr const char* kOpenTitle = "Qor-8 Open Custom Waveshape";
+constexpr const char* kKeptText = "The waveshape in force stays as it was.";
 
 constexpr std::string_view kClassicalShapes[] = {
     "mnuShockShapeHalfsine", "mnuShockShapeTriangle", "mnuShockShapeTrap",
@@ -26,21 +28,27 @@ float ParseWaveshapeValue(const std::string& item) {
   return SeqReader::NumberOf(item).value;  // 6 beyond a Single, or not 0 but too small for one
 }
 
-std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging) {
-  std::string item;
+std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging) {
   for (int i = 0; i < kWaveshapeValues; ++i) {
-    step([&] { item = reader.ReadText(); });
-    if (!IsNumericText(item)) return MissingNumber{"value " + std::to_string(i + 1), item};
-    // Taken apart from the read, so Retry meets the same item again instead of the next one.
-    step([&] { staging(i) = ParseWaveshapeValue(item); });
-  }
-  step([&] {
-    for (int i = 0; i < kWaveshapeValues; ++i) {
-      if (staging(i) != 0.0f) return;
+    std::string item;
+    try {
+      item = reader.ReadText();
+    } catch (const RunTimeError&) {  // 62: the file ends before the last value
+      return "it holds " + std::to_string(i) + (i == 1 ? " value" : " values") + " where " +
+             std::to_string(kWaveshapeValues) + " are needed.";
     }
-    throw RunTimeError(kErrInvalidCall, kNoPulseText);
-  });
-  return std::nullopt;
+    const MissingNumber value{"value " + std::to_string(i + 1), item};
+    if (!IsNumericText(item)) return NoNumberReason(value);
+    try {
+      staging(i) = ParseWaveshapeValue(item);
+    } catch (const RunTimeError&) {  // 6: beyond a Single, or not 0 but too small for one
+      return OutOfRangeReason(value);
+    }
+  }
+  for (int i = 0; i < kWaveshapeValues; ++i) {
+    if (staging(i) != 0.0f) return std::nullopt;
+  }
+  return kNoPulseReason;
 }
 
 void ShockShapeCustomClick(ShockContext& ctx) {
@@ -52,17 +60,20 @@ void ShockShapeCustomClick(ShockContext& ctx) {
        kPattern});
   if (chosen.cancelled || IsCancelledName(chosen.fileName, kPattern)) return;
 
-  PulseArray staging = ctx.state.tables.CustomWaveshape;
+  // Retry only where it may pass: the open (a file missing or locked for now). What the file
+  // holds is read from memory and gives the same at every read: a refusal gets one OK box.
+  StepBoxTitle errorBox;
+  errorBox.fileName = chosen.fileName;
+  errorBox.note = NotLoadedOnCancel(chosen.fileName, kKeptText);
   SeqReader reader;
-  std::optional<MissingNumber> missing;
-  const bool read = RunStep(ctx.dialogs, [&](Step& step) {
-    step([&] { reader.Open(chosen.fileName, kWaveshapeMaxBytes); });
-    missing = ReadWaveshape(step, reader, staging);
-  });
-  if (!read) return;
-  if (missing) {
-    ctx.dialogs.MessageBox(MissingNumberText(chosen.fileName, *missing, "The waveshape in force stays as it was."),
-                           kOpenTitle, Buttons::Ok, Icon::Warning);
+  if (!RunStep(ctx.dialogs, [&](Step& step) { step([&] { reader.Open(chosen.fileName, kWaveshapeMaxBytes); }); },
+               errorBox)) {
+    return;
+  }
+  PulseArray staging = ctx.state.tables.CustomWaveshape;
+  if (const auto refusal = ReadWaveshape(reader, staging)) {
+    ctx.dialogs.MessageBox(NotLoadedText(chosen.fileName, *refusal, kKeptText), kOpenTitle, Buttons::Ok,
+                           Icon::Warning);
     return;
   }
   for (int i = 0; i < kWaveshapeValues; ++i) ctx.state.tables.CustomWaveshape(i) = staging(i);

@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/not_loaded.h"
 #include "common/seq_file.h"
-#include "common/step_runner.h"
 #include "shock/engine/pulse_arrays.h"
 #include "shock/engine/shock_context.h"
 
@@ -23,20 +21,21 @@ inline constexpr std::size_t kWaveshapeMaxBytes = 4u << 20;
 // for it, raises 6.
 float ParseWaveshapeValue(const std::string& item);
 
-// What refuses a waveshape whose values are all 0 (5 "Invalid procedure call or argument").
-inline constexpr const char* kNoPulseText = "The waveshape has no value other than 0: it gives no pulse.";
+// Why a waveshape whose values are all 0 is refused.
+inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pulse.";
 
-// Reads values 0 to 1023 into `staging`, each read as a guarded statement of `step`, then
-// refuses a waveshape with no value other than 0 (a guarded statement too). An item that holds
-// no number (empty, a word, "nan") ends the read: it is returned, and the waveshape is not one
-// to load.
-std::optional<MissingNumber> ReadWaveshape(Step& step, SeqReader& reader, PulseArray& staging);
+// Reads values 0 to 1023 into `staging`. Returns why the file is not a waveshape to load, if it
+// is not, naming the value at fault: one that holds no number (empty, a word, "nan"), one out of
+// the single range, a file that ends before the 1024th value, or values that are all 0. What
+// `staging` then holds is not to be used.
+std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging);
 
-// "Custom Shape": the open dialog; the file read into a staging table (a failing read shows the
-// Retry/Cancel box). Only a whole read replaces `CustomWaveshape`, unchecks the classical shapes,
-// checks Custom Shape, sets P(1) := 9 and applies the profile; a cancelled dialog, Cancel, an
-// all-zero waveshape refused and a file with an item that holds no number (one box names the
-// file and the value) leave the table, the shape, its code and the marks as they were.
+// "Custom Shape": the open dialog; the file opened (a failing open shows the Retry/Cancel box,
+// naming the file) and read into a staging table. Only a whole read replaces `CustomWaveshape`,
+// unchecks the classical shapes, checks Custom Shape, sets P(1) := 9 and applies the profile; a
+// cancelled dialog, Cancel at the open and a file refused for what it holds (one OK box names
+// the file, the value and that the waveshape in force stays) leave the table, the shape, its
+// code and the marks as they were.
 void ShockShapeCustomClick(ShockContext& ctx);
 
 }  // namespace qor8

@@ -54,56 +54,78 @@ TEST_F(WaveshapeTest, OnePerLineEightPerLineAndLongerFilesGiveTheSameTable) {
   EXPECT_EQ(dialogs.fileDialogs.at(0).fileName, "QorWaveC.*");
 }
 
-TEST_F(WaveshapeTest, AFailedReadKeepsThePreviousTableWhole) {
+// A file refused for what it holds gives the same at every read: one OK box names the file, the
+// value and what stays in force, and nothing changes.
+TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableWhole) {
   struct Case {
     const char* name;
     std::string text;
-    int error;  // 0: an item that holds no number
-    const char* item = "";
+    std::string reason;
   };
   // 500 good values, the bad one, then more than enough good ones.
   const std::string good = Values(500, 8), more = Values(1024, 1);
   std::string zeros;
-  for (int i = 0; i < 1024; ++i) zeros += "0,-0.0\r\n";
-  for (const Case& c : {Case{"shorter", Values(1000, 1), 62}, Case{"word", good + "abc\r\n" + more, 0, "abc"},
-                        Case{"empty", good + ",,\r\n" + more, 0, ""}, Case{"nan", good + "nan\r\n" + more, 0, "nan"},
-                        Case{"beyond", good + "1E39\r\n" + more, 6}, Case{"too small", good + "1E-50\r\n" + more, 6},
-                        Case{"zeros", zeros, 5}}) {
+  for (int i = 0; i < 512; ++i) zeros += "0,-0.0\r\n";
+  const std::string noNumber = " holds no number where a number is needed (\"";
+  for (const Case& c :
+       {Case{"shorter", Values(1000, 1), "it holds 1000 values where 1024 are needed."},
+        Case{"one value", "0.5\r\n", "it holds 1 value where 1024 are needed."},
+        Case{"blank lines after", Values(1023, 1) + "\r\n \r\n", "it holds 1023 values where 1024 are needed."},
+        Case{"empty file", "", "it holds 0 values where 1024 are needed."},
+        Case{"word", good + "abc\r\n" + more, "value 501" + noNumber + "abc\")."},
+        Case{"empty", good + ",,\r\n" + more, "value 501" + noNumber + "\")."},
+        Case{"nan", good + "nan\r\n" + more, "value 501" + noNumber + "nan\")."},
+        Case{"beyond", good + "1E39\r\n" + more, "value 501 holds a number out of range (\"1E39\")."},
+        Case{"far beyond", good + "-1e400\r\n" + more, "value 501 holds a number out of range (\"-1e400\")."},
+        Case{"too small", good + "1e-400\r\n" + more, "value 501 holds a number out of range (\"1e-400\")."},
+        Case{"zeros", zeros, "every value is 0: it gives no pulse."}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
-    if (c.error != 0) {
-      dialogs.QueueAnswer(Answer::Retry);  // the same item fails again
-      dialogs.QueueAnswer(Answer::Cancel);
-    }
     ctx.state.run.EqualizedFlag = 1;
     ctx.Params(kParamShape) = 1;
     forms.SetChecked("mnuShockShapeHalfsine", true);
     forms.SetChecked("mnuShockShapeCustom", false);
     Open(c.name);
-    if (c.error == 0) {
-      // Reading it again gives the same: one box names the file and the value, nothing to retry.
-      ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
-      EXPECT_EQ(dialogs.messages[0].title, "Qor-8 Open Custom Waveshape") << c.name;
-      EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
-      EXPECT_EQ(dialogs.messages[0].text, std::string(c.name) +
-                                              " was not loaded: value 501 holds no number where a number is needed (\"" +
-                                              c.item + "\"). The waveshape in force stays as it was.");
-    } else {
-      ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
-      EXPECT_EQ(dialogs.messages[0].title, "Error # " + std::to_string(c.error) + " Occured") << c.name;
-      EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
-    }
-    if (c.error == 5) {
-      EXPECT_EQ(dialogs.messages[0].text, kNoPulseText);
-    }
-    EXPECT_EQ(ctx.state.tables.CustomWaveshape(0), -1) << c.name;
-    EXPECT_EQ(ctx.state.tables.CustomWaveshape(1023), -1) << c.name;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.messages[0].title, "Qor-8 Open Custom Waveshape") << c.name;
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok) << c.name;
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string(c.name) + " was not loaded: " + c.reason + " The waveshape in force stays as it was.");
+    for (int i = 0; i <= 1024; ++i) ASSERT_EQ(ctx.state.tables.CustomWaveshape(i), -1) << c.name << i;
     EXPECT_EQ(ctx.state.run.EqualizedFlag, 1) << "no profile applied: " << c.name;
     // The shape in force, its code (what a saved profile holds) and its mark stay.
     EXPECT_EQ(ctx.Params(kParamShape), 1) << c.name;
     EXPECT_TRUE(forms.Checked("mnuShockShapeHalfsine")) << c.name;
     EXPECT_FALSE(forms.Checked("mnuShockShapeCustom")) << c.name;
   }
+}
+
+// The open may pass on a retry (a file put in place, a lock gone): its box names the file and
+// offers Retry; Cancel leaves everything as it was.
+TEST_F(WaveshapeTest, AFailedOpenOffersRetryNamingTheFile) {
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    if (dialogs.messages.size() == 2) Write("late.dat", Values(1024, 1));  // in place for the second retry
+  };
+  dialogs.QueueAnswer(Answer::Retry);
+  dialogs.QueueAnswer(Answer::Retry);
+  Open("late.dat");
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error # 53 Occured");
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "File not found: late.dat\r\nCancel: late.dat is not loaded. The waveshape in force stays as it was.");
+  EXPECT_FLOAT_EQ(ctx.state.tables.CustomWaveshape(1023), 1.023f);
+  EXPECT_EQ(ctx.Params(kParamShape), 9);
+
+  dialogs.onMessage = nullptr;
+  dialogs.messages.clear();
+  ctx.Params(kParamShape) = 1;
+  dialogs.QueueAnswer(Answer::Cancel);
+  Open("missing.dat");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::RetryCancel);
+  EXPECT_FLOAT_EQ(ctx.state.tables.CustomWaveshape(1023), 1.023f);
+  EXPECT_EQ(ctx.Params(kParamShape), 1);
 }
 
 TEST_F(WaveshapeTest, ACancelledDialogKeepsTheShapeInForce) {

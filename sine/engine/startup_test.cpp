@@ -40,7 +40,9 @@ TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) 
   // The text names the file as well: a title bar may be cut.
   EXPECT_EQ(dialogs.messages.front().text,
             "File not found: QorFileS.000\r\nCancel: QorFileS.000 is not loaded. The built-in profile stays in force.");
-  EXPECT_EQ(dialogs.messages.back().text, "File not found: Qor8Cal.Dat");
+  EXPECT_EQ(dialogs.messages.back().text,
+            "File not found: Qor8Cal.Dat\r\nCancel: Qor8Cal.Dat is not loaded. The calibration factors in force stay as "
+            "they were.");
   EXPECT_EQ(ctx.state.run.Frequency, 5.0f);
   EXPECT_EQ(ctx.state.profile.ProfileEndFrequency, 5000.0f);
   EXPECT_EQ(ctx.Params(kSineUpdateRate), 20.0f);
