@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -217,13 +218,25 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
     return titles;
   }
 
-  int LastDriveWord() const {
-    int word = -1;
-    for (const std::string& line : SimLog()) {
-      const auto f = Fields(line);
-      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") word = std::stoi(f[GetParam().driveField]);
+  // The drive words latched on card 0 from log line `from` on.
+  std::vector<int> DriveWordsFrom(std::size_t from = 0) const {
+    const std::vector<std::string> log = SimLog();
+    std::vector<int> words;
+    for (std::size_t i = from; i < log.size(); ++i) {
+      const auto f = Fields(log[i]);
+      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[GetParam().driveField]));
     }
-    return word;
+    return words;
+  }
+  int LastDriveWord() const {
+    const std::vector<int> words = DriveWordsFrom();
+    return words.empty() ? -1 : words.back();
+  }
+  // A drive word above 0 reached the card from log line `from` on (a shock equalization drives
+  // only while its pulses fire and ends with the drive off).
+  bool DrivenFrom(std::size_t from) const {
+    const std::vector<int> words = DriveWordsFrom(from);
+    return std::any_of(words.begin(), words.end(), [](int word) { return word > 0; });
   }
 
   // The windows shown besides the main window.
@@ -317,8 +330,9 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   Xdotool("key Escape");
   ASSERT_TRUE(WaitFor([this] { return Windows().size() == 1; }, 10s)) << "Escape left the menu open";
 
+  const std::size_t beforeStart = SimLog().size();
   Xdotool("key s");
-  ASSERT_TRUE(WaitFor([this] { return LastDriveWord() > 0; }, 30s)) << "the start key did not start";
+  ASSERT_TRUE(WaitFor([&] { return DrivenFrom(beforeStart); }, 30s)) << "the start key did not start";
   Xdotool("key --delay 100 t a");
   EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 10s)) << "the abort key left the drive on";
   std::vector<std::string> opened;

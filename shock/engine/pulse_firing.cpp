@@ -88,6 +88,7 @@ void MeasurePeak(ShockContext& ctx) {
 }  // namespace
 
 bool FireShockPulse(ShockContext& ctx) {
+  const MeasuredPulseScope measured(ctx);
   if (PciCard(ctx)) {
     if (Demo(ctx)) SimulateResponse(ctx);
     if (!Demo(ctx)) FillOutputBuffers(ctx);
@@ -120,9 +121,18 @@ void ComputeDriveLevel(ShockContext& ctx) {
 }
 
 bool SendDriveLevel(ShockContext& ctx) {
-  if (Demo(ctx) || !PciCard(ctx)) return true;
+  if (!PciCard(ctx)) return true;
   BoardState& b = ctx.board;
-  b.DacWordA = static_cast<std::int16_t>(ctx.state.pulse.DriveLevel);
+  if (ctx.state.busy.MeasuredPulse) {
+    if (Demo(ctx)) return true;
+    b.DacWordA = static_cast<std::int16_t>(ctx.state.pulse.DriveLevel);
+  } else {
+    // Outside a pulse the register stands at 0, in demo mode too while a card is open and a
+    // word may stand on it (demo mode chosen during a run leaves the run's word behind).
+    const bool wordStands = b.DacWordA != 0 || b.DacWordB != 0;
+    if (b.BoardHandle < 0 || (Demo(ctx) && !wordStands)) return true;
+    b.DacWordA = 0;
+  }
   b.DacWordB = 0;
   BoardContext board = ctx.Board();
   return RunBoardStep(board, [&] { WriteSerial24(board, b.DacWordA, b.DacWordB); });

@@ -11,11 +11,12 @@ namespace qor8 {
 // (40 x PulseLevelFactor x ReferencePulse x SystemGain plus +/-5 counts of noise, held within
 // +/-32767); otherwise the output buffers are rebuilt from the drive table, the drive level is
 // computed and sent, the card (or both cards) set up and fired and the blocks copied into
-// `ScanData` and, 120 elements later, `ScanDataSlave`. Then, whatever the interface, the shock
-// is counted and channel 1's peak measured: `MeasuredPeak` in g, at least 0.1 (0 with another
-// interface). Returns false when the drive level, the set-up, the firing or the read failed
-// (its box shown): the pulse is then neither measured nor counted, the buffers of the last
-// pulse stay, and the caller takes nothing from it.
+// `ScanData` and, 120 elements later, `ScanDataSlave`; the whole pulse runs in a
+// MeasuredPulseScope, the only place the drive reaches the card. Then, whatever the interface,
+// the shock is counted and channel 1's peak measured: `MeasuredPeak` in g, at least 0.1 (0 with
+// another interface). Returns false when the drive level, the set-up, the firing or the read
+// failed (its box shown): the pulse is then neither measured nor counted, the buffers of the
+// last pulse stay, and the caller takes nothing from it.
 bool FireShockPulse(ShockContext& ctx);
 
 // `DriveLevel` for the next pulse: Automatic mode (PCI card) PulseLevelFactor x 10 x TestLevel x
@@ -23,8 +24,11 @@ bool FireShockPulse(ShockContext& ctx);
 // ManualLevel x 100; otherwise kept. Always held within 0..min(4000, P(27) x 400); NaN gives 0.
 void ComputeDriveLevel(ShockContext& ctx);
 
-// `DriveLevel` into the outboard drive register (DacWordA; DacWordB := 0). Nothing in demo mode
-// or with another interface than the PCI card. False when the write failed (its box shown).
+// Within a measured pulse (FireShockPulse), `DriveLevel` into the outboard drive register
+// (DacWordA; DacWordB := 0), nothing in demo mode. Elsewhere (a set-up change, a menu) the
+// register gets 0 and so do the words: outside a pulse nothing stands on the attenuator, also
+// when demo mode was chosen during a run with a word on an open card. Nothing with another
+// interface than the PCI card. False when the write failed (its box shown).
 bool SendDriveLevel(ShockContext& ctx);
 
 }  // namespace qor8

@@ -1,5 +1,7 @@
 #include "shock/engine/shock_board.h"
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -16,15 +18,32 @@
 namespace qor8 {
 namespace {
 
+// What a pulse outside a run phase plays on both outputs: the midpoint word (0 V) throughout.
+// The card reads it while it plays, so it lives as long as the program and nothing writes it.
+std::int16_t* ZeroDriveBuffer() {
+  static std::array<std::int16_t, kShockOutputLength + 1> buffer = [] {
+    std::array<std::int16_t, kShockOutputLength + 1> words{};
+    words.fill(static_cast<std::int16_t>(std::uint16_t{32768}));
+    return words;
+  }();
+  return buffer.data();
+}
+
 bool InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
   if (ctx.state.run.DemoMode == 1.0f) return true;
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
+  // Only a measured pulse plays the drive: any other set-up (the priming pulse of the hardware
+  // start-up) goes out at zero drive, whatever words and buffers the last pulse left.
+  const bool measured = ctx.state.busy.MeasuredPulse;
+  if (!measured) b.DacWordA = b.DacWordB = 0;
+  std::int16_t* out0 = measured ? &b.OutputBuffer(0) : ZeroDriveBuffer();
+  std::int16_t* out1 = measured ? &ctx.state.pulse.OutputBuffer2(0) : ZeroDriveBuffer();
   SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
   return RunBoardStep(board, [&] {
     const std::int32_t h = b.BoardHandle;
     SetBoardOptions(b, h);
-    ProgramOutputs(b, h, 1, 1, &b.OutputBuffer(0), &ctx.state.pulse.OutputBuffer2(0));
+    ProgramOutputs(b, h, 1, 1, out0, out1);
     ProgramDigitalPorts(board, kShockPortB);
     WriteSerial24(board, b.DacWordA, b.DacWordB);
     StartInput(b, h, 0, 1, adcBuffer);

@@ -14,11 +14,29 @@ inline constexpr AcquisitionSettings kShockAcquisition{5120.0f, kShockOutputLeng
 // Port B of a card set for pulses.
 inline constexpr std::int16_t kShockPortB = 4;
 
+// While it lives, a pulse of a run phase is on the cards and its block is measured: the card
+// set-up plays the drive buffers at the drive words and the drive register takes the drive
+// level. Outside it no drive reaches the shaker: a set-up plays the zero-drive buffer at
+// attenuator 0 and the drive register is sent 0, whatever the last pulse or level left.
+class MeasuredPulseScope {
+ public:
+  explicit MeasuredPulseScope(ShockContext& ctx) : mark_(ctx.state.busy.MeasuredPulse), outer_(mark_) {
+    mark_ = true;
+  }
+  ~MeasuredPulseScope() { mark_ = outer_; }
+  MeasuredPulseScope(const MeasuredPulseScope&) = delete;
+  MeasuredPulseScope& operator=(const MeasuredPulseScope&) = delete;
+
+ private:
+  bool& mark_;
+  bool outer_;
+};
+
 // With the PCI card interface: the acquisition constants, gains and scales, then (unless in
-// demo mode) the cards opened, the first set up and one pulse fired at the present drive word,
-// or with 16 channels both cards (the slave scanning with the gains of channels 9-16); a set-up
-// that failed fires nothing. Then the channel menus and the status panel. Demo mode returns
-// before the cards and the menus.
+// demo mode) the cards opened, the first set up and one priming pulse fired at zero drive
+// (attenuator 0, the zero-drive buffer), or with 16 channels both cards (the slave scanning
+// with the gains of channels 9-16); a set-up that failed fires nothing. Then the channel menus
+// and the status panel. Demo mode returns before the cards and the menus.
 void StartHardware(ShockContext& ctx);
 
 // The constants (SampleRate = 1280 x 2^(P(13) - 1)), Params(16) := 5, DacWordA := DacWordB := 0,
@@ -27,9 +45,10 @@ void StartHardware(ShockContext& ctx);
 void ConfigureAcquisition(ShockContext& ctx);
 
 // Sets up the card BoardHandle for one pulse: both outputs playing their buffers once per
-// software trigger, port B 4, the present drive words, a block of ScanCount scans started by
-// the software trigger into AdcBuffer (master) or AdcBufferSlave (slave). A failure ends it with
-// one "Error!" box and gives false. Nothing in demo mode (true).
+// software trigger, port B 4, the present drive words (inside a MeasuredPulseScope; else both
+// outputs play the zero-drive buffer, the drive words are set to 0 and sent), a block of
+// ScanCount scans started by the software trigger into AdcBuffer (master) or AdcBufferSlave
+// (slave). A failure ends it with one "Error!" box and gives false. Nothing in demo mode (true).
 bool InitBoardMaster(ShockContext& ctx);
 bool InitBoardSlave(ShockContext& ctx);
 

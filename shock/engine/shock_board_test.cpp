@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -110,6 +114,43 @@ TEST_F(ShockBoardTest, BlockThatNeverCompletesTimesOutAndStillDisarms) {
   EXPECT_EQ(routines.back(), "daqAdcDisarm");
 }
 
+// The cards as a full-level pulse leaves them: its drive words kept and a drive in the output
+// buffers. Set up and fired again outside a run's pulse (the priming pulse of a set-up), the
+// card latches attenuator 0 before the trigger, plays nothing and reads noise; inside a run's
+// pulse the same set-up drives the shaker.
+TEST_F(ShockBoardTest, OnlyARunsPulseDrivesTheShaker) {
+  for (const bool inARunsPulse : {false, true}) {
+    SCOPED_TRACE(inARunsPulse ? "in a run's pulse" : "outside a run's pulse");
+    OpenCards(1, 1);
+    const std::size_t from = SimLog().size();
+    ctx.board.DacWordA = 4000;
+    for (int i = 0; i <= 1120; ++i) {
+      const double volts = i < 1024 ? 5.0 * std::sin(i * 0.2) : 0.0;
+      ctx.board.OutputBuffer(i) = static_cast<std::int16_t>(static_cast<std::uint16_t>(32768 + volts * 3276.8));
+      ctx.state.pulse.OutputBuffer2(i) = 0;  // offset binary: full scale below 0 V
+    }
+    std::optional<MeasuredPulseScope> scope;
+    if (inARunsPulse) scope.emplace(ctx);
+    InitBoardMaster(ctx);
+    ASSERT_TRUE(FirePulse(ctx));
+    const std::vector<std::string> log = SimLog();
+    std::string latched = "none";
+    for (std::size_t i = from; i < log.size() && log[i].rfind("daqDacWaveSoftTrig", 0) != 0; ++i) {
+      if (log[i].rfind("REG24 0 ", 0) == 0) latched = log[i];
+    }
+    int peak = 0;
+    for (int i = 0; i < 8 * 1024; i += 8) peak = std::max(peak, std::abs(static_cast<int>(ctx.board.AdcBuffer(i))));
+    if (inARunsPulse) {
+      EXPECT_EQ(latched, "REG24 0 4000 0");
+      EXPECT_GT(peak, 1000);
+    } else {
+      EXPECT_EQ(latched, "REG24 0 0 0");
+      EXPECT_LT(peak, 50) << "the shaker moved";
+      EXPECT_EQ(ctx.board.DacWordA, 0);
+    }
+  }
+}
+
 // A pulse fired at a drive word whose block is lost (a read that fails, or a block that never
 // completes): its box comes with the drive register already 0 on the card, before the disarm.
 struct LostBlock {
@@ -129,6 +170,7 @@ TEST_P(ShockBoardLostBlockTest, TheBoxComesWithTheDriveAlreadyOff) {
   OpenBoards(board);
   ctx.board.BoardHandle = ctx.board.MasterHandle;
   ctx.board.DacWordA = 400;
+  const MeasuredPulseScope measured(ctx);  // a run's pulse: the set-up latches its word
   InitBoardMaster(ctx);
   HoldBlocks(GetParam().hold);
   clock.step = 100;

@@ -67,6 +67,7 @@ struct ShockRemote {
 struct ShockBusy {
   bool Startup = false;
   bool Pulse = false;
+  bool MeasuredPulse = false;  // a run phase's pulse is on the cards: its block is measured
   bool SettlingTick = false, RepetitionTick = false, PollTick = false;
 };
 
