@@ -742,6 +742,31 @@ TEST_F(RandomEndToEndTest, RemoteAbortInputStopsTheDriveAtOnce) {
   ExpectProgramGoesOn();
 }
 
+// Field-data control whose equalization curve is gone when the test is aborted: the abort
+// rebuilds the drive from the curve and names the missing file in a box, which comes up with
+// the shaker already off.
+TEST_F(RandomEndToEndTest, AnEqualizationCurveBoxAtTheAbortComesWithTheDriveOff) {
+  UseSim();
+  WriteDefaultProfile({.testSeconds = 600});
+  Launch();
+  std::string curve;
+  for (int i = 0; i < Ctx().state.spectra.SpectrumLength; ++i) curve += "0.0001\r\n";
+  std::ofstream("Qor8Equal.001", std::ios::binary) << curve;
+  Ctx().state.profile.EqualFileName = "Qor8Equal.001";
+  Ctx().forms.SetChecked("mnuTestControlFDR", true);
+  StartThroughMailbox();
+  TickUntil([&] { return LastDriveWord() > 0; }, 40);
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  fs::remove("Qor8Equal.001");
+  driveWhenShown.clear();
+
+  Abort();
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  ASSERT_FALSE(driveWhenShown.empty()) << "the missing curve was not named";
+  EXPECT_NE(driveWhenShown.front().text.find("Qor8Equal.001"), std::string::npos) << driveWhenShown.front().text;
+  EXPECT_EQ(driveWhenShown.front().driveWord, 0) << "the shaker was still driven while the box was up";
+}
+
 TEST_F(RandomEndToEndTest, OverTestAbortsWithItsBoxAndTheDriveAlreadyOff) {
   // The rig's gain goes up tenfold 20 s into the test: the control level passes the abort limit.
   UseSim(OneCard(), "20:10");

@@ -8,6 +8,7 @@
 #include "common/step_runner.h"
 #include "random/engine/drive_limit.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
 #include "random/engine/tone_overlays.h"
 
 namespace qor8 {
@@ -112,15 +113,21 @@ void RunProfilePart(RandomContext& ctx) {
 
 // The stored equalization curve replaces the drive spectrum, N values from line 0, each held
 // under the equalization ceiling. A file that cannot be opened or is refused leaves the drive
-// spectrum as it is and is named in one box; no retry inside the tick.
+// spectrum as it is and is named in one box, which comes with the drive off (a running test
+// paused): an abort or a sweep step inside the tick reaches it with the shaker driven. No retry
+// inside the tick.
 void ReplaceDriveWithEqualizationCurve(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
   const std::string& name = ctx.state.profile.EqualFileName;
   try {
     const EqualizationLoad load =
         LoadEqualizationCurve(name, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
-    if (!load.refusal.empty()) ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
+    if (!load.refusal.empty()) {
+      HoldDriveForBox(ctx);
+      ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
+    }
   } catch (const RunTimeError& error) {
+    HoldDriveForBox(ctx);
     ctx.dialogs.MessageBox(name + "\r\n" + error.description(), ErrorBoxTitle(error.number()));
   }
 }

@@ -18,16 +18,18 @@ inline constexpr char kRandomFileLetter = 'R';
 // "&New Profile": two points at 0.001 from 2.5 to 500 Hz (times the range multiplier), rows 3
 // to 32 cleared, the plot redrawn, then `showProfileEditor`.
 void FileNewClick(RandomContext& ctx, const std::function<void()>& showProfileEditor);
-// "&Open Profile" and "Open Qor-4 Profile": read into a staging copy, committed whole; then
-// the title label, P(31) 0 taken as 5, the hardware start-up, the re-initialisation, the plot.
+// "&Open Profile" and "Open Qor-4 Profile": read into a staging copy, committed whole; then,
+// with the update ticks held, the title label, P(31) 0 taken as 5, the hardware start-up, the
+// re-initialisation and the plot, before any box of the load; then the system-limit warnings.
 void FileOpenProfileClick(RandomContext& ctx);
 void FileOpenLegacyProfileClick(RandomContext& ctx);
 // "&Save Profile".
 void FileSaveProfileClick(RandomContext& ctx);
 
-// Loads the curve file into `DriveSpectrum` (see LoadEqualizationCurve) as a guarded step with
-// the Retry/Cancel box; a file with more values than the lines setting takes the first
-// `SpectrumLength` with a warning. Returns true when a whole curve was loaded.
+// Loads the curve file into `DriveSpectrum` (see LoadEqualizationCurve): a file that cannot be
+// opened gets the Retry/Cancel box, a refused one a single box naming it; a file with more values
+// than the lines setting takes the first `SpectrumLength` with a warning. Returns true when a
+// whole curve was loaded.
 bool LoadEqualizationFile(RandomContext& ctx, const std::string& path);
 // "Save Equalization Curve" and "Open Equalization Curve".
 void FileSaveEqualClick(RandomContext& ctx);

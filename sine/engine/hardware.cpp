@@ -30,7 +30,8 @@ std::string Hz(float f) { return Number(f) + " Hz"; }
 // the profile as a whole) and says what the check does about it.
 void Warn(SineContext& ctx, int row, const std::string& text) {
   std::string name = ctx.state.profile.ProfileFileName;
-  name.erase(0, name.find_first_not_of(' '));
+  name.erase(0, std::min(name.size(), name.find_first_not_of(" \\")));  // the panel's indent and folder mark
+  if (name.empty()) name = "The profile";
   if (row > 0) name += ", row " + std::to_string(row);
   ctx.dialogs.MessageBox(name + ": " + text, kProfileCheckTitle, Buttons::Ok, Icon::None);
 }
