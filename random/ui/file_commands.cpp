@@ -36,8 +36,6 @@ const FileDialogSpec& OpenEqualDialog() {
   return setup;
 }
 
-void SayNoTestData(Dialogs& dialogs) { dialogs.MessageBox(kNoTestDataText, {}, Buttons::Ok, Icon::Information); }
-
 // What follows a committed read, before the box of the settings not taken as written: the title,
 // the settings held in range, the hardware start-up, the re-initialisation (which stops a running
 // test) and the plot, with the update ticks held throughout.
@@ -148,30 +146,12 @@ void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture) {
 }
 
 void FileExportClick(RandomContext& ctx) {
-  ProfileAndFiles& p = ctx.state.profile;
-  if (!TestDataTaken(ctx.state.spectra)) {
-    SayNoTestData(ctx.dialogs);
-    return;
-  }
-  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
-                              "All Test Data(QorDataR.*)| QorDataR.*| All Files (*.*)| *.* ",
-                              "QorDataR.*"};
-  ChosenFileName chosen(p.ExportFileName);
-  bool dataGone = false;
-  RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
-    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
-    p.TestTitle = PresentTestTitle(ctx);
-    chosen.Lend();  // the export writes the file `ExportFileName` names
-    // An abort taken while the dialog or a failure's box was up has cleared the averages: the
-    // plain box once, not an error box to retry.
-    step([&] {
-      dataGone = !TestDataTaken(ctx.state.spectra);
-      if (!dataGone) ctx.report().ExportTestData();
-    });
-    if (!dataGone) chosen.Keep();
-  });
-  if (dataGone) SayNoTestData(ctx.dialogs);
+  ExportDataCommand(ctx.dialogs, ctx.state.profile.ExportFileName,
+                    {.programLetter = kRandomFileLetter,
+                     .takeTitle = [&] { ctx.state.profile.TestTitle = PresentTestTitle(ctx); },
+                     .exportData = [&] { ctx.report().ExportTestData(); },
+                     .dataTaken = [&] { return TestDataTaken(ctx.state.spectra); },
+                     .noDataText = kNoTestDataText});
 }
 
 void FilePrintClick(RandomContext& ctx) { ctx.report().PrintReport(); }
