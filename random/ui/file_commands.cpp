@@ -85,19 +85,12 @@ void FileSaveProfileClick(RandomContext& ctx) {
 bool LoadEqualizationFile(RandomContext& ctx, const std::string& path) {
   SpectraAndAverages& s = ctx.state.spectra;
   EqualizationLoad load;
-  // Retry only where it may pass: the open. A file refused for what it holds gets one OK box.
-  StepBoxTitle errorBox;
-  errorBox.fileName = path;
-  errorBox.note = NotLoadedOnCancel(path, kEqualizationKeptText);
-  const bool read = RunStep(
-      ctx.dialogs,
-      [&](Step& step) {
-        step([&] { load = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params)); });
-      },
-      errorBox);
+  const bool read = OpenForLoad(ctx.dialogs, path, kEqualizationKeptText, [&] {
+    load = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
+  });
   if (!read) return false;
   if (!load.refusal.empty()) {
-    ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
+    ShowNotLoaded(ctx.dialogs, load.refusal, kEqualizationOpenTitle);
     return false;
   }
   const std::size_t values = load.values;
