@@ -1,8 +1,6 @@
 #include "shock/ui/file_menu.h"
 
-#include "common/file_command_dialogs.h"
 #include "common/profile_commands.h"
-#include "common/step_runner.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
