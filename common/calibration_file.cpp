@@ -105,9 +105,7 @@ std::optional<std::string> ReadFactors(SeqReader& reader, CalibrationArray& fact
     try {
       item = reader.ReadText();
     } catch (const RunTimeError&) {  // 62: the file ends before the 64th entry
-      const int held = i - CalibrationArray::Lower();
-      return "it holds " + std::to_string(held) + (held == 1 ? " entry" : " entries") + " where " +
-             std::to_string(kEntries) + " are needed.";
+      return TooFewReason(static_cast<std::size_t>(i - CalibrationArray::Lower()), kEntries, "entry", "entries");
     }
     if (!InBlock(i, block)) {
       factors(i) = OtherEntryAsRead(item, factors(i));
@@ -121,26 +119,18 @@ std::optional<std::string> ReadFactors(SeqReader& reader, CalibrationArray& fact
 }  // namespace
 
 void LoadCalibrationFactors(CalibrationArray& inForce, int block, Dialogs& dialogs) {
-  // Retry only where it may pass: the open (a file missing, locked or replaced meanwhile). What
-  // the file holds is read from memory and gives the same at every read: a refusal gets one OK
-  // box. The factors are read into a copy, taken only whole.
-  StepBoxTitle errorBox = LoaderBoxTitle(kLoadTitle, kCalibrationFileName);
-  errorBox.note = NotLoadedOnCancel(kCalibrationFileName, kKeptText);
+  // The factors are read into a copy, taken only whole.
   SeqReader reader;
-  const bool opened = RunStep(
-      dialogs,
-      [&](Step& step) {
-        step([&] {
-          reader.Open(kCalibrationFileName);
-          reader.RequireNumberData();
-        });
-      },
-      errorBox);
-  if (!opened) return;
+  const auto open = [&] {
+    reader.Open(kCalibrationFileName);
+    reader.RequireNumberData();
+  };
+  if (!OpenForLoad(dialogs, kCalibrationFileName, kKeptText, open, LoaderBoxTitle(kLoadTitle, kCalibrationFileName))) {
+    return;
+  }
   CalibrationArray factors = inForce;
   if (const auto refusal = ReadFactors(reader, factors, block)) {
-    dialogs.MessageBox(NotLoadedText(kCalibrationFileName, *refusal, kKeptText), kLoadTitle, Buttons::Ok,
-                       Icon::Warning);
+    ShowNotLoaded(dialogs, NotLoadedText(kCalibrationFileName, *refusal, kKeptText), kLoadTitle);
     return;
   }
   inForce = factors;

@@ -1,5 +1,7 @@
 #include "common/not_loaded.h"
 
+#include <utility>
+
 #include "common/utf8_text.h"
 
 namespace qor8 {
@@ -23,12 +25,32 @@ std::string OutOfRangeReason(const MissingNumber& item) {
   return item.where + " holds a number out of range (\"" + ItemAsQuoted(item.written) + "\").";
 }
 
+std::string TooFewReason(std::size_t held, std::size_t needed, const std::string& one, const std::string& many) {
+  return "it holds " + std::to_string(held) + " " + (held == 1 ? one : many) + " where " + std::to_string(needed) +
+         " are needed.";
+}
+
 std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept) {
   return file + " was not loaded: " + reason + " " + kept;
 }
 
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept) {
   return "Cancel: " + file + " is not loaded. " + kept;
+}
+
+StepBoxTitle WithCancelNote(StepBoxTitle box, const std::string& file, const std::string& kept) {
+  box.note = NotLoadedOnCancel(file, kept);
+  return box;
+}
+
+bool OpenForLoad(Dialogs& dialogs, const std::string& file, const std::string& kept,
+                 const std::function<void()>& open, StepBoxTitle box) {
+  box.fileName = file;
+  return RunStep(dialogs, [&](Step& step) { step(open); }, WithCancelNote(std::move(box), file, kept));
+}
+
+void ShowNotLoaded(Dialogs& dialogs, const std::string& text, const std::string& title) {
+  dialogs.MessageBox(text, title, Buttons::Ok, Icon::Warning);
 }
 
 }  // namespace qor8

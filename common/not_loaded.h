@@ -4,7 +4,12 @@
 // file at the first item that holds no number (empty, a word, "-", "nan", "inf") where a number
 // is due, instead of taking it as 0; what was in force stays.
 
+#include <cstddef>
+#include <functional>
 #include <string>
+
+#include "common/dialogs.h"
+#include "common/step_runner.h"
 
 namespace qor8 {
 
@@ -20,11 +25,28 @@ std::string ItemAsQuoted(const std::string& written);
 std::string NoNumberReason(const MissingNumber& missing);
 // "<where> holds a number out of range ("<item>")." (beyond a Single, or not 0 but too small)
 std::string OutOfRangeReason(const MissingNumber& item);
+// "it holds <held> <one|many> where <needed> are needed." (a file that ends too soon)
+std::string TooFewReason(std::size_t held, std::size_t needed, const std::string& one, const std::string& many);
 // "<file> was not loaded: <reason> <kept>": a file refused whole for a reason that reading it
 // again cannot change (no Retry).
 std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept);
 
 // The line a Retry/Cancel box of a load adds under the error: "Cancel: <file> is not loaded. <kept>"
 std::string NotLoadedOnCancel(const std::string& file, const std::string& kept);
+
+// A load refuses what a file holds in one OK box and retries only where a retry may pass: the
+// open (a file missing, locked or replaced meanwhile). What the file holds is read from memory and
+// gives the same at every read.
+
+// `box` with the line under the error that says what Cancel leaves (NotLoadedOnCancel).
+StepBoxTitle WithCancelNote(StepBoxTitle box, const std::string& file, const std::string& kept);
+
+// Runs `open` as a step whose Retry/Cancel box names `file` (in `box`, when given a title) and says
+// what Cancel leaves. False when cancelled.
+bool OpenForLoad(Dialogs& dialogs, const std::string& file, const std::string& kept,
+                 const std::function<void()>& open, StepBoxTitle box = {});
+
+// The one OK box (warning icon) of a file refused for what it holds: `text` (NotLoadedText).
+void ShowNotLoaded(Dialogs& dialogs, const std::string& text, const std::string& title);
 
 }  // namespace qor8

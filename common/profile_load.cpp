@@ -67,8 +67,7 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
   ProfileStaging staging(live);
   ProfileRecordView view = staging.View();
   if (setup.startTitle != nullptr) view.TestTitle = *setup.startTitle;
-  StepBoxTitle errorBox = setup.errorBox;
-  errorBox.note = NotLoadedOnCancel(path, setup.kept);
+  const StepBoxTitle errorBox = WithCancelNote(setup.errorBox, path, setup.kept);
   ProfileReadReport report;
   const bool read = RunStep(
       dialogs,
@@ -85,8 +84,7 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
       errorBox);
   if (!read) return false;
   if (report.refused) {
-    dialogs.MessageBox(NotLoadedText(path, *report.refused, setup.kept), setup.noticeTitle, Buttons::Ok,
-                       Icon::Warning);
+    ShowNotLoaded(dialogs, NotLoadedText(path, *report.refused, setup.kept), setup.noticeTitle);
     return false;
   }
   staging.CommitTo(live);

@@ -53,6 +53,32 @@ bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLette
   return loaded;
 }
 
+void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const ExportDataSpec& spec) {
+  const auto hasData = [&] { return !spec.dataTaken || spec.dataTaken(); };
+  const auto sayNoData = [&] { dialogs.MessageBox(spec.noDataText, {}, Buttons::Ok, Icon::Information); };
+  if (!hasData()) {
+    sayNoData();
+    return;
+  }
+  const std::string pattern = std::string("QorData") + spec.programLetter + ".*";
+  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
+                              "All Test Data(" + pattern + ")| " + pattern + "| All Files (*.*)| *.* ", pattern};
+  ChosenFileName chosen(ExportFileName);
+  bool dataGone = false;
+  RunStep(dialogs, [&](Step& step) {
+    ShowFileDialog(step, dialogs, dialog, chosen);
+    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
+    if (spec.takeTitle) spec.takeTitle();
+    chosen.Lend();  // the export writes the file `ExportFileName` names
+    step([&] {
+      dataGone = !hasData();
+      if (!dataGone) spec.exportData();
+    });
+    if (!dataGone) chosen.Keep();
+  });
+  if (dataGone) sayNoData();
+}
+
 void PrinterSetupCommand(Dialogs& dialogs) {
   RunStep(dialogs, [&](Step& step) { step([&] { dialogs.PrinterSetup(); }); });
 }

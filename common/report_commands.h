@@ -4,6 +4,7 @@
 // the notice of the plot copy. The picture itself is the window's (a port).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,21 @@ bool SaveReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLette
 // into the plot, then `ProfileFileName` := its name and `ReportPictureShown` := 1.
 bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLetter,
                        std::string& ProfileFileName, std::int16_t& ReportPictureShown);
+
+// What a program's Export Test Data does around the save dialog.
+struct ExportDataSpec {
+  char programLetter = 0;                  // the export pattern QorData<letter>.*
+  std::function<void()> takeTitle = {};    // the title the file carries, taken once a name is chosen
+  std::function<void()> exportData = {};   // writes the file `ExportFileName` names; RunTimeError on failure
+  std::function<bool()> dataTaken = {};    // empty: the program always has data to export
+  std::string noDataText = {};             // the box shown when `dataTaken` finds none
+};
+
+// Export Test Data: without data, the no-data box alone; else the save dialog " Qor-8 Save Test
+// Data", the cancel rule, the title taken, then the export under the chosen name, lent to
+// `ExportFileName` for the write and kept once written. Data gone while a box of the command was
+// up (an abort clears them) show the no-data box once, not an error box to retry.
+void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const ExportDataSpec& spec);
 
 // Printer Setup: the printer dialog; a failure shows the Retry/Cancel box.
 void PrinterSetupCommand(Dialogs& dialogs);

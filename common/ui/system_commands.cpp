@@ -44,11 +44,11 @@ void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::
   PromptFromProposal(dialogs, {prompt, title, NumberBounds::Above(1), {}}, trip < 1 ? 20.0f : trip, trip);
 }
 
-void OpenLoopTripCommand(Dialogs& dialogs, float& trip) {
+void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const NumberBounds& bounds) {
   PromptFromProposal(dialogs,
                      {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as "
                       "the minimum compression point.",
-                      " Open-Loop Trip Point", NumberBounds::Inside(0.1, 100), {}},
+                      " Open-Loop Trip Point", bounds, {}},
                      trip < 0.1f ? 0.5f : trip, trip);
 }
 

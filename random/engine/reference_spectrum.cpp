@@ -5,6 +5,7 @@
 
 #include "common/checked.h"
 #include "common/equalization_curve.h"
+#include "common/not_loaded.h"
 #include "common/step_runner.h"
 #include "random/engine/drive_limit.h"
 #include "random/engine/random_settings.h"
@@ -124,7 +125,7 @@ void ReplaceDriveWithEqualizationCurve(RandomContext& ctx) {
         LoadEqualizationCurve(name, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
     if (!load.refusal.empty()) {
       HoldDriveForBox(ctx);
-      ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
+      ShowNotLoaded(ctx.dialogs, load.refusal, kEqualizationOpenTitle);
     }
   } catch (const RunTimeError& error) {
     HoldDriveForBox(ctx);

@@ -36,8 +36,6 @@ const FileDialogSpec& OpenEqualDialog() {
   return setup;
 }
 
-void SayNoTestData(Dialogs& dialogs) { dialogs.MessageBox(kNoTestDataText, {}, Buttons::Ok, Icon::Information); }
-
 // What follows a committed read, before the box of the settings not taken as written: the title,
 // the settings held in range, the hardware start-up, the re-initialisation (which stops a running
 // test) and the plot, with the update ticks held throughout.
@@ -87,19 +85,12 @@ void FileSaveProfileClick(RandomContext& ctx) {
 bool LoadEqualizationFile(RandomContext& ctx, const std::string& path) {
   SpectraAndAverages& s = ctx.state.spectra;
   EqualizationLoad load;
-  // Retry only where it may pass: the open. A file refused for what it holds gets one OK box.
-  StepBoxTitle errorBox;
-  errorBox.fileName = path;
-  errorBox.note = NotLoadedOnCancel(path, kEqualizationKeptText);
-  const bool read = RunStep(
-      ctx.dialogs,
-      [&](Step& step) {
-        step([&] { load = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params)); });
-      },
-      errorBox);
+  const bool read = OpenForLoad(ctx.dialogs, path, kEqualizationKeptText, [&] {
+    load = LoadEqualizationCurve(path, s.DriveSpectrum, s.SpectrumLength, EqualizationCeiling(ctx.Params));
+  });
   if (!read) return false;
   if (!load.refusal.empty()) {
-    ctx.dialogs.MessageBox(load.refusal, kEqualizationOpenTitle, Buttons::Ok, Icon::Warning);
+    ShowNotLoaded(ctx.dialogs, load.refusal, kEqualizationOpenTitle);
     return false;
   }
   const std::size_t values = load.values;
@@ -148,30 +139,12 @@ void FileOpenReportClick(RandomContext& ctx, PlotPicture& picture) {
 }
 
 void FileExportClick(RandomContext& ctx) {
-  ProfileAndFiles& p = ctx.state.profile;
-  if (!TestDataTaken(ctx.state.spectra)) {
-    SayNoTestData(ctx.dialogs);
-    return;
-  }
-  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
-                              "All Test Data(QorDataR.*)| QorDataR.*| All Files (*.*)| *.* ",
-                              "QorDataR.*"};
-  ChosenFileName chosen(p.ExportFileName);
-  bool dataGone = false;
-  RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
-    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
-    p.TestTitle = PresentTestTitle(ctx);
-    chosen.Lend();  // the export writes the file `ExportFileName` names
-    // An abort taken while the dialog or a failure's box was up has cleared the averages: the
-    // plain box once, not an error box to retry.
-    step([&] {
-      dataGone = !TestDataTaken(ctx.state.spectra);
-      if (!dataGone) ctx.report().ExportTestData();
-    });
-    if (!dataGone) chosen.Keep();
-  });
-  if (dataGone) SayNoTestData(ctx.dialogs);
+  ExportDataCommand(ctx.dialogs, ctx.state.profile.ExportFileName,
+                    {.programLetter = kRandomFileLetter,
+                     .takeTitle = [&] { ctx.state.profile.TestTitle = PresentTestTitle(ctx); },
+                     .exportData = [&] { ctx.report().ExportTestData(); },
+                     .dataTaken = [&] { return TestDataTaken(ctx.state.spectra); },
+                     .noDataText = kNoTestDataText});
 }
 
 void FilePrintClick(RandomContext& ctx) { ctx.report().PrintReport(); }

@@ -1,8 +1,6 @@
 #include "shock/ui/file_menu.h"
 
-#include "common/file_command_dialogs.h"
 #include "common/profile_commands.h"
-#include "common/step_runner.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
@@ -55,18 +53,10 @@ void FileOpenReportClick(ShockContext& ctx, PlotPicture& picture) {
 }
 
 void FileExportClick(ShockContext& ctx) {
-  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
-                              "All Test Data(QorDataC.*)| QorDataC.*| All Files (*.*)| *.* ",
-                              "QorDataC.*"};
-  ChosenFileName chosen(ctx.state.run.ExportFileName);
-  RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
-    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
-    ctx.state.profile.TestTitle = ctx.forms.Caption(kTitleLabel);
-    chosen.Lend();  // the export writes the file `ExportFileName` names
-    step([&] { ctx.report().ExportTestData(); });
-    chosen.Keep();
-  });
+  ExportDataCommand(ctx.dialogs, ctx.state.run.ExportFileName,
+                    {.programLetter = kShockFileLetter,
+                     .takeTitle = [&] { ctx.state.profile.TestTitle = ctx.forms.Caption(kTitleLabel); },
+                     .exportData = [&] { ctx.report().ExportTestData(); }});
 }
 
 void FilePrintClick(ShockContext& ctx) { ctx.report().PrintReport(); }

@@ -34,8 +34,7 @@ std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging)
     try {
       item = reader.ReadText();
     } catch (const RunTimeError&) {  // 62: the file ends before the last value
-      return "it holds " + std::to_string(i) + (i == 1 ? " value" : " values") + " where " +
-             std::to_string(kWaveshapeValues) + " are needed.";
+      return TooFewReason(static_cast<std::size_t>(i), kWaveshapeValues, "value", "values");
     }
     const MissingNumber value{"value " + std::to_string(i + 1), item};
     if (!IsNumericText(item)) return NoNumberReason(value);
@@ -60,20 +59,13 @@ void ShockShapeCustomClick(ShockContext& ctx) {
        kPattern});
   if (chosen.cancelled || IsCancelledName(chosen.fileName, kPattern)) return;
 
-  // Retry only where it may pass: the open (a file missing or locked for now). What the file
-  // holds is read from memory and gives the same at every read: a refusal gets one OK box.
-  StepBoxTitle errorBox;
-  errorBox.fileName = chosen.fileName;
-  errorBox.note = NotLoadedOnCancel(chosen.fileName, kKeptText);
   SeqReader reader;
-  if (!RunStep(ctx.dialogs, [&](Step& step) { step([&] { reader.Open(chosen.fileName, kWaveshapeMaxBytes); }); },
-               errorBox)) {
+  if (!OpenForLoad(ctx.dialogs, chosen.fileName, kKeptText, [&] { reader.Open(chosen.fileName, kWaveshapeMaxBytes); })) {
     return;
   }
   PulseArray staging = ctx.state.tables.CustomWaveshape;
   if (const auto refusal = ReadWaveshape(reader, staging)) {
-    ctx.dialogs.MessageBox(NotLoadedText(chosen.fileName, *refusal, kKeptText), kOpenTitle, Buttons::Ok,
-                           Icon::Warning);
+    ShowNotLoaded(ctx.dialogs, NotLoadedText(chosen.fileName, *refusal, kKeptText), kOpenTitle);
     return;
   }
   for (int i = 0; i < kWaveshapeValues; ++i) ctx.state.tables.CustomWaveshape(i) = staging(i);

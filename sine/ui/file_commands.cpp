@@ -119,16 +119,8 @@ void FileOpenReportClick(SineContext& ctx, PlotPicture& picture) {
 }
 
 void FileExportClick(SineContext& ctx) {
-  const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
-                              "All Test Data(QorDataS.*)| QorDataS.*| All Files (*.*)| *.* ", "QorDataS.*"};
-  ChosenFileName chosen(ctx.state.run.ExportFileName);
-  RunStep(ctx.dialogs, [&](Step& step) {
-    ShowFileDialog(step, ctx.dialogs, dialog, chosen);
-    if (IsCancelledName(chosen.name(), dialog.pattern)) return;
-    chosen.Lend();  // the export writes the file `ExportFileName` names
-    step([&] { ExportTestData(ctx); });
-    chosen.Keep();
-  });
+  ExportDataCommand(ctx.dialogs, ctx.state.run.ExportFileName,
+                    {.programLetter = kSineLetter, .exportData = [&] { ExportTestData(ctx); }});
 }
 
 void FilePrintClick(SineContext& ctx) { ctx.display().PrintReport(); }

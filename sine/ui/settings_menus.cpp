@@ -45,12 +45,8 @@ void SystemUpdateRateClick(SineContext& ctx) {
 }
 
 void SystemOpenLoopClick(SineContext& ctx) {
-  float& trip = ctx.Params(kOpenLoopTrip);
-  PromptFromProposal(ctx.dialogs,
-                     {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as the minimum "
-                      "compression point.",
-                      " Open-Loop Trip Point", NumberBounds::Above(0.1), std::nullopt},
-                     trip < 0.1f ? 0.5f : trip, trip);
+  // This program takes any trip point above 0.1, with no upper bound.
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), NumberBounds::Above(0.1));
 }
 
 void TestControlModeClick(SineContext& ctx, int mode) {
