@@ -53,14 +53,14 @@ bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLette
   return loaded;
 }
 
-void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const ExportDataSpec& spec) {
-  const auto hasData = [&] { return !spec.dataTaken || spec.dataTaken(); };
-  const auto sayNoData = [&] { dialogs.MessageBox(spec.noDataText, {}, Buttons::Ok, Icon::Information); };
+void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const ExportDataSetup& setup) {
+  const auto hasData = [&] { return !setup.dataTaken || setup.dataTaken(); };
+  const auto sayNoData = [&] { dialogs.MessageBox(setup.noDataText, {}, Buttons::Ok, Icon::Information); };
   if (!hasData()) {
     sayNoData();
     return;
   }
-  const std::string pattern = std::string("QorData") + spec.programLetter + ".*";
+  const std::string pattern = std::string("QorData") + setup.programLetter + ".*";
   const FileDialogSpec dialog{FileDialogKind::Save, "Qor-8 Save Test Data",
                               "All Test Data(" + pattern + ")| " + pattern + "| All Files (*.*)| *.* ", pattern};
   ChosenFileName chosen(ExportFileName);
@@ -68,11 +68,11 @@ void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const Expo
   RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs, dialog, chosen);
     if (IsCancelledName(chosen.name(), dialog.pattern)) return;
-    if (spec.takeTitle) spec.takeTitle();
+    if (setup.takeTitle) setup.takeTitle();
     chosen.Lend();  // the export writes the file `ExportFileName` names
     step([&] {
       dataGone = !hasData();
-      if (!dataGone) spec.exportData();
+      if (!dataGone) setup.exportData();
     });
     if (!dataGone) chosen.Keep();
   });

@@ -44,7 +44,7 @@ bool OpenReportCommand(Dialogs& dialogs, PlotPicture& picture, char programLette
                        std::string& ProfileFileName, std::int16_t& ReportPictureShown);
 
 // What a program's Export Test Data does around the save dialog.
-struct ExportDataSpec {
+struct ExportDataSetup {
   char programLetter = 0;                  // the export pattern QorData<letter>.*
   std::function<void()> takeTitle = {};    // the title the file carries, taken once a name is chosen
   std::function<void()> exportData = {};   // writes the file `ExportFileName` names; RunTimeError on failure
@@ -56,7 +56,7 @@ struct ExportDataSpec {
 // Data", the cancel rule, the title taken, then the export under the chosen name, lent to
 // `ExportFileName` for the write and kept once written. Data gone while a box of the command was
 // up (an abort clears them) show the no-data box once, not an error box to retry.
-void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const ExportDataSpec& spec);
+void ExportDataCommand(Dialogs& dialogs, std::string& ExportFileName, const ExportDataSetup& setup);
 
 // Printer Setup: the printer dialog; a failure shows the Retry/Cancel box.
 void PrinterSetupCommand(Dialogs& dialogs);
