@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sine/engine/sine_settings.h"
@@ -260,7 +261,8 @@ class SineUndrivenStretchTest : public SineEndToEndTest, public ::testing::WithP
 
 // Servo On and Sweep Run, then the servo off at ~100 Hz on the way up while the sweep goes on
 // (or is run again): the rest of the sweep is undriven, so the test ends as an abort, with its
-// picture and export not written; the next test, driven all its way, finishes and writes them.
+// picture and export not written and a box saying so; the next test, driven all its way,
+// finishes and writes them.
 TEST_P(SineUndrivenStretchTest, EndsAsAnAbortAndTheNextTestFinishes) {
   const UndrivenStretch& stretch = GetParam();
   UseSim();
@@ -276,10 +278,27 @@ TEST_P(SineUndrivenStretchTest, EndsAsAnAbortAndTheNextTestFinishes) {
     Command(stretch.resume);
   }
   const std::size_t amplitudeBefore = AmplitudeWords().size();
+  const std::size_t boxesBefore = dialogs.messages.size();
+  // The end as the box finds it: the amplitude word on the card and whether the abort was whole.
+  std::vector<std::pair<int, bool>> atBox;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    const SineRun& run = ctx.state.run;
+    atBox.emplace_back(LastAmplitudeWord(), run.TestInProgress == 0.0f && run.ServoRunning == 0.0f &&
+                                                run.SweepRunning == 0.0f && run.Frequency == kLowerHz);
+  };
   const RunToEnd seen = PassesToTheEnd(kMostPasses);
+  dialogs.onMessage = nullptr;
   EXPECT_GT(seen.passes, 100) << "the rest of the sweep did not run";
   EXPECT_EQ(ctx.state.run.Frequency, kLowerHz);
   EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);
+  // One box tells the operator, with the shaker at rest and the abort done, why nothing was
+  // written.
+  ASSERT_EQ(dialogs.messages.size(), boxesBefore + 1) << "the end of the undriven test was not told";
+  const std::string& told = dialogs.messages.back().text;
+  EXPECT_NE(told.find("abort"), std::string::npos) << told;
+  EXPECT_NE(told.find("servo off"), std::string::npos) << told;
+  EXPECT_NE(told.find("no data were exported"), std::string::npos) << told;
+  EXPECT_EQ(atBox, (std::vector<std::pair<int, bool>>{{0, true}}));
   const std::vector<int> amplitude = AmplitudeWords();
   EXPECT_TRUE(std::all_of(amplitude.begin() + static_cast<long>(amplitudeBefore), amplitude.end(),
                           [](int word) { return word == 0; }));

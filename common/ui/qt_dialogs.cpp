@@ -192,7 +192,11 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& prompt,
   QInputDialog dialog(Owner());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Title(title));
-  dialog.setLabelText(DisplayText(prompt));
+  // The prompt's label is the text box's buddy, which reads "&" as a mnemonic mark: doubled, each
+  // shows as the prompt has it.
+  QString label = DisplayText(prompt);
+  label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  dialog.setLabelText(label);
   const QString present = ToQString(defaultText);
   dialog.setTextValue(present);
   FitInputBox(dialog, present);

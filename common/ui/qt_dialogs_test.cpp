@@ -35,6 +35,19 @@ void OnModal(std::function<void(QWidget*)> action) {
   });
 }
 
+// The text a label shows: with a buddy, "&&" shows one "&" and a lone "&" marks the next
+// character as the mnemonic and is not shown.
+QString ShownText(const QLabel& label) {
+  const QString text = label.text();
+  if (!label.buddy()) return text;
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 }  // namespace
 
 class QtDialogsTest : public QObject {
@@ -165,6 +178,21 @@ class QtDialogsTest : public QObject {
 
     OnModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
     QCOMPARE(dialogs.InputBox("Enter the test time", "Time", "0.1"), std::nullopt);
+  }
+
+  // A prompt shows every "&" it holds, alone or doubled, as it is written.
+  void inputBoxShowsAmpersandsAsWritten() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Jov");
+    for (const QString& prompt : {QStringLiteral(" Frequency between the Lower & Upper Limits"),
+                                 QStringLiteral("A&B && C&")}) {
+      QString shown;
+      OnModal([&](QWidget* widget) {
+        shown = ShownText(*widget->findChild<QLabel*>());
+        qobject_cast<QDialog*>(widget)->reject();
+      });
+      QCOMPARE(dialogs.InputBox(prompt.toStdString(), "Setup"), std::nullopt);
+      QCOMPARE(shown, prompt);
+    }
   }
 
   void longPromptWrapsInsideTheScreen() {

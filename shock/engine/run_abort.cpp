@@ -4,21 +4,23 @@
 #include "board/outboard_ports.h"
 
 namespace qor8 {
-namespace {
 
-// The phase ended: no equalization after a pending settling delay, the Test Run items
-// unchecked, the run buttons black, the run lamp off and the count 0; a stop for the starts
-// kept behind a box and the questions open.
-void EndRun(ShockContext& ctx) {
+void StopRun(ShockContext& ctx) {
   ctx.state.remote.Outside.Stopped();
   ctx.forms.SetTimerEnabled("tmrTimer1", false);
   ctx.forms.SetVisible("imgSine", false);
   for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
   for (const std::string_view button : kRunButtons) ctx.forms.SetForeColor(button, Rgb{0, 0, 0});
   ctx.state.run.ShockCount = 0;
+  ctx.display().UpdateStatusPanel();
 }
 
-}  // namespace
+bool RunInProgress(const ShockContext& ctx) {
+  for (const std::string_view item : kRunItems) {
+    if (ctx.forms.Checked(item)) return true;
+  }
+  return ctx.forms.TimerEnabled("tmrTimer1");
+}
 
 void AbortTest(ShockContext& ctx) {
   const bool demo = ctx.state.run.DemoMode == 1.0f;
@@ -28,7 +30,7 @@ void AbortTest(ShockContext& ctx) {
     BoardContext board = ctx.Board();
     RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
   }
-  EndRun(ctx);
+  StopRun(ctx);
   if (!demo) ctx.display().RefreshPlot();
 }
 
@@ -44,7 +46,7 @@ void DriveOffForBox(ShockContext& ctx) {
 void StopForFailureBox(ShockContext& ctx) {
   DriveOffForBox(ctx);
   ctx.forms.SetTimerEnabled("tmrTimer2", false);
-  EndRun(ctx);
+  StopRun(ctx);
 }
 
 void ShockDriveGuard::BeforeBoardErrorBox() { StopForFailureBox(ctx_); }

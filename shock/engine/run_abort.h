@@ -6,10 +6,20 @@
 namespace qor8 {
 
 // Outside demo mode the outboard drive register gets 0 (and the words kept for the next card
-// set-up too), before anything is shown; then a pending settling delay cancelled, `imgSine` hidden, the three Test Run items
-// unchecked, the run buttons' captions black, `ShockCount` 0, the remote start inputs kept
-// behind a box withdrawn and, outside demo mode, the plot redrawn.
+// set-up too), before anything is shown; then the run stopped (`StopRun`) and, outside demo
+// mode, the plot redrawn.
 void AbortTest(ShockContext& ctx);
+
+// Every stop of a run before its end passes here (an abort, a failure's box, a set-up change,
+// a phase its set-up no longer allows), so the screen shows each alike: a pending settling
+// delay cancelled, `imgSine` hidden, the three Test Run items unchecked, the run buttons'
+// captions black, `ShockCount` 0, the remote start inputs kept behind a box withdrawn, and the
+// status panel rewritten. The card is left to the caller (the drive goes off first) and the
+// plot is not drawn.
+void StopRun(ShockContext& ctx);
+
+// A run in progress: a phase marked, or a settling delay still to end in its equalization.
+bool RunInProgress(const ShockContext& ctx);
 
 // Outside demo mode, with a card open, the drive register gets 0 (and the words kept for the
 // next set-up too) with no box of its own: it runs just before a box that stops the operator
@@ -17,11 +27,9 @@ void AbortTest(ShockContext& ctx);
 void DriveOffForBox(ShockContext& ctx);
 
 // Before a failure's box (a board error, a pulse time-out, a tick that failed): the drive off
-// as `DriveOffForBox` does, then the sequence stopped as an abort stops it (the Test Run items
-// unchecked, the run buttons black, `imgSine` hidden, `ShockCount` 0) and with it a pending
-// settling delay and the repetition timer. The timers go on firing while the box is open; with
-// no phase left none fires a pulse, and the next one needs the operator's start. Shows nothing
-// and draws nothing.
+// as `DriveOffForBox` does, the repetition timer stopped, then the run stopped (`StopRun`). The
+// timers go on firing while the box is open; with no phase left none fires a pulse, and the
+// next one needs the operator's start. Draws no plot.
 void StopForFailureBox(ShockContext& ctx);
 // `AbortReason` from `AbortCode` (1 to 7; another code keeps the text), `AbortTest`, then the
 // reason in a box titled " Qor-8 Error Message".

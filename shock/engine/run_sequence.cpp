@@ -110,7 +110,8 @@ void ResetCountWhenRepetitive(ShockContext& ctx) {
   if (ctx.forms.Checked("mnuShockRepRep")) ctx.state.run.ShockCount = 0;
 }
 
-// The phase ended without a result: marks cleared and the repetition timer stopped.
+// The sequence ended at its end: marks cleared and the repetition timer stopped; the count of
+// the finished sequence stays on the screen.
 void EndPhase(ShockContext& ctx) {
   ShowPhase(ctx, -1);
   ctx.forms.SetTimerEnabled("tmrTimer2", false);
@@ -130,13 +131,14 @@ const char* RefusalReason(const ShockContext& ctx) {
   return nullptr;
 }
 
-// A phase whose set-up no longer allows a run stops: the drive off and the phase ended before
+// A phase whose set-up no longer allows a run stops: the drive off and the run stopped before
 // the box. Returns true when stopped.
 bool StoppedMidPhase(ShockContext& ctx) {
   const char* reason = RefusalReason(ctx);
   if (!reason) return false;
   DriveOff(ctx);
-  EndPhase(ctx);
+  ctx.forms.SetTimerEnabled("tmrTimer2", false);
+  StopRun(ctx);
   ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return true;
 }

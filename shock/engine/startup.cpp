@@ -51,6 +51,9 @@ void StartProgram(ShockContext& ctx) {
 }
 
 void ApplyProfile(ShockContext& ctx) {
+  // A set-up change ends a run in progress (the menus below unmark its phase): stopped as every
+  // stop is, so the screen shows it; the drive word 0 is sent below.
+  if (RunInProgress(ctx)) StopRun(ctx);
   ctx.state.run.EqualizedFlag = 0;
   ctx.forms.ShowSettingsInMenus();
   GenerateShockPulse(ctx.state.tables, ctx.Params);

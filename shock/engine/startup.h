@@ -11,7 +11,7 @@ namespace qor8 {
 // failure of one step is reported and the start-up goes on with the next.
 void StartProgram(ShockContext& ctx);
 
-// After any set-up change: not equalized; menus from the settings; the reference pulse and drive
+// After any set-up change: a run in progress stopped (`StopRun`); not equalized; menus from the settings; the reference pulse and drive
 // table; current sources; the sample-clock code; drive level computed and sent; the View menu on
 // the test profile; the plot refreshed (TestLevel and the expected peak); then the channel gains
 // and scales chosen for that peak.

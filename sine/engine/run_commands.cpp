@@ -26,6 +26,9 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr float kServoOnDrive = 0.0005f;
 constexpr const char* kNothingMeasuredText =
     "The inputs could not be read: the servo is off and the drive at its minimum.";
+constexpr const char* kUndrivenEndText =
+    "The test ended as an abort: part of its sweep ran with the servo off. No report was printed or saved "
+    "and no data were exported.";
 
 void MarkPair(SineContext& ctx, const char* menuOn, const char* menuOff, const char* buttonOn, const char* buttonOff) {
   ctx.forms.SetChecked(menuOn, true);
@@ -280,6 +283,11 @@ void FinishTest(SineContext& ctx) {
   WriteTickedEndFiles(ctx.forms, ctx.dialogs, 'S',
                       {s.run.ReportFileName, s.run.ReportFileChoice, s.run.ExportFileName, s.run.ExportFileChoice},
                       [&] { ctx.display().SavePlotPicture(s.run.ReportFileName); }, [&] { ExportTestData(ctx); });
+}
+
+void EndUndrivenTest(SineContext& ctx) {
+  GoToLowerLimit(ctx);
+  ctx.dialogs.MessageBox(kUndrivenEndText, {}, Buttons::Ok, Icon::Warning);
 }
 
 void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode) {

@@ -35,6 +35,10 @@ void GoToUpperLimit(SineContext& ctx);
 // The end of the last sweep: abort, print, frequency back on the lower limit, picture and
 // export (each with its Retry/Cancel box; a missing name is reported, the rest goes on).
 void FinishTest(SineContext& ctx);
+// The end of the last sweep of a test swept part of its way with the servo off: an abort with
+// the frequency back on the lower limit and nothing printed or written; then, with the drive at
+// its minimum, one box that says so.
+void EndUndrivenTest(SineContext& ctx);
 // One key of the main window or the mailbox.
 void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode);
 

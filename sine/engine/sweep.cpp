@@ -112,14 +112,15 @@ void StepSweep(SineContext& ctx) {
   // the dwell count nothing.
   run.LimitMetBehind = dwelling && atLimit ? run.Frequency : 0;
   if (run.HalfSweepCount > static_cast<float>(ctx.Params(kSweepCount) + 0.5f)) {
-    // A sweep that ran any part of its way with the servo off (a Sweep Run with no test in
-    // progress, a Servo Off or a failure behind a running sweep) did not drive the whole test:
-    // no finished test, nothing printed or written; it goes back to the lower limit as an
-    // aborted run.
-    if (run.TestInProgress == 1.0f && !run.SweptUndriven) {
-      FinishTest(ctx);
-    } else {
+    // A sweep that ran any part of its way with the servo off (a Servo Off or a failure behind
+    // a running sweep) did not drive the whole test: no finished test, nothing printed or
+    // written. A Sweep Run with no test in progress only goes back to the lower limit.
+    if (run.TestInProgress != 1.0f) {
       GoToLowerLimit(ctx);
+    } else if (run.SweptUndriven) {
+      EndUndrivenTest(ctx);
+    } else {
+      FinishTest(ctx);
     }
     return;
   }
