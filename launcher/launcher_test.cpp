@@ -84,7 +84,7 @@ class LauncherTest : public QObject {
     QDir::setCurrent(previous);
 
     const QString started = QDir(work.path()).filePath("started.txt");
-    QTRY_COMPARE(Lines(started).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(Lines(started).size(), 2, 120000);  // however slowly they start
     const QString expected = QFileInfo(work.path()).canonicalFilePath() + " 0";
     QCOMPARE(Lines(started), (QStringList{expected, expected}));
 

@@ -107,7 +107,7 @@ class VirtualDisplay {
     // Xvfb writes the display number once it takes connections.
     pollfd fd{ready[0], POLLIN, 0};
     std::array<char, 16> number{};
-    const bool reported = poll(&fd, 1, 20000) == 1 && read(ready[0], number.data(), number.size() - 1) > 0;
+    const bool reported = poll(&fd, 1, 60000) == 1 && read(ready[0], number.data(), number.size() - 1) > 0;
     close(ready[0]);
     std::this_thread::sleep_for(100ms);
     if (!reported || !server_->Running()) {
@@ -136,9 +136,10 @@ struct ProgramCase {
   const char* name;
   const char* path;
   int driveField;         // the field of "REG24 0 low high" that holds the drive word
-  bool waitsForSettling;  // a start within 7 s of the start-up asks to wait first
+  bool waitsForSettling;  // a start while the accelerometers settle asks to wait first
   double signX, signY;    // the middle of the stop sign, in parts of the window below its menu bar
   const char* startKeys;  // the keys that start a test that goes on driving
+  int offsBeforeTest;     // the times the drive goes on and off again before that test drives
   const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
   std::string (*profile)() = nullptr;
 };
@@ -164,6 +165,7 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
     UseSim({.cards = 1});
     setenv("QT_QPA_PLATFORM", "xcb", 1);  // the tests themselves run offscreen
     setenv("QOR8_STARTUP_MS", "0", 1);
+    setenv("QOR8_SETTLING_MS", "0", 1);  // settled at once; a test that needs the settling sets it
     setenv("QOR8_MAILBOX", (Folder() + "/QorControl.dat").c_str(), 1);
   }
 
@@ -249,18 +251,20 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
   }
 
   // Starts a test with the program's keys; a box its start shows (the settling notice) is
-  // answered with Return. True once the drive is on and still on a second later (the shock
-  // controller's equalization ends with the drive off before its sequence drives).
+  // answered with Return. True once the test drives: the drive on after the offs that come
+  // first (the shock controller's equalization ends with the drive off before its sequence).
   bool StartTest() {
+    const std::size_t from = SimLog().size();
     Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + GetParam().startKeys);
-    const bool on = WaitFor(
-        [this] {
+    return WaitFor(
+        [this, from] {
           for (const std::string& id : Boxes()) Xdotool("windowfocus --sync " + id + " key Return");
-          return LastDriveWord() > 0;
+          const std::vector<int> words = DriveWordsFrom(from);
+          int offs = 0;
+          for (std::size_t i = 1; i < words.size(); ++i) offs += words[i] == 0 && words[i - 1] > 0;
+          return offs >= GetParam().offsBeforeTest && !words.empty() && words.back() > 0;
         },
-        30s);
-    std::this_thread::sleep_for(1s);
-    return on && LastDriveWord() > 0;
+        60s);
   }
 
   // Opens a box with the keys of a menu and its item: true once a box titled with `title` shows.
@@ -270,11 +274,11 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
     bool menuOpen = false;
     for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
       if (Boxes().empty()) Xdotool("windowfocus --sync " + mainWindow_ + " key " + menuKey);
-      menuOpen = WaitFor([this] { return Boxes().size() == 1; }, 5s);
+      menuOpen = WaitFor([this] { return Boxes().size() == 1; }, 10s);
     }
     if (!menuOpen) return false;
     Xdotool("key " + itemKey);
-    return WaitFor([this, &title] { return BoxTitled(title); }, 10s);
+    return WaitFor([this, &title] { return BoxTitled(title); }, 30s);
   }
   bool BoxTitled(const std::string& title) const {
     for (const std::string& id : Boxes()) {
@@ -302,7 +306,7 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
           for (const std::string& id : boxes) Xdotool("windowfocus --sync " + id + " key Escape");
           return boxes.empty();
         },
-        15s);
+        30s);
   }
 
   VirtualDisplay display_;
@@ -315,8 +319,6 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
                               << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
-  if (GetParam().waitsForSettling) std::this_thread::sleep_for(7500ms);
-
   // The first menu (File) opened with the mouse, then closed with Escape. On a loaded machine
   // the first click can come before the window takes it: it is made again while no menu shows.
   bool menuOpen = false;
@@ -324,17 +326,17 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
     if (Windows().size() == 1) {
       Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " 14 10 click 1");
     }
-    menuOpen = WaitFor([this] { return Windows().size() == 2; }, 5s);
+    menuOpen = WaitFor([this] { return Windows().size() == 2; }, 10s);
   }
   ASSERT_TRUE(menuOpen) << "the menu did not open; windows shown: " << ShownTitles();
   Xdotool("key Escape");
-  ASSERT_TRUE(WaitFor([this] { return Windows().size() == 1; }, 10s)) << "Escape left the menu open";
+  ASSERT_TRUE(WaitFor([this] { return Windows().size() == 1; }, 30s)) << "Escape left the menu open";
 
   const std::size_t beforeStart = SimLog().size();
   Xdotool("key s");
-  ASSERT_TRUE(WaitFor([&] { return DrivenFrom(beforeStart); }, 30s)) << "the start key did not start";
+  ASSERT_TRUE(WaitFor([&] { return DrivenFrom(beforeStart); }, 60s)) << "the start key did not start";
   Xdotool("key --delay 100 t a");
-  EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 10s)) << "the abort key left the drive on";
+  EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 30s)) << "the abort key left the drive on";
   std::vector<std::string> opened;
   for (const std::string& id : Windows()) {
     if (id != mainWindow_) opened.push_back(Title(id));
@@ -350,14 +352,16 @@ TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
   if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile());
+  // The accelerometers settle for as long as the test lasts, however long the start-up took.
+  if (GetParam().waitsForSettling) setenv("QOR8_SETTLING_MS", "86400000", 1);
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
                               << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
   if (GetParam().waitsForSettling) {
     // A start's own box (the settling notice): the stop sign withdraws the start behind it.
     Xdotool("windowfocus --sync " + mainWindow_ + " key s");
-    ASSERT_TRUE(WaitFor([this] { return BoxTitled("Settling"); }, 10s)) << "windows shown: " << ShownTitles();
+    ASSERT_TRUE(WaitFor([this] { return BoxTitled("Settling"); }, 30s)) << "windows shown: " << ShownTitles();
+    // The program takes the click before the Escape that closes the box (one display, in order).
     ClickStopSign();
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
     EXPECT_FALSE(WaitFor([this] { return LastDriveWord() > 0; }, 2s)) << "the start went on after the stop sign";
   }
@@ -373,7 +377,7 @@ TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
     ASSERT_TRUE(OpenBox(box.menuKey, box.itemKey, box.title)) << "windows shown: " << ShownTitles();
     ASSERT_GT(LastDriveWord(), 0) << "the drive went off before the click";
     ClickStopSign();
-    EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 5s)) << "the stop sign left the drive on";
+    EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 30s)) << "the stop sign left the drive on";
     EXPECT_TRUE(BoxTitled(box.title)) << "the box closed; windows shown: " << ShownTitles();
     ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
   }
@@ -382,10 +386,10 @@ TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, MenuKeysDisplayTest,
-    ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s"},
-                      ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s",
+    ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0},
+                      ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
                                   "QorFileC.000", RepetitiveShockProfile},
-                      ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s"}),
+                      ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

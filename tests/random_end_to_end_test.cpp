@@ -280,6 +280,37 @@ class RandomEndToEndTest : public ::testing::Test {
     EXPECT_EQ(dialogs.fileDialogs.size(), dialogsBefore + 2);
   }
 
+  // What five update ticks found behind a box held open: whether the box showed, whether the
+  // test was running as it showed, the drive words the ticks wrote and the last one on the card.
+  struct BehindBox {
+    bool seen = false;
+    bool runningAtBox = true;
+    std::vector<int> driveWords;
+    int lastDriveWord = -1;
+  };
+  // Runs `act`; the message box that `matches` (its text, its title) stands open while five
+  // update ticks fire behind it.
+  BehindBox TicksBehindBox(const std::function<bool(const std::string&, const std::string&)>& matches,
+                           const std::function<void()>& act) {
+    BehindBox behind;
+    auto watching = std::move(dialogs.onMessage);
+    dialogs.onMessage = [&](const std::string& text, const std::string& title) {
+      if (!matches(text, title)) return;
+      behind.seen = true;
+      behind.runningAtBox = Ctx().state.run.Running == 1.0f;
+      const std::size_t mark = Log().size();
+      dialogs.holdBoxOpen = true;
+      for (int tick = 0; tick < 5; ++tick) Tick();
+      dialogs.holdBoxOpen = false;
+      const std::vector<std::string> log = Log();
+      behind.driveWords = testing::DriveWords({log.begin() + static_cast<std::ptrdiff_t>(mark), log.end()});
+      behind.lastDriveWord = testing::LastDriveWord(log);
+    };
+    act();
+    dialogs.onMessage = std::move(watching);
+    return behind;
+  }
+
   // Runs a started test to its end and one tick more.
   void RunToTheEnd() {
     const int limit = static_cast<int>(kTestSeconds * 1000 / Window().UpdateTimer().interval()) + 40;
@@ -391,20 +422,12 @@ TEST_P(RandomHardwareBoxTest, TicksBehindTheHardwareBoxAreHeld) {
   StartThroughMailbox();
   for (int tick = 0; tick < 3; ++tick) Tick();
   const float elapsed = Ctx().state.testClock.ElapsedSeconds;
-  bool boxSeen = false, runningAtBox = true;
-  dialogs.onMessage = [&](const std::string&, const std::string& title) {
-    if (title != "Install Error") return;
-    boxSeen = true;
-    runningAtBox = Ctx().state.run.Running == 1.0f;
-    dialogs.holdBoxOpen = true;
-    for (int tick = 0; tick < 5; ++tick) Tick();
-    dialogs.holdBoxOpen = false;
-  };
   dialogs.QueueInput("0");  // the address prompt's answer
-  Window().findChild<QAction*>(c.command)->trigger();
-  dialogs.onMessage = nullptr;
-  ASSERT_TRUE(boxSeen);
-  EXPECT_FALSE(runningAtBox) << "the test ran on behind the box";
+  const BehindBox behind =
+      TicksBehindBox([](const std::string&, const std::string& title) { return title == "Install Error"; },
+                     [&] { Window().findChild<QAction*>(c.command)->trigger(); });
+  ASSERT_TRUE(behind.seen);
+  EXPECT_FALSE(behind.runningAtBox) << "the test ran on behind the box";
   EXPECT_LT(Ctx().state.testClock.ElapsedSeconds - elapsed, 1.0f) << "the test clock ran behind the box";
 }
 
@@ -667,26 +690,16 @@ TEST_F(RandomEndToEndTest, TicksBehindTheSettingsBoxOfAnOpenedProfileRunOnItWhol
   std::ofstream("short.prf", std::ios::binary)
       << WithItem(WithItem(text, kParamTestDuration, 1, "6"), 62, 1, "abc");
 
-  bool boxSeen = false, runningAtBox = true;
-  int driveBehindBox = -1;
-  dialogs.onMessage = [&](const std::string&, const std::string& title) {
-    if (title != kSettingsNotAsWrittenTitle) return;
-    boxSeen = true;
-    runningAtBox = Ctx().state.run.Running == 1.0f;
-    dialogs.holdBoxOpen = true;  // the box stands open while the timer fires
-    for (int tick = 0; tick < 5; ++tick) Tick();
-    dialogs.holdBoxOpen = false;
-    driveBehindBox = LastDriveWord();
-  };
   dialogs.QueueFileName("short.prf");
-  Window().findChild<QAction*>("mnuFileOpenProfile")->trigger();
-  dialogs.onMessage = nullptr;
+  const BehindBox behind =
+      TicksBehindBox([](const std::string&, const std::string& title) { return title == kSettingsNotAsWrittenTitle; },
+                     [&] { Window().findChild<QAction*>("mnuFileOpenProfile")->trigger(); });
 
-  ASSERT_TRUE(boxSeen) << "no box listed the setting row";
-  EXPECT_FALSE(runningAtBox) << "the box came before the profile was applied";
+  ASSERT_TRUE(behind.seen) << "no box listed the setting row";
+  EXPECT_FALSE(behind.runningAtBox) << "the box came before the profile was applied";
   EXPECT_EQ(Ctx().Params(kParamTestDuration), 6.0f);
   EXPECT_FALSE(fs::exists(kExportName)) << "the test ended behind the box and wrote its export";
-  EXPECT_EQ(driveBehindBox, 0);
+  EXPECT_EQ(behind.lastDriveWord, 0);
 }
 
 // Update Profile while a test runs, with a first level that earns the 6 dB warning: the new rows
@@ -702,25 +715,15 @@ TEST_F(RandomEndToEndTest, TicksBehindTheUpdateProfileWarningAreHeld) {
   CellGrid grid = LoadProfileGrid(Ctx());
   grid(1, 2) = grid(2, 2);
 
-  bool warned = false, runningAtBox = true;
-  std::size_t mark = 0;
-  dialogs.onMessage = [&](const std::string& text, const std::string&) {
-    if (text.rfind("Warning: For best results", 0) != 0) return;
-    warned = true;
-    runningAtBox = Ctx().state.run.Running == 1.0f;
-    mark = Log().size();
-    dialogs.holdBoxOpen = true;
-    for (int tick = 0; tick < 5; ++tick) Tick();
-    dialogs.holdBoxOpen = false;
-  };
-  ASSERT_TRUE(UpdateProfileFromGrid(Ctx(), grid));
-  dialogs.onMessage = nullptr;
+  bool updated = false;
+  const BehindBox behind = TicksBehindBox(
+      [](const std::string& text, const std::string&) { return text.rfind("Warning: For best results", 0) == 0; },
+      [&] { updated = UpdateProfileFromGrid(Ctx(), grid); });
 
-  ASSERT_TRUE(warned);
-  EXPECT_FALSE(runningAtBox);
-  const std::vector<std::string> log = Log();
-  const std::vector<int> behind = testing::DriveWords({log.begin() + static_cast<std::ptrdiff_t>(mark), log.end()});
-  for (const int word : behind) EXPECT_EQ(word, 0) << "a tick drove behind the warning";
+  ASSERT_TRUE(updated);
+  ASSERT_TRUE(behind.seen);
+  EXPECT_FALSE(behind.runningAtBox);
+  for (const int word : behind.driveWords) EXPECT_EQ(word, 0) << "a tick drove behind the warning";
 }
 
 TEST_F(RandomEndToEndTest, RemoteAbortInputStopsTheDriveAtOnce) {

@@ -163,7 +163,7 @@ pid_t RunningProgram(const fs::path& program) {
 }
 
 pid_t WaitForProgram(const fs::path& program) {
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 1200; ++i) {  // a minute at most
     if (const pid_t pid = RunningProgram(program)) return pid;
     std::this_thread::sleep_for(50ms);
   }

@@ -1,5 +1,7 @@
 #include "random/engine/startup.h"
 
+#include <climits>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 
@@ -22,6 +24,16 @@ namespace {
 
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
 void StartupStep(RandomContext& ctx, const std::function<void()>& action) { RunShowingFailure(ctx.dialogs, action); }
+
+// The accelerometers' settling time after the start-up: 7 s, or QOR8_SETTLING_MS when set.
+int SettlingIntervalMs() {
+  constexpr int kSettlingMs = 7000;
+  const char* value = std::getenv("QOR8_SETTLING_MS");
+  if (value == nullptr || *value == '\0') return kSettlingMs;
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  return *end == '\0' && ms >= 0 ? static_cast<int>(ms < INT_MAX ? ms : INT_MAX) : kSettlingMs;
+}
 
 }  // namespace
 
@@ -53,7 +65,7 @@ void StartProgram(RandomContext& ctx) {
     ctx.display().DrawReferenceLines();
   });
   StartupStep(ctx, [&] { CheckReferenceLevels(ctx); });  // the default profile, applied and drawn
-  ctx.forms.SetTimerInterval("TimerStartup", 7000);
+  ctx.forms.SetTimerInterval("TimerStartup", SettlingIntervalMs());
   ctx.forms.SetTimerEnabled("TimerStartup", true);
 }
 

@@ -8,7 +8,9 @@ namespace qor8 {
 
 // Defaults, default profile, hardware, calibration factors, main window, re-initialisation,
 // the empty plot, then the accelerometer-settling timer. A failure of one step is reported
-// and the start-up goes on with the next.
+// and the start-up goes on with the next. The settling lasts 7 s; the environment variable
+// QOR8_SETTLING_MS overrides it (tests that need the settling under way, or over, whatever
+// time the start-up took).
 void StartProgram(RandomContext& ctx);
 
 // Rebuilds everything derived from the settings, stops any running test (pretest, equalizing)

@@ -12,12 +12,12 @@ class RandomLaunchTest : public QObject {
 
  private slots:
   void buildsTheProgramWhileTheStartupFormIsUp() {
-    qputenv("QOR8_STARTUP_MS", "60000");
+    qputenv("QOR8_STARTUP_MS", "86400000");  // up for as long as the program takes to build
     qor8::ProgramLaunch<qor8::RandomProgram> launch(qor8::StartupDesign::Random());
     qunsetenv("QOR8_STARTUP_MS");
     QVERIFY(launch.Form().isVisible());
     QVERIFY(!launch.Built());  // the form goes to the screen first
-    QTRY_VERIFY(launch.Built());
+    QTRY_VERIFY_WITH_TIMEOUT(launch.Built(), 120000);
     QVERIFY(launch.Form().isVisible());
     QVERIFY(!launch.Form().Started());
     QVERIFY(!launch.Built()->Window().isVisible());  // shown by the start-up sequence

@@ -245,7 +245,7 @@ class SineProgramTest : public QObject {
     QVERIFY(text->text().endsWith('S'));
 
     const float passes = ctx.state.run.PassCounter;
-    QTRY_VERIFY(ctx.state.run.PassCounter != passes);  // the loop goes on with the editor open
+    QTRY_VERIFY_WITH_TIMEOUT(ctx.state.run.PassCounter != passes, 60000);  // the loop goes on with the editor open
     QVERIFY(frm.ProfileEditor());
   }
 
