@@ -60,10 +60,6 @@ std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging)
   // and whether a line follows it.
   const auto spans = reader.ItemSpans(2 * kWaveshapeValues);
   for (int i = 0; i < kWaveshapeValues; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (at < spans.size() && (i == 0 || spans[at].line != spans[at - 1].line)) {
-      if (auto fault = LayoutFault(reader, spans, at)) return fault;
-    }
     std::string item;
     try {
       item = reader.ReadText();
@@ -76,6 +72,11 @@ std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging)
       staging(i) = ParseWaveshapeValue(item);
     } catch (const RunTimeError&) {  // 6: beyond a Single, or not 0 but too small for one
       return OutOfRangeReason(value);
+    }
+    // A line's layout once its first value is taken: what is first wrong on it is named.
+    const auto at = static_cast<std::size_t>(i);
+    if (i == 0 || spans[at].line != spans[at - 1].line) {
+      if (auto fault = LayoutFault(reader, spans, at)) return fault;
     }
   }
   for (int i = 0; i < kWaveshapeValues; ++i) {
