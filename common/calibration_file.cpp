@@ -17,9 +17,36 @@
 namespace qor8 {
 namespace {
 
+constexpr const char* kKeptText = "The calibration factors in force stay as they were.";
+constexpr const char* kLoadTitle = "Error Loading Calibration Factors File (Qor8Cal.Dat)";
+
+// The box of a save refused for what the file holds.
+std::string NotSavedText(const std::string& reason) {
+  return std::string(kCalibrationFileName) + " was not saved: " + reason + " The file stays as it was.";
+}
+
 bool InBlock(int entry, int block) { return entry >= block && entry < block + kCalibrationBlockSize; }
 
 constexpr std::size_t kEntries = CalibrationArray::Upper() - CalibrationArray::Lower() + 1;
+
+// How many entries from the first must each lie on a line of their own: up to the one after
+// this block's last. Where one of them shares a line with the one before it (a decimal comma,
+// "0,95", makes two entries of one line), every later entry, this block's too, is read one place
+// on from the line the file means it for. A line shared further on moves only other programs'
+// entries, which go back as the file holds them.
+std::size_t EntriesOneALine(int block) {
+  return static_cast<std::size_t>(block - CalibrationArray::Lower() + kCalibrationBlockSize + 1);
+}
+
+// Why the file cannot be read as it is meant, if it cannot: entry `k` (from 0) of `entries`
+// (from ItemSpans) shares its line with the one before it, both among EntriesOneALine(block).
+std::optional<std::string> SharedLine(const SeqReader& reader, const std::vector<SeqReader::ItemSpan>& entries,
+                                      int block, std::size_t k) {
+  if (k == 0 || k >= EntriesOneALine(block) || k >= entries.size() || entries[k].line != entries[k - 1].line) {
+    return std::nullopt;
+  }
+  return MoreThanOneValueReason(entries[k].line, reader.LineText(entries[k]));
+}
 
 bool EndsInLineEnd(const std::string& text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
 
@@ -28,23 +55,34 @@ bool EndsInLineEnd(const std::string& text) { return !text.empty() && (text.back
 struct PresentFile {
   std::string text;
   std::vector<SeqReader::ItemSpan> entries;
+  std::optional<std::string> sharedLine;  // see SharedLine
 };
 
-PresentFile ReadPresentFile() {
+PresentFile ReadPresentFile(int block) {
+  SeqReader reader;
   try {
-    SeqReader reader(kCalibrationFileName);
+    reader.Open(kCalibrationFileName);
     reader.RequireNumberData();
-    return {reader.Text(), reader.ItemSpans(kEntries)};
   } catch (const RunTimeError&) {
     return {};
   }
+  PresentFile present{reader.Text(), reader.ItemSpans(kEntries), std::nullopt};
+  for (std::size_t k = 0; k < present.entries.size() && !present.sharedLine; ++k) {
+    present.sharedLine = SharedLine(reader, present.entries, block, k);
+  }
+  return present;
 }
 
 // The file as it is to be written: its present text with this block's entries replaced by
 // `factors`, every other byte as it stands (other programs' entries with their blanks, however
 // long, and whatever follows the 64th); entries the file lacks come from memory, a line each.
+// A file whose entries do not lie where it means them (see SharedLine) raises 13: this block's
+// would go over another program's.
 std::string TextToSave(const CalibrationArray& factors, int block) {
-  const PresentFile present = ReadPresentFile();
+  const PresentFile present = ReadPresentFile(block);
+  if (present.sharedLine) {
+    throw RunTimeError(kErrTypeMismatch, NotSavedText(*present.sharedLine));
+  }
   std::string out;
   std::size_t copied = 0;
   for (std::size_t k = 0; k < present.entries.size(); ++k) {
@@ -66,8 +104,6 @@ std::string TextToSave(const CalibrationArray& factors, int block) {
   return out;
 }
 
-constexpr const char* kKeptText = "The calibration factors in force stay as they were.";
-constexpr const char* kLoadTitle = "Error Loading Calibration Factors File (Qor8Cal.Dat)";
 
 // A factor of this program's block as it may use it: 0 is 1, a factor is held within what its
 // prompt accepts. Why the item is refused instead, if it is: it holds no number (a word, "nan":
@@ -100,7 +136,11 @@ float OtherEntryAsRead(const std::string& item, float present) {
 // Reads the 64 entries into `factors`. Why the file is not to be loaded, if it is not: the
 // entry at fault and what it holds, or how many entries a short file holds.
 std::optional<std::string> ReadFactors(SeqReader& reader, CalibrationArray& factors, int block) {
+  const auto entries = reader.ItemSpans(EntriesOneALine(block));
   for (int i = CalibrationArray::Lower(); i <= CalibrationArray::Upper(); ++i) {
+    if (auto shared = SharedLine(reader, entries, block, static_cast<std::size_t>(i - CalibrationArray::Lower()))) {
+      return shared;
+    }
     std::string item;
     try {
       item = reader.ReadText();

@@ -27,9 +27,12 @@ inline constexpr float kHighestCalibrationFactor = 1.25f;
 // number, where a Single holds it) and refuses nothing. The file is taken whole or not at all:
 // - a failed open shows the Retry/Cancel box titled "Error Loading Calibration Factors File
 //   (Qor8Cal.Dat)", CR LF, " Error # n Occured", naming the file and what Cancel leaves;
-// - a file of fewer than 64 entries, or an own factor that holds no number, is negative or is
-//   beyond a Single (or not 0 but too small for one), is refused in one OK box naming the file, the entry and what it
-//   holds; reading it again would give the same.
+// - a file of fewer than 64 entries, an own factor that holds no number, is negative or is
+//   beyond a Single (or not 0 but too small for one), and a line that holds two of the entries
+//   up to the one after this block's last (a decimal comma, "0,95": every later entry, this
+//   block's too, would be read one place on) are refused in one OK box naming the file, the
+//   entry or line and what it holds; reading it again would give the same. A line further on
+//   that holds several entries moves only other programs' entries and refuses nothing.
 // Whatever refuses the file, every entry keeps its value.
 void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialogs);
 
@@ -38,8 +41,9 @@ void LoadCalibrationFactors(CalibrationArray& factors, int block, Dialogs& dialo
 // their blanks and tabs, however long, and anything after the 64th entry, so nothing of another
 // program is lost or altered. Entries the file lacks (or all, where it cannot be read or holds
 // no numbers) are written from `factors`, a line each. The file is replaced only when it is
-// completely written. A failure shows the Retry/Cancel box titled "Error # n Occured". Returns
-// true when the file was written.
+// completely written. A failure shows the Retry/Cancel box titled "Error # n Occured", and so
+// does a file whose line holds two entries where the load refuses it (13): this block would be
+// written over other entries. Returns true when the file was written.
 bool SaveCalibrationFactors(const CalibrationArray& factors, int block, Dialogs& dialogs);
 
 }  // namespace qor8

@@ -114,6 +114,48 @@ TEST_F(CalibrationFileTest, OwnFactorsAreHeldToThePromptsRangeAndOtherEntriesTak
   }
 }
 
+// A line that holds two entries (a decimal comma) where it moves this program's block one place
+// on, up to the entry after its last, refuses the file, naming the line, and a save would write
+// the block over other entries: it is refused too, the file left as it was. Further on it moves
+// only other programs' entries, which go back byte for byte: the file loads.
+TEST_F(CalibrationFileTest, ALineOfTwoEntriesRefusesTheFileWhereItMovesTheOwnBlock) {
+  struct Case {
+    int block;
+    int line;
+    const char* text;
+    bool refused;
+  };
+  const int sine = kSineCalibrationBlock, random = kRandomCalibrationBlock, shock = kShockCalibrationBlock;
+  for (const Case& c : {Case{random, 18, "0,95", true}, Case{random, 5, "0,95", true}, Case{random, 32, "1,1", true},
+                        Case{shock, 1, "0.9, 0.9", true}, Case{random, 33, "0,95", false},
+                        Case{sine, 17, "1,1", false}, Case{shock, 50, "1,,5", false}}) {
+    std::string file;
+    for (int i = 1; i <= 64; ++i) file += std::string(i == c.line ? c.text : "0.9") + "\r\n";
+    std::ofstream(kCalibrationFileName, std::ios::binary) << file;
+    const std::string what = "block " + std::to_string(c.block) + ", line " + std::to_string(c.line);
+    factors.Fill(7.0f);
+    dialogs.messages.clear();
+    LoadCalibrationFactors(factors, c.block, dialogs);
+    const bool saved = SaveCalibrationFactors(factors, c.block, dialogs);
+    if (c.refused) {
+      const std::string why = "line " + std::to_string(c.line) + " holds more than one value (\"" + c.text + "\").";
+      ASSERT_EQ(dialogs.messages.size(), 2u) << what;
+      EXPECT_EQ(dialogs.messages[0].title, kLoadTitle) << what;
+      EXPECT_EQ(dialogs.messages[0].text, "Qor8Cal.Dat was not loaded: " + why + kKept) << what;
+      for (int i = 1; i <= 64; ++i) ASSERT_EQ(factors(i), 7.0f) << what << ": entry " << i;
+      EXPECT_FALSE(saved) << what;
+      EXPECT_EQ(dialogs.messages[1].title, "Error # 13 Occured") << what;
+      EXPECT_EQ(dialogs.messages[1].text, "Qor8Cal.Dat was not saved: " + why + " The file stays as it was.") << what;
+      EXPECT_EQ(ReadText(), file) << what;
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty()) << what << ": " << dialogs.messages.at(0).text;
+      for (int i = c.block; i < c.block + kCalibrationBlockSize; ++i) ASSERT_EQ(factors(i), 0.9f) << what << i;
+      EXPECT_TRUE(saved) << what;
+      EXPECT_EQ(ReadText(), file) << what;  // its block saved as it was read
+    }
+  }
+}
+
 // An entry's text replaced by `factor`, the blanks and tabs around it kept.
 std::string WithinItsBlanks(const std::string& entry, const std::string& factor) {
   const auto first = entry.find_first_not_of(" \t");

@@ -12,15 +12,6 @@
 namespace qor8 {
 namespace {
 
-// The line ends (CR LF, LF or CR each one) in `text`.
-int LineEnds(std::string_view text) {
-  int ends = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++ends;
-  }
-  return ends;
-}
-
 // The item of `span` as the file holds it, without its quotes.
 std::string ItemText(std::string_view text, const SeqReader::ItemSpan& span) {
   std::string_view item = text.substr(span.begin, span.end - span.begin);
@@ -29,12 +20,12 @@ std::string ItemText(std::string_view text, const SeqReader::ItemSpan& span) {
   return std::string(item);
 }
 
-// Why value `n` (from 1) of the file is no drive value on a line of its own, if it is not:
-// `line` is the line it lies on.
-std::optional<std::string> LineFault(std::size_t n, int line) {
+// Why value `n` (from 1) of the file, at `span`, is no drive value on a line of its own, if it
+// is not.
+std::optional<std::string> LineFault(std::size_t n, const SeqReader::ItemSpan& span, const SeqReader& reader) {
   const auto expected = static_cast<int>(n);
-  if (line > expected) return "line " + std::to_string(expected) + " is empty where a value is needed.";
-  if (line < expected) return "line " + std::to_string(line) + " holds more than one value.";
+  if (span.line > expected) return "line " + std::to_string(expected) + " is empty where a value is needed.";
+  if (span.line < expected) return MoreThanOneValueReason(span.line, reader.LineText(span));
   return std::nullopt;
 }
 
@@ -58,13 +49,9 @@ EqualizationValues ReadEqualizationValues(const std::string& path) {
     read.refusal = NotLoadedText(path, why, kEqualizationKeptText);
     return read;
   };
-  int line = 1;
-  std::size_t from = 0;
   for (const SeqReader::ItemSpan& span : spans) {
     const std::size_t n = read.values.size() + 1;
-    line += LineEnds(text.substr(from, span.begin - from));
-    from = span.end;
-    if (const auto fault = LineFault(n, line)) return refuse(*fault);
+    if (const auto fault = LineFault(n, span, reader)) return refuse(*fault);
     SeqReader::NumberItem item;
     try {
       item = reader.ReadNumberItem();

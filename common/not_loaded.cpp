@@ -25,6 +25,10 @@ std::string OutOfRangeReason(const MissingNumber& item) {
   return item.where + " holds a number out of range (\"" + ItemAsQuoted(item.written) + "\").";
 }
 
+std::string MoreThanOneValueReason(int line, const std::string& written) {
+  return "line " + std::to_string(line) + " holds more than one value (\"" + ItemAsQuoted(written) + "\").";
+}
+
 std::string TooFewReason(std::size_t held, std::size_t needed, const std::string& one, const std::string& many) {
   return "it holds " + std::to_string(held) + " " + (held == 1 ? one : many) + " where " + std::to_string(needed) +
          " are needed.";

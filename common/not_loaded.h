@@ -25,6 +25,9 @@ std::string ItemAsQuoted(const std::string& written);
 std::string NoNumberReason(const MissingNumber& missing);
 // "<where> holds a number out of range ("<item>")." (beyond a Single, or not 0 but too small)
 std::string OutOfRangeReason(const MissingNumber& item);
+// "line <line> holds more than one value ("<line's text>")." (a file of one value a line; a
+// decimal comma, "0,5", makes two)
+std::string MoreThanOneValueReason(int line, const std::string& written);
 // "it holds <held> <one|many> where <needed> are needed." (a file that ends too soon)
 std::string TooFewReason(std::size_t held, std::size_t needed, const std::string& one, const std::string& many);
 // "<file> was not loaded: <reason> <kept>": a file refused whole for a reason that reading it

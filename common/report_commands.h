@@ -52,7 +52,7 @@ struct ExportDataSetup {
   std::string noDataText = {};             // the box shown when `dataTaken` finds none
 };
 
-// Export Test Data: without data, the no-data box alone; else the save dialog " Qor-8 Save Test
+// Export Test Data: without data, the no-data box alone; else the save dialog "Qor-8 Save Test
 // Data", the cancel rule, the title taken, then the export under the chosen name, lent to
 // `ExportFileName` for the write and kept once written. Data gone while a box of the command was
 // up (an abort clears them) show the no-data box once, not an error box to retry.

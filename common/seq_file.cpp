@@ -45,6 +45,15 @@ std::size_t SkippedToItem(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+// The line ends (CR LF, LF or CR each one) in `text`.
+int LineEnds(std::string_view text) {
+  int ends = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++ends;
+  }
+  return ends;
+}
+
 std::size_t PastSeparator(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return pos;
   if (text[pos] == ',' || text[pos] == '\n') return pos + 1;
@@ -270,14 +279,28 @@ std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
   const std::string_view text = text_;
   std::vector<ItemSpan> spans;
   std::size_t pos = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  std::size_t counted = 0;  // the line ends before here are counted in `line`
+  int line = 1;
   while (spans.size() < count) {
     pos = SkippedToItem(text, pos);
     if (pos >= dataEnd_) break;
+    line += LineEnds(text.substr(counted, pos - counted));
+    counted = pos;
     std::size_t separator = 0;
     spans.push_back(SpanAt(text, pos, separator));
+    spans.back().line = line;
     pos = PastSeparator(text, separator);
   }
   return spans;
+}
+
+std::string SeqReader::LineText(const ItemSpan& span) const {
+  const std::string_view text = text_;
+  const auto before = text.find_last_of("\r\n", span.begin);
+  std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+  if (start == 0 && text.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
+  const auto after = text.find_first_of("\r\n", span.begin);
+  return std::string(Trimmed(text.substr(start, (after == std::string_view::npos ? text.size() : after) - start)));
 }
 
 template <class Convert>

@@ -104,16 +104,23 @@ class SeqReader {
   // Where an item lies in Text(): from its first character (its opening quote, or the first that
   // is no blank or line end) to just past its last one (an unquoted item's last that is no
   // blank; for a quoted one, the last before its separator or the end of the text); `openQuote`
-  // when it is a quoted text whose closing quote never comes.
+  // when it is a quoted text whose closing quote never comes; `line` the line of the file it
+  // begins on, from 1 (empty lines count, and so do line ends inside a quoted text).
   struct ItemSpan {
     std::size_t begin = 0;
     std::size_t end = 0;
     bool openQuote = false;
+    int line = 0;
   };
   // The spans of the first `count` items from the start of the text (fewer where it holds
   // fewer), as the reads find them, each whole however long: for a file whose entries of other
-  // programs go back byte for byte.
+  // programs go back byte for byte, and for a file that puts one value on each line, where two
+  // items on one line are damage (a decimal comma, "0,5") that reading item by item would take
+  // as two values.
   std::vector<ItemSpan> ItemSpans(std::size_t count) const;
+  // The line `span` begins on as the file holds it, without its line end and the blanks around
+  // it: what a box quotes of a damaged line.
+  std::string LineText(const ItemSpan& span) const;
   // The whole text as opened, a byte-order mark included.
   const std::string& Text() const { return text_; }
 

@@ -112,6 +112,16 @@ void RunProfilePart(RandomContext& ctx) {
   FindFirstProfileLine(ctx, df);
 }
 
+// The box of a curve that cannot be opened: the error, the file or that none is chosen, and what
+// stays in force.
+std::string CurveNotOpenedText(const std::string& name, const RunTimeError& error) {
+  if (name.empty()) {
+    return error.description() + ": no equalization curve file is chosen (Import / Record Field Data).\r\n" +
+           kEqualizationKeptText;
+  }
+  return TextNamingFile(error.description(), name) + "\r\n" + name + " is not loaded. " + kEqualizationKeptText;
+}
+
 // The stored equalization curve replaces the drive spectrum, N values from line 0, each held
 // under the equalization ceiling. A file that cannot be opened or is refused leaves the drive
 // spectrum as it is and is named in one box, which comes with the drive off (a running test
@@ -129,7 +139,7 @@ void ReplaceDriveWithEqualizationCurve(RandomContext& ctx) {
     }
   } catch (const RunTimeError& error) {
     HoldDriveForBox(ctx);
-    ctx.dialogs.MessageBox(name + "\r\n" + error.description(), ErrorBoxTitle(error.number()));
+    ctx.dialogs.MessageBox(CurveNotOpenedText(name, error), ErrorBoxTitle(error.number()));
   }
 }
 

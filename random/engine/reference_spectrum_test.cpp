@@ -197,8 +197,8 @@ TEST_F(ReferenceSpectrumTest, EqualizationCurveReplacesTheDriveUnderFieldData) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A curve that cannot be opened, or one too short for the lines of resolution: one box naming
-// the file, and the drive built from the profile stays whole.
+// A curve that cannot be opened, none chosen, or one too short for the lines of resolution: one
+// box naming the file and what stays in force, and the drive built from the profile stays whole.
 TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
   BuildReferenceSpectrum(ctx);
   const float profileDrive0 = s().DriveSpectrum(0);
@@ -210,9 +210,13 @@ TEST_F(ReferenceSpectrumTest, UnreadableEqualizationCurveShowsOneBox) {
     std::string title;
     std::string textStart;
   };
+  const std::string kept = "The drive spectrum stays as it was.";
   const Row rows[] = {{"Qor8Equal.002", kEqualizationOpenTitle, "Qor8Equal.002 was not loaded: it holds 3 values"},
-                      {"Missing.001", "Error # 53 Occured", "Missing.001\r\n"},
-                      {"", "Error # 52 Occured", "\r\n"}};
+                      {"Missing.001", "Error # 53 Occured",
+                       "File not found: Missing.001\r\nMissing.001 is not loaded. " + kept},
+                      {"", "Error # 52 Occured",
+                       "Bad file name or number: no equalization curve file is chosen (Import / Record Field "
+                       "Data).\r\n" + kept}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     dialogs.messages.clear();

@@ -361,7 +361,7 @@ TEST_F(FileCommandsTest, EqualizationCurveRefusedWholeNamingFileAndPlace) {
       {"negative", curve("-0.5"), "value 3 (\"-0.5\") is negative; a drive value is 0 or more."},
       {"no number", curve("x"), "value 3 (\"x\") holds no number where a number is needed."},
       {"empty line", curve("\r\n4"), "line 3 is empty where a value is needed."},
-      {"two on a line", curve("4,5"), "line 3 holds more than one value."},
+      {"two on a line", curve("4,5"), "line 3 holds more than one value (\"4,5\")."},
       {"short", "1\r\n2\r\n", "it holds 2 values where the present lines of resolution need 256."},
   };
   for (const Case& c : cases) {

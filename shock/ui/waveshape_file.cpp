@@ -1,6 +1,7 @@
 #include "shock/ui/waveshape_file.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/file_command_dialogs.h"
 #include "common/not_loaded.h"
@@ -28,7 +29,36 @@ float ParseWaveshapeValue(const std::string& item) {
   return SeqReader::NumberOf(item).value;  // 6 beyond a Single, or not 0 but too small for one
 }
 
+namespace {
+
+// The values from `spans`[first] on that lie on its line.
+std::size_t ValuesOnLine(const std::vector<SeqReader::ItemSpan>& spans, std::size_t first) {
+  std::size_t last = first;
+  while (last + 1 < spans.size() && spans[last + 1].line == spans[first].line) ++last;
+  return last - first + 1;
+}
+
+// Why the line that begins with `spans`[first] breaks the file's layout, if it does: every line
+// holds as many values as the first, but the file's last may hold fewer. A line with one more (a
+// decimal comma: "0,5") would move every later value one place on.
+std::optional<std::string> LayoutFault(const SeqReader& reader, const std::vector<SeqReader::ItemSpan>& spans,
+                                       std::size_t first) {
+  const std::size_t due = ValuesOnLine(spans, 0);
+  const std::size_t held = ValuesOnLine(spans, first);
+  const bool last = first + held == spans.size();
+  if (held == due || (held < due && last)) return std::nullopt;
+  if (due == 1) return MoreThanOneValueReason(spans[first].line, reader.LineText(spans[first]));
+  return "line " + std::to_string(spans[first].line) + " holds " + std::to_string(held) +
+         (held == 1 ? " value" : " values") + " where line " + std::to_string(spans[0].line) + " holds " +
+         std::to_string(due) + " (\"" + ItemAsQuoted(reader.LineText(spans[first])) + "\").";
+}
+
+}  // namespace
+
 std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging) {
+  // Enough to see whether the line of the 1024th value holds more values than the first line,
+  // and whether a line follows it.
+  const auto spans = reader.ItemSpans(2 * kWaveshapeValues);
   for (int i = 0; i < kWaveshapeValues; ++i) {
     std::string item;
     try {
@@ -42,6 +72,11 @@ std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging)
       staging(i) = ParseWaveshapeValue(item);
     } catch (const RunTimeError&) {  // 6: beyond a Single, or not 0 but too small for one
       return OutOfRangeReason(value);
+    }
+    // A line's layout once its first value is taken: what is first wrong on it is named.
+    const auto at = static_cast<std::size_t>(i);
+    if (i == 0 || spans[at].line != spans[at - 1].line) {
+      if (auto fault = LayoutFault(reader, spans, at)) return fault;
     }
   }
   for (int i = 0; i < kWaveshapeValues; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
-// The custom waveshape file: 1024 numbers, one or several to a line (commas, blanks or line
-// ends between them), each the demanded acceleration of one sample of the reference as a
-// multiple of the test level. Anything after the 1024th number is ignored.
+// The custom waveshape file: 1024 numbers, one or several to a line (commas or line ends between
+// them), each line as many as the first but the last, which may hold fewer; each the demanded
+// acceleration of one sample of the reference as a multiple of the test level. Anything after
+// the 1024th number is ignored.
 
 #include <optional>
 #include <string>
@@ -25,9 +26,11 @@ float ParseWaveshapeValue(const std::string& item);
 inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pulse.";
 
 // Reads values 0 to 1023 into `staging`. Returns why the file is not a waveshape to load, if it
-// is not, naming the value at fault: one that holds no number (empty, a word, "nan"), one out of
-// the single range, a file that ends before the 1024th value, or values that are all 0. What
-// `staging` then holds is not to be used.
+// is not, naming the value or line at fault: one that holds no number (empty, a word, "nan"), one
+// out of the single range, a line up to the 1024th value's that holds more values than the first
+// line or, followed by another, fewer (a decimal comma in a file of one value a line: "0,5"), a
+// file that ends before the 1024th value, or values that are all 0. What `staging` then holds is
+// not to be used.
 std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging);
 
 // "Custom Shape": the open dialog; the file opened (a failing open shows the Retry/Cancel box,

@@ -39,6 +39,8 @@ class WaveshapeTest : public testing::ShockEngineTest {
 TEST_F(WaveshapeTest, OnePerLineEightPerLineAndLongerFilesGiveTheSameTable) {
   for (const auto& [name, text] : {std::pair{"one.dat", Values(1024, 1)},
                                    std::pair{"eight.dat", Values(1024, 8)},
+                                   std::pair{"ten, the last line shorter.dat", Values(1024, 10)},
+                                   std::pair{"all on one line.dat", Values(1024, 1024)},
                                    std::pair{"longer.dat", Values(2000, 3)}}) {
     Write(name, text);
     Open(name);
@@ -63,7 +65,7 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
     std::string reason;
   };
   // 500 good values, the bad one, then more than enough good ones.
-  const std::string good = Values(500, 8), more = Values(1024, 1);
+  const std::string good = Values(500, 1), more = Values(1024, 1);
   std::string zeros;
   for (int i = 0; i < 512; ++i) zeros += "0,-0.0\r\n";
   const std::string noNumber = " holds no number where a number is needed (\"";
@@ -78,7 +80,16 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
         Case{"beyond", good + "1E39\r\n" + more, "value 501 holds a number out of range (\"1E39\")."},
         Case{"far beyond", good + "-1e400\r\n" + more, "value 501 holds a number out of range (\"-1e400\")."},
         Case{"too small", good + "1e-400\r\n" + more, "value 501 holds a number out of range (\"1e-400\")."},
-        Case{"zeros", zeros, "every value is 0: it gives no pulse."}}) {
+        Case{"zeros", zeros, "every value is 0: it gives no pulse."},
+        // A line with more values than the first, or fewer with a line after it: a decimal comma
+        // would move every later value one place on.
+        Case{"decimal comma", good + "0,5\r\n" + more, "line 501 holds more than one value (\"0,5\")."},
+        Case{"decimal comma first", "0,5\r\n" + more, "line 2 holds 1 value where line 1 holds 2 (\"0E-3\")."},
+        Case{"decimal comma last", Values(1023, 1) + " 0,5 \r\n", "line 1024 holds more than one value (\"0,5\")."},
+        Case{"one too many", Values(80, 8) + "1,2,3,4,5,6,7,8,9\r\n" + Values(1024, 8),
+             "line 11 holds 9 values where line 1 holds 8 (\"1,2,3,4,5,6,7,8,9\")."},
+        Case{"short line", Values(8, 8) + "1,2,3\r\n" + Values(1024, 8),
+             "line 2 holds 3 values where line 1 holds 8 (\"1,2,3\")."}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
     ctx.state.run.EqualizedFlag = 1;
