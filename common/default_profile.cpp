@@ -1,8 +1,21 @@
 #include "common/default_profile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/profile_load.h"
 
 namespace qor8 {
+namespace {
+
+// The file's whole path as this system writes it; the bare name when the working folder is gone.
+std::string PathInWorkingFolder(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(fileName, error);
+  return error ? fileName : path.string();
+}
+
+}  // namespace
 
 bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& fileName,
                             const ProfileRecordView& view, std::string& profileFileName) {
@@ -13,7 +26,7 @@ bool LoadDefaultProfileFile(Dialogs& dialogs, Forms& forms, const std::string& f
   load.kept = kBuiltInProfileKeptText;
   // The start-up holds the timers until it has applied the settings in force.
   load.apply = [&] {
-    profileFileName = "     \\" + fileName;
+    profileFileName = PathInWorkingFolder(fileName);
     forms.SetCaption("lblTestTitle", view.TestTitle);
   };
   return LoadProfileFile(dialogs, fileName, view, load);

@@ -1,8 +1,9 @@
 #pragma once
-// A file that is not loaded because a number the program draws from it is missing: what the
-// operator is told. The readers of profiles, equalization curves and waveshapes refuse the whole
-// file at the first item that holds no number (empty, a word, "-", "nan", "inf") where a number
-// is due, instead of taking it as 0; what was in force stays.
+// A file that a load takes nothing of, and what the operator is told: the reasons a reader gives
+// for refusing a file for what it holds (a number missing or out of range, too few items), the one
+// OK box that names the file, the place and what stays in force, and the Retry/Cancel box of an
+// open that says what Cancel leaves. The readers of profiles, equalization curves, waveshapes and
+// the calibration file refuse the whole file at its first damaged place; what was in force stays.
 
 #include <cstddef>
 #include <functional>

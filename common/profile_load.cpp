@@ -89,6 +89,10 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
   }
   staging.CommitTo(live);
   if (setup.apply) setup.apply();
+  if (report.endsEarly) {
+    dialogs.MessageBox(path + " was loaded, but " + *report.endsEarly, kProfileEndsEarlyTitle, Buttons::Ok,
+                       Icon::Warning);
+  }
   if (!report.settings.empty()) {
     dialogs.MessageBox(SettingsNotAsWrittenText(path, live.settings, report.settings), kSettingsNotAsWrittenTitle,
                        Buttons::Ok, Icon::Warning);

@@ -8,9 +8,11 @@
 // leaves the file not loaded; a file that does not hold its items where the layout puts them (a
 // row missing or with items too many or too few, a number that holds none or is out of range)
 // shows one box naming the file, the place and what is wrong there. Either way the profile in
-// force stays whole. After a commit, the program's apply step runs, and only then are the setting
-// rows taken otherwise than written listed in one box: the timers fire behind that box, and what
-// they run finds the profile taken in whole (hardware, control and menus on the new settings).
+// force stays whole. After a commit, the program's apply step runs, and only then does one box say
+// where a file ends that stops amid its rows or a tone table (what it holds is loaded, the rest
+// keeps the values in force), and another list the setting rows taken otherwise than written: the
+// timers fire behind those boxes, and what they run finds the profile taken in whole (hardware,
+// control and menus on the new settings).
 
 #include <array>
 #include <functional>
@@ -47,6 +49,8 @@ enum class ProfileLayout { kProfile, kLegacy };
 
 inline constexpr const char* kProfileKeptText = "The profile in force stays as it was.";
 inline constexpr const char* kBuiltInProfileKeptText = "The built-in profile stays in force.";
+// The title of the box that says where a loaded file ends before its layout does.
+inline constexpr const char* kProfileEndsEarlyTitle = "Profile Ends Early";
 // The title of the box that lists the settings a load took otherwise than written.
 inline constexpr const char* kSettingsNotAsWrittenTitle = "Settings Not Taken As Written";
 // The most rows that box lists one by one; it counts the rest.
@@ -67,8 +71,8 @@ struct ProfileLoadSetup {
   std::function<void()> apply;
 };
 
-// Loads `path` into `live` as described above: read, commit, `setup.apply`, then the box of the
-// settings not taken as written. Returns true when the file was read whole and committed.
+// Loads `path` into `live` as described above: read, commit, `setup.apply`, then the box of a
+// file that ends early and the box of the settings not taken as written. Returns true when the file was read whole and committed.
 bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
                      const ProfileLoadSetup& setup);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/number_format.h"
 #include "common/run_time_error.h"
 
 namespace qor8 {
@@ -56,7 +57,7 @@ struct RecordRead {
       Refuse(where + " is an empty line.");
     } else if (line.items.size() != count) {
       Refuse(where + " holds " + ItemCount(line.items.size()) + " where " + std::to_string(count) +
-             (count == 1 ? " is" : " are") + " due.");
+             (count == 1 ? " is" : " are") + " due (\"" + ItemAsQuoted(line.text) + "\").");
     }
     if (Stopped()) return std::nullopt;
     return std::move(line.items);
@@ -104,9 +105,32 @@ struct RecordRead {
     if (!Stopped()) view.comments(row) = (*items)[kRowItems - 1];
   }
 
-  // Every row must be there, whole.
-  void Rows(int rows) {
-    for (int row = 1; row <= rows && !Stopped(); ++row) Row(row);
+  // The file ends after `place`, before the items listed in `rest`, which keep their values:
+  // loaded, and said.
+  void EndsAfter(const std::string& place, const std::vector<std::string>& rest) {
+    if (Stopped() || report.endsEarly) return;
+    std::string list;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+      list += (k == 0 ? "" : (k + 1 == rest.size() ? " and " : ", ")) + rest[k];
+    }
+    report.endsEarly =
+        "the file ends after " + place + ": " + list + (rest.size() == 1 ? " keeps" : " keep") + " the values in force.";
+  }
+
+  // Rows 1 to 200: row 1 must be there; the file may end after any whole row, and the rows,
+  // texts and tone tables after it keep their values.
+  void Rows() {
+    for (int row = 1; row <= kProfileRows && !Stopped() && !report.endsEarly; ++row) {
+      if (row > 1 && !HasData()) {
+        std::vector<std::string> rest{row == kProfileRows ? "row 200"
+                                                          : "rows " + std::to_string(row) + " to 200",
+                                      "the texts"};
+        if (view.RorTable != nullptr || view.SorTable != nullptr) rest.emplace_back("the tone tables");
+        EndsAfter("row " + std::to_string(row - 1), rest);
+        return;
+      }
+      Row(row);
+    }
   }
 
   // The texts after the rows, a line each, each only while the file has data left.
@@ -115,24 +139,92 @@ struct RecordRead {
                                              "the accelerometer serial number", "sub-title 1", "sub-title 2"};
     int k = 0;
     for (std::string* text : texts) {
-      if (Stopped() || !HasData()) return;
+      if (Stopped() || report.endsEarly || !HasData()) return;
       const auto items = Line(1, "line " + std::to_string(firstLine + k) + " (" + kNames[k] + ")");
       if (items) *text = items->front();
       ++k;
     }
   }
 
-  // A tone table, when the file has data left where it starts: then whole. `first` is the line
-  // before the table's first value as the programs write the file.
-  void ToneTable(ToneCells& table, const char* name, int first) {
-    if (Stopped() || !HasData()) return;
+  // A tone table, when the file has data left where it starts. The file may end after any of
+  // its values; the rest of it and the tables after it keep theirs. `first` is the line before
+  // the table's first value as the programs write the file; `later` names the table after it.
+  void ToneTable(ToneCells& table, const char* name, int first, const char* later) {
+    if (Stopped() || report.endsEarly || !HasData()) return;
+    std::string previous;
     for (int tone = 1; tone <= kProfileTones && !Stopped(); ++tone) {
       for (int field = 0; field < kProfileToneFields && !Stopped(); ++field) {
         const int line = first + (tone - 1) * kProfileToneFields + field + 1;
         const std::string where = "line " + std::to_string(line) + " (" + name + " tone " + std::to_string(tone) +
                                   ", field " + std::to_string(field) + ")";
+        if (!previous.empty() && !HasData()) {
+          std::vector<std::string> rest{std::string("the rest of the ") + name + " table"};
+          if (later != nullptr) rest.push_back(std::string("the ") + later + " table");
+          EndsAfter(previous, rest);
+          return;
+        }
         if (const auto items = Line(1, where)) Number(table(ToneIndex(field, tone)), items->front(), where);
+        previous = where;
       }
+    }
+  }
+
+  // One item of the older layout, wherever it lies (a line end and a comma separate alike);
+  // `where` names it. A text whose closing quote is not on its line refuses the file.
+  std::optional<SeqReader::LineItem> Item(const std::string& where) {
+    if (Stopped()) return std::nullopt;
+    if (!HasData()) {
+      Refuse("the file ends before " + where + ".");
+      return std::nullopt;
+    }
+    SeqReader::LineItem item;
+    step([&] { item = in.ReadItemWithinLine(); });
+    if (item.openQuote) {
+      Refuse("line " + std::to_string(item.line) + " (" + where + ") holds a text whose closing quote never comes.");
+      return std::nullopt;
+    }
+    return item;
+  }
+
+  // A row of the older layout: its seven items in one read, wherever they lie. A text where the
+  // setting is due (a comment one place on) refuses the file, as one where a number is due.
+  void LegacyRow(int row) {
+    const std::string name = "row " + std::to_string(row);
+    const auto setting = Item(name);
+    if (!setting) return;
+    if (setting->quoted && std::isnan(SeqReader::NumberOf(setting->text).value)) {
+      Refuse(NoNumberReason({name + ", item 1", setting->text}));
+      return;
+    }
+    Setting(row, setting->text);
+    for (std::size_t c = 0; c < view.columns.size() && !Stopped(); ++c) {
+      const std::string where = name + ", item " + std::to_string(c + 2);
+      if (const auto item = Item(where)) Number((*view.columns[c])(row), item->text, where);
+    }
+    if (const auto comment = Item(name + ", item 7")) view.comments(row) = comment->text;
+  }
+
+  // The title, model and serial of the older layout, each while the file has data left; the
+  // program that wrote these files wrote all three, so a file that ends before one is said. A
+  // number where the title is due is a row beyond the 64th: a profile of the present layout.
+  void LegacyTexts() {
+    static constexpr const char* kNames[] = {"the test title", "the accelerometer model",
+                                             "the accelerometer serial number"};
+    std::string* texts[] = {&view.TestTitle, &view.AccelModel, &view.AccelSerial};
+    for (int k = 0; k < 3; ++k) {
+      if (Stopped()) return;
+      if (!HasData()) {
+        EndsAfter(k == 0 ? "row 64" : kNames[k - 1], std::vector<std::string>(kNames + k, kNames + 3));
+        return;
+      }
+      const auto item = Item(kNames[k]);
+      if (!item) return;
+      if (k == 0 && !item->quoted && IsNumericText(item->text)) {
+        Refuse("line " + std::to_string(item->line) + " (" + kNames[k] + ") holds a number where a text is due (\"" +
+               ItemAsQuoted(item->text) + "\").");
+        return;
+      }
+      *texts[k] = item->text;
     }
   }
 };
@@ -153,19 +245,22 @@ void WriteToneTable(SeqWriter& out, const ToneCells& table, Step& step) {
 
 ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
   RecordRead read{in, view, step, {}};
-  read.Rows(kProfileRows);
+  read.Rows();
   read.Texts({&view.TestTitle, &view.AccelModel, &view.AccelSerial, &view.SubTitle1, &view.SubTitle2},
              kProfileRows + 1);
-  if (view.RorTable != nullptr) read.ToneTable(*view.RorTable, "random-on-random", kLinesBeforeTones);
+  if (view.RorTable != nullptr) {
+    read.ToneTable(*view.RorTable, "random-on-random", kLinesBeforeTones,
+                   view.SorTable != nullptr ? "sine-on-random" : nullptr);
+  }
   const int sorFirst = kLinesBeforeTones + (view.RorTable != nullptr ? kProfileTones * kProfileToneFields : 0);
-  if (view.SorTable != nullptr) read.ToneTable(*view.SorTable, "sine-on-random", sorFirst);
+  if (view.SorTable != nullptr) read.ToneTable(*view.SorTable, "sine-on-random", sorFirst, nullptr);
   return read.report;
 }
 
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
   RecordRead read{in, view, step, {}};
-  read.Rows(kLegacyProfileRows);
-  read.Texts({&view.TestTitle, &view.AccelModel, &view.AccelSerial}, kLegacyProfileRows + 1);
+  for (int row = 1; row <= kLegacyProfileRows && !read.Stopped(); ++row) read.LegacyRow(row);
+  read.LegacyTexts();
   return read.report;
 }
 

@@ -66,13 +66,18 @@ ProfileRecordView ProfileRecordOf(ParamsArray& params, std::span<const SettingDe
 }
 
 // What a read found besides the values. The read is refused at the first place where the file
-// does not hold what the layout puts there, and a load then takes nothing of it: a row (in both
-// layouts) that is missing, empty or holds other than its seven items on its line, a number the
-// profile is drawn from (any of the five numeric items of a row and every tone-table value: the
-// programs write them all as numbers) that holds none, any number out of range (beyond a Single,
-// or not 0 but too small for one), a text line or tone-table line that holds other than its one
-// item. `refused` says where and what ("row 3 holds 8 items where 7 are due."). The settings a
-// row gave otherwise than written (see LoadedSetting) are listed in row order.
+// does not hold what the layout puts there, and a load then takes nothing of it: a row that is
+// missing before the file's end, empty or holds other than its seven items on its line (in the
+// older layout: fewer than its 448 row items, or a text where a row's number is due), a number
+// the profile is drawn from (any of the five numeric items of a row and every tone-table value:
+// the programs write them all as numbers) that holds none, any number out of range (beyond a
+// Single, or not 0 but too small for one), a text line or tone-table line that holds other than
+// its one item, a text whose closing quote is not on the line where it begins. `refused` says
+// where and what ("row 3 holds 8 items where 7 are due ("...")."). `endsEarly` says where a file
+// ends that stops after a whole row before row 200, inside a tone table after a whole value, or
+// (older layout) before its serial number, and what keeps its value ("the file ends after row 100: rows 101 to 200, the texts and the tone
+// tables keep the values in force."): such a file loads what it holds. The settings a row gave
+// otherwise than written (see LoadedSetting) are listed in row order.
 struct SettingNotAsWritten {
   int row;
   std::string written;  // the item as the file holds it
@@ -81,17 +86,20 @@ struct SettingNotAsWritten {
 
 struct ProfileReadReport {
   std::optional<std::string> refused;
+  std::optional<std::string> endsEarly;
   std::vector<SettingNotAsWritten> settings;
 };
 
-// Reads a profile line by line, each read a guarded statement of `step`. Every row must be in
-// the file; the file may end after the rows, after any of the texts, or before either tone
-// table, and the items it does not hold then keep their values; a tone table it holds at all it
-// holds whole. Each row's setting is held by the view's settings table as it is read.
+// Reads a profile line by line, each read a guarded statement of `step`. Row 1 must be in the
+// file; the file may end after any whole row, after any of the texts, or after any value of a
+// tone table, and the items it does not hold then keep their values (said in `endsEarly` when
+// the file ends amid the rows or a tone table). Each row's setting is held by the view's
+// settings table as it is read.
 ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
-// Reads the older layout: the 64 rows must all be there, then the title, model and serial, each
-// only while the file has data left.
+// Reads the older layout as a stream of items (a line end and a comma separate alike, so a row
+// may stand over several lines): the 64 rows must all be there, then the title, model and
+// serial, each only while the file has data left (said in `endsEarly` when the file ends first).
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Writes a profile, one guarded statement a line. A line is checked before any of its items

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/testing/file_contents.h"
+#include "common/number_format.h"
 #include "common/testing/profile_text.h"
 #include "common/testing/scratch_path.h"
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <string_view>
 
 #include "common/testing/scripted_dialogs.h"
@@ -121,18 +123,36 @@ TEST_F(ProfileRecordTest, ShockAndSineFilesEndAfterTheTexts) {
   EXPECT_EQ(Lines(FileText()), 205);
 }
 
-// A file may end after its rows, after any of its texts or before either tone table (files of
-// earlier versions hold less); the items it does not hold keep their values, and blank lines at
-// its end are no data. A file read by a program without tone tables ends after its texts,
-// whatever follows them.
-TEST_F(ProfileRecordTest, AFileMayEndAfterItsRowsAnyTextOrBeforeAToneTable) {
+// A file may end after any whole row, after any of its texts or after any tone-table value
+// (files of earlier versions hold less): it loads what it holds, and the items it does not hold
+// keep their values. Where it ends amid the rows or a tone table, the read says where and what
+// keeps its value. Blank lines at its end are no data; a program without tone tables reads a file
+// to the end of its texts, whatever follows them.
+TEST_F(ProfileRecordTest, AFileThatEndsAfterAWholeLineLoadsWhatItHolds) {
   struct Case {
     const char* name;
     int lines;  // the file's lines as written, then blank lines
     bool tones;
+    const char* endsEarly;
   };
-  const Case cases[] = {{"rows only", 200, true},  {"title", 201, true},      {"texts", 205, true},
-                        {"random-on-random", 375, true}, {"whole", 545, true}, {"random file, no tables", 545, false}};
+  const Case cases[] = {
+      {"row 1", 1, true,
+       "the file ends after row 1: rows 2 to 200, the texts and the tone tables keep the values in force."},
+      {"row 100", 100, true,
+       "the file ends after row 100: rows 101 to 200, the texts and the tone tables keep the values in force."},
+      {"row 199, no tables", 199, false, "the file ends after row 199: row 200 and the texts keep the values in force."},
+      {"rows only", 200, true, nullptr},
+      {"title", 201, true, nullptr},
+      {"texts", 205, true, nullptr},
+      {"inside random-on-random", 299, true,
+       "the file ends after line 299 (random-on-random tone 6, field 8): the rest of the random-on-random table and "
+       "the sine-on-random table keep the values in force."},
+      {"random-on-random", 375, true, nullptr},
+      {"inside sine-on-random", 544, true,
+       "the file ends after line 544 (sine-on-random tone 10, field 15): the rest of the sine-on-random table keeps "
+       "the values in force."},
+      {"whole", 545, true, nullptr},
+      {"random file, no tables", 545, false, nullptr}};
   Profile saved;
   saved.Fill(1.5f);
   Save(saved);
@@ -145,31 +165,65 @@ TEST_F(ProfileRecordTest, AFileMayEndAfterItsRowsAnyTextOrBeforeAToneTable) {
     ProfileReadReport report;
     ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadProfileRecord(in, p.View(c.tones), step); }));
     EXPECT_FALSE(report.refused) << c.name << ": " << *report.refused;
-    EXPECT_EQ(p.Params(200), saved.Params(200)) << c.name;
-    EXPECT_EQ(p.comments(200), saved.comments(200)) << c.name;
+    EXPECT_EQ(report.endsEarly.value_or("whole"), c.endsEarly ? c.endsEarly : "whole") << c.name;
+    for (int row : {c.lines, c.lines + 1, 200}) {
+      if (row > 200) continue;
+      const Profile& from = c.lines >= row ? saved : before;
+      EXPECT_EQ(p.Params(row), from.Params(row)) << c.name << ", row " << row;
+      EXPECT_EQ(p.columns[4](row), from.columns[4](row)) << c.name << ", row " << row;
+      EXPECT_EQ(p.comments(row), from.comments(row)) << c.name << ", row " << row;
+    }
     EXPECT_EQ(p.title, c.lines >= 201 ? saved.title : before.title) << c.name;
     EXPECT_EQ(p.sub2, c.lines >= 205 ? saved.sub2 : before.sub2) << c.name;
-    const int last = 10 + 16 * 11;
-    EXPECT_EQ(p.ror(last), c.lines >= 375 && c.tones ? saved.ror(last) : before.ror(last)) << c.name;
-    EXPECT_EQ(p.sor(last), c.lines >= 545 && c.tones ? saved.sor(last) : before.sor(last)) << c.name;
+    for (const auto& [field, tone, line] : {std::tuple{8, 6, 299}, {9, 6, 300}}) {
+      EXPECT_EQ(p.ror(field * 11 + tone), c.lines >= line && c.tones ? saved.ror(field * 11 + tone)
+                                                                      : before.ror(field * 11 + tone))
+          << c.name << ", line " << line;
+    }
+    for (const auto& [field, line] : {std::pair{15, 544}, {16, 545}}) {
+      EXPECT_EQ(p.sor(field * 11 + 10), c.lines >= line && c.tones ? saved.sor(field * 11 + 10)
+                                                                   : before.sor(field * 11 + 10))
+          << c.name << ", line " << line;
+    }
   }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(ProfileRecordTest, LegacyLayoutReadsSixtyFourRowsAndKeepsTheRest) {
-  std::string text;
-  for (int i = 1; i <= 64; ++i) text += std::to_string(i) + ",1,2,3,4,5,\"c\"\r\n";
-  text += "\"OLD\"\r\n\"MOD\"\r\n";
-  Profile p;
-  p.Fill(5);
-  ASSERT_TRUE(Load(p, text, true));
-  EXPECT_EQ(p.Params(64), 64.0f);
-  EXPECT_EQ(p.Params(65), 70.0f);
-  EXPECT_EQ(p.title, "OLD");
-  EXPECT_EQ(p.model, "MOD");
-  EXPECT_EQ(p.serial, "S/N 7");
-  EXPECT_EQ(p.sub1, "sub one");
-  EXPECT_EQ(p.ror(12), 5 + 12 * 0.5f);
+// The older layout is read item by item wherever the items lie: a row on a line, a row over two
+// lines and an item a line load alike. Rows 65 to 200, the sub-titles and the tone tables keep
+// their values, and so do the texts the file ends before.
+TEST_F(ProfileRecordTest, LegacyLayoutReadsSixtyFourRowsWhereverTheirItemsLie) {
+  struct Case {
+    const char* name;
+    const char* within;  // between the items of a row
+    const char* split;   // between its fourth and fifth items
+  };
+  const Case cases[] = {{"a row a line", ",", ","}, {"a row over two lines", ",", "\r\n"},
+                        {"an item a line", "\r\n", "\r\n"}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 1; i <= 64; ++i) {
+      text += std::to_string(i) + c.within + "1" + c.within + "2" + c.within + "3" + c.split + "4" + c.within +
+              GeneralText(i * 0.5f) + c.within + "\"c, " + std::to_string(i) + "\"\r\n";
+    }
+    text += "\"OLD\"\r\n\"MOD\"\r\n";
+    Profile p;
+    p.Fill(5);
+    SeqReader in = SeqReader::FromText(text);
+    ProfileReadReport report;
+    ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadLegacyProfileRecord(in, p.View(), step); }));
+    EXPECT_FALSE(report.refused) << c.name << ": " << *report.refused;
+    EXPECT_EQ(p.Params(64), 64.0f) << c.name;
+    EXPECT_EQ(p.columns[3](63), 4.0f) << c.name;
+    EXPECT_EQ(p.columns[4](63), 31.5f) << c.name;
+    EXPECT_EQ(p.comments(64), "c, 64") << c.name;
+    EXPECT_EQ(p.Params(65), 70.0f) << c.name;
+    EXPECT_EQ(p.title, "OLD") << c.name;
+    EXPECT_EQ(p.model, "MOD") << c.name;
+    EXPECT_EQ(p.serial, "S/N 7") << c.name;
+    EXPECT_EQ(p.sub1, "sub one") << c.name;
+    EXPECT_EQ(p.ror(12), 5 + 12 * 0.5f) << c.name;
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -191,6 +245,11 @@ TEST_F(ProfileRecordTest, AFileNotAsItsLayoutIsRefusedAtItsFirstDamagedPlace) {
   const auto cutAt = [](int line, std::size_t into) {
     return [=](const std::string& text) { return text.substr(0, LineStart(text, line) + into); };
   };
+  const auto lineAs = [](int line, const char* held) {
+    return [=](const std::string& text) {
+      return text.substr(0, LineStart(text, line)) + held + text.substr(LineStart(text, line + 1) - 2);
+    };
+  };
   const auto emptyLineAt = [](int line) {
     return [=](const std::string& text) { return text.substr(0, LineStart(text, line)) + "\r\n" + text.substr(LineStart(text, line)); };
   };
@@ -202,22 +261,27 @@ TEST_F(ProfileRecordTest, AFileNotAsItsLayoutIsRefusedAtItsFirstDamagedPlace) {
       {"no number: legacy quoted", true, false, item(1, 2, "\"\""), "row 1, item 2 holds no number where a number is needed (\"\")."},
       {"no number: random-on-random", false, true, item(209, 1, "inf"), "line 209 (random-on-random tone 1, field 3) holds no number where a number is needed (\"inf\")."},
       {"no number: sine-on-random", false, true, item(545, 1, "abc"), "line 545 (sine-on-random tone 10, field 16) holds no number where a number is needed (\"abc\")."},
-      {"decimal comma", false, true, item(2, 4, "0,1"), "row 2 holds 8 items where 7 are due."},
-      {"legacy decimal comma", true, false, item(2, 4, "0,1"), "row 2 holds 8 items where 7 are due."},
-      {"item left out", false, false, item(5, 3, "1\r\n"), "row 5 holds 3 items where 7 are due."},
+      {"decimal comma", false, true, item(2, 4, "0,1"),
+       "row 2 holds 8 items where 7 are due (\"3.5,1.75,3.25,0,1,6.25,7.75,\"row 2, with...\")."},
+      {"legacy decimal comma", true, false, item(2, 4, "0,1"),
+       "row 3, item 1 holds no number where a number is needed (\"row 2, with a comma\")."},
+      {"item left out", false, false, item(5, 3, "1\r\n"), "row 5 holds 3 items where 7 are due (\"6.5,2.125,1\")."},
       {"empty line between rows", false, true, emptyLineAt(3), "row 3 is an empty line."},
       {"comment left open", false, false,
        [&](const std::string& text) { return cutAt(7, 0)(text) + "7,1,2,3,4,5,\"open\r\n8,1,2,3,4,5,c\r\n"; },
        "row 7 holds a text whose closing quote never comes."},
-      {"cut after line 30", false, true, cutAt(31, 0), "the file ends before row 31."},
-      {"cut inside row 3", false, false, cutAt(3, 5), "row 3 holds 2 items where 7 are due."},
+      {"cut inside row 3", false, false, cutAt(3, 5), "row 3 holds 2 items where 7 are due (\"4.5,1\")."},
       {"legacy cut after line 30", true, false, cutAt(31, 0), "the file ends before row 31."},
+      {"legacy cut inside row 64", true, false, cutAt(64, 12), "the file ends before row 64, item 4."},
+      {"title left open", false, true, lineAs(201, "\"TITLE, A"), "line 201 (the test title) holds a text whose closing quote never comes."},
+      {"title left open, no tables", false, false, lineAs(201, "\"TITLE, A"), "line 201 (the test title) holds a text whose closing quote never comes."},
+      {"legacy comment left open", true, false, lineAs(9, "10.5,2.625,4.125,5.625,7.125,8.625,\"row 9"), "line 9 (row 9, item 7) holds a text whose closing quote never comes."},
+      {"legacy title left open", true, false, lineAs(65, "\"TITLE, A"), "line 65 (the test title) holds a text whose closing quote never comes."},
       {"title of two items", false, true,
-       [](const std::string& text) { return text.substr(0, LineStart(text, 201)) + "\"a\",\"b\"" + text.substr(LineStart(text, 202) - 2); }, "line 201 (the test title) holds 2 items where 1 is due."},
+       [](const std::string& text) { return text.substr(0, LineStart(text, 201)) + "\"a\",\"b\"" + text.substr(LineStart(text, 202) - 2); }, "line 201 (the test title) holds 2 items where 1 is due (\"\"a\",\"b\"\")."},
       {"empty line in random-on-random", false, true, emptyLineAt(210), "line 210 (random-on-random tone 1, field 4) is an empty line."},
       {"empty line in sine-on-random", false, true, emptyLineAt(400), "line 400 (sine-on-random tone 2, field 7) is an empty line."},
-      {"cut inside random-on-random", false, true, cutAt(300, 0), "the file ends before line 300 (random-on-random tone 6, field 9)."},
-      {"tone value of two items", false, true, item(376, 1, "1,5"), "line 376 (sine-on-random tone 1, field 0) holds 2 items where 1 is due."},
+      {"tone value of two items", false, true, item(376, 1, "1,5"), "line 376 (sine-on-random tone 1, field 0) holds 2 items where 1 is due (\"1,5\")."},
       {"beyond a Single", false, true, item(23, 1, "1E400"), "row 23, item 1 holds a number out of range (\"1E400\")."},
       {"too small for a Single", false, false, item(2, 4, "1e-400"), "row 2, item 4 holds a number out of range (\"1e-400\")."},
       {"legacy too small", true, false, item(2, 4, "1e-400"), "row 2, item 4 holds a number out of range (\"1e-400\")."},
@@ -255,7 +319,7 @@ TEST_F(ProfileRecordTest, AProfileReadInTheOlderLayoutIsRefusedAtItsRow65) {
   SeqReader in = SeqReader::FromText(FileText());
   ProfileReadReport report;
   ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadLegacyProfileRecord(in, p.View(), step); }));
-  EXPECT_EQ(report.refused.value_or(""), "line 65 (the test title) holds 7 items where 1 is due.");
+  EXPECT_EQ(report.refused.value_or(""), "line 65 (the test title) holds a number where a text is due (\"66.5\").");
 }
 
 TEST_F(ProfileRecordTest, UnwritableValueLeavesNoPartialLineAndTheOldFileStays) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -230,6 +231,25 @@ std::string SeqReader::ItemFrom(std::string_view text, std::size_t begin, std::s
   return std::string(Held(text.substr(begin + 1, close - begin - 1)));
 }
 
+namespace {
+
+// The text up to the end of the line that holds `pos`: a quoted item read within it ends there at
+// the latest.
+std::string_view UpToLineEnd(std::string_view text, std::size_t pos) {
+  return text.substr(0, std::min(text.find_first_of("\r\n", pos), text.size()));
+}
+
+// The line (from 1) that holds `pos`: CR LF, LF and CR each end one.
+int LineAt(std::string_view text, std::size_t pos) {
+  int line = 1;
+  for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+}  // namespace
+
 SeqReader::Line SeqReader::ReadLine() {
   if (!open_) Raise(kErrBadFileName);
   const std::string_view text = text_;
@@ -240,21 +260,36 @@ SeqReader::Line SeqReader::ReadLine() {
     pos_ = text.size();
     return line;
   }
-  if (text[pos] != '\r' && text[pos] != '\n') {
+  const std::string_view toLineEnd = UpToLineEnd(text, pos);
+  line.text = std::string(Held(toLineEnd.substr(pos)));
+  if (pos < toLineEnd.size()) {
     for (;;) {
-      while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+      while (pos < toLineEnd.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
       std::size_t separator = 0;
       bool quoted = false;
       bool openQuote = false;
-      line.items.push_back(ItemFrom(text, pos, separator, quoted, openQuote));
+      line.items.push_back(ItemFrom(toLineEnd, pos, separator, quoted, openQuote));
       line.openQuote = line.openQuote || openQuote;
       pos = separator;
-      if (pos >= text.size() || text[pos] != ',') break;
+      if (pos >= toLineEnd.size() || text[pos] != ',') break;
       ++pos;
     }
   }
-  pos_ = PastSeparator(text, pos);
+  pos_ = PastSeparator(text, toLineEnd.size());
   return line;
+}
+
+SeqReader::LineItem SeqReader::ReadItemWithinLine() {
+  if (!open_) Raise(kErrBadFileName);
+  const std::string_view text = text_;
+  const std::size_t begin = SkippedToItem(text, pos_);
+  if (begin >= text.size()) Raise(kErrPastEnd);
+  LineItem item;
+  std::size_t separator = 0;
+  item.text = ItemFrom(UpToLineEnd(text, begin), begin, separator, item.quoted, item.openQuote);
+  item.line = LineAt(text, begin);
+  pos_ = PastSeparator(text, separator);
+  return item;
 }
 
 SeqReader::ItemSpan SeqReader::SpanAt(std::string_view text, std::size_t begin, std::size_t& separator) {

@@ -85,15 +85,29 @@ class SeqReader {
   std::string ReadText();
 
   // The items of a line, for a file whose layout puts each record on a line of its own: each
-  // item as ReadText gives it, from where the next read begins to the end of its line. A line
-  // end inside a quoted item belongs to the item; `openQuote` when a quoted item's closing quote
-  // never comes (it then runs to the end of the text). An empty or blank line holds no item, and
-  // so does the end of the data. The reader goes on after the line's end.
+  // item as ReadText gives it, from where the next read begins to the end of its line, and the
+  // line as the file holds it (`text`, without its line end). A quoted item whose closing quote
+  // is not on its line ends at the line's end, with `openQuote` set: the next line is never part
+  // of it. An empty or blank line holds no item, and so does the end of the data. The reader
+  // goes on after the line's end.
   struct Line {
     std::vector<std::string> items;
     bool openQuote = false;
+    std::string text;
   };
   Line ReadLine();
+
+  // The next item as ReadText gives it, for a layout read item by item whose texts each stand on
+  // one line: a quoted item whose closing quote is not on its line ends at the line's end, with
+  // `openQuote` set. `quoted` tells a text from a number; `line` is where the item begins (the
+  // first line is 1). 62 when no item is left.
+  struct LineItem {
+    std::string text;
+    bool quoted = false;
+    bool openQuote = false;
+    int line = 0;
+  };
+  LineItem ReadItemWithinLine();
 
   // Raises 13 "Type mismatch", with a text naming the file, when what was opened cannot be a
   // file of this program's numbers at all, so that it is refused instead of read as zeros: it

@@ -114,21 +114,45 @@ TEST(SeqReaderTest, ANumberTooSmallForASingleIsRefusedLikeOneTooLarge) {
   EXPECT_EQ(r.ReadSingle(), std::numeric_limits<float>::denorm_min());
 }
 
-// The items of one line, for a layout that puts a record on each: a line end inside quotes
-// belongs to the text, an empty item counts, an empty or blank line holds none, and the reader
-// goes on after the line's end (CR LF, LF or CR).
+// The items of one line, for a layout that puts a record on each: a quoted item may hold commas
+// but ends at its line's end when its closing quote is not on it (the next line is read on its
+// own), an empty item counts, an empty or blank line holds none, and the reader goes on after the
+// line's end (CR LF, LF or CR).
 TEST(SeqReaderTest, ReadLineGivesTheItemsOfOneLine) {
-  auto r = SeqReader::FromText("1, \"a,\r\nb\" ,0,1\r\n\r\n  \t\n2,\r3,,\"open\r\n4\r\n");
+  auto r = SeqReader::FromText("1, \"a,b\" ,0,1\r\n\r\n  \t\n2,\r3,,\"open\r\n4,\"x\"\r\n");
   using Items = std::vector<std::string>;
-  EXPECT_EQ(r.ReadLine().items, (Items{"1", "a,\r\nb", "0", "1"}));
+  EXPECT_EQ(r.ReadLine().items, (Items{"1", "a,b", "0", "1"}));
   EXPECT_EQ(r.ReadLine().items, Items{});
   EXPECT_EQ(r.ReadLine().items, Items{});
   EXPECT_EQ(r.ReadLine().items, (Items{"2", ""}));
   const SeqReader::Line open = r.ReadLine();
-  EXPECT_EQ(open.items, (Items{"3", "", "open\r\n4\r\n"}));
+  EXPECT_EQ(open.items, (Items{"3", "", "open"}));
+  EXPECT_EQ(open.text, "3,,\"open");
   EXPECT_TRUE(open.openQuote);
+  EXPECT_EQ(r.ReadLine().items, (Items{"4", "x"}));
   EXPECT_FALSE(r.HasData());
   EXPECT_EQ(r.ReadLine().items, Items{});
+}
+
+// Items read one by one wherever they lie, for a layout whose texts each stand on one line: a
+// line end separates like a comma (one after a comma separates nothing more), and a quoted item
+// whose closing quote is not on its line ends there, naming the line where it began.
+TEST(SeqReaderTest, AnItemWithinItsLineIsReadWhereverItLies) {
+  auto r = SeqReader::FromText("1,\"a,b\"\r\n 2 ,\r\n\r\n\"open\r\n3");
+  struct Expected {
+    const char* text;
+    bool quoted, openQuote;
+    int line;
+  };
+  for (const Expected& e : {Expected{"1", false, false, 1}, Expected{"a,b", true, false, 1}, Expected{"2", false, false, 2},
+                            Expected{"open", true, true, 4}, Expected{"3", false, false, 5}}) {
+    const SeqReader::LineItem item = r.ReadItemWithinLine();
+    EXPECT_EQ(item.text, e.text);
+    EXPECT_EQ(item.quoted, e.quoted) << e.text;
+    EXPECT_EQ(item.openQuote, e.openQuote) << e.text;
+    EXPECT_EQ(item.line, e.line) << e.text;
+  }
+  EXPECT_EQ(ErrorNumberOf([&] { r.ReadItemWithinLine(); }), kErrPastEnd);
 }
 
 TEST(SeqReaderTest, NumberOnlyItemsRefuseAnythingButAWholeNumber) {

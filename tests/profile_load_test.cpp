@@ -6,6 +6,8 @@
 // whole, with one box that names the file and the first damaged row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -132,13 +134,21 @@ const Program kSine = ProgramOf<&ProfileLoadTest::sine, SineProfileRecord>("Sine
 
 enum class Path { kStartUp, kOpenProfile, kOpenQor4Profile };
 
-// How the file is damaged, and the place and fault its box names.
+// How the file is damaged, and the place and fault its box names in the profile layout and in
+// the Qor-4 layout (the same when not given; no case when null).
 struct Damage {
   const char* name;
   std::function<std::string(const std::string&)> apply;
   const char* reason;
   bool toneTables = false;  // only where the file holds them: the random controller's own layout
+  const char* qor4Reason = nullptr;
 };
+
+// The file's test title without its closing quote.
+std::string TitleLeftOpen(const std::string& t) {
+  const std::string title = "\"the file's title\"";
+  return t.substr(0, t.find(title) + title.size() - 1) + t.substr(t.find(title) + title.size());
+}
 
 const Damage kDamages[] = {
     {"NoNumber", [](const std::string& t) { return WithItem(t, 2, 4, "x"); },
@@ -148,15 +158,22 @@ const Damage kDamages[] = {
     {"Underflow", [](const std::string& t) { return WithItem(t, 2, 4, "1e-400"); },
      "row 2, item 4 holds a number out of range (\"1e-400\")."},
     {"DecimalComma", [](const std::string& t) { return WithItem(t, 2, 4, "0,1"); },
-     "row 2 holds 8 items where 7 are due."},
-    {"CutAfterLine30", [](const std::string& t) { return t.substr(0, LineStart(t, 31)); },
+     "row 2 holds 8 items where 7 are due (\"9,", false,
+     "row 3, item 1 holds no number where a number is needed (\"\")."},
+    {"CutAfterLine30", [](const std::string& t) { return t.substr(0, LineStart(t, 31)); }, nullptr, false,
      "the file ends before row 31."},
     {"CutInsideRow3", [](const std::string& t) { return t.substr(0, t.find(',', t.find(',', LineStart(t, 3)) + 1)); },
-     "row 3 holds 2 items where 7 are due."},
+     "row 3 holds 2 items where 7 are due (\"", false, "the file ends before row 3, item 3."},
+    {"TitleLeftOpen", TitleLeftOpen, "line 201 (the test title) holds a text whose closing quote never comes.", false,
+     "line 65 (the test title) holds a text whose closing quote never comes."},
     {"EmptyToneLine",
      [](const std::string& t) { return t.substr(0, LineStart(t, 210)) + "\r\n" + t.substr(LineStart(t, 210)); },
      "line 210 (random-on-random tone 1, field 4) is an empty line.", true},
 };
+
+const char* ReasonOf(const Damage& damage, Path path) {
+  return path == Path::kOpenQor4Profile && damage.qor4Reason != nullptr ? damage.qor4Reason : damage.reason;
+}
 
 struct LoadCase {
   std::string name;
@@ -174,6 +191,7 @@ std::vector<LoadCase> LoadCases() {
     for (const auto& [path, pathName] : paths) {
       for (const Damage& damage : kDamages) {
         if (damage.toneTables && (program != &kRandom || path == Path::kOpenQor4Profile)) continue;
+        if (ReasonOf(damage, path) == nullptr) continue;
         cases.push_back({std::string(program->name) + pathName + damage.name, program, path, &damage});
       }
     }
@@ -237,10 +255,91 @@ TEST_P(ProfileLoadTableTest, TheProfileInForceStaysWholeWithOneBoxNamingTheFileA
     EXPECT_EQ(box.title.rfind("Error Loading Default Profile (" + std::string(file) + ")", 0), 0u) << box.title;
   }
   EXPECT_EQ(box.buttons, Buttons::Ok);
-  EXPECT_EQ(box.text, file + " was not loaded: " + c.damage->reason + " " + kept);
+  // The reason, then what stays (a row as it stands is quoted: the program's own values).
+  EXPECT_EQ(box.text.rfind(file + " was not loaded: " + ReasonOf(*c.damage, c.path), 0), 0u) << box.text;
+  EXPECT_TRUE(box.text.ends_with(". " + kept)) << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, ProfileLoadTableTest, ::testing::ValuesIn(LoadCases()), testing::CaseName());
+
+struct ShortCase {
+  std::string name;
+  const Program* program;
+  Path path;
+};
+
+std::vector<ShortCase> ShortCases() {
+  std::vector<ShortCase> cases;
+  for (const Program* program : {&kRandom, &kShock, &kSine}) {
+    for (const auto& [path, pathName] : {std::pair{Path::kStartUp, "StartUp"}, {Path::kOpenProfile, "Open"},
+                                         {Path::kOpenQor4Profile, "OpenQor4"}}) {
+      cases.push_back({std::string(program->name) + pathName, program, path});
+    }
+  }
+  return cases;
+}
+
+class ShortProfileTest : public ProfileLoadTest, public ::testing::WithParamInterface<ShortCase> {};
+
+// A file cut after a whole line (a profile after row 100, a Qor-4 profile after its title) loads
+// what it holds, and what it does not hold keeps the value in force. Once the load has taken
+// effect (profile, title and name in force) one box says where the file ends and what was kept.
+TEST_P(ShortProfileTest, AFileCutAfterAWholeLineLoadsWhatItHoldsAndSaysWhereItEnds) {
+  const ShortCase& c = GetParam();
+  const bool qor4 = c.path == Path::kOpenQor4Profile;
+  c.program->defaults(*this);
+  const std::string file = c.path == Path::kStartUp ? c.program->defaultProfile : "cut.prf";
+  ProfileStaging copy(c.program->record(*this));
+  const ProfileRecordView written = copy.View();
+  written.Params(2) = 9;
+  written.TestTitle = "the file's title";
+  ScriptedDialogs quiet;
+  ASSERT_TRUE(RunStep(quiet, [&](Step& step) {
+    SeqWriter out("written.prf");
+    WriteProfileRecord(out, written, step);
+    out.Commit();
+  }));
+  const std::string text = ReadFile("written.prf");
+  WriteFile(file, qor4 ? LegacyProfileText(text).substr(0, LineStart(LegacyProfileText(text), 66))
+                       : text.substr(0, LineStart(text, 101)));
+  const ProfileRecordView live = c.program->record(*this);
+  (*live.columns[4])(150) = 77;
+  live.AccelSerial = "the serial in force";
+  live.TestTitle = "the title in force";
+  Forms& window = c.program->window(*this);
+  window.SetCaption("lblTestTitle", "the title in force");
+  const std::string title = qor4 ? "the file's title" : "the title in force";
+  const std::string name = c.path == Path::kStartUp ? (std::filesystem::current_path() / file).string() : file;
+  int seen = 0;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    if (box.title != kProfileEndsEarlyTitle) return;
+    ++seen;
+    EXPECT_EQ(c.program->record(*this).Params(2), 9.0f) << "the box came before the load took effect";
+    EXPECT_EQ(window.Caption("lblTestTitle"), title);
+    EXPECT_EQ(c.program->profileName(*this), name);
+  };
+
+  switch (c.path) {
+    case Path::kStartUp: c.program->startUp(*this); break;
+    case Path::kOpenProfile: dialogs.QueueFileName(file), c.program->open(*this); break;
+    case Path::kOpenQor4Profile: dialogs.QueueFileName(file), c.program->openLegacy(*this); break;
+  }
+  dialogs.onMessage = nullptr;
+
+  ASSERT_EQ(seen, 1);  // besides what the program says of the profile applied
+  const auto box = std::find_if(dialogs.messages.begin(), dialogs.messages.end(),
+                                [](const ShownMessageBox& m) { return m.title == kProfileEndsEarlyTitle; });
+  EXPECT_EQ(box->buttons, Buttons::Ok);
+  const std::string kept =
+      qor4 ? "the file ends after the test title: the accelerometer model and the accelerometer serial number keep"
+           : std::string("the file ends after row 100: rows 101 to 200") +
+                 (c.program == &kRandom ? ", the texts and the tone tables keep" : " and the texts keep");
+  EXPECT_EQ(box->text, file + " was loaded, but " + kept + " the values in force.");
+  EXPECT_EQ((*c.program->record(*this).columns[4])(150), 77.0f);
+  EXPECT_EQ(c.program->record(*this).AccelSerial, "the serial in force");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, ShortProfileTest, ::testing::ValuesIn(ShortCases()), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -244,7 +244,7 @@ class RandomEndToEndTest : public ::testing::Test {
       EXPECT_EQ(row[6], p.BreakpointComment(n)) << "row " << n;
     }
     EXPECT_FLOAT_EQ(std::stof(records[static_cast<std::size_t>(lineCount + 1)][0]), kTestSeconds);
-    EXPECT_EQ(records[static_cast<std::size_t>(lineCount + 201)][0], "     \\QorFileR.000");
+    EXPECT_EQ(records[static_cast<std::size_t>(lineCount + 201)][0], (std::filesystem::current_path() / "QorFileR.000").string());
     EXPECT_EQ(records[static_cast<std::size_t>(lineCount + 202)][0], "END TO END");
   }
 

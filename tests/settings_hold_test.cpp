@@ -196,6 +196,9 @@ TEST(ProfileSettingsTest, ARowThatHoldsNoNumberGivesEverySettingItsDefault) {
   for (const Program* program : {&kRandom, &kShock, &kSine}) {
     for (const char* damage : {"abc", "", "-", "nan", "inf", "\"\"", "  \t"}) {
       for (const bool legacy : {false, true}) {
+        // A Qor-4 profile is read item by item: a quoted text where a setting is due is a comment
+        // one place on, and refuses the file.
+        if (legacy && damage[0] == '"') continue;
         const int rows = legacy ? kLegacyProfileRows : kProfileRows;
         ProfileItems items;
         items.Read(program->table(), ProfileText(damage, rows), legacy);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/profile_load.h"
 #include "common/testing/profile_text.h"
 #include "random/engine/random_settings.h"
@@ -67,7 +69,7 @@ TEST_F(DefaultProfileTest, AFileOfRowsOnlyLoadsThemAndKeepsTheTextsAndTables) {
   EXPECT_EQ(profile.BreakpointComment(200), "c200");
   EXPECT_EQ(profile.BreakpointFreq(1), 7.0f);
   EXPECT_EQ(ctx.state.tones.RorTable(kToneLowFrequency, 1), 100.0f);
-  EXPECT_EQ(profile.ProfileFileName, "     \\QorFileR.000");
+  EXPECT_EQ(profile.ProfileFileName, (std::filesystem::current_path() / "QorFileR.000").string());
   EXPECT_EQ(forms.Caption("lblTestTitle"), profile.TestTitle);
   EXPECT_NE(profile.TestTitle.find("RESPONSE PLOT"), std::string::npos);
 }

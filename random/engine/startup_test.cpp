@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/profile_record.h"
 #include "common/testing/profile_text.h"
 #include "random/engine/random_settings.h"
@@ -61,7 +63,7 @@ TEST_F(StartupTest, ProfileWithoutDriveLimitGetsFive) {
   WriteFile("QorFileR.000", ProfileRows(kProfileRows, [](int row) { return row == 1 ? "600" : "0"; }));
   StartProgram(ctx);
   EXPECT_EQ(ctx.Params(kParamDriveLimit), 5.0f);
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileR.000");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileR.000").string());
 }
 
 // A 0 in the update divisor is the tick's own "take 10", not a value to hold at the menu's

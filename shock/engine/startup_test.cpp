@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -92,7 +94,7 @@ TEST_F(ShockStartupTest, DefaultProfileLoadsItsRowsAndHardwareSetsThePretestLeve
   // A file that ends after its rows is no failure; the rows beyond their menus' ranges are listed.
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileC.000");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileC.000").string());
   EXPECT_EQ(ctx.Params(kParamDurationMs), 30.0f);
   EXPECT_EQ(ctx.Params(50), 1050.0f);
   EXPECT_EQ(ctx.Params(kParamTriggerLevel), 1.0f);  // row 59 at its default
@@ -148,7 +150,7 @@ TEST_F(ShockStartupTest, DefaultProfileSettingsAreHeldAndListed) {
             "Row 17 (equalization level, g): the file holds \"1E+30\"; 10 was taken.\r\n"
             "Row 35 (pre-pulse compensation, percent of the peak; below 1 Manual Compensation makes it 13): "
             "the file holds \"1E+30\"; 25 was taken.");
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileC.000");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileC.000").string());
   EXPECT_EQ(ctx.Params(kParamEqualizationLevel), 10.0f);
   EXPECT_EQ(ctx.Params(kParamPreCompensation), 25.0f);
   EXPECT_EQ(ctx.Params(kParamAbortLimitDb), 99.0f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -59,7 +61,7 @@ TEST_F(StartupTest, DefaultProfileMovesTheStartAndShowsTheTitle) {
   EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
   EXPECT_EQ(ctx.state.profile.TestTitle, "Shaker qualification");
   EXPECT_EQ(view.Caption("lblTestTitle"), "Shaker qualification");
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileS.000");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileS.000").string());
   // The profile starts at 10 Hz: the lower limit and the start frequency follow it.
   EXPECT_EQ(ctx.Params(kSineLowerLimit), 10.0f);
   EXPECT_EQ(ctx.state.run.Frequency, 10.0f);
@@ -103,7 +105,7 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAndListed) {
   EXPECT_EQ(ctx.Params(kSineUnits), 0.0f);
   EXPECT_EQ(ctx.Params(kSinePassRate), 10.0f);
   EXPECT_EQ(ctx.Params(4), 0.01f);
-  EXPECT_EQ(ctx.state.profile.ProfileFileName, "     \\QorFileS.000");
+  EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileS.000").string());
 }
 
 // A number out of range refuses the file: nothing of it is in force, the box has said so,

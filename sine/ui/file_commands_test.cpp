@@ -84,9 +84,9 @@ TEST_F(FileCommandsTest, OpenedSettingsAreHeldInTheirRanges) {
   EXPECT_EQ(ctx.Params(7), 0.01f);
 }
 
-// A file may end after its rows (the texts keep theirs), never before its last row: a file cut
-// there is refused whole and no load tail runs.
-TEST_F(FileCommandsTest, AFileMayEndAfterItsRowsButNotBefore) {
+// A file may end after any whole row: it loads what it holds, the rest keeps the values in force
+// and the load tail runs; a file cut amid its rows says so in one box once the load took effect.
+TEST_F(FileCommandsTest, AFileMayEndAfterAnyWholeRow) {
   SineProfile& p = ctx.state.profile;
   p.BreakpointFreq(150) = 150, p.BreakpointFreq(151) = 151;
   SaveAs("full.prf");
@@ -96,18 +96,21 @@ TEST_F(FileCommandsTest, AFileMayEndAfterItsRowsButNotBefore) {
   SetTestTitle(ctx, "Kept");
   dialogs.QueueFileName("short.prf");
   FileOpenProfileClick(ctx);
-  EXPECT_EQ(p.BreakpointFreq(150), 1.0f);
+  EXPECT_EQ(p.BreakpointFreq(150), 150.0f);
+  EXPECT_EQ(p.BreakpointFreq(151), 2.0f);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages.back().text,
-            "short.prf was not loaded: the file ends before row 151. The profile in force stays as it was.");
-  EXPECT_EQ(view.Count("RefreshPlot"), 0);
+            "short.prf was loaded, but the file ends after row 150: rows 151 to 200 and the texts keep the values in "
+            "force.");
+  EXPECT_EQ(view.Count("RefreshPlot"), 1);
 
   dialogs.QueueFileName("rows.prf");
   FileOpenProfileClick(ctx);
   EXPECT_EQ(p.BreakpointFreq(150), 150.0f);
   EXPECT_EQ(p.BreakpointFreq(151), 151.0f);
   EXPECT_EQ(view.Caption("lblTestTitle"), "Kept");
-  EXPECT_EQ(view.Count("RefreshPlot"), 1);
+  EXPECT_EQ(view.Count("RefreshPlot"), 2);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(FileCommandsTest, CancelAndFailedReadsChangeNothing) {
