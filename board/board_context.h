@@ -26,12 +26,17 @@ class BoardWindow : public virtual Forms {
   virtual void ShowActiveChannelMenus() = 0;
 };
 
-// What a program does before a board error box appears: the box is modal, and while it is
-// open nothing supervises a running test, so the program takes its drive off first.
+// What a program does before the board routines do what a running test must not outlive.
 class BoardErrorGuard {
  public:
   virtual ~BoardErrorGuard() = default;
+  // A board error box is modal, and while it is open nothing supervises a running test: the
+  // program takes its drive off first.
   virtual void BeforeBoardErrorBox() = 0;
+  // A current source is about to switch on a card: its input measures nothing until the
+  // accelerometer has settled, so a running test stops first, as its abort stops it, with the
+  // drive at 0.
+  virtual void BeforeCurrentSourceSwitch() = 0;
 };
 
 struct BoardContext {
@@ -40,7 +45,7 @@ struct BoardContext {
   float& DemoMode;  // 1.0 while inputs are simulated and no card is driven
   Dialogs& dialogs;
   BoardWindow& window;
-  BoardErrorGuard* errorGuard = nullptr;  // called before each board error box
+  BoardErrorGuard* errorGuard = nullptr;  // called before each board error box and source switch
 };
 
 }  // namespace qor8

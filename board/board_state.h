@@ -75,6 +75,10 @@ struct BoardState {
   std::int16_t DacWordB = 0;  // sine-on-random share
   std::int16_t PortBValue = 5;
   std::int16_t CurrentSourceByte = 0;
+  // The current-source bits each card's register holds; -1 when not known (not written yet, or
+  // a write failed part way).
+  std::int16_t MasterCurrentSources = -1;
+  std::int16_t SlaveCurrentSources = -1;
 
   // Transfer status.
   std::int32_t TransferActive = 0;

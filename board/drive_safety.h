@@ -8,6 +8,9 @@
 //   timers go on firing inside a modal box, so a start there would run behind it unsupervised.
 //   A start from outside (a remote input, the mailbox) is kept meanwhile and runs once the box
 //   has closed (OutsideCommands below);
+// - a current source switched on a card while a test runs aborts that test first, its drive at 0
+//   (SetCurrentSources asks the program's BoardErrorGuard): the input measures nothing until its
+//   accelerometer has settled, and the next test begins with a start;
 // - a stop (abort, stop, pause, servo off) acts at once, box or not; it withdraws the starts
 //   kept, and a start whose questions were open when it came does not go on afterwards
 //   (StartQuestions below). A sweep hold stops the sweep only: it withdraws a kept Sweep Run

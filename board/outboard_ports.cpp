@@ -40,6 +40,21 @@ std::int16_t CurrentSourceByteOf(BoardContext& ctx, const std::array<int, 8>& se
   return CInt(sum);
 }
 
+// The record of what the current-source register of the card in BoardHandle holds; null for a
+// handle that is neither card's.
+std::int16_t* CurrentSourcesOnCard(BoardState& b) {
+  if (b.BoardHandle < 0) return nullptr;
+  if (b.BoardHandle == b.MasterHandle) return &b.MasterCurrentSources;
+  if (b.BoardHandle == b.SlaveHandle) return &b.SlaveCurrentSources;
+  return nullptr;
+}
+
+// The bits the 8-bit register latches of `value`.
+std::int16_t RegisterByte(std::int16_t value) {
+  double rest = value;
+  return static_cast<std::int16_t>(RegisterBits(rest, 8));
+}
+
 void WriteOnSlave(BoardContext& ctx, const auto& write) {
   BoardState& b = ctx.Board;
   b.BoardHandle = b.SlaveHandle;
@@ -86,15 +101,17 @@ void WriteSerial24(BoardContext& ctx, std::int16_t first, std::int16_t second) {
 }
 
 void WriteSerial8(BoardContext& ctx, std::int16_t value) {
-  double rest = value;
-  const std::uint32_t bits = RegisterBits(rest, 8);
+  const std::int16_t bits = RegisterByte(value);
+  std::int16_t* onCard = CurrentSourcesOnCard(ctx.Board);
+  if (onCard != nullptr) *onCard = -1;  // a write that fails part way leaves it unknown
   WritePort(ctx, kPortA, kIdle);
   for (int i = 7; i >= 0; --i) {
-    const std::int16_t d = DataBit(bits, i);
+    const std::int16_t d = DataBit(static_cast<std::uint32_t>(bits), i);
     WritePort(ctx, kPortA, kIdle + d);
     WritePort(ctx, kPortA, kIdle + kClock8 + d);
     WritePort(ctx, kPortA, kIdle);
   }
+  if (onCard != nullptr) *onCard = bits;
 }
 
 void WriteSerial16(BoardContext& ctx, float& word) {
@@ -136,12 +153,24 @@ void SetCurrentSources(BoardContext& ctx) {
   }
   if (ctx.Params(65) != 1.0f) return;
   BoardState& b = ctx.Board;
+  const bool slave = b.SlaveBoardFlag == 1;
+  const std::int16_t master = CurrentSourceByteOf(ctx, kMasterSources);
+  const std::int16_t slaveByte = slave ? CurrentSourceByteOf(ctx, kSlaveSources) : 0;
   b.BoardHandle = b.MasterHandle;
-  b.CurrentSourceByte = CurrentSourceByteOf(ctx, kMasterSources);
+  // Any input whose source switches, controlling or not, reads nothing it can trust until its
+  // accelerometer has settled: the program stops a running test first. A rewrite of what the
+  // cards already hold switches nothing and stops nothing.
+  const bool switches = RegisterByte(master) != b.MasterCurrentSources ||
+                        (slave && RegisterByte(slaveByte) != b.SlaveCurrentSources);
+  if (switches && ctx.errorGuard != nullptr) {
+    ctx.errorGuard->BeforeCurrentSourceSwitch();
+    b.BoardHandle = b.MasterHandle;
+  }
+  b.CurrentSourceByte = master;
   WriteSerial8(ctx, b.CurrentSourceByte);
-  if (b.SlaveBoardFlag == 1) {
+  if (slave) {
     WriteOnSlave(ctx, [&] {
-      b.CurrentSourceByte = CurrentSourceByteOf(ctx, kSlaveSources);
+      b.CurrentSourceByte = slaveByte;
       WriteSerial8(ctx, b.CurrentSourceByte);
     });
   }

@@ -20,7 +20,8 @@ std::int16_t ReadPort(BoardContext& ctx, std::int16_t port);
 
 // First value into register bits 0-11, second into bits 12-23; 74 port-A writes.
 void WriteSerial24(BoardContext& ctx, std::int16_t first, std::int16_t second);
-// Bits 7-0 of the value; 25 port-A writes.
+// Bits 7-0 of the value; 25 port-A writes. The card's record of what its register holds
+// (BoardState) follows.
 void WriteSerial8(BoardContext& ctx, std::int16_t value);
 // Bits 15-0 of the word, sent bit 0 first, then the load strobe; 50 port-A writes. Each sent
 // bit's weight is taken off `word`, which is left holding the unsent remainder.
@@ -32,7 +33,8 @@ void WriteSerial16(BoardContext& ctx, float& word);
 void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio);
 
 // Current-source enables of channels 1-8 to the master card and, with the second card in
-// use, of channels 9-16 to the slave card. Settings below 1 are first stored back as 1.
+// use, of channels 9-16 to the slave card. Settings below 1 are first stored back as 1. When
+// a card's register is to change, the program's guard stops a running test first.
 void SetCurrentSources(BoardContext& ctx);
 
 // The current-source setting (Params index) of channel 1-16: 2 on, 1 off.

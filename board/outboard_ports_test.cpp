@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -136,6 +138,33 @@ TEST_F(OutboardPortsTest, CurrentSourcesPackOneBytePerCard) {
   EXPECT_EQ(Params(78), 1.0f);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG8 0 1", "REG8 1 255"}));
   EXPECT_EQ(Board.BoardHandle, Board.MasterHandle);
+}
+
+// A guard that notes the current-source registers latched when it is asked to stop a test.
+class SwitchGuard : public BoardErrorGuard {
+ public:
+  explicit SwitchGuard(std::function<std::size_t()> latched) : latched_(std::move(latched)) {}
+  void BeforeBoardErrorBox() override {}
+  void BeforeCurrentSourceSwitch() override { latchedWhenAsked.push_back(latched_()); }
+  std::vector<std::size_t> latchedWhenAsked;
+
+ private:
+  std::function<std::size_t()> latched_;
+};
+
+TEST_F(OutboardPortsTest, OnlyASwitchOnACardAsksTheGuardAndBeforeItIsLatched) {
+  OpenCards(2);
+  Board.SlaveBoardFlag = 1;
+  SwitchGuard guard([this] { return Registers().size(); });
+  ctx.errorGuard = &guard;
+  SetCurrentSources(ctx);  // what the cards held was not known
+  SetCurrentSources(ctx);  // the same again: nothing switches
+  Params(41) = 2.0f;       // channel 3 on
+  SetCurrentSources(ctx);
+  Params(118) = 2.0f;      // channel 16 on, on the second card
+  SetCurrentSources(ctx);
+  EXPECT_EQ(guard.latchedWhenAsked, (std::vector<std::size_t>{0, 4, 6}));
+  EXPECT_EQ(Registers().size(), 8u);
 }
 
 TEST_F(OutboardPortsTest, NothingReachesTheCardInDemoMode) {

@@ -119,7 +119,7 @@ class ShockSetUpCommandTest : public ShockHardwareSetUpTest, public ::testing::W
          },
          true, true},
         {"MetricUnits", click("mnuSystemUnitsMetric"), false, true},
-        {"CurrentSource", click("mnuInputsCurrent(0)"), false, false},
+        {"CurrentSource", click("mnuInputsCurrent(0)"), false, true},
     };
     std::vector<SetUpCase> cases;
     for (const Command& c : commands) {

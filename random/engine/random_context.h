@@ -15,11 +15,13 @@ namespace qor8 {
 
 class RandomContext;
 
-// Takes the program's drive off before every board error box (defined with the run commands).
+// Takes the program's drive off before every board error box, and aborts a running test before
+// a current source switches (defined with the run commands).
 class RandomDriveGuard final : public BoardErrorGuard {
  public:
   explicit RandomDriveGuard(RandomContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
+  void BeforeCurrentSourceSwitch() override;
 
  private:
   RandomContext& ctx_;

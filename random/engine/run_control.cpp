@@ -333,4 +333,9 @@ void FinishTest(RandomContext& ctx) {
 
 void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }
 
+// An abort, not a pause: the next test begins with a start, which the settling time guards.
+void RandomDriveGuard::BeforeCurrentSourceSwitch() {
+  if (ctx_.state.run.Running == 1.0f) AbortTest(ctx_);
+}
+
 }  // namespace qor8

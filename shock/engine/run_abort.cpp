@@ -51,4 +51,10 @@ void StopForFailureBox(ShockContext& ctx) {
 
 void ShockDriveGuard::BeforeBoardErrorBox() { StopForFailureBox(ctx_); }
 
+void ShockDriveGuard::BeforeCurrentSourceSwitch() {
+  bool underWay = ctx_.forms.TimerEnabled("tmrTimer1");  // a settling delay before its equalization
+  for (const std::string_view item : kRunItems) underWay = underWay || ctx_.forms.Checked(item);
+  if (underWay) AbortTest(ctx_);
+}
+
 }  // namespace qor8

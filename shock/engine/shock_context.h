@@ -27,12 +27,13 @@ class PlotStandIn : public ShockDisplay {
   ShockContext& ctx_;
 };
 
-// Takes the drive off and stops the sequence before every board error box (defined with the
-// run's abort).
+// Takes the drive off and stops the sequence before every board error box, and aborts a phase
+// under way before a current source switches (defined with the run's abort).
 class ShockDriveGuard final : public BoardErrorGuard {
  public:
   explicit ShockDriveGuard(ShockContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
+  void BeforeCurrentSourceSwitch() override;
 
  private:
   ShockContext& ctx_;

@@ -202,6 +202,13 @@ void SineDriveGuard::BeforeBoardErrorBox() {
   holding_ = false;
 }
 
+// A test driven or swept on an input that measures nothing is over: the servo and sweep stop
+// with the minimum drive sent, and the next test starts afresh.
+void SineDriveGuard::BeforeCurrentSourceSwitch() {
+  const SineRun& run = ctx_.state.run;
+  if (run.ServoRunning == 1.0f || run.SweepRunning == 1.0f) AbortTest(ctx_);
+}
+
 void SweepRun(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   SendCommandCode(ctx, 3);

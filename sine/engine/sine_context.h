@@ -18,11 +18,13 @@ namespace qor8 {
 
 class SineContext;
 
-// Takes the sine drive off before every board error box (defined with the run commands).
+// Takes the sine drive off before every board error box, and aborts a running test before a
+// current source switches (defined with the run commands).
 class SineDriveGuard final : public BoardErrorGuard {
  public:
   explicit SineDriveGuard(SineContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
+  void BeforeCurrentSourceSwitch() override;
 
  private:
   SineContext& ctx_;
