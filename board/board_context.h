@@ -27,11 +27,14 @@ class BoardWindow : public virtual Forms {
 };
 
 // What a program does before a board error box appears: the box is modal, and while it is
-// open nothing supervises a running test, so the program takes its drive off first.
+// open nothing supervises a running test, so the program takes its drive off first. And before
+// the cards it addresses change (ChangeCardUse): its test ends as its abort ends it, the drive
+// 0 on the cards it drives now and the screen showing the test stopped.
 class BoardErrorGuard {
  public:
   virtual ~BoardErrorGuard() = default;
   virtual void BeforeBoardErrorBox() = 0;
+  virtual void EndTestForCardChange() {}
 };
 
 struct BoardContext {

@@ -20,6 +20,7 @@ class RandomDriveGuard final : public BoardErrorGuard {
  public:
   explicit RandomDriveGuard(RandomContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
+  void EndTestForCardChange() override;
 
  private:
   RandomContext& ctx_;

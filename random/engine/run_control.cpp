@@ -333,4 +333,6 @@ void FinishTest(RandomContext& ctx) {
 
 void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }
 
+void RandomDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
+
 }  // namespace qor8

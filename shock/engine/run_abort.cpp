@@ -49,4 +49,6 @@ void StopForFailureBox(ShockContext& ctx) {
 
 void ShockDriveGuard::BeforeBoardErrorBox() { StopForFailureBox(ctx_); }
 
+void ShockDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
+
 }  // namespace qor8

@@ -33,6 +33,7 @@ class ShockDriveGuard final : public BoardErrorGuard {
  public:
   explicit ShockDriveGuard(ShockContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
+  void EndTestForCardChange() override;
 
  private:
   ShockContext& ctx_;

@@ -199,6 +199,8 @@ void SineDriveGuard::BeforeBoardErrorBox() {
   holding_ = false;
 }
 
+void SineDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
+
 void SweepRun(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   SendCommandCode(ctx, 3);

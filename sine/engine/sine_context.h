@@ -23,6 +23,7 @@ class SineDriveGuard final : public BoardErrorGuard {
  public:
   explicit SineDriveGuard(SineContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
+  void EndTestForCardChange() override;
 
  private:
   SineContext& ctx_;
