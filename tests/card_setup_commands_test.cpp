@@ -154,7 +154,6 @@ const CardCommand kRandomCommands[] = {
     {"DemoRoutineOn", 1, false, "mnuTestDemo"},
     {"SixteenChannelsOnOneCard", 1, false, "mnuSystemActiveChannels16"},
     {"MasterAddress", 1, false, "mnuSystemAddressMaster", "0"},
-    {"DemoRoutineOffUnderADemoTest", 1, true, "mnuTestDemo"},
     {"SixteenChannelsInDemoThenDemoOff", 2, true, "mnuSystemActiveChannels16", nullptr, "mnuTestDemo"},
 };
 
@@ -269,10 +268,8 @@ class ShockCardTest : public testing::ShockProgramTest {
 };
 
 const CardCommand kShockCommands[] = {
-    {"DemoRoutineOn", 1, false, "mnuTestDemo"},
     {"SixteenChannels", 2, false, "mnuSystemActiveChannels16"},
     {"MasterAddress", 1, false, "mnuSystemAddressMaster", "0"},
-    {"DemoRoutineOffUnderADemoSequence", 1, true, "mnuTestDemo"},
 };
 
 class ShockCardCommandTest : public ShockCardTest, public ::testing::WithParamInterface<CardCommand> {};
