@@ -26,7 +26,8 @@ class BoardWindow : public virtual Forms {
   virtual void ShowActiveChannelMenus() = 0;
 };
 
-// What a program does before the board routines do what a running test must not outlive.
+// What a program does before the board routines do what a running test must not outlive: a
+// board error box, a change of the cards it addresses, a current source switched.
 class BoardErrorGuard {
  public:
   virtual ~BoardErrorGuard() = default;
@@ -37,6 +38,9 @@ class BoardErrorGuard {
   // accelerometer has settled, so a running test stops first, as its abort stops it, with the
   // drive at 0.
   virtual void BeforeCurrentSourceSwitch() = 0;
+  // The cards the program addresses are about to change (ChangeCardUse): its test ends as its
+  // abort ends it, the drive 0 on the cards it drives now and the screen showing it stopped.
+  virtual void EndTestForCardChange() {}
 };
 
 struct BoardContext {

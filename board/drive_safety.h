@@ -14,7 +14,12 @@
 // - a stop (abort, stop, pause, servo off) acts at once, box or not; it withdraws the starts
 //   kept, and a start whose questions were open when it came does not go on afterwards
 //   (StartQuestions below). A sweep hold stops the sweep only: it withdraws a kept Sweep Run
-//   and lets the rest go on.
+//   and lets the rest go on;
+// - the cards and channels a program addresses change only through ChangeCardUse, and the
+//   cards are opened anew on an address only after BeforeReopeningCards (board/card_use.h): a
+//   test on the cards, or about to go on onto them, ends first, every card let go of stands
+//   at drive 0 with its outputs stopped, and a test drives again only after a set-up made for
+//   the new cards and channels.
 
 #include <cstddef>
 #include <cstdint>

@@ -108,9 +108,9 @@ class ShockSetUpCommandTest : public ShockHardwareSetUpTest, public ::testing::W
         {"OpenProfile", open("mnuFileOpenProfile", "QorFileC.000", false), true, true},
         {"OpenQor4Profile", open("mnuFileOpenLegacyProfile", "QorFileC.004", true), true, true},
         {"TriangleShape", click("mnuShockShapeTriangle"), true, true},
-        {"MasterCardAddress", address("mnuSystemAddressMaster", "0"), true, false},
-        {"SlaveCardAddress", address("mnuSystemAddressSlave", "1"), true, false},
-        {"SixteenChannels", click("mnuSystemActiveChannels16"), true, false},
+        {"MasterCardAddress", address("mnuSystemAddressMaster", "0"), true, true},
+        {"SlaveCardAddress", address("mnuSystemAddressSlave", "1"), true, true},
+        {"SixteenChannels", click("mnuSystemActiveChannels16"), true, true},  // cards changed: the run ends
         {"DemoOn", click("mnuTestDemo"), false, true},
         {"DemoOnThenOff",
          [](ShockHardwareSetUpTest& t) {

@@ -30,7 +30,7 @@ struct HoldingCommand {
   const char* name;
   bool demoFirst;  // the servo is switched on in demo mode, which the command leaves
   bool asksFirst;  // an input box or file dialog comes before anything changes
-  bool servoStaysOn;
+  bool servoStaysOn;  // false where the command reopens the cards or takes them up: the test ends
   void (*run)(ScriptedDialogs&, FrmJov&);
 };
 
@@ -146,12 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        dialogs.QueueInput("10");
                                        Click(frm, "mnuInputsSens(0)");
                                      }},
-                      HoldingCommand{"MasterAddress", false, true, true,
+                      HoldingCommand{"MasterAddress", false, true, false,
                                      [](ScriptedDialogs& dialogs, FrmJov& frm) {
                                        dialogs.QueueInput("0");
                                        Click(frm, "mnuSystemAddressMaster");
                                      }},
-                      HoldingCommand{"DemoOff", true, false, true,
+                      HoldingCommand{"DemoOff", true, false, false,
                                      [](ScriptedDialogs&, FrmJov& frm) { Click(frm, "mnuRunDemo"); }}),
     [](const ::testing::TestParamInfo<HoldingCommand>& info) { return std::string(info.param.name); });
 

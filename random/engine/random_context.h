@@ -22,6 +22,7 @@ class RandomDriveGuard final : public BoardErrorGuard {
   explicit RandomDriveGuard(RandomContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
   void BeforeCurrentSourceSwitch() override;
+  void EndTestForCardChange() override;
 
  private:
   RandomContext& ctx_;

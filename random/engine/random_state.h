@@ -38,7 +38,7 @@ struct RunState {
   std::int16_t ReportPictureShown = 0;  // 1 while a saved report picture is in the plot
   bool TickRunning = false;      // the update tick is under way (a firing then returns)
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
-  std::int16_t TickHolds = 0;    // commands holding the update ticks (TickHold)
+  std::int16_t TickHolds = 0;    // commands holding the update ticks (PauseAndHoldTicks)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
   bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
   bool HoldingDrive = false;     // the drive is being taken off before a box

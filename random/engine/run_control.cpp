@@ -338,4 +338,13 @@ void RandomDriveGuard::BeforeCurrentSourceSwitch() {
   if (ctx_.state.run.Running == 1.0f) AbortTest(ctx_);
 }
 
+void RandomDriveGuard::EndTestForCardChange() {
+  // A test running or paused ends as an abort ends it; with none, the drive goes to 0 alone.
+  if (ctx_.state.run.Running == 1.0f || ctx_.state.testClock.PausedSeconds > 0.0f) {
+    AbortTest(ctx_);
+  } else {
+    HoldDriveForBox(ctx_);
+  }
+}
+
 }  // namespace qor8

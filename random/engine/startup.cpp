@@ -71,7 +71,7 @@ void StartProgram(RandomContext& ctx) {
 
 void ReinitializeControl(RandomContext& ctx) {
   // Its boxes (a card step, a curve file) stand before the control set-up is whole.
-  const TickHold hold(ctx);
+  const PauseAndHoldTicks hold(ctx);
   RandomEngineState& s = ctx.state;
   for (int k = 1; k <= 16; ++k) s.spectra.AverageCounts(k) = 0;
   s.levels.MeasuredGrms = 0;

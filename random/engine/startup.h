@@ -15,7 +15,7 @@ void StartProgram(RandomContext& ctx);
 
 // Rebuilds everything derived from the settings, stops any running test (pretest, equalizing)
 // and synthesises a whole output buffer in eight control passes. The test clock is kept. The
-// update ticks are held throughout (TickHold).
+// update ticks are held throughout (PauseAndHoldTicks).
 void ReinitializeControl(RandomContext& ctx);
 
 }  // namespace qor8

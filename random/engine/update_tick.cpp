@@ -63,7 +63,7 @@ int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.
 
 int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0); }
 
-TickHold::TickHold(RandomContext& ctx) : ctx_(ctx) {
+PauseAndHoldTicks::PauseAndHoldTicks(RandomContext& ctx) : ctx_(ctx) {
   // Counted once the drive is off, so a hold that failed to take it off holds nothing.
   if (ctx.state.run.TickHolds == 0 && ctx.state.run.Running == 1.0f) HoldDriveForBox(ctx);
   ++ctx.state.run.TickHolds;

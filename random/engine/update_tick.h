@@ -15,19 +15,19 @@ int UpdateRateIntervalMs(const ParamsArray& params);
 
 // The handler of `tmrUpdate`: stores 10 into P(66) when it is 0, sets the timer's next
 // interval, then runs `ControlTick`. A firing during the start-up, during a tick that is still
-// running (a box of its own is open) or while a TickHold lives returns at once.
+// running (a box of its own is open) or while a PauseAndHoldTicks lives returns at once.
 void OnUpdateTimer(RandomContext& ctx);
 
-// Holds the update ticks while a command changes what a tick works on (the settings, the
-// hardware, the control set-up) and may show boxes before it has finished: behind those boxes no
-// tick runs on a change half made. The first hold taken with a test running pauses it with the
-// drive at 0 first, since nothing supervises the shaker while the ticks stand. Holds nest.
-class TickHold {
+// Pauses a running test with the drive at 0 (the first hold taken), then holds the update
+// ticks while a command changes what a tick works on (the settings, the hardware, the control
+// set-up) and may show boxes before it has finished: behind those boxes no tick runs on a
+// change half made, and nothing supervises the shaker while the ticks stand. Holds nest.
+class PauseAndHoldTicks {
  public:
-  explicit TickHold(RandomContext& ctx);
-  ~TickHold() { --ctx_.state.run.TickHolds; }
-  TickHold(const TickHold&) = delete;
-  TickHold& operator=(const TickHold&) = delete;
+  explicit PauseAndHoldTicks(RandomContext& ctx);
+  ~PauseAndHoldTicks() { --ctx_.state.run.TickHolds; }
+  PauseAndHoldTicks(const PauseAndHoldTicks&) = delete;
+  PauseAndHoldTicks& operator=(const PauseAndHoldTicks&) = delete;
 
  private:
   RandomContext& ctx_;

@@ -40,7 +40,7 @@ const FileDialogSpec& OpenEqualDialog() {
 // the settings held in range, the hardware start-up, the re-initialisation (which stops a running
 // test) and the plot, with the update ticks held throughout.
 void ApplyLoadedProfile(RandomContext& ctx) {
-  const TickHold hold(ctx);
+  const PauseAndHoldTicks hold(ctx);
   ctx.forms.SetCaption(kTitleLabel, ctx.state.profile.TestTitle);
   HoldRandomSettingsInRange(ctx.Params);
   BoardContext board = ctx.Board();

@@ -67,7 +67,7 @@ bool UpdateProfileFromGrid(RandomContext& ctx, const CellGrid& grid) {
   if (Refused(ctx, rows)) return false;
 
   // The warning below stands between the new rows and the control built on them.
-  const TickHold hold(ctx);
+  const PauseAndHoldTicks hold(ctx);
   ProfileAndFiles& p = ctx.state.profile;
   for (int i = 1; i <= kPoints; ++i) {
     const PointRow& r = rows[static_cast<std::size_t>(i)];

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/card_use.h"
 #include "board/open_boards.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
@@ -19,10 +20,11 @@ constexpr const char* kAddressTitle = " Tam System Setup";
 void AskAddress(RandomContext& ctx, const std::string& prompt, int index) {
   const auto value = AskNumber(ctx.dialogs, prompt + "\r\n", kAddressTitle, ctx.Params(index));
   if (!value) return;
-  // The cards are opened anew on the new address: no tick runs behind a box of theirs.
-  const TickHold hold(ctx);
-  ctx.Params(index) = CSng(*value);
   BoardContext board = ctx.Board();
+  BeforeReopeningCards(board);
+  // The cards are opened anew on the new address: no tick runs behind a box of theirs.
+  const PauseAndHoldTicks hold(ctx);
+  ctx.Params(index) = CSng(*value);
   StartHardware(board);
   ctx.forms.SyncDemoMenu();
 }
@@ -35,13 +37,14 @@ void AskLimit(RandomContext& ctx, int index, const char* title, const char* engl
 }  // namespace
 
 void SystemInterfaceClick(RandomContext& ctx, int code) {
+  BoardContext board = ctx.Board();
+  ChooseInterface(board, code);
   InterfaceCommand(ctx.forms, code, ctx.Params(kParamInterface));
 }
 
 void SystemActiveChannelsClick(RandomContext& ctx, int channels) {
-  ctx.Params(kParamActiveChannels) = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : 2.0f);
-  ctx.board.EightChannelFlag = channels == 4 ? 0 : 1;
-  ctx.board.SlaveBoardFlag = channels == 16 ? 1 : 0;
+  BoardContext board = ctx.Board();
+  ChooseActiveChannels(board, channels);
   ctx.forms.ShowActiveChannelMenus();
 }
 

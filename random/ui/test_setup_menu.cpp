@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/card_use.h"
 #include "board/open_boards.h"
 #include "common/checked.h"
 #include "common/ui/menu_patterns.h"
@@ -181,21 +182,19 @@ void TestAutoExportClick(RandomContext& ctx) {
 }
 
 void TestDemoClick(RandomContext& ctx) {
-  if (InvertMark(ctx.forms, "mnuTestDemo")) {
-    ctx.state.run.DemoMode = 1.0f;
+  const bool demo = InvertMark(ctx.forms, "mnuTestDemo");
+  BoardContext board = ctx.Board();
+  ChooseDemoMode(board, demo);
+  if (demo) {
     ReinitializeControl(ctx);
     return;
   }
   // No tick runs on the card behind a box of its set-up before the control is set up for it.
-  const TickHold hold(ctx);
-  ctx.state.run.DemoMode = 0.0f;
-  // No card was ever opened, or its set-up failed: start the hardware first, so that the cards
-  // are opened and set up (or a missing card is reported and demo mode comes back) before
-  // anything drives them.
-  if (ctx.board.MasterHandle == -1 || !ctx.board.CardsSetUp) {
-    BoardContext board = ctx.Board();
-    StartHardware(board);
-  }
+  const PauseAndHoldTicks hold(ctx);
+  // The cards were let go of, no card was ever opened, or a set-up failed: start the hardware
+  // first, so that the cards are opened and set up (or a missing card is reported and demo
+  // mode comes back) before anything drives them.
+  if (ctx.board.MasterHandle == -1 || !ctx.board.CardsSetUp) StartHardware(board);
   ctx.forms.SyncDemoMenu();
   ReinitializeControl(ctx);
 }

@@ -56,5 +56,6 @@ void ShockDriveGuard::BeforeCurrentSourceSwitch() {
   for (const std::string_view item : kRunItems) underWay = underWay || ctx_.forms.Checked(item);
   if (underWay) AbortTest(ctx_);
 }
+void ShockDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
 
 }  // namespace qor8

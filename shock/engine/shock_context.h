@@ -34,6 +34,7 @@ class ShockDriveGuard final : public BoardErrorGuard {
   explicit ShockDriveGuard(ShockContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
   void BeforeCurrentSourceSwitch() override;
+  void EndTestForCardChange() override;
 
  private:
   ShockContext& ctx_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
@@ -93,19 +94,22 @@ void InputsDllControlClick(ShockContext& ctx) { Toggle(ctx, "mnuInputsDllControl
 // ---- System ------------------------------------------------------------------------------
 
 void SystemInterfaceClick(ShockContext& ctx, int code) {
+  BoardContext board = ctx.Board();
+  ChooseInterface(board, code);
   InterfaceCommand(ctx.forms, code, ctx.Params(kParamInterface));
 }
 
 void SystemActiveChannelsClick(ShockContext& ctx, int channels) {
-  ctx.Params(kParamActiveChannels) = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : 2.0f);
-  ctx.board.EightChannelFlag = channels == 4 ? 0 : 1;
-  ctx.board.SlaveBoardFlag = channels == 16 ? 1 : 0;
+  BoardContext board = ctx.Board();
+  ChooseActiveChannels(board, channels);
   ctx.forms.ShowActiveChannelMenus();
   if (channels == 16) StartHardware(ctx);
 }
 
 void SystemAddressClick(ShockContext& ctx, bool slave) {
   if (!CardAddressCommand(ctx.dialogs, slave, " Mok System Setup", ctx.Params(slave ? 99 : 15))) return;
+  BoardContext board = ctx.Board();
+  BeforeReopeningCards(board);
   StartHardware(ctx);
   ctx.forms.SyncDemoMenu();
 }
@@ -235,12 +239,13 @@ void TestAutoSaveClick(ShockContext& ctx) { Toggle(ctx, "mnuTestAutoSave", 34); 
 void TestAutoExportClick(ShockContext& ctx) { Toggle(ctx, "mnuTestAutoExport", 60); }
 
 void TestDemoClick(ShockContext& ctx) {
-  if (InvertMark(ctx.forms, kMnuTestDemo)) {
-    ctx.state.run.DemoMode = 1.0f;
+  const bool demo = InvertMark(ctx.forms, kMnuTestDemo);
+  BoardContext board = ctx.Board();
+  ChooseDemoMode(board, demo);
+  if (demo) {
     ApplyProfile(ctx);
     return;
   }
-  ctx.state.run.DemoMode = 0.0f;
   if (ctx.board.MasterHandle == -1 || !ctx.board.CardsSetUp) StartHardware(ctx);
   ctx.forms.SyncDemoMenu();
   ApplyProfile(ctx);

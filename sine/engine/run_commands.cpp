@@ -208,6 +208,7 @@ void SineDriveGuard::BeforeCurrentSourceSwitch() {
   const SineRun& run = ctx_.state.run;
   if (run.ServoRunning == 1.0f || run.SweepRunning == 1.0f) AbortTest(ctx_);
 }
+void SineDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
 
 void SweepRun(SineContext& ctx) {
   SineRun& run = ctx.state.run;

@@ -25,6 +25,7 @@ class SineDriveGuard final : public BoardErrorGuard {
   explicit SineDriveGuard(SineContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
   void BeforeCurrentSourceSwitch() override;
+  void EndTestForCardChange() override;
 
  private:
   SineContext& ctx_;

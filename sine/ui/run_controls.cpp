@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/outboard_ports.h"
 #include "common/checked.h"
 #include "common/ui/error_report.h"
@@ -69,14 +70,15 @@ void DemoRoutine(SineContext& ctx) {
   BoardContext board = ctx.Board();
   if (nowChecked) {
     RunHandler(ctx.dialogs, [&] { AbortTest(ctx); });
+    RunHandler(ctx.dialogs, [&] { ChooseDemoMode(board, true); });
     if (ctx.Params(kSineInterface) == 1.0f) RestOpenCards(board);
-    ctx.state.run.DemoMode = 1.0f;
     ctx.forms.ShowSettingsInMenus();
     return;
   }
+  // A demo test does not go on onto the cards: it ends before they are taken up.
+  RunHandler(ctx.dialogs, [&] { ChooseDemoMode(board, false); });
   // No pass runs behind a box of the cards' set-up before the whole set-up is done.
   const LoopHold hold(ctx);
-  ctx.state.run.DemoMode = 0;
   // The hardware first: the cards opened and set up again (or demo mode back without a card).
   RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
   RunBoardStep(board, [&] { SetCurrentSources(board); });

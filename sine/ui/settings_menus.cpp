@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
@@ -35,7 +36,11 @@ void InputsRemoteClick(SineContext& ctx) {
   ctx.Params(kSineHardwareRemote) = InvertMark(ctx.forms, "mnuInputsRemote") ? 2.0f : 1.0f;
 }
 
-void SystemInterfacePciClick(SineContext& ctx) { InterfaceCommand(ctx.forms, 1, ctx.Params(kSineInterface)); }
+void SystemInterfacePciClick(SineContext& ctx) {
+  BoardContext board = ctx.Board();
+  ChooseInterface(board, 1);
+  InterfaceCommand(ctx.forms, 1, ctx.Params(kSineInterface));
+}
 
 void SystemUpdateRateClick(SineContext& ctx) {
   PromptSetting(ctx.dialogs,
@@ -127,9 +132,8 @@ void ToggleSettingClick(SineContext& ctx, std::string_view item, int index, floa
 }
 
 void SystemActiveChannelsClick(SineContext& ctx, int channels) {
-  ctx.Params(kSineActiveChannels) = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : 2.0f);
-  ctx.board.EightChannelFlag = channels == 4 ? 0 : 1;
-  ctx.board.SlaveBoardFlag = channels == 16 ? 1 : 0;
+  BoardContext board = ctx.Board();
+  ChooseActiveChannels(board, channels);
   ctx.forms.ShowActiveChannelMenus();
 }
 
@@ -173,6 +177,8 @@ void TestSubTitleClick(SineContext& ctx, int which) {
 
 void SystemAddressClick(SineContext& ctx, bool slave) {
   if (!CardAddressCommand(ctx.dialogs, slave, " Jov System Setup", ctx.Params(slave ? kSineSlaveAddress : 15))) return;
+  BoardContext board = ctx.Board();
+  BeforeReopeningCards(board);
   StartHardware(ctx);
   ctx.forms.SyncDemoMenu();
 }

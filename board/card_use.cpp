@@ -1,0 +1,87 @@
+#include "board/card_use.h"
+
+#include "board/board_error.h"
+#include "board/daq_calls.h"
+#include "board/outboard_ports.h"
+
+namespace qor8 {
+namespace {
+
+constexpr int kInterfaceSetting = 65;
+constexpr int kChannelSetting = 120;
+
+void LetGoOfCard(BoardContext& ctx, std::int32_t handle) {
+  if (handle < 0) return;
+  BoardState& b = ctx.Board;
+  b.BoardHandle = handle;
+  RunBoardStep(ctx, [&] { WriteSerial24(ctx, 0, 0); });
+  for (std::int32_t output = 0; output < 2; ++output) {
+    RunBoardStep(ctx, [&] { DaqDacWaveDisarmChecked(b, handle, output); });
+  }
+}
+
+// Ends the program's test and lets go of the cards, when they are driven.
+void ReleaseDrivenCards(BoardContext& ctx) {
+  if (ctx.errorGuard) ctx.errorGuard->EndTestForCardChange();
+  if (DrivesCards(PresentCardUse(ctx))) LetGoOfCards(ctx);
+}
+
+}  // namespace
+
+CardUse PresentCardUse(const BoardContext& ctx) {
+  return CardUse{ctx.DemoMode, ctx.Params(kInterfaceSetting), ctx.Params(kChannelSetting)};
+}
+
+bool DrivesCards(const CardUse& use) { return use.demoMode != 1.0f && use.interface == 1.0f; }
+
+void LetGoOfCards(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  b.DacWordA = b.DacWordB = 0;
+  b.CardsSetUp = false;
+  b.InputsArmed = false;
+  LetGoOfCard(ctx, b.MasterHandle);
+  if (b.SlaveBoardFlag == 1 && b.SlaveHandle != b.MasterHandle) LetGoOfCard(ctx, b.SlaveHandle);
+  b.BoardHandle = b.MasterHandle;
+}
+
+bool ChangeCardUse(BoardContext& ctx, const CardUse& next) {
+  const CardUse present = PresentCardUse(ctx);
+  if (next == present) return false;
+  if (DrivesCards(present) || DrivesCards(next)) ReleaseDrivenCards(ctx);
+  // Whatever the cards were set up for, it was not this use.
+  ctx.Board.CardsSetUp = false;
+  ctx.DemoMode = next.demoMode;
+  ctx.Params(kInterfaceSetting) = next.interface;
+  ctx.Params(kChannelSetting) = next.channels;
+  if (next.channels != present.channels) {
+    ctx.Board.EightChannelFlag = next.channels == 0.0f ? 0 : 1;
+    ctx.Board.SlaveBoardFlag = next.channels == 2.0f ? 1 : 0;
+  }
+  return true;
+}
+
+void ChooseDemoMode(BoardContext& ctx, bool demo) {
+  CardUse next = PresentCardUse(ctx);
+  next.demoMode = demo ? 1.0f : 0.0f;
+  ChangeCardUse(ctx, next);
+}
+
+void ChooseInterface(BoardContext& ctx, int code) {
+  CardUse next = PresentCardUse(ctx);
+  next.interface = static_cast<float>(code);
+  ChangeCardUse(ctx, next);
+}
+
+void ChooseActiveChannels(BoardContext& ctx, int channels) {
+  CardUse next = PresentCardUse(ctx);
+  next.channels = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : 2.0f);
+  ChangeCardUse(ctx, next);
+  ctx.Board.EightChannelFlag = channels == 4 ? 0 : 1;
+  ctx.Board.SlaveBoardFlag = channels == 16 ? 1 : 0;
+}
+
+void BeforeReopeningCards(BoardContext& ctx) {
+  if (DrivesCards(PresentCardUse(ctx))) ReleaseDrivenCards(ctx);
+}
+
+}  // namespace qor8

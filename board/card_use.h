@@ -1,0 +1,50 @@
+#pragma once
+// The cards and channels a program addresses, and the one way a command changes them (demo
+// mode, the computer interface, the channel count) or opens the cards anew (the card
+// addresses): a test that runs on the cards, or is about to run onto them, ends first, and
+// every card let go of stands at drive 0 with its outputs stopped.
+
+#include "board/board_context.h"
+
+namespace qor8 {
+
+struct CardUse {
+  float demoMode;   // DemoMode: 1.0 while inputs are simulated and no card is driven
+  float interface;  // Params(65): 1 the Daq1000 PCI card
+  float channels;   // Params(120): 0 four, 1 eight, 2 sixteen (the second card)
+  bool operator==(const CardUse&) const = default;
+};
+
+CardUse PresentCardUse(const BoardContext& ctx);
+
+// True when `use` drives the cards: the PCI card interface outside demo mode.
+bool DrivesCards(const CardUse& use);
+
+// Every open card in use (the first, then the second with SlaveBoardFlag = 1): the drive
+// register 0 (and the words kept for the next set-up), then both outputs disarmed; each step
+// guarded on its own, a failure shown in the board's error box. The cards then take a full
+// set-up before they drive again: CardsSetUp and InputsArmed false. BoardHandle is the first
+// card afterwards.
+void LetGoOfCards(BoardContext& ctx);
+
+// The one way a command changes the cards and channels its program addresses. `next` equal to
+// the present use changes nothing (false). Otherwise, when the present use or `next` drives
+// the cards, the program's test ends first (the error guard's EndTestForCardChange: its abort,
+// the drive 0 on the cards it drives now) and the cards in use are let go of; then `next` is
+// written: DemoMode, Params(65), Params(120) with EightChannelFlag and SlaveBoardFlag (the
+// second card's flag only when the channel count changes). A test drives the cards again only
+// after a set-up made for the new use.
+bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
+
+// The commands' changes through ChangeCardUse: demo mode on or off; the computer interface
+// (0 DIO-24, 1 PCI, 2 USB); the channel count (4, 8 or 16), whose two flags then follow the
+// count whatever they were.
+void ChooseDemoMode(BoardContext& ctx, bool demo);
+void ChooseInterface(BoardContext& ctx, int code);
+void ChooseActiveChannels(BoardContext& ctx, int channels);
+
+// Before the cards are opened and set up anew on the present use (a card address entered):
+// while they are driven, the test ends and the cards are let go of, as above.
+void BeforeReopeningCards(BoardContext& ctx);
+
+}  // namespace qor8
