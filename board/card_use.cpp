@@ -84,4 +84,10 @@ void BeforeReopeningCards(BoardContext& ctx) {
   if (DrivesCards(PresentCardUse(ctx))) ReleaseDrivenCards(ctx);
 }
 
+void BeforeCardSettingsChange(BoardContext& ctx, const ParamsArray& next) {
+  const CardUse present = PresentCardUse(ctx);
+  if (next(kInterfaceSetting) == present.interface && next(kChannelSetting) == present.channels) return;
+  BeforeReopeningCards(ctx);
+}
+
 }  // namespace qor8

@@ -47,4 +47,9 @@ void ChooseActiveChannels(BoardContext& ctx, int channels);
 // while they are driven, the test ends and the cards are let go of, as above.
 void BeforeReopeningCards(BoardContext& ctx);
 
+// Before the settings `next` (an opened profile's) take the place of those in force: when they
+// change the computer interface or the channel count, as BeforeReopeningCards; the program's
+// hardware start-up then sets the cards up for them.
+void BeforeCardSettingsChange(BoardContext& ctx, const ParamsArray& next);
+
 }  // namespace qor8

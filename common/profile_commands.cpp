@@ -22,6 +22,7 @@ bool OpenProfileCommand(Dialogs& dialogs, const ProfileRecordView& live, const P
   load.layout = setup.layout;
   load.noticeTitle = setup.dialogTitle;
   load.startTitle = &presentTitle;
+  load.beforeCommit = setup.beforeCommit;
   // The name is taken with the commit, before the program applies the profile and shows any box.
   load.apply = [&] {
     chosen.Keep();

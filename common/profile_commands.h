@@ -18,6 +18,8 @@ struct ProfileOpenSpec {
   char programLetter = 'R';
   ProfileLayout layout = ProfileLayout::kProfile;
   std::string dialogTitle = "Qor-8 Open Profile";
+  // Run with the read settings before they are committed (see ProfileLoadSetup::beforeCommit).
+  std::function<void(const ParamsArray& next)> beforeCommit = {};
 };
 
 // Open dialog, cancel rule, then the staged load (a failing step shows the Retry/Cancel box

@@ -87,6 +87,7 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
     ShowNotLoaded(dialogs, NotLoadedText(path, *report.refused, setup.kept), setup.noticeTitle);
     return false;
   }
+  if (setup.beforeCommit) setup.beforeCommit(view.Params);
   staging.CommitTo(live);
   if (setup.apply) setup.apply();
   if (report.endsEarly) {

@@ -69,6 +69,9 @@ struct ProfileLoadSetup {
   // What the program does with a committed profile before any box speaks of it (it holds the
   // program's timers while it runs, since its own boxes may stand open).
   std::function<void()> apply;
+  // What the program does before the read settings take the place of those in force (a change
+  // of the cards they address lets go of the cards first, while the old settings still say how).
+  std::function<void(const ParamsArray& next)> beforeCommit;
 };
 
 // Loads `path` into `live` as described above: read, commit, `setup.apply`, then the box of a

@@ -97,22 +97,26 @@ class RandomCardTest : public ::testing::Test, public testing::WorkFolder {
     }
   }
 
-  // A default profile of a 600-s test on the first card; the program started on it.
+  // A profile of a 600-s test on the first card, on `interface` (1 the PCI card), written as `name`.
+  static void WriteProfile(const std::string& name, float interface = 1.0f) {
+    ScriptedDialogs boxes;
+    testing::RecordingRandomForms forms;
+    FixedClock fixed;
+    ScriptedRandom chance;
+    RandomContext profile{RandomPorts{boxes, forms, fixed, chance}};
+    SetDefaultParameters(profile);
+    profile.Params(kParamTestDuration) = 600;
+    profile.Params(kParamActiveChannels) = 1;
+    profile.Params(kParamInterface) = interface;
+    SeqWriter out(name);
+    ASSERT_TRUE(RunStep(boxes, [&](Step& step) { WriteProfileRecord(out, RandomProfileRecord(profile), step); }));
+    out.Commit();
+  }
+
+  // The default profile; the program started on it.
   void Launch(int cards) {
     UseSim({.cards = cards});
-    {
-      ScriptedDialogs boxes;
-      testing::RecordingRandomForms forms;
-      FixedClock fixed;
-      ScriptedRandom chance;
-      RandomContext profile{RandomPorts{boxes, forms, fixed, chance}};
-      SetDefaultParameters(profile);
-      profile.Params(kParamTestDuration) = 600;
-      profile.Params(kParamActiveChannels) = 1;
-      SeqWriter out(kDefaultProfileName);
-      ASSERT_TRUE(RunStep(boxes, [&](Step& step) { WriteProfileRecord(out, RandomProfileRecord(profile), step); }));
-      out.Commit();
-    }
+    WriteProfile(kDefaultProfileName);
     program_ = std::make_unique<RandomProgram>(dialogs, clock, &random_);
     program_->RunStartUp();
     Window().UpdateTimer().stop();
@@ -188,6 +192,24 @@ TEST_P(RandomCardCommandTest, EndsTheTestWithTheDriveAtZeroOnTheCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RandomCardCommandTest, ::testing::ValuesIn(kRandomCommands), testing::CaseName());
+
+// A profile whose computer interface is not the PCI card, opened while a test drives the card:
+// the card is let go of at drive 0 while the settings in force still say it is driven.
+TEST_F(RandomCardTest, AProfileOfAnotherInterfaceLetsGoOfTheCardAtDriveZero) {
+  Launch(1);
+  WriteProfile("other.prf", 0.0f);
+  RunAtFullLevel();
+  ASSERT_GT(LastWordOf(LogSince(SimLog(), 0)), 0) << "the shaker was never driven";
+  const std::size_t before = SimLog().size();
+  dialogs.QueueFileName("other.prf");
+  Click("mnuFileOpenProfile");
+  ASSERT_EQ(Ctx().Params(kParamInterface), 0.0f) << "the profile was not opened";
+  EXPECT_EQ(Ctx().state.run.Running, 0.0f);
+  for (int tick = 0; tick < 20; ++tick) Tick();
+  const CardLogSince after = LogSince(SimLog(), before);
+  EXPECT_EQ(LastWordOf(after), 0) << "the card kept the running drive word";
+  EXPECT_TRUE(after.outputStopped) << "the card's output was left armed";
+}
 
 // ---- Qor8Jov ----------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "board/card_use.h"
 #include "board/open_boards.h"
 #include "common/equalization_curve.h"
 #include "common/file_command_dialogs.h"
@@ -51,7 +52,11 @@ void ApplyLoadedProfile(RandomContext& ctx) {
 }
 
 void OpenProfile(RandomContext& ctx, ProfileLayout layout) {
-  const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile"};
+  const ProfileOpenSpec setup{kRandomFileLetter, layout, "Qor-8 Open Profile",
+                               [&](const ParamsArray& next) {
+                                 BoardContext board = ctx.Board();
+                                 BeforeCardSettingsChange(board, next);
+                               }};
   OpenProfileCommand(ctx.dialogs, RandomProfileRecord(ctx), setup, PresentTestTitle(ctx),
                      ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }

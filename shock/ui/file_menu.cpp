@@ -1,5 +1,6 @@
 #include "shock/ui/file_menu.h"
 
+#include "board/card_use.h"
 #include "common/profile_commands.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/run_sequence.h"
@@ -24,7 +25,11 @@ void ApplyLoadedProfile(ShockContext& ctx) {
 }
 
 void OpenProfile(ShockContext& ctx, ProfileLayout layout) {
-  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile"};
+  const ProfileOpenSpec setup{kShockFileLetter, layout, "Qor-8 Open Profile",
+                               [&](const ParamsArray& next) {
+                                 BoardContext board = ctx.Board();
+                                 BeforeCardSettingsChange(board, next);
+                               }};
   OpenProfileCommand(ctx.dialogs, ShockProfileRecord(ctx), setup, ctx.forms.Caption(kTitleLabel),
                      ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }

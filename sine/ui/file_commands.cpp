@@ -1,6 +1,7 @@
 #include "sine/ui/file_commands.h"
 
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/outboard_ports.h"
 #include "common/file_command_dialogs.h"
 #include "common/file_errors.h"
@@ -45,7 +46,11 @@ void ApplyLoadedProfile(SineContext& ctx) {
 }
 
 void OpenProfile(SineContext& ctx, ProfileLayout layout, const char* title) {
-  const ProfileOpenSpec setup{kSineLetter, layout, title};
+  const ProfileOpenSpec setup{kSineLetter, layout, title,
+                               [&](const ParamsArray& next) {
+                                 BoardContext board = ctx.Board();
+                                 BeforeCardSettingsChange(board, next);
+                               }};
   OpenProfileCommand(ctx.dialogs, SineProfileRecord(ctx), setup, PresentTestTitle(ctx),
                      ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }
