@@ -53,10 +53,6 @@ bool ChangeCardUse(BoardContext& ctx, const CardUse& next) {
   ctx.DemoMode = next.demoMode;
   ctx.Params(kInterfaceSetting) = next.interface;
   ctx.Params(kChannelSetting) = next.channels;
-  if (next.channels != present.channels) {
-    ctx.Board.EightChannelFlag = next.channels == 0.0f ? 0 : 1;
-    ctx.Board.SlaveBoardFlag = next.channels == 2.0f ? 1 : 0;
-  }
   return true;
 }
 

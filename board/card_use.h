@@ -31,9 +31,8 @@ void LetGoOfCards(BoardContext& ctx);
 // the present use changes nothing (false). Otherwise, when the present use or `next` drives
 // the cards, the program's test ends first (the error guard's EndTestForCardChange: its abort,
 // the drive 0 on the cards it drives now) and the cards in use are let go of; then `next` is
-// written: DemoMode, Params(65), Params(120) with EightChannelFlag and SlaveBoardFlag (the
-// second card's flag only when the channel count changes). A test drives the cards again only
-// after a set-up made for the new use.
+// written: DemoMode, Params(65), Params(120). A test drives the cards again only after a set-up
+// made for the new use.
 bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
 
 // The commands' changes through ChangeCardUse: demo mode on or off; the computer interface

@@ -46,11 +46,11 @@ std::size_t SkippedToItem(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-// The line ends (CR LF, LF or CR each one) in `text`.
-int LineEnds(std::string_view text) {
+// The line ends (CR LF, LF or CR each one) that begin in text[from, to).
+int LineEnds(std::string_view text, std::size_t from, std::size_t to) {
   int ends = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++ends;
+  for (std::size_t i = from; i < to && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++ends;
   }
   return ends;
 }
@@ -239,15 +239,6 @@ std::string_view UpToLineEnd(std::string_view text, std::size_t pos) {
   return text.substr(0, std::min(text.find_first_of("\r\n", pos), text.size()));
 }
 
-// The line (from 1) that holds `pos`: CR LF, LF and CR each end one.
-int LineAt(std::string_view text, std::size_t pos) {
-  int line = 1;
-  for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
-  }
-  return line;
-}
-
 }  // namespace
 
 SeqReader::Line SeqReader::ReadLine() {
@@ -287,7 +278,7 @@ SeqReader::LineItem SeqReader::ReadItemWithinLine() {
   LineItem item;
   std::size_t separator = 0;
   item.text = ItemFrom(UpToLineEnd(text, begin), begin, separator, item.quoted, item.openQuote);
-  item.line = LineAt(text, begin);
+  item.line = 1 + LineEnds(text, 0, begin);
   pos_ = PastSeparator(text, separator);
   return item;
 }
@@ -319,7 +310,7 @@ std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
   while (spans.size() < count) {
     pos = SkippedToItem(text, pos);
     if (pos >= dataEnd_) break;
-    line += LineEnds(text.substr(counted, pos - counted));
+    line += LineEnds(text, counted, pos);
     counted = pos;
     std::size_t separator = 0;
     spans.push_back(SpanAt(text, pos, separator));

@@ -52,10 +52,9 @@ void StopForFailureBox(ShockContext& ctx) {
 void ShockDriveGuard::BeforeBoardErrorBox() { StopForFailureBox(ctx_); }
 
 void ShockDriveGuard::BeforeCurrentSourceSwitch() {
-  bool underWay = ctx_.forms.TimerEnabled("tmrTimer1");  // a settling delay before its equalization
-  for (const std::string_view item : kRunItems) underWay = underWay || ctx_.forms.Checked(item);
-  if (underWay) AbortTest(ctx_);
+  if (RunInProgress(ctx_)) AbortTest(ctx_);
 }
+
 void ShockDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
 
 }  // namespace qor8
