@@ -143,10 +143,7 @@ class RandomCardTest : public ::testing::Test, public testing::WorkFolder {
 
   WatchingDialogs dialogs;
   FixedClock clock;
-  struct Shown {
-    std::string text;
-    int driveWord;
-  };
+  using Shown = BoxAtDriveWord;  // each message box shown
   std::vector<Shown> shown;
 
  private:

@@ -322,11 +322,7 @@ class RandomEndToEndTest : public ::testing::Test {
 
   WatchingDialogs dialogs;
   FixedClock clock;
-  // Each message box with the drive word on card 0 at the moment it was shown.
-  struct Shown {
-    std::string text;
-    int driveWord;
-  };
+  using Shown = BoxAtDriveWord;  // each message box shown
   std::vector<Shown> driveWhenShown;
 
  private:

@@ -9,6 +9,12 @@
 
 namespace qor8 {
 
+// A message box as a test saw it: its text and the drive word on card 0 at the moment it was shown.
+struct BoxAtDriveWord {
+  std::string text;
+  int driveWord;
+};
+
 class WatchingDialogs : public ScriptedDialogs {
  public:
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
