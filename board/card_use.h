@@ -22,8 +22,8 @@ bool DrivesCards(const CardUse& use);
 
 // Every open card in use (the first, then the second with SlaveBoardFlag = 1): the drive
 // register 0 (and the words kept for the next set-up), then both outputs disarmed; each step
-// guarded on its own, a failure shown in the board's error box. The cards then take a full
-// set-up before they drive again: CardsSetUp and InputsArmed false. BoardHandle is the first
+// guarded on its own, a failure shown in the board's error box. The cards are then marked as
+// needing a full set-up: CardsSetUp and InputsArmed false. BoardHandle is the first
 // card afterwards.
 void LetGoOfCards(BoardContext& ctx);
 
@@ -31,8 +31,8 @@ void LetGoOfCards(BoardContext& ctx);
 // the present use changes nothing (false). Otherwise, when the present use or `next` drives
 // the cards, the program's test ends first (the error guard's EndTestForCardChange: its abort,
 // the drive 0 on the cards it drives now) and the cards in use are let go of; then `next` is
-// written: DemoMode, Params(65), Params(120). A test drives the cards again only after a set-up
-// made for the new use.
+// written: DemoMode, Params(65), Params(120). CardsSetUp and InputsArmed are false until a
+// set-up made for the new use; a program that drives through the card outputs waits for it.
 bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
 
 // The commands' changes through ChangeCardUse: demo mode on or off; the computer interface

@@ -99,6 +99,14 @@ void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params) {
   }
 }
 
+void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<void()>& write) {
+  endedTest = false;
+  write();
+  if (!endedTest) return;
+  endedTest = false;
+  dialogs.MessageBox(kSourceSwitchEndedTestText, "Current Sources", Buttons::Ok, Icon::Warning);
+}
+
 bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, float& address) {
   const char* prompt =
       slave ? "Enter the board address; board #1 is the default setting for Slave operation (Ch#9-16) and 1 is the "

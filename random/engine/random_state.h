@@ -43,6 +43,7 @@ struct RunState {
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
   bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
   bool HoldingDrive = false;     // the drive is being taken off before a box
+  bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   bool BlockReadFailed = false;  // this tick's input block could not be read
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };

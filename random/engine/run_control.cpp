@@ -63,6 +63,10 @@ bool RearmCard(RandomContext& ctx) {
   return RearmAcquisition(board);
 }
 
+// Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
+// taken up on an unarmed input would drive the shaker with nothing measured.
+bool InputsArmedForTest(const RandomContext& ctx) { return !DrivesCard(ctx) || ctx.board.InputsArmed; }
+
 // False when an input could not be armed again (its box was shown).
 bool RearmCards(RandomContext& ctx) {
   // Only a card that the start-up opened is touched.
@@ -79,6 +83,19 @@ bool RearmCards(RandomContext& ctx) {
   return armed;
 }
 
+// A test running, or standing paused or stopped with test time reached: one a Restart takes up.
+bool TestUnderWay(const RandomContext& ctx) {
+  return ctx.state.run.Running == 1.0f || ctx.state.testClock.PausedSeconds > 0.0f;
+}
+
+// While the accelerometers settle (after the start-up or a current-source switch) an input
+// measures nothing it can trust: the notice comes before a test takes up drive, which goes on
+// once it is closed.
+bool Settling(const RandomContext& ctx) { return ctx.forms.TimerEnabled("TimerStartup"); }
+void ShowSettlingNotice(RandomContext& ctx) {
+  ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling", Buttons::Ok);
+}
+
 // Every question of the start, asked before anything is armed or driven: the timers fire while
 // a box is open, and a test started first would run behind it unsupervised. A running test is
 // paused with its drive off before the first box. False when the operator cancelled a name
@@ -86,16 +103,13 @@ bool RearmCards(RandomContext& ctx) {
 // has come nothing more is asked. A cancel leaves the names as they were before the start.
 bool AskStartQuestions(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
-  const bool settling = ctx.forms.TimerEnabled("TimerStartup");
+  const bool settling = Settling(ctx);
   const bool report = ctx.forms.Checked("mnuTestAutoSave");
   const bool exportData = ctx.forms.Checked("mnuTestAutoExport");
   if (!settling && !report && !exportData) return true;
   HoldDriveForBox(ctx);
   const StartQuestions questions(ctx.state.remote.Outside, kStartTestBit);
-  if (settling) {
-    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
-                           Buttons::Ok);
-  }
+  if (settling) ShowSettlingNotice(ctx);
   const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
   const EndFileChoice reportChoice = files.ReportFileChoice, exportChoice = files.ExportFileChoice;
   bool answered = true, cancelled = false;
@@ -114,6 +128,16 @@ bool AskStartQuestions(RandomContext& ctx) {
     files.ExportFileChoice = exportChoice;
   }
   return answered && !questions.Withdrawn();
+}
+
+// The question of a Restart that takes a test up again: the settling notice, with the drive
+// off, as a start asks it. False when a stop came while it stood.
+bool AskRestartQuestions(RandomContext& ctx) {
+  if (!Settling(ctx)) return true;
+  HoldDriveForBox(ctx);
+  const StartQuestions questions(ctx.state.remote.Outside, kRestartTestBit);
+  ShowSettlingNotice(ctx);
+  return !questions.Withdrawn();
 }
 
 // A profile that makes no sense (settings or breakpoints from a damaged file) is refused with
@@ -246,9 +270,12 @@ void PauseTest(RandomContext& ctx) {
 
 void RestartTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
-  // Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
-  // taken up on an unarmed input would drive the shaker with nothing measured.
-  if (DrivesCard(ctx) && !ctx.board.InputsArmed) return;
+  // A second restart while the first still asks: that one goes on.
+  if (ctx.state.remote.Outside.Asking(kRestartTestBit)) return;
+  if (!InputsArmedForTest(ctx)) return;
+  // A test taken up again waits for the inputs to settle as a start does (the ticks run behind
+  // its notice, so the input is looked at again afterwards); one running already drives on.
+  if (run.Running != 1.0f && (!AskRestartQuestions(ctx) || !InputsArmedForTest(ctx))) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
   // mistake, a remote restart input held over several ticks) must not drop the time reached
   // since the last start, which would lengthen the test.
@@ -348,14 +375,18 @@ void FinishTest(RandomContext& ctx) {
 
 void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }
 
-// An abort, not a pause: the next test begins with a start, which the settling time guards.
+// A test running or paused ends as an abort, not a pause: a Restart would take it up at the
+// level it had on an input that measures nothing until it has settled. Whatever takes up drive
+// next waits for the settling time.
 void RandomDriveGuard::BeforeCurrentSourceSwitch() {
-  if (ctx_.state.run.Running == 1.0f) AbortTest(ctx_);
+  if (!TestUnderWay(ctx_)) return;
+  AbortTest(ctx_);
+  ctx_.state.run.SourceSwitchEndedTest = true;
 }
 
 void RandomDriveGuard::EndTestForCardChange() {
   // A test running or paused ends as an abort ends it; with none, the drive goes to 0 alone.
-  if (ctx_.state.run.Running == 1.0f || ctx_.state.testClock.PausedSeconds > 0.0f) {
+  if (TestUnderWay(ctx_)) {
     AbortTest(ctx_);
   } else {
     HoldDriveForBox(ctx_);

@@ -23,7 +23,8 @@ void StartTest(RandomContext& ctx);
 void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
 void PauseTest(RandomContext& ctx);
-// Takes a stopped or paused test up again; nothing while the card's input is not armed.
+// Takes a stopped or paused test up again, after the settling notice while the accelerometers
+// settle (as a start); nothing while the card's input is not armed.
 void RestartTest(RandomContext& ctx);
 void SelectPretest(RandomContext& ctx);
 void SelectFulltest(RandomContext& ctx);

@@ -43,6 +43,7 @@ struct ShockRunState {
   // The names the equalization's questions chose for the end's files (a File menu save leaves
   // its own name in ReportFileName or ExportFileName; the end writes these).
   EndFileChoice ReportFileChoice, ExportFileChoice;
+  bool SourceSwitchEndedTest = false;  // a current-source switch ended the run; its box to come
 };
 
 // Remote control: the mailbox's items and the remote inputs' last reading.

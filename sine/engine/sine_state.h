@@ -75,6 +75,7 @@ struct SineDrive {
 struct SineRun {
   float DemoMode = 0;
   float ServoRunning = 0, SweepRunning = 0, TestInProgress = 0;
+  bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   float Frequency = 5;  // Hz
   float SweepDirection = 2;  // 1 down, 2 up
   float HalfSweepCount = 0.5f;

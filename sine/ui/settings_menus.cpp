@@ -131,6 +131,11 @@ void ToggleSettingClick(SineContext& ctx, std::string_view item, int index, floa
   ctx.Params(index) = InvertMark(ctx.forms, item) ? on : off;
 }
 
+// The test under way ends and the cards are let go of (drive register 0, outputs stopped); no
+// card is set up again. Servo On is taken afterwards on the first card as it stands: it arms
+// the card's input again, and the sine drive goes out through the oscillator and attenuator
+// registers, not through the card outputs the let-go stopped. With 16 chosen and no second card
+// open, channels 9 to 16 go unmeasured and the first pass says so.
 void SystemActiveChannelsClick(SineContext& ctx, int channels) {
   BoardContext board = ctx.Board();
   ChooseActiveChannels(board, channels);
@@ -226,9 +231,11 @@ void InputsSensClick(SineContext& ctx, int k) {
 
 void InputsCurrentClick(SineContext& ctx, int k) {
   CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
-  BoardContext board = ctx.Board();
-  SetCurrentSources(board);
-  ServoOff(ctx);
+  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
+    BoardContext board = ctx.Board();
+    SetCurrentSources(board);
+    ServoOff(ctx);
+  });
 }
 
 }  // namespace qor8
