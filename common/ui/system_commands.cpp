@@ -87,7 +87,7 @@ PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivi
        NumberBounds::Between(kLeastSensitivity, kGreatestSensitivity),
        RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"},
        RefusalBox{"The Number must be " + greatest + " or less.", "Out Of Bounds"},
-       RefusalBox{"The entry is not a number; " + name + kept, "Setup Inputs"}},
+       RefusalBox{name + kept, "Setup Inputs"}},
       sensitivity);
 }
 

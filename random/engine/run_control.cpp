@@ -175,6 +175,7 @@ void StartTest(RandomContext& ctx) {
   for (int k = 1; k <= 8; ++k) s.levels.ChannelGrms(k) = 0;
   s.levels.ControlRms = 0;
   s.run.TimingFlag = 1;
+  ReturnTimeHeldForBox(ctx);
   RestartTestClock(ctx);
   s.testClock.ElapsedSeconds = 0;
   MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
@@ -205,6 +206,7 @@ void AbortTest(RandomContext& ctx) {
   s.levels.LevelFactor = 1;
   s.levels.ManualLevel = 1;
   s.testClock.PausedSeconds = 0;
+  s.testClock.PausedBeforeHold.reset();
   s.testClock.DayCorrection = 0;
   ResetSweepPositions(s.tones);
 }
@@ -213,7 +215,12 @@ void HoldDriveForBox(RandomContext& ctx) {
   RunState& run = ctx.state.run;
   if (run.HoldingDrive) return;
   run.HoldingDrive = true;
-  if (run.Running == 1.0f) PauseTest(ctx);
+  if (run.Running == 1.0f) {
+    TestClock& clock = ctx.state.testClock;
+    const float before = clock.PausedSeconds;
+    PauseTest(ctx);
+    clock.PausedBeforeHold = before;
+  }
   ctx.state.levels.DriveLevel = 0;
   // Sent even when the last words were 0: a send that failed part way leaves the card holding
   // the word before it.
@@ -251,7 +258,14 @@ void RestartTest(RandomContext& ctx) {
   run.Running = 1;
   run.TimingFlag = 1;
   run.AbortCode = 0;  // the supervision runs again while the shaker is driven
+  ctx.state.testClock.PausedBeforeHold.reset();  // the test goes on: the time held is its own
   if (!clockRunning) RestartTestClock(ctx);
+}
+
+void ReturnTimeHeldForBox(RandomContext& ctx) {
+  TestClock& clock = ctx.state.testClock;
+  if (clock.PausedBeforeHold) clock.PausedSeconds = *clock.PausedBeforeHold;
+  clock.PausedBeforeHold.reset();
 }
 
 void SelectPretest(RandomContext& ctx) {
@@ -329,6 +343,7 @@ void FinishTest(RandomContext& ctx) {
       {files.ReportFileName, files.ReportFileChoice, files.ExportFileName, files.ExportFileChoice},
       [&] { ctx.forms.SavePlotPicture(files.ReportFileName); }, [&] { ctx.report().ExportTestData(); });
   ctx.state.testClock.PausedSeconds = 0;
+  ctx.state.testClock.PausedBeforeHold.reset();
 }
 
 void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }

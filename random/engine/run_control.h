@@ -34,6 +34,10 @@ void ClearAverages(RandomContext& ctx);
 // nothing supervises the shaker while the box is open. A failing send shows nothing here: the
 // box that follows reports the failure.
 void HoldDriveForBox(RandomContext& ctx);
+// A test that a hold for a box paused and that is then stopped (a start, a re-initialisation)
+// rather than taken up again loses the time that hold carried over: a later start or restart
+// counts on only from the time an operator's pause carried.
+void ReturnTimeHeldForBox(RandomContext& ctx);
 // Pauses, then prints, saves the report picture and exports as the Test Setup menu says; a
 // failure of one of these is reported and the next still runs.
 void FinishTest(RandomContext& ctx);

@@ -53,6 +53,14 @@ void SetUnitLabels(ShockContext& ctx) {
                                     : FormatNumber(resp.Accel, "  ##.0"));
 }
 
+// The level the pulses aim at, in the units the amplitude is set in: the mailbox level (in g)
+// while it is in force, else the set-up amplitude.
+double LevelInForce(const ShockContext& ctx) {
+  const ShockRunState& run = ctx.state.run;
+  if (run.RemoteLevelFlag != 1) return ctx.Params(kParamAmplitude);
+  return ctx.Params(kParamUnits) == 1 ? run.RemoteLevel * kGToMs2 : run.RemoteLevel;
+}
+
 std::string_view ModeText(const ShockContext& ctx) {
   const ShockRunState& run = ctx.state.run;
   const float mode = ctx.Params(kParamControlMode);
@@ -80,7 +88,7 @@ void ShockScreen::UpdateStatusPanel() {
   const auto held = [&](int n) { return HeldParam(ctx_.Params, n); };
   f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
   f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
-  f.SetCaption("lblTestLevel", NumberCaption(" LEVEL = ", p(kParamAmplitude), "##.#",
+  f.SetCaption("lblTestLevel", NumberCaption(" LEVEL = ", LevelInForce(ctx_), "##.#",
                                      p(kParamUnits) == 1 ? " M/S^2" : " G-PK"));
   f.SetCaption("lblDuration", NumberCaption(" WIDTH = ", held(kParamDurationMs), "##.#", " Msec."));
   f.SetCaption("lblShockNo", JoinedCaption({" SHOCK # = ", GeneralText(run.ShockCount)}));
