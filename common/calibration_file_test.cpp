@@ -249,8 +249,8 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, kLoadTitle);
     EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
-    EXPECT_EQ(dialogs.messages[0].text, "Qor8Cal.Dat was not loaded: it holds no number among its first items: it is "
-                                        "not a calibration file." + kKept);
+    EXPECT_EQ(dialogs.messages[0].text, std::string("Qor8Cal.Dat was not loaded: it holds no number among its first "
+                                                    "items: it is not a calibration file.") + kKept);
     EXPECT_EQ(factors(1), 4.0f);
   }
   std::string whole = "\xEF\xBB\xBF" "1.125\r\n";
