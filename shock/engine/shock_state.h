@@ -87,6 +87,9 @@ struct PulseTables {
 // The last pulse and the levels it was fired at.
 struct PulseMeasurement {
   double DriveLevel = 0;        // attenuator word, 0 to 4000
+  bool DriveHeld = false;       // the word asked for stood above Max. Drive Level (or full drive)
+  bool DriveFromGain = false;   // the pulse went out at the word SystemGain asked for (Automatic,
+                                // not held; always in demo mode, whose response follows the gain)
   float TestLevel = 0;          // demanded pulse peak, g (set by the plot refresh)
   float MeasuredPeak = 0;       // channel 1's peak of the last pulse, g (at least 0.1)
   std::int16_t AdcZeroOffset = 0;
