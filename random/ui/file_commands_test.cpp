@@ -122,7 +122,9 @@ TEST_F(FileCommandsTest, RowsOnlyFileKeepsTextsAndTablesAndZeroDriveLimitBecomes
   EXPECT_EQ(profile.TestTitle, "kept title");
   EXPECT_EQ(forms.captions["lblTestTitle"], "kept title");
   EXPECT_EQ(profile.SubTitle2, "kept");
-  EXPECT_EQ(ctx.state.tones.SorTable(3, 2), 9);
+  // Row 22 makes the file Metric: the tone level kept from the English profile, 9 g, keeps its
+  // meaning in m/s^2.
+  EXPECT_FLOAT_EQ(ctx.state.tones.SorTable(3, 2), 9 * 9.807f);
 }
 
 TEST_F(FileCommandsTest, LegacyLayoutAndAShortLegacyFileChangesNothing) {

@@ -95,7 +95,7 @@ void ShockScreen::UpdateStatusPanel() {
   f.SetCaption("lblElapsedTime", held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY");
   f.SetCaption("lblTime", JoinedCaption({" ", TimeOfDayText(ctx_.clock.SecondsSinceMidnight())}));
   f.SetCaption("lblDate", JoinedCaption({" ", DateText(ctx_.clock.Today())}));
-  f.SetCaption("lblProfile", CaptionTail(ctx_.state.profile.ProfileFileName, 20));
+  f.SetCaption("lblProfile", ProfileNameCaption(ctx_.state.profile.ProfileFileName, 20));
   SetUnitLabels(ctx_);
   f.SetCaption("LblFreq", ShockCountText(run.ShockCount));
   f.SetCaption("lblControlMode", ModeText(ctx_));

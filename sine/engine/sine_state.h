@@ -20,6 +20,9 @@ namespace qor8 {
 inline constexpr int kSineChannels = 16;
 inline constexpr int kAverageSlots = 20;  // readings per channel the moving average can hold
 
+// Rows 0 to 64 of the profile carry its levels and abort limits.
+inline constexpr int kSineLevelRows = 64;
+
 // The profile and the texts kept with it.
 struct SineProfile {
   ProfileValues BreakpointFreq{}, BreakpointKind{}, BreakpointLevel{}, BreakpointAbortDb{}, BreakpointExtra{};
