@@ -35,8 +35,8 @@ class BoardErrorGuard {
   // program takes its drive off first.
   virtual void BeforeBoardErrorBox() = 0;
   // A current source is about to switch on a card: its input measures nothing until the
-  // accelerometer has settled, so a running test stops first, as its abort stops it, with the
-  // drive at 0.
+  // accelerometer has settled, so a test running or paused ends first, as its abort ends it,
+  // with the drive at 0.
   virtual void BeforeCurrentSourceSwitch() = 0;
   // The cards the program addresses are about to change (ChangeCardUse): its test ends as its
   // abort ends it, the drive 0 on the cards it drives now and the screen showing it stopped.

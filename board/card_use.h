@@ -31,8 +31,10 @@ void LetGoOfCards(BoardContext& ctx);
 // the cards, the program's test ends first (the error guard's EndTestForCardChange: its abort,
 // the drive 0 on the cards it drives now); when `next` takes up or lets go of a card (demo
 // mode, the interface, 16 channels or fewer) the cards in use are let go of as well, and a test
-// drives them again only after a set-up made for the new use. Four and eight channels share one
-// set-up, which stands. Then `next` is written: DemoMode, Params(65), Params(120).
+// drives them again only after a set-up made for the new use (CardsSetUp and InputsArmed false
+// until then; a program that drives through the card outputs waits for it). Four and eight
+// channels share one set-up, which stands. Then `next` is written: DemoMode, Params(65),
+// Params(120).
 bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
 
 // The commands' changes through ChangeCardUse: demo mode on or off; the computer interface

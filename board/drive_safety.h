@@ -11,9 +11,11 @@
 //   timers go on firing inside a modal box, so a start there would run behind it unsupervised.
 //   A start from outside (a remote input, the mailbox) is kept meanwhile and runs once the box
 //   has closed (OutsideCommands below);
-// - a current source switched on a card while a test runs aborts that test first, its drive at 0
-//   (SetCurrentSources asks the program's BoardErrorGuard): the input measures nothing until its
-//   accelerometer has settled, and the next test begins with a start;
+// - a current source switched on a card while a test runs or stands paused aborts that test
+//   first, its drive at 0 (SetCurrentSources asks the program's BoardErrorGuard): the input
+//   measures nothing until its accelerometer has settled, and whatever takes up drive next waits
+//   for the settling time where the program keeps one. Once the switch is made, a box says why
+//   the test ended;
 // - a stop (abort, stop, pause, servo off) acts at once, box or not; it withdraws the starts
 //   kept, and a start whose questions were open when it came does not go on afterwards
 //   (StartQuestions below). A sweep hold stops the sweep only: it withdraws a kept Sweep Run
@@ -21,8 +23,9 @@
 // - the cards and channels a program addresses change only through ChangeCardUse, and the
 //   cards are opened anew on an address only after BeforeReopeningCards (board/card_use.h): a
 //   test on the cards, or about to go on onto them, ends first, every card let go of stands
-//   at drive 0 with its outputs stopped, and a test drives again only after a set-up made for
-//   the new cards and channels.
+//   at drive 0 with its outputs stopped, and a test drives the card outputs again only after a
+//   set-up made for the new cards and channels (the sine drive does not pass them: its Servo On
+//   takes the first card as it stands, its input armed again).
 
 #include <cstddef>
 #include <cstdint>

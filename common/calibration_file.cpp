@@ -161,15 +161,18 @@ std::optional<std::string> ReadFactors(SeqReader& reader, CalibrationArray& fact
 void LoadCalibrationFactors(CalibrationArray& inForce, int block, Dialogs& dialogs) {
   // The factors are read into a copy, taken only whole.
   SeqReader reader;
-  const auto open = [&] {
-    reader.Open(kCalibrationFileName);
-    reader.RequireNumberData();
-  };
+  const auto open = [&] { reader.Open(kCalibrationFileName); };
   if (!OpenForLoad(dialogs, kCalibrationFileName, kKeptText, open, LoaderBoxTitle(kLoadTitle, kCalibrationFileName))) {
     return;
   }
   CalibrationArray factors = inForce;
-  if (const auto refusal = ReadFactors(reader, factors, block)) {
+  std::optional<std::string> refusal;
+  if (reader.HasData() && !reader.HoldsNumberData()) {
+    refusal = NoNumberDataReason("calibration file");
+  } else {
+    refusal = ReadFactors(reader, factors, block);
+  }
+  if (refusal) {
     ShowNotLoaded(dialogs, NotLoadedText(kCalibrationFileName, *refusal, kKeptText), kLoadTitle);
     return;
   }

@@ -219,10 +219,10 @@ TEST_F(CalibrationFileTest, SaveWritesEverythingButItsOwnBlockBackByteForByte) {
   }
 }
 
-// A file that ends early gives the same at every read: one OK box says how many entries it
-// holds, and nothing is taken, not even the entries before the missing ones.
+// A file that ends early (an empty one too) gives the same at every read: one OK box says how
+// many entries it holds, and nothing is taken, not even the entries before the missing ones.
 TEST_F(CalibrationFileTest, AShortFileIsRefusedInOneBoxAndTakesNothing) {
-  for (const int count : {63, 1}) {
+  for (const int count : {63, 1, 0}) {
     WriteValues(count, 2.0f);
     factors.Fill(7.0f);
     dialogs.messages.clear();
@@ -237,8 +237,9 @@ TEST_F(CalibrationFileTest, AShortFileIsRefusedInOneBoxAndTakesNothing) {
   }
 }
 
-// A file that cannot be a calibration file is refused by name and changes nothing; a
-// byte-order mark before the first factor is no reason to refuse.
+// A file that cannot be a calibration file is refused in the OK box of a file not loaded (a
+// retry cannot change what it holds) and changes nothing; a byte-order mark before the first
+// factor is no reason to refuse.
 TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) {
   for (const std::string& text : {std::string("\xff\xfe" "1\0\r\0\n\0", 8), std::string(",,,,\r\n")}) {
     std::ofstream(kCalibrationFileName, std::ios::binary) << text;
@@ -246,10 +247,10 @@ TEST_F(CalibrationFileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) 
     dialogs.messages.clear();
     LoadCalibrationFactors(factors, kRandomCalibrationBlock, dialogs);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].title,
-              "Error Loading Calibration Factors File (Qor8Cal.Dat)\r\n Error # 13 Occured");
-    EXPECT_EQ(dialogs.messages[0].text, "The file Qor8Cal.Dat is not a data file of this program.\r\nCancel: "
-                                        "Qor8Cal.Dat is not loaded. The calibration factors in force stay as they were.");
+    EXPECT_EQ(dialogs.messages[0].title, kLoadTitle);
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+    EXPECT_EQ(dialogs.messages[0].text, std::string("Qor8Cal.Dat was not loaded: it holds no number among its first "
+                                                    "items: it is not a calibration file.") + kKept);
     EXPECT_EQ(factors(1), 4.0f);
   }
   std::string whole = "\xEF\xBB\xBF" "1.125\r\n";

@@ -34,6 +34,10 @@ std::string TooFewReason(std::size_t held, std::size_t needed, const std::string
          " are needed.";
 }
 
+std::string NoNumberDataReason(const std::string& kind) {
+  return "it holds no number among its first items: it is not a " + kind + ".";
+}
+
 std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept) {
   return file + " was not loaded: " + reason + " " + kept;
 }

@@ -31,6 +31,9 @@ std::string OutOfRangeReason(const MissingNumber& item);
 std::string MoreThanOneValueReason(int line, const std::string& written);
 // "it holds <held> <one|many> where <needed> are needed." (a file that ends too soon)
 std::string TooFewReason(std::size_t held, std::size_t needed, const std::string& one, const std::string& many);
+// "it holds no number among its first items: it is not a <kind>." (text or binary data: a file
+// that holds any data, but none of this program's numbers where they start)
+std::string NoNumberDataReason(const std::string& kind);
 // "<file> was not loaded: <reason> <kept>": a file refused whole for a reason that reading it
 // again cannot change (no Retry).
 std::string NotLoadedText(const std::string& file, const std::string& reason, const std::string& kept);

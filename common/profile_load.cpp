@@ -13,7 +13,8 @@ ProfileStaging::ProfileStaging(const ProfileRecordView& live)
       model_(live.AccelModel),
       serial_(live.AccelSerial),
       sub1_(live.SubTitle1),
-      sub2_(live.SubTitle2) {
+      sub2_(live.SubTitle2),
+      convertUnits_(live.convertUnits) {
   for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c] = *live.columns[c];
   if (live.RorTable != nullptr) ror_ = std::make_unique<ToneCells>(*live.RorTable);
   if (live.SorTable != nullptr) sor_ = std::make_unique<ToneCells>(*live.SorTable);
@@ -30,7 +31,8 @@ ProfileRecordView ProfileStaging::View() {
                            sub1_,
                            sub2_,
                            ror_.get(),
-                           sor_.get()};
+                           sor_.get(),
+                           convertUnits_};
 }
 
 void ProfileStaging::CommitTo(const ProfileRecordView& live) const {
@@ -62,6 +64,40 @@ std::string SettingsNotAsWrittenText(const std::string& file, std::span<const Se
   return text;
 }
 
+namespace {
+
+// The items `report` says the file did not give keep the meaning they have in `live`: when the
+// file's units differ from those in force, they take the values the program's change of units
+// gives them in the file's units.
+void KeepMeaningInFileUnits(const ProfileRecordView& live, const ProfileRecordView& read,
+                            const ProfileReadReport& report) {
+  const float from = live.Params(kProfileUnitsRow);
+  const float to = read.Params(kProfileUnitsRow);
+  if (live.convertUnits == nullptr || from == to) return;
+  ProfileStaging converted(live);
+  const ProfileRecordView kept = converted.View();
+  live.convertUnits(kept, static_cast<int>(from), static_cast<int>(to));
+  for (int row = 0; row <= kProfileRows; ++row) {
+    if (row >= 1 && row <= report.rowsRead) continue;
+    read.Params(row) = kept.Params(row);
+    for (std::size_t c = 0; c < read.columns.size(); ++c) (*read.columns[c])(row) = (*kept.columns[c])(row);
+  }
+  const std::array<ToneCells*, 2> readTables{read.RorTable, read.SorTable};
+  const std::array<ToneCells*, 2> keptTables{kept.RorTable, kept.SorTable};
+  for (std::size_t t = 0; t < readTables.size(); ++t) {
+    if (readTables[t] == nullptr) continue;
+    BoundedArray<bool, ToneCells::kLower, ToneCells::kUpper> given{};  // the cells the file gave
+    for (int n = 0; n < report.toneValuesRead[t]; ++n) {
+      given(ToneCell(n % kProfileToneFields, n / kProfileToneFields + 1)) = true;
+    }
+    for (int k = ToneCells::kLower; k <= ToneCells::kUpper; ++k) {
+      if (!given(k)) (*readTables[t])(k) = (*keptTables[t])(k);
+    }
+  }
+}
+
+}  // namespace
+
 bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRecordView& live,
                      const ProfileLoadSetup& setup) {
   ProfileStaging staging(live);
@@ -74,10 +110,12 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
       [&](Step& step) {
         // Row 0 is not part of a profile: it is never read and keeps its value.
         SeqReader reader;
-        step([&] {
-          reader.Open(path);
-          reader.RequireNumberData();
-        });
+        step([&] { reader.Open(path); });
+        // Only the open may pass when tried again: what the file holds is refused in a box of its own.
+        if (reader.HasData() && !reader.HoldsNumberData()) {
+          report.refused = NoNumberDataReason("profile");
+          return;
+        }
         report = setup.layout == ProfileLayout::kLegacy ? ReadLegacyProfileRecord(reader, view, step)
                                                        : ReadProfileRecord(reader, view, step);
       },
@@ -87,6 +125,7 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
     ShowNotLoaded(dialogs, NotLoadedText(path, *report.refused, setup.kept), setup.noticeTitle);
     return false;
   }
+  KeepMeaningInFileUnits(live, view, report);
   if (setup.beforeCommit) setup.beforeCommit(view.Params);
   staging.CommitTo(live);
   if (setup.apply) setup.apply();

@@ -4,10 +4,13 @@
 //
 // A load is all or nothing. The file is read into a staging copy that starts from the present
 // values (so items missing at the end of the file keep theirs) and is committed only when the
-// whole read has completed. A read that fails shows the Retry/Cancel box, which says that Cancel
-// leaves the file not loaded; a file that does not hold its items where the layout puts them (a
-// row missing or with items too many or too few, a number that holds none or is out of range)
-// shows one box naming the file, the place and what is wrong there. Either way the profile in
+// whole read has completed. The items the file does not hold keep their meaning: when the file's
+// units differ from those in force, they are converted as the program's change of units converts
+// them. An open that fails shows the Retry/Cancel box, which says that Cancel leaves the file not
+// loaded; a file that does not hold its items where the layout puts them (no data of numbers,
+// rows that end before the units row, a row missing or with items too many or too few, a number
+// that holds none or is out of range) shows one OK box naming the file, the place and what is
+// wrong there. Either way the profile in
 // force stays whole. After a commit, the program's apply step runs, and only then does one box say
 // where a file ends that stops amid its rows or a tone table (what it holds is loaded, the rest
 // keeps the values in force), and another list the setting rows taken otherwise than written: the
@@ -43,6 +46,7 @@ class ProfileStaging {
   ProfileTexts comments_;
   std::string title_, model_, serial_, sub1_, sub2_;
   std::unique_ptr<ToneCells> ror_, sor_;
+  ProfileUnitsChange convertUnits_;
 };
 
 enum class ProfileLayout { kProfile, kLegacy };

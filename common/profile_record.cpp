@@ -11,9 +11,6 @@
 namespace qor8 {
 namespace {
 
-// The element of tone `tone`, field `field` in storage order.
-int ToneIndex(int field, int tone) { return field * 11 + tone; }
-
 // The lines before the tone tables: the rows and the five texts.
 constexpr int kLinesBeforeTones = kProfileRows + 5;
 // The items of a row: the setting, the five numbers, the comment.
@@ -117,11 +114,16 @@ struct RecordRead {
         "the file ends after " + place + ": " + list + (rest.size() == 1 ? " keeps" : " keep") + " the values in force.";
   }
 
-  // Rows 1 to 200: row 1 must be there; the file may end after any whole row, and the rows,
-  // texts and tone tables after it keep their values.
+  // Rows 1 to 200: rows 1 to 22 must be there; the file may end after any later whole row, and
+  // the rows, texts and tone tables after it keep their values.
   void Rows() {
     for (int row = 1; row <= kProfileRows && !Stopped() && !report.endsEarly; ++row) {
       if (row > 1 && !HasData()) {
+        if (row <= kProfileUnitsRow) {
+          Refuse("the file ends after row " + std::to_string(row - 1) + ", before row " +
+                 std::to_string(kProfileUnitsRow) + ", which says the units its rows are written in.");
+          return;
+        }
         std::vector<std::string> rest{row == kProfileRows ? "row 200"
                                                           : "rows " + std::to_string(row) + " to 200",
                                       "the texts"};
@@ -130,6 +132,7 @@ struct RecordRead {
         return;
       }
       Row(row);
+      if (!Stopped()) report.rowsRead = row;
     }
   }
 
@@ -149,7 +152,7 @@ struct RecordRead {
   // A tone table, when the file has data left where it starts. The file may end after any of
   // its values; the rest of it and the tables after it keep theirs. `first` is the line before
   // the table's first value as the programs write the file; `later` names the table after it.
-  void ToneTable(ToneCells& table, const char* name, int first, const char* later) {
+  void ToneTable(ToneCells& table, int& valuesRead, const char* name, int first, const char* later) {
     if (Stopped() || report.endsEarly || !HasData()) return;
     std::string previous;
     for (int tone = 1; tone <= kProfileTones && !Stopped(); ++tone) {
@@ -163,7 +166,8 @@ struct RecordRead {
           EndsAfter(previous, rest);
           return;
         }
-        if (const auto items = Line(1, where)) Number(table(ToneIndex(field, tone)), items->front(), where);
+        if (const auto items = Line(1, where)) Number(table(ToneCell(field, tone)), items->front(), where);
+        if (!Stopped()) ++valuesRead;
         previous = where;
       }
     }
@@ -201,7 +205,17 @@ struct RecordRead {
       const std::string where = name + ", item " + std::to_string(c + 2);
       if (const auto item = Item(where)) Number((*view.columns[c])(row), item->text, where);
     }
-    if (const auto comment = Item(name + ", item 7")) view.comments(row) = comment->text;
+    const auto comment = Item(name + ", item 7");
+    if (!comment) return;
+    // The older program quoted every comment: a number here is the row's last number, one place
+    // on behind an item too many (a decimal comma, "0,5", makes two numbers of one).
+    if (!comment->quoted && IsNumericText(comment->text)) {
+      Refuse(name + " holds a number where its comment is due (\"" + ItemAsQuoted(comment->text) +
+             "\"): an item too many, as a decimal comma makes.");
+      return;
+    }
+    view.comments(row) = comment->text;
+    report.rowsRead = row;
   }
 
   // The title, model and serial of the older layout, each while the file has data left; the
@@ -236,7 +250,7 @@ void RequireWritable(float value) {
 void WriteToneTable(SeqWriter& out, const ToneCells& table, Step& step) {
   for (int tone = 1; tone <= kProfileTones; ++tone) {
     for (int field = 0; field < kProfileToneFields; ++field) {
-      step([&] { out.WriteLine(table(ToneIndex(field, tone))); });
+      step([&] { out.WriteLine(table(ToneCell(field, tone))); });
     }
   }
 }
@@ -249,11 +263,13 @@ ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view
   read.Texts({&view.TestTitle, &view.AccelModel, &view.AccelSerial, &view.SubTitle1, &view.SubTitle2},
              kProfileRows + 1);
   if (view.RorTable != nullptr) {
-    read.ToneTable(*view.RorTable, "random-on-random", kLinesBeforeTones,
+    read.ToneTable(*view.RorTable, read.report.toneValuesRead[0], "random-on-random", kLinesBeforeTones,
                    view.SorTable != nullptr ? "sine-on-random" : nullptr);
   }
   const int sorFirst = kLinesBeforeTones + (view.RorTable != nullptr ? kProfileTones * kProfileToneFields : 0);
-  if (view.SorTable != nullptr) read.ToneTable(*view.SorTable, "sine-on-random", sorFirst, nullptr);
+  if (view.SorTable != nullptr) {
+    read.ToneTable(*view.SorTable, read.report.toneValuesRead[1], "sine-on-random", sorFirst, nullptr);
+  }
   return read.report;
 }
 

@@ -30,6 +30,18 @@ inline constexpr int kProfileRows = 200;
 inline constexpr int kLegacyProfileRows = 64;
 inline constexpr int kProfileTones = 10;
 inline constexpr int kProfileToneFields = 17;
+// The setting row that says the units (0 English, 1 Metric, 2 Hybrid) in which the rows before and
+// after it and the tone tables are written, in the three controllers. No later row changes how
+// an earlier one reads.
+inline constexpr int kProfileUnitsRow = 22;
+
+// The cell of tone `tone`, field `field` in storage order.
+inline constexpr int ToneCell(int field, int tone) { return field * 11 + tone; }
+
+struct ProfileRecordView;
+// A program's change of units over a profile's items, from units `from` to `to`: what its System
+// menu converts of the profile (levels, limits, tone levels), frequencies left as they are.
+using ProfileUnitsChange = void (*)(const ProfileRecordView& profile, int from, int to);
 
 // Where a program keeps the items of its profile. The tone tables are null in the shock and
 // sine controllers, whose files end after the texts.
@@ -47,6 +59,8 @@ struct ProfileRecordView {
   std::string& SubTitle2;
   ToneCells* RorTable = nullptr;
   ToneCells* SorTable = nullptr;
+  // Null where no item the program converts lies after the units row.
+  ProfileUnitsChange convertUnits = nullptr;
 };
 
 // The view of a profile kept in members of the record's own names (BreakpointFreq ...
@@ -66,9 +80,11 @@ ProfileRecordView ProfileRecordOf(ParamsArray& params, std::span<const SettingDe
 }
 
 // What a read found besides the values. The read is refused at the first place where the file
-// does not hold what the layout puts there, and a load then takes nothing of it: a row that is
+// does not hold what the layout puts there, and a load then takes nothing of it: a file that
+// ends before its units row (its rows would read in the units in force), a row that is
 // missing before the file's end, empty or holds other than its seven items on its line (in the
-// older layout: fewer than its 448 row items, or a text where a row's number is due), a number
+// older layout: fewer than its 448 row items, a text where a row's number is due, or a number
+// where its comment is due: a decimal comma, "0,5", makes an item too many), a number
 // the profile is drawn from (any of the five numeric items of a row and every tone-table value:
 // the programs write them all as numbers) that holds none, any number out of range (beyond a
 // Single, or not 0 but too small for one), a text line or tone-table line that holds other than
@@ -88,10 +104,14 @@ struct ProfileReadReport {
   std::optional<std::string> refused;
   std::optional<std::string> endsEarly;
   std::vector<SettingNotAsWritten> settings;
+  // What the file gave: rows 1 to `rowsRead` and, of each tone table (random-on-random, then
+  // sine-on-random), its first values in file order; every other item kept its value.
+  int rowsRead = 0;
+  std::array<int, 2> toneValuesRead{};
 };
 
-// Reads a profile line by line, each read a guarded statement of `step`. Row 1 must be in the
-// file; the file may end after any whole row, after any of the texts, or after any value of a
+// Reads a profile line by line, each read a guarded statement of `step`. Rows 1 to 22 must be in
+// the file; the file may end after any later whole row, after any of the texts, or after any value of a
 // tone table, and the items it does not hold then keep their values (said in `endsEarly` when
 // the file ends amid the rows or a tone table). Each row's setting is held by the view's
 // settings table as it is read.

@@ -123,8 +123,8 @@ TEST_F(ProfileRecordTest, ShockAndSineFilesEndAfterTheTexts) {
   EXPECT_EQ(Lines(FileText()), 205);
 }
 
-// A file may end after any whole row, after any of its texts or after any tone-table value
-// (files of earlier versions hold less): it loads what it holds, and the items it does not hold
+// A file may end after any whole row from its units row on, after any of its texts or after any
+// tone-table value (files of earlier versions hold less): it loads what it holds, and the items it does not hold
 // keep their values. Where it ends amid the rows or a tone table, the read says where and what
 // keeps its value. Blank lines at its end are no data; a program without tone tables reads a file
 // to the end of its texts, whatever follows them.
@@ -136,8 +136,8 @@ TEST_F(ProfileRecordTest, AFileThatEndsAfterAWholeLineLoadsWhatItHolds) {
     const char* endsEarly;
   };
   const Case cases[] = {
-      {"row 1", 1, true,
-       "the file ends after row 1: rows 2 to 200, the texts and the tone tables keep the values in force."},
+      {"row 22", 22, true,
+       "the file ends after row 22: rows 23 to 200, the texts and the tone tables keep the values in force."},
       {"row 100", 100, true,
        "the file ends after row 100: rows 101 to 200, the texts and the tone tables keep the values in force."},
       {"row 199, no tables", 199, false, "the file ends after row 199: row 200 and the texts keep the values in force."},
@@ -191,38 +191,55 @@ TEST_F(ProfileRecordTest, AFileThatEndsAfterAWholeLineLoadsWhatItHolds) {
 
 // The older layout is read item by item wherever the items lie: a row on a line, a row over two
 // lines and an item a line load alike. Rows 65 to 200, the sub-titles and the tone tables keep
-// their values, and so do the texts the file ends before.
+// their values, and so do the texts the file ends before. A decimal comma in a number of any row
+// ("0,5") makes an item too many: the row's last number stands where its comment is due, and the
+// file is refused naming that row, never read one item off into the rows and texts after it.
 TEST_F(ProfileRecordTest, LegacyLayoutReadsSixtyFourRowsWhereverTheirItemsLie) {
-  struct Case {
+  struct Layout {
     const char* name;
     const char* within;  // between the items of a row
     const char* split;   // between its fourth and fifth items
   };
-  const Case cases[] = {{"a row a line", ",", ","}, {"a row over two lines", ",", "\r\n"},
-                        {"an item a line", "\r\n", "\r\n"}};
-  for (const Case& c : cases) {
-    std::string text;
-    for (int i = 1; i <= 64; ++i) {
-      text += std::to_string(i) + c.within + "1" + c.within + "2" + c.within + "3" + c.split + "4" + c.within +
-              GeneralText(i * 0.5f) + c.within + "\"c, " + std::to_string(i) + "\"\r\n";
+  const Layout layouts[] = {{"a row a line", ",", ","}, {"a row over two lines", ",", "\r\n"},
+                            {"an item a line", "\r\n", "\r\n"}};
+  // The row whose fourth item is written with a decimal comma (0: none), and the item the refusal
+  // quotes: that row's fifth number, where its comment is due.
+  const std::pair<int, const char*> commas[] = {{0, nullptr}, {1, "0.5"}, {2, "1"}, {63, "31.5"}, {64, "32"}};
+  for (const Layout& c : layouts) {
+    for (const auto& [commaRow, quoted] : commas) {
+      const std::string name = std::string(c.name) + ", comma in row " + std::to_string(commaRow);
+      std::string text;
+      for (int i = 1; i <= 64; ++i) {
+        text += std::to_string(i) + c.within + "1" + c.within + "2" + c.within + (i == commaRow ? "0,3" : "3") +
+                c.split + "4" + c.within + GeneralText(i * 0.5f) + c.within + "\"c, " + std::to_string(i) + "\"\r\n";
+      }
+      text += "\"OLD\"\r\n\"MOD\"\r\n";
+      Profile p;
+      p.Fill(5);
+      const Profile before = p;
+      SeqReader in = SeqReader::FromText(text);
+      ProfileReadReport report;
+      ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadLegacyProfileRecord(in, p.View(), step); }));
+      if (commaRow != 0) {
+        EXPECT_EQ(report.refused.value_or("read whole"),
+                  "row " + std::to_string(commaRow) + " holds a number where its comment is due (\"" + quoted +
+                      "\"): an item too many, as a decimal comma makes.")
+            << name;
+        EXPECT_EQ(p.title, before.title) << name;
+        continue;
+      }
+      EXPECT_FALSE(report.refused) << name << ": " << *report.refused;
+      EXPECT_EQ(p.Params(64), 64.0f) << name;
+      EXPECT_EQ(p.columns[3](63), 4.0f) << name;
+      EXPECT_EQ(p.columns[4](63), 31.5f) << name;
+      EXPECT_EQ(p.comments(64), "c, 64") << name;
+      EXPECT_EQ(p.Params(65), 70.0f) << name;
+      EXPECT_EQ(p.title, "OLD") << name;
+      EXPECT_EQ(p.model, "MOD") << name;
+      EXPECT_EQ(p.serial, "S/N 7") << name;
+      EXPECT_EQ(p.sub1, "sub one") << name;
+      EXPECT_EQ(p.ror(12), 5 + 12 * 0.5f) << name;
     }
-    text += "\"OLD\"\r\n\"MOD\"\r\n";
-    Profile p;
-    p.Fill(5);
-    SeqReader in = SeqReader::FromText(text);
-    ProfileReadReport report;
-    ASSERT_TRUE(RunStep(dialogs, [&](Step& step) { report = ReadLegacyProfileRecord(in, p.View(), step); }));
-    EXPECT_FALSE(report.refused) << c.name << ": " << *report.refused;
-    EXPECT_EQ(p.Params(64), 64.0f) << c.name;
-    EXPECT_EQ(p.columns[3](63), 4.0f) << c.name;
-    EXPECT_EQ(p.columns[4](63), 31.5f) << c.name;
-    EXPECT_EQ(p.comments(64), "c, 64") << c.name;
-    EXPECT_EQ(p.Params(65), 70.0f) << c.name;
-    EXPECT_EQ(p.title, "OLD") << c.name;
-    EXPECT_EQ(p.model, "MOD") << c.name;
-    EXPECT_EQ(p.serial, "S/N 7") << c.name;
-    EXPECT_EQ(p.sub1, "sub one") << c.name;
-    EXPECT_EQ(p.ror(12), 5 + 12 * 0.5f) << c.name;
   }
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -264,13 +281,17 @@ TEST_F(ProfileRecordTest, AFileNotAsItsLayoutIsRefusedAtItsFirstDamagedPlace) {
       {"decimal comma", false, true, item(2, 4, "0,1"),
        "row 2 holds 8 items where 7 are due (\"3.5,1.75,3.25,0,1,6.25,7.75,\"row 2, with...\")."},
       {"legacy decimal comma", true, false, item(2, 4, "0,1"),
-       "row 3, item 1 holds no number where a number is needed (\"row 2, with a comma\")."},
+       "row 2 holds a number where its comment is due (\"7.75\"): an item too many, as a decimal comma makes."},
       {"item left out", false, false, item(5, 3, "1\r\n"), "row 5 holds 3 items where 7 are due (\"6.5,2.125,1\")."},
       {"empty line between rows", false, true, emptyLineAt(3), "row 3 is an empty line."},
       {"comment left open", false, false,
        [&](const std::string& text) { return cutAt(7, 0)(text) + "7,1,2,3,4,5,\"open\r\n8,1,2,3,4,5,c\r\n"; },
        "row 7 holds a text whose closing quote never comes."},
       {"cut inside row 3", false, false, cutAt(3, 5), "row 3 holds 2 items where 7 are due (\"4.5,1\")."},
+      {"cut after row 1", false, true, cutAt(2, 0),
+       "the file ends after row 1, before row 22, which says the units its rows are written in."},
+      {"cut after row 21", false, false, cutAt(22, 0),
+       "the file ends after row 21, before row 22, which says the units its rows are written in."},
       {"legacy cut after line 30", true, false, cutAt(31, 0), "the file ends before row 31."},
       {"legacy cut inside row 64", true, false, cutAt(64, 12), "the file ends before row 64, item 4."},
       {"title left open", false, true, lineAs(201, "\"TITLE, A"), "line 201 (the test title) holds a text whose closing quote never comes."},

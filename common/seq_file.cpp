@@ -370,19 +370,21 @@ std::int16_t SeqReader::ReadInteger() {
 }
 
 void SeqReader::RequireNumberData(int items) const {
-  const auto refuse = [&] {
-    throw RunTimeError(kErrTypeMismatch,
-                       "The file " + path_ + " is not a data file of this program.");
-  };
+  if (!HoldsNumberData(items)) {
+    throw RunTimeError(kErrTypeMismatch, "The file " + path_ + " is not a data file of this program.");
+  }
+}
+
+bool SeqReader::HoldsNumberData(int items) const {
   if (!open_) Raise(kErrBadFileName);
-  if (text_.find('\0', pos_) != std::string::npos) refuse();
+  if (text_.find('\0', pos_) != std::string::npos) return false;
   std::size_t probe = pos_;
   for (int i = 0; i < items && probe < dataEnd_; ++i) {
     bool quoted = false;
     const std::string item = ItemAt(probe, quoted);
-    if (!quoted && StartsWithNumber(item)) return;
+    if (!quoted && StartsWithNumber(item)) return true;
   }
-  refuse();
+  return false;
 }
 
 std::string SeqReader::ReadText() {

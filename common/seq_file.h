@@ -114,6 +114,8 @@ class SeqReader {
   // holds a NUL byte (not text: binary data, UTF-16), or none of its first `items` items is a
   // number (only commas, a quote left open on the first line, other text).
   void RequireNumberData(int items = 8) const;
+  // The test of RequireNumberData, for a reader that refuses such a file in a box of its own.
+  bool HoldsNumberData(int items = 8) const;
 
   // Where an item lies in Text(): from its first character (its opening quote, or the first that
   // is no blank or line end) to just past its last one (an unquoted item's last that is no

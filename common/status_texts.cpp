@@ -47,6 +47,11 @@ std::string_view CaptionTail(std::string_view text, std::size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
+std::string_view ProfileNameCaption(std::string_view profileFileName, std::size_t count) {
+  const auto folder = profileFileName.find_last_of('/');
+  return CaptionTail(folder == std::string_view::npos ? profileFileName : profileFileName.substr(folder + 1), count);
+}
+
 double ElapsedTimeValue(double seconds) {
   constexpr double kSecondsPerDay = 86400;
   const double minutes = std::floor(seconds / 60);

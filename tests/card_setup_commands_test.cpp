@@ -450,6 +450,18 @@ TEST_P(SineSetUpTest, EachCardHoldsTheCurrentSourcesTheMenuShows) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SineSetUpTest, ::testing::ValuesIn(kSineSetUps), testing::CaseName());
 
+
+// Demo Routine on during a sweep ends the test once: by its own abort, and not again as the
+// card is let go of.
+TEST_F(SineCardTest, DemoRoutineOnEndsTheTestOnce) {
+  LaunchOnCard(1);
+  Sweep();
+  const std::uint32_t stops = Ctx().state.remote.Outside.StopCount();
+  Click("mnuRunDemo");
+  EXPECT_EQ(Ctx().state.remote.Outside.StopCount() - stops, 1u) << "the test was ended more than once";
+  EXPECT_EQ(Ctx().state.run.TestInProgress, 0.0f);
+}
+
 // ---- Qor8Mok ----------------------------------------------------------------------------
 
 class ShockCardTest : public testing::ShockProgramTest {

@@ -27,13 +27,16 @@
 #include "random/engine/testing/random_doubles.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/file_commands.h"
+#include "random/ui/system_menu.h"
 #include "shock/engine/default_profile.h"
 #include "shock/engine/testing/shock_doubles.h"
 #include "shock/ui/file_menu.h"
+#include "shock/ui/settings_menus.h"
 #include "sine/engine/default_profile.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_doubles.h"
 #include "sine/ui/file_commands.h"
+#include "sine/ui/settings_menus.h"
 
 namespace qor8 {
 
@@ -112,6 +115,7 @@ struct Program {
   std::function<Forms&(ProfileLoadTest&)> window;
   std::function<const std::string&(ProfileLoadTest&)> profileName;
   std::function<void(ProfileLoadTest&)> defaults, startUp, open, openLegacy;
+  std::function<void(ProfileLoadTest&, int)> units;  // System > Units: 0 English, 1 Metric
 };
 
 // The table's entry of the controller at `Side`, whose profile record `Record` gives.
@@ -125,7 +129,8 @@ Program ProgramOf(const char* name, const char* defaultProfile) {
           [](ProfileLoadTest& t) { SetDefaultParameters((t.*Side).ctx); },
           [](ProfileLoadTest& t) { LoadDefaultProfile((t.*Side).ctx); },
           [](ProfileLoadTest& t) { FileOpenProfileClick((t.*Side).ctx); },
-          [](ProfileLoadTest& t) { FileOpenLegacyProfileClick((t.*Side).ctx); }};
+          [](ProfileLoadTest& t) { FileOpenLegacyProfileClick((t.*Side).ctx); },
+          [](ProfileLoadTest& t, int units) { SystemUnitsClick((t.*Side).ctx, units); }};
 }
 
 const Program kRandom = ProgramOf<&ProfileLoadTest::random, RandomProfileRecord>("Random", "QorFileR.000");
@@ -158,8 +163,13 @@ const Damage kDamages[] = {
     {"Underflow", [](const std::string& t) { return WithItem(t, 2, 4, "1e-400"); },
      "row 2, item 4 holds a number out of range (\"1e-400\")."},
     {"DecimalComma", [](const std::string& t) { return WithItem(t, 2, 4, "0,1"); },
-     "row 2 holds 8 items where 7 are due (\"9,", false,
-     "row 3, item 1 holds no number where a number is needed (\"\")."},
+     "row 2 holds 8 items where 7 are due (\"9,", false, "row 2 holds a number where its comment is due (\""},
+    {"DecimalCommaInRow64", [](const std::string& t) { return WithItem(t, 64, 4, "0,5"); },
+     "row 64 holds 8 items where 7 are due (\"", false, "row 64 holds a number where its comment is due (\""},
+    {"Empty", [](const std::string&) { return std::string(); }, "the file ends before row 1."},
+    {"BlankLinesOnly", [](const std::string&) { return std::string("\r\n  \r\n\r\n"); }, "the file ends before row 1."},
+    {"OneTextLine", [](const std::string&) { return std::string("\"TITLE Q4\"\r\n"); },
+     "it holds no number among its first items: it is not a profile."},
     {"CutAfterLine30", [](const std::string& t) { return t.substr(0, LineStart(t, 31)); }, nullptr, false,
      "the file ends before row 31."},
     {"CutInsideRow3", [](const std::string& t) { return t.substr(0, t.find(',', t.find(',', LineStart(t, 3)) + 1)); },
@@ -340,6 +350,118 @@ TEST_P(ShortProfileTest, AFileCutAfterAWholeLineLoadsWhatItHoldsAndSaysWhereItEn
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, ShortProfileTest, ::testing::ValuesIn(ShortCases()), testing::CaseName());
+
+// The items of a program that its change of units converts, as a short profile meets them.
+struct UnitsItems {
+  // An item of the rows before the units row, which the file gives as written.
+  std::function<float&(ProfileLoadTest&)> written;
+  // A level the file is cut before, set to 2 in the units in force (null: the program converts
+  // no item after the units row), and what it becomes in Metric and in English units.
+  std::function<float&(ProfileLoadTest&)> kept;
+  float keptInMetric = 0, keptInEnglish = 0;
+};
+
+const UnitsItems kRandomUnits{[](ProfileLoadTest& t) -> float& { return t.random.ctx.state.profile.BreakpointLevel(2); },
+                              [](ProfileLoadTest& t) -> float& { return t.random.ctx.state.profile.BreakpointLevel(40); },
+                              2 * 96.16f, 2 * 0.0104f};
+const UnitsItems kShockUnits{[](ProfileLoadTest& t) -> float& { return t.shock.ctx.Params(2); }, nullptr};
+const UnitsItems kSineUnits{[](ProfileLoadTest& t) -> float& { return t.sine.ctx.Params(kSineMaxAcceleration); },
+                            [](ProfileLoadTest& t) -> float& {
+                              t.sine.ctx.state.profile.BreakpointKind(40) = 3;  // an acceleration
+                              return t.sine.ctx.state.profile.BreakpointLevel(40);
+                            },
+                            2 * 9.807f, 2 * 0.102f};
+
+struct UnitsCase {
+  std::string name;
+  const Program* program;
+  const UnitsItems* items;
+  Path path;
+  int fileUnits, unitsInForce;
+  int lines;        // the file's lines as written
+  bool toneTables;  // the random controller's tone levels in force, which the file is cut before
+};
+
+std::vector<UnitsCase> UnitsCases() {
+  std::vector<UnitsCase> cases;
+  const std::pair<const Program*, const UnitsItems*> programs[] = {
+      {&kRandom, &kRandomUnits}, {&kShock, &kShockUnits}, {&kSine, &kSineUnits}};
+  for (const auto& [program, items] : programs) {
+    for (const auto& [path, pathName] : {std::pair{Path::kStartUp, "StartUp"}, {Path::kOpenProfile, "Open"}}) {
+      const std::string name = std::string(program->name) + pathName;
+      cases.push_back({name + "MetricFileCutBeforeTheUnitsRow", program, items, path, 1, 0, 21, false});
+      cases.push_back({name + "MetricFileCutAfterTheUnitsRow", program, items, path, 1, 0, 22, false});
+      cases.push_back({name + "EnglishFileCutAfterRow30", program, items, path, 0, 1, 30, false});
+    }
+  }
+  cases.push_back({"RandomOpenEnglishFileCutInTheFirstToneTable", &kRandom, &kRandomUnits, Path::kOpenProfile, 0, 1,
+                   206, true});
+  return cases;
+}
+
+class ShortProfileUnitsTest : public ProfileLoadTest, public ::testing::WithParamInterface<UnitsCase> {};
+
+// A file's rows are read in the units the file was written in (its own save after System > Units,
+// cut short). A file that ends before its units row is refused whole: its rows would be read in
+// the units in force, a test at ten times or a tenth of its level. The items a file cut after it
+// does not hold keep their meaning: they are converted into the file's units as a change of units
+// converts them (a tone of 3 g held as 29.42 m/s^2 is 3 g again in an English profile).
+TEST_P(ShortProfileUnitsTest, RowsAreReadInTheFileUnitsAndWhatItDoesNotHoldKeepsItsMeaning) {
+  const UnitsCase& c = GetParam();
+  c.program->defaults(*this);
+  if (c.path == Path::kStartUp) c.program->startUp(*this);  // no file yet: the built-in profile as it leaves it
+  c.program->units(*this, c.fileUnits);
+  const float written = c.items->written(*this);
+  ProfileStaging copy(c.program->record(*this));
+  ScriptedDialogs quiet;
+  ASSERT_TRUE(RunStep(quiet, [&](Step& step) {
+    SeqWriter out("written.prf");
+    WriteProfileRecord(out, copy.View(), step);
+    out.Commit();
+  }));
+  const std::string text = ReadFile("written.prf");
+  const std::string file = c.path == Path::kStartUp ? c.program->defaultProfile : "cut.prf";
+  WriteFile(file, text.substr(0, LineStart(text, c.lines + 1)));
+  c.program->units(*this, c.unitsInForce);
+  if (c.items->kept) c.items->kept(*this) = 2;
+  ToneTables& tones = random.ctx.state.tones;
+  tones.RorTable(kToneLevel, 1) = 2;
+  const float sineToneInForce = tones.SorTable(kToneLevel, 1);  // the built-in 3 g in the units in force
+  const ProfileSnapshot before(c.program->record(*this));
+  dialogs.messages.clear();
+
+  if (c.path == Path::kStartUp) {
+    c.program->startUp(*this);
+  } else {
+    dialogs.QueueFileName(file);
+    c.program->open(*this);
+  }
+
+  const ProfileRecordView live = c.program->record(*this);
+  if (c.lines < kProfileUnitsRow) {
+    EXPECT_TRUE(ProfileSnapshot(live) == before) << "a profile neither the file nor the one before";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+    EXPECT_EQ(dialogs.messages[0].text.rfind(file + " was not loaded: the file ends after row 21, before row 22, "
+                                                    "which says the units its rows are written in.", 0),
+              0u)
+        << dialogs.messages[0].text;
+    return;
+  }
+  EXPECT_EQ(live.Params(kProfileUnitsRow), static_cast<float>(c.fileUnits));
+  EXPECT_EQ(c.items->written(*this), written) << "an item of the file not as written";
+  if (c.items->kept && c.lines < 40) {
+    EXPECT_NEAR(c.items->kept(*this), c.fileUnits == 1 ? c.items->keptInMetric : c.items->keptInEnglish, 1e-4f);
+  }
+  if (c.toneTables) {
+    EXPECT_NEAR(tones.RorTable(kToneLevel, 1), kRandomUnits.keptInEnglish, 1e-6f);
+    EXPECT_NEAR(tones.SorTable(kToneLevel, 1), 3.0f, 0.01f) << sineToneInForce << " in force";
+  }
+  EXPECT_TRUE(std::any_of(dialogs.messages.begin(), dialogs.messages.end(),
+                          [](const ShownMessageBox& m) { return m.title == kProfileEndsEarlyTitle; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, ShortProfileUnitsTest, ::testing::ValuesIn(UnitsCases()), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -31,19 +31,37 @@ void ShowRefusal(Dialogs& dialogs, const std::optional<RefusalBox>& refusal) {
   if (refusal) dialogs.MessageBox(refusal->text, refusal->title, Buttons::Ok, Icon::None);
 }
 
+// The box for an answer that holds text but no number: the prompt's own words when it has them
+// (`stays` says what is kept); else one only for a decimal comma, which numbers never take here
+// whatever the separators shown, so that a value typed that way is not dropped unsaid.
+void RefuseNoNumber(Dialogs& dialogs, const std::string& answer, const std::string& title,
+                    const std::optional<RefusalBox>& stays) {
+  if (!HoldsText(answer)) return;
+  const bool comma = answer.find(',') != std::string::npos;
+  if (!stays && !comma) return;
+  const std::string why = comma ? "The entry is not a number: numbers are typed with a decimal point and no comma; "
+                                : "The entry is not a number; ";
+  ShowRefusal(dialogs, RefusalBox{why + (stays ? stays->text : "nothing was changed."),
+                                  stays ? stays->title : title});
+}
+
 }  // namespace
 
 std::optional<double> AskNumber(Dialogs& dialogs, const std::string& prompt,
                                 const std::string& title, float present) {
   const auto answer = Ask(dialogs, prompt, title, present);
-  if (!answer || !IsNumericText(*answer)) return std::nullopt;
+  if (!answer) return std::nullopt;
+  if (!IsNumericText(*answer)) {
+    RefuseNoNumber(dialogs, *answer, title, std::nullopt);
+    return std::nullopt;
+  }
   return LeadingNumber(*answer);
 }
 
 PromptOutcome PromptSetting(Dialogs& dialogs, const SettingPrompt& setting, float& target) {
   const auto answer = Ask(dialogs, setting.prompt, setting.title, target);
   if (!answer || !IsNumericText(*answer)) {
-    if (answer && HoldsText(*answer)) ShowRefusal(dialogs, setting.refusalNoNumber);
+    if (answer) RefuseNoNumber(dialogs, *answer, setting.title, setting.refusalNoNumber);
     return PromptOutcome::kNotNumeric;
   }
   const double value = LeadingNumber(*answer);

@@ -48,19 +48,21 @@ struct SettingPrompt {
   std::optional<RefusalBox> refusal;
   // Shown instead of `refusal` for an answer beyond the high bound, where that needs its own words.
   std::optional<RefusalBox> refusalAbove{};
-  // Shown for an answer that holds text but no number ("abc", "nan", "inf"), where the prompt
-  // says so; an empty answer and Cancel end the prompt without a word all the same.
+  // For an answer that holds text but no number ("abc", "nan", "inf"), where the prompt says so:
+  // what is kept ("... stays 100 MV/G."), shown after the reason. Without it only a decimal comma
+  // is refused in words. An empty answer and Cancel end the prompt without a word all the same.
   std::optional<RefusalBox> refusalNoNumber{};
 };
 
 enum class PromptOutcome {
-  kNotNumeric,  // empty, cancelled or not a number: nothing stored, nothing shown but refusalNoNumber
+  kNotNumeric,  // empty, cancelled or not a number: nothing stored; only a reason shown
   kRefused,     // a number outside the range: not stored (the refusal box, if any, shown)
   kStored,      // stored into the target
 };
 
 // Shows the input box with `present` in the general number form as default; the numeric
-// answer, or nothing when the answer is not numeric (Cancel included).
+// answer, or nothing when the answer is not numeric (Cancel included). An answer with a decimal
+// comma is refused with one box that says why.
 std::optional<double> AskNumber(Dialogs& dialogs, const std::string& prompt,
                                 const std::string& title, float present);
 

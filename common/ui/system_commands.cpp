@@ -87,7 +87,7 @@ PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivi
        NumberBounds::Between(kLeastSensitivity, kGreatestSensitivity),
        RefusalBox{"The Number must be 5.0 or greater.", "Out Of Bounds"},
        RefusalBox{"The Number must be " + greatest + " or less.", "Out Of Bounds"},
-       RefusalBox{"The entry is not a number; " + name + kept, "Setup Inputs"}},
+       RefusalBox{name + kept, "Setup Inputs"}},
       sensitivity);
 }
 
@@ -97,6 +97,14 @@ void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params) {
     const bool on = forms.Checked(ItemName("mnuInputsCurrent", channel - 1));
     params(CurrentSourceIndex(channel)) = on ? 2.0f : 1.0f;
   }
+}
+
+void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<void()>& write) {
+  endedTest = false;
+  write();
+  if (!endedTest) return;
+  endedTest = false;
+  dialogs.MessageBox(kSourceSwitchEndedTestText, "Current Sources", Buttons::Ok, Icon::Warning);
 }
 
 bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, float& address) {

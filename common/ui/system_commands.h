@@ -4,6 +4,7 @@
 // step, the system limits, the trip points, the calibration factors, the computer interface,
 // the channel sensitivities and the current sources. Plain C++ over the Dialogs and Forms ports.
 
+#include <functional>
 #include <string>
 
 #include "common/dialogs.h"
@@ -61,5 +62,16 @@ PromptOutcome SensitivityCommand(Dialogs& dialogs, int channel, float& sensitivi
 // Toggles `mnuInputsCurrent(index)`, then every channel's current-source setting from its mark
 // (2 on, 1 off).
 void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params);
+
+// The box that tells the operator why a current-source switch ended the test.
+inline constexpr const char* kSourceSwitchEndedTestText =
+    "The test was ended because an input's current source was switched: the input measures nothing until its "
+    "accelerometer has settled.";
+
+// Inputs > Current Sources once the marks are set: `write` sends the current sources to the
+// cards (and whatever the program does after them). A switch there ends a test under way
+// through the program's guard, which sets `endedTest`; once `write` is done, the test's drive
+// at 0 and the switch made, one box says why the test ended.
+void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<void()>& write);
 
 }  // namespace qor8

@@ -82,7 +82,7 @@ void SetLevels(RandomContext& ctx) {
     f.SetCaption("lblComp", NumberCaption(" RmsCur = ", l.ControlRms, "###.00", " Grms"));
     f.SetCaption("LblAcc", FormatNumber(l.MeasuredGrms, "  ##0.00"));
   }
-  f.SetCaption("lblProfile", CaptionTail(ctx.state.profile.ProfileFileName, english ? 16 : 20));
+  f.SetCaption("lblProfile", ProfileNameCaption(ctx.state.profile.ProfileFileName, english ? 16 : 20));
   ctx.state.display.AxisLabelTable(17) = metric ? "M^2/S^3" : " G^2/Hz";
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/default_profile.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/units_conversion.h"
 
 namespace qor8 {
 
@@ -9,6 +10,7 @@ ProfileRecordView RandomProfileRecord(RandomContext& ctx) {
   ProfileRecordView view = ProfileRecordOf(ctx.Params, RandomSettings(), ctx.state.profile);
   view.RorTable = &ctx.state.tones.RorTable.cells();
   view.SorTable = &ctx.state.tones.SorTable.cells();
+  view.convertUnits = ConvertUnits;
   return view;
 }
 

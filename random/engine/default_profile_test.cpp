@@ -31,14 +31,17 @@ TEST_F(DefaultProfileTest, MissingFileShowsTheLoaderBoxAndKeepsTheDefaults) {
   EXPECT_EQ(forms.Caption("lblTestTitle"), "");
 }
 
-// Random bytes are refused with the loader's box and load nothing; a UTF-8 byte-order mark no
-// longer turns the first value into 0.
+// Random bytes are refused in the OK box of a file not loaded (a retry cannot change them) and
+// load nothing; a UTF-8 byte-order mark no longer turns the first value into 0.
 TEST_F(DefaultProfileTest, UndecodableFileIsRefusedAndAByteOrderMarkIsSkipped) {
   const float defaultFirst = ctx.Params(1);
   WriteFile("QorFileR.000", std::string("\x13\x00\xc7,\x9a\x00", 6));
   LoadDefaultProfile(ctx);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].title, "Error Loading Default Profile (QorFileR.000)\r\n Error # 13 Occured");
+  EXPECT_EQ(dialogs.messages[0].title, "Error Loading Default Profile (QorFileR.000)");
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+  EXPECT_EQ(dialogs.messages[0].text, "QorFileR.000 was not loaded: it holds no number among its first items: it is "
+                                      "not a profile. The built-in profile stays in force.");
   EXPECT_EQ(ctx.Params(1), defaultFirst);
   EXPECT_EQ(profile.ProfileFileName, " DEFAULT PROFILE");
 

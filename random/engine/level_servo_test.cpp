@@ -115,6 +115,40 @@ TEST_F(LevelServoTest, LimitsOnThePciCardAndTheIntegerRangeElsewhere) {
   EXPECT_EQ(StepFrom(30000, 0.1f), 32767);
 }
 
+// A rig too weak for the level holds the drive at the attenuator's 1000 for many ticks; then the
+// level is lowered within its reach. The servo keeps nothing wound up behind the limit: its first
+// step already leaves 1000 (never past the word the rig's gain gives) and a few ticks later the
+// drive stands at that word.
+TEST_F(LevelServoTest, HeldAtTheLimitThenLoweredLeavesTheLimitAtOnce) {
+  struct Case {
+    const char* name;
+    float mode, rate;
+    float lowered;  // the level factor once lowered; at 1000 the rig gives 0.8
+  };
+  const Case cases[] = {{"AverageNormal", 2, 2, 0.5f}, {"ExtremalFast", 3, 3, 0.4f}, {"AverageSlow", 2, 1, 0.7f}};
+  constexpr double kRmsPerWord = 0.8 / 1000;
+  for (const Case& c : cases) {
+    ctx.Params(0) = c.mode;
+    ctx.Params(13) = c.rate;
+    levels.LevelFactor = 1;
+    levels.DriveLevel = 300;
+    auto tick = [&] {
+      levels.ControlChannelRms(1) = static_cast<float>(kRmsPerWord * levels.DriveLevel);
+      ControlDriveLevel(ctx);
+      return static_cast<int>(levels.DriveLevel);
+    };
+    for (int n = 0; n < 100; ++n) tick();
+    ASSERT_EQ(levels.DriveLevel, 1000) << c.name;
+    levels.LevelFactor = c.lowered;
+    const double reached = c.lowered / kRmsPerWord;  // the word the rig's gain gives
+    const int first = tick();
+    EXPECT_LT(first, 1000) << c.name;
+    EXPECT_GE(first, reached - 1) << c.name;
+    for (int n = 0; n < 30; ++n) tick();
+    EXPECT_NEAR(levels.DriveLevel, reached, 0.02 * reached) << c.name;
+  }
+}
+
 TEST_F(LevelServoTest, ManualLevelFollowsTheManualFactor) {
   ctx.forms.SetChecked("mnuTestControlManual", true);
   levels.ReferenceGrms = 10;

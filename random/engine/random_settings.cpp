@@ -133,6 +133,7 @@ void SetModuleValues(RandomEngineState& s, const Clock& clock, DefaultsPort& por
   s.testClock.StartTimer = clock.SecondsSinceMidnight();
   s.testClock.ElapsedTimeValue = 0;
   s.testClock.PausedSeconds = 0;
+  s.testClock.PausedBeforeHold.reset();
   s.testClock.DayCorrection = 0;
   s.testClock.ElapsedSeconds = 0;
   s.run.DriveStarted = 0;

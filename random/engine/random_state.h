@@ -7,6 +7,7 @@
 // the program's context.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/drive_safety.h"
@@ -42,6 +43,7 @@ struct RunState {
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
   bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
   bool HoldingDrive = false;     // the drive is being taken off before a box
+  bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   bool BlockReadFailed = false;  // this tick's input block could not be read
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };
@@ -53,6 +55,9 @@ struct TestClock {
   double StartTimer = 0;       // time of day at the last start, restart or full level
   double StartDate = 0;        // date of the last start
   float PausedSeconds = 0;     // test time carried over pauses
+  // PausedSeconds as it stood before a hold for a box paused the running test: the time that
+  // hold carried over counts only when the test is taken up again by a Restart.
+  std::optional<float> PausedBeforeHold;
   float DayCorrection = 0;     // seconds added after midnight
   float ElapsedSeconds = 0;    // test time reached
   // Test time at the last start of the clock (start, restart, full level): the drive starts

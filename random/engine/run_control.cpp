@@ -63,6 +63,10 @@ bool RearmCard(RandomContext& ctx, std::int32_t card) {
   return RearmAcquisition(board, card);
 }
 
+// Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
+// taken up on an unarmed input would drive the shaker with nothing measured.
+bool InputsArmedForTest(const RandomContext& ctx) { return !DrivesCard(ctx) || ctx.board.InputsArmed; }
+
 // False when an input could not be armed again (its box was shown); the cards after it are
 // left alone.
 bool RearmCards(RandomContext& ctx) {
@@ -76,6 +80,19 @@ bool RearmCards(RandomContext& ctx) {
   return armed;
 }
 
+// A test running, or standing paused or stopped with test time reached: one a Restart takes up.
+bool TestUnderWay(const RandomContext& ctx) {
+  return ctx.state.run.Running == 1.0f || ctx.state.testClock.PausedSeconds > 0.0f;
+}
+
+// While the accelerometers settle (after the start-up or a current-source switch) an input
+// measures nothing it can trust: the notice comes before a test takes up drive, which goes on
+// once it is closed.
+bool Settling(const RandomContext& ctx) { return ctx.forms.TimerEnabled("TimerStartup"); }
+void ShowSettlingNotice(RandomContext& ctx) {
+  ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling", Buttons::Ok);
+}
+
 // Every question of the start, asked before anything is armed or driven: the timers fire while
 // a box is open, and a test started first would run behind it unsupervised. A running test is
 // paused with its drive off before the first box. False when the operator cancelled a name
@@ -83,16 +100,13 @@ bool RearmCards(RandomContext& ctx) {
 // has come nothing more is asked. A cancel leaves the names as they were before the start.
 bool AskStartQuestions(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
-  const bool settling = ctx.forms.TimerEnabled("TimerStartup");
+  const bool settling = Settling(ctx);
   const bool report = ctx.forms.Checked("mnuTestAutoSave");
   const bool exportData = ctx.forms.Checked("mnuTestAutoExport");
   if (!settling && !report && !exportData) return true;
   HoldDriveForBox(ctx);
   const StartQuestions questions(ctx.state.remote.Outside, kStartTestBit);
-  if (settling) {
-    ctx.dialogs.MessageBox("Please wait for the accelerometer to settle", "Accelerometer Settling",
-                           Buttons::Ok);
-  }
+  if (settling) ShowSettlingNotice(ctx);
   const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
   const EndFileChoice reportChoice = files.ReportFileChoice, exportChoice = files.ExportFileChoice;
   bool answered = true, cancelled = false;
@@ -111,6 +125,16 @@ bool AskStartQuestions(RandomContext& ctx) {
     files.ExportFileChoice = exportChoice;
   }
   return answered && !questions.Withdrawn();
+}
+
+// The question of a Restart that takes a test up again: the settling notice, with the drive
+// off, as a start asks it. False when a stop came while it stood.
+bool AskRestartQuestions(RandomContext& ctx) {
+  if (!Settling(ctx)) return true;
+  HoldDriveForBox(ctx);
+  const StartQuestions questions(ctx.state.remote.Outside, kRestartTestBit);
+  ShowSettlingNotice(ctx);
+  return !questions.Withdrawn();
 }
 
 // A profile that makes no sense (settings or breakpoints from a damaged file) is refused with
@@ -172,6 +196,7 @@ void StartTest(RandomContext& ctx) {
   for (int k = 1; k <= 8; ++k) s.levels.ChannelGrms(k) = 0;
   s.levels.ControlRms = 0;
   s.run.TimingFlag = 1;
+  ReturnTimeHeldForBox(ctx);
   RestartTestClock(ctx);
   s.testClock.ElapsedSeconds = 0;
   MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
@@ -202,6 +227,7 @@ void AbortTest(RandomContext& ctx) {
   s.levels.LevelFactor = 1;
   s.levels.ManualLevel = 1;
   s.testClock.PausedSeconds = 0;
+  s.testClock.PausedBeforeHold.reset();
   s.testClock.DayCorrection = 0;
   ResetSweepPositions(s.tones);
 }
@@ -210,7 +236,12 @@ void HoldDriveForBox(RandomContext& ctx) {
   RunState& run = ctx.state.run;
   if (run.HoldingDrive) return;
   run.HoldingDrive = true;
-  if (run.Running == 1.0f) PauseTest(ctx);
+  if (run.Running == 1.0f) {
+    TestClock& clock = ctx.state.testClock;
+    const float before = clock.PausedSeconds;
+    PauseTest(ctx);
+    clock.PausedBeforeHold = before;
+  }
   ctx.state.levels.DriveLevel = 0;
   // Sent even when the last words were 0: a send that failed part way leaves the card holding
   // the word before it.
@@ -236,9 +267,12 @@ void PauseTest(RandomContext& ctx) {
 
 void RestartTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
-  // Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
-  // taken up on an unarmed input would drive the shaker with nothing measured.
-  if (DrivesCard(ctx) && !ctx.board.InputsArmed) return;
+  // A second restart while the first still asks: that one goes on.
+  if (ctx.state.remote.Outside.Asking(kRestartTestBit)) return;
+  if (!InputsArmedForTest(ctx)) return;
+  // A test taken up again waits for the inputs to settle as a start does (the ticks run behind
+  // its notice, so the input is looked at again afterwards); one running already drives on.
+  if (run.Running != 1.0f && (!AskRestartQuestions(ctx) || !InputsArmedForTest(ctx))) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
   // mistake, a remote restart input held over several ticks) must not drop the time reached
   // since the last start, which would lengthen the test.
@@ -248,7 +282,14 @@ void RestartTest(RandomContext& ctx) {
   run.Running = 1;
   run.TimingFlag = 1;
   run.AbortCode = 0;  // the supervision runs again while the shaker is driven
+  ctx.state.testClock.PausedBeforeHold.reset();  // the test goes on: the time held is its own
   if (!clockRunning) RestartTestClock(ctx);
+}
+
+void ReturnTimeHeldForBox(RandomContext& ctx) {
+  TestClock& clock = ctx.state.testClock;
+  if (clock.PausedBeforeHold) clock.PausedSeconds = *clock.PausedBeforeHold;
+  clock.PausedBeforeHold.reset();
 }
 
 void SelectPretest(RandomContext& ctx) {
@@ -326,18 +367,23 @@ void FinishTest(RandomContext& ctx) {
       {files.ReportFileName, files.ReportFileChoice, files.ExportFileName, files.ExportFileChoice},
       [&] { ctx.forms.SavePlotPicture(files.ReportFileName); }, [&] { ctx.report().ExportTestData(); });
   ctx.state.testClock.PausedSeconds = 0;
+  ctx.state.testClock.PausedBeforeHold.reset();
 }
 
 void RandomDriveGuard::BeforeBoardErrorBox() { HoldDriveForBox(ctx_); }
 
-// An abort, not a pause: the next test begins with a start, which the settling time guards.
+// A test running or paused ends as an abort, not a pause: a Restart would take it up at the
+// level it had on an input that measures nothing until it has settled. Whatever takes up drive
+// next waits for the settling time.
 void RandomDriveGuard::BeforeCurrentSourceSwitch() {
-  if (ctx_.state.run.Running == 1.0f) AbortTest(ctx_);
+  if (!TestUnderWay(ctx_)) return;
+  AbortTest(ctx_);
+  ctx_.state.run.SourceSwitchEndedTest = true;
 }
 
 void RandomDriveGuard::EndTestForCardChange() {
   // A test running or paused ends as an abort ends it; with none, the drive goes to 0 alone.
-  if (ctx_.state.run.Running == 1.0f || ctx_.state.testClock.PausedSeconds > 0.0f) {
+  if (TestUnderWay(ctx_)) {
     AbortTest(ctx_);
   } else {
     HoldDriveForBox(ctx_);

@@ -23,7 +23,8 @@ void StartTest(RandomContext& ctx);
 void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
 void PauseTest(RandomContext& ctx);
-// Takes a stopped or paused test up again; nothing while the card's input is not armed.
+// Takes a stopped or paused test up again, after the settling notice while the accelerometers
+// settle (as a start); nothing while the card's input is not armed.
 void RestartTest(RandomContext& ctx);
 void SelectPretest(RandomContext& ctx);
 void SelectFulltest(RandomContext& ctx);
@@ -34,6 +35,10 @@ void ClearAverages(RandomContext& ctx);
 // nothing supervises the shaker while the box is open. A failing send shows nothing here: the
 // box that follows reports the failure.
 void HoldDriveForBox(RandomContext& ctx);
+// A test that a hold for a box paused and that is then stopped (a start, a re-initialisation)
+// rather than taken up again loses the time that hold carried over: a later start or restart
+// counts on only from the time an operator's pause carried.
+void ReturnTimeHeldForBox(RandomContext& ctx);
 // Pauses, then prints, saves the report picture and exports as the Test Setup menu says; a
 // failure of one of these is reported and the next still runs.
 void FinishTest(RandomContext& ctx);

@@ -89,6 +89,7 @@ void ReinitializeControl(RandomContext& ctx) {
   ComputeReferenceLevels(ctx);
   SelectPretest(ctx);
   StopTest(ctx);
+  ReturnTimeHeldForBox(ctx);  // the test is stopped here, not paused
   StartEqualizing(ctx);
   ctx.display().RefreshPlot();
   if (s.run.DemoMode != 1.0f) SumTimeRecord(s.spectra);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -121,7 +122,9 @@ TEST_F(FileCommandsTest, RowsOnlyFileKeepsTextsAndTablesAndZeroDriveLimitBecomes
   EXPECT_EQ(profile.TestTitle, "kept title");
   EXPECT_EQ(forms.captions["lblTestTitle"], "kept title");
   EXPECT_EQ(profile.SubTitle2, "kept");
-  EXPECT_EQ(ctx.state.tones.SorTable(3, 2), 9);
+  // Row 22 makes the file Metric: the tone level kept from the English profile, 9 g, keeps its
+  // meaning in m/s^2.
+  EXPECT_FLOAT_EQ(ctx.state.tones.SorTable(3, 2), 9 * 9.807f);
 }
 
 TEST_F(FileCommandsTest, LegacyLayoutAndAShortLegacyFileChangesNothing) {
@@ -501,6 +504,63 @@ TEST_F(FileCommandsTest, ProfileEditorGridCommaRuleWarningAndRefusal) {
   EXPECT_FALSE(UpdateProfileFromGrid(ctx, grid));
   EXPECT_EQ(profile.BreakpointFreq(1), 20.0f);
   EXPECT_EQ(dialogs.messages.back().text.rfind("Point #40", 0), 0u);
+}
+
+// A command that stops a running test after pausing it for its boxes (Update Profile, with or
+// without its warning; a second START that asks for a report name) leaves it stopped: the next
+// START or Restart counts only the time an operator's pause carried, so the test runs its whole
+// time. A Restart after a pause for a box alone goes on with the time reached.
+TEST_F(FileCommandsTest, ACommandThatStopsARunningTestLeavesTheNextStartItsWholeTime) {
+  enum class Then { kStart, kRestart, kNothing };
+  struct Case {
+    const char* name;
+    bool operatorPause;  // paused 60 s in and restarted 10 s later
+    std::function<void()> command;  // 128 s after the first START
+    Then then;                      // 5 s later
+    float reached;                  // test time at 1143 s, 15 s after the command
+  };
+  CellGrid grid = LoadProfileGrid(ctx);
+  CellGrid warned = grid;
+  warned(1, 2) = warned(2, 2);  // the first level as high as the second earns the warning
+  const auto update = [&](const CellGrid& g) {
+    ASSERT_TRUE(UpdateProfileFromGrid(ctx, g));
+    EXPECT_EQ(ctx.state.run.Running, 0.0f);
+    EXPECT_TRUE(forms.Checked("mnuRunStop"));
+  };
+  const auto startAskingName = [&] {
+    forms.SetChecked("mnuTestAutoSave", true);
+    dialogs.QueueFileName(Folder() + "/pic.bmp");
+    StartTest(ctx);
+    forms.SetChecked("mnuTestAutoSave", false);
+  };
+  const Case cases[] = {
+      {"UpdateProfile", false, [&] { update(grid); }, Then::kStart, 10},
+      {"UpdateProfileWithItsWarning", false, [&] { update(warned); }, Then::kStart, 10},
+      {"UpdateProfileAfterAnOperatorPause", true, [&] { update(grid); }, Then::kStart, 70},
+      {"RestartAfterUpdateProfile", false, [&] { update(grid); }, Then::kRestart, 10},
+      {"StartAskingAReportName", false, startAskingName, Then::kNothing, 15},
+      {"RestartAfterAPauseForABox", false, [&] { HoldDriveForBox(ctx); }, Then::kRestart, 138},
+  };
+  ctx.state.run.DemoMode = 1;
+  for (const Case& c : cases) {
+    AbortTest(ctx);
+    clock.SetSecondsSinceMidnight(1000);
+    StartTest(ctx);
+    if (c.operatorPause) {
+      clock.SetSecondsSinceMidnight(1060);
+      PauseTest(ctx);
+      clock.SetSecondsSinceMidnight(1070);
+      RestartTest(ctx);
+    }
+    clock.SetSecondsSinceMidnight(1128);
+    c.command();
+    clock.SetSecondsSinceMidnight(1133);
+    if (c.then == Then::kStart) StartTest(ctx);
+    if (c.then == Then::kRestart) RestartTest(ctx);
+    clock.SetSecondsSinceMidnight(1143);
+    PauseTest(ctx);
+    EXPECT_EQ(ctx.state.testClock.PausedSeconds, c.reached) << c.name;
+  }
 }
 
 TEST_F(FileCommandsTest, ToneEditorUpdateKeepsValuesAndRefusesBadRowsAndDof) {

@@ -16,9 +16,11 @@ void InputsSensClick(RandomContext& ctx, int index) {
 
 void InputsCurrentClick(RandomContext& ctx, int index) {
   CurrentSourceMarksCommand(ctx.forms, index, ctx.Params);
-  ctx.forms.SetTimerEnabled("TimerStartup", true);
-  BoardContext board = ctx.Board();
-  SetCurrentSources(board);
+  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
+    ctx.forms.SetTimerEnabled("TimerStartup", true);
+    BoardContext board = ctx.Board();
+    SetCurrentSources(board);
+  });
 }
 
 void InputsAccelModelClick(RandomContext& ctx) {

@@ -8,9 +8,10 @@
 #include "common/checked.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
+#include "random/engine/default_profile.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/update_tick.h"
-#include "random/ui/units_conversion.h"
+#include "random/engine/units_conversion.h"
 
 namespace qor8 {
 namespace {
@@ -81,7 +82,7 @@ void SystemUnitsClick(RandomContext& ctx, int units) {
                        : (units == 1 ? "mnuSystemUnitsMetric" : "mnuSystemUnitsHybrid"));
   const float present = ctx.Params(kParamUnits);
   if (present == static_cast<float>(units)) return;
-  ConvertUnits(ctx, static_cast<int>(present), units);
+  ConvertUnits(RandomProfileRecord(ctx), static_cast<int>(present), units);
   ctx.Params(kParamUnits) = static_cast<float>(units);
   ctx.display().RefreshPlot();
   ctx.display().DrawPlotAnnotation();

@@ -53,6 +53,14 @@ void SetUnitLabels(ShockContext& ctx) {
                                     : FormatNumber(resp.Accel, "  ##.0"));
 }
 
+// The level the pulses aim at, in the units the amplitude is set in: the mailbox level (in g)
+// while it is in force, else the set-up amplitude.
+double LevelInForce(const ShockContext& ctx) {
+  const ShockRunState& run = ctx.state.run;
+  if (run.RemoteLevelFlag != 1) return ctx.Params(kParamAmplitude);
+  return ctx.Params(kParamUnits) == 1 ? run.RemoteLevel * kGToMs2 : run.RemoteLevel;
+}
+
 std::string_view ModeText(const ShockContext& ctx) {
   const ShockRunState& run = ctx.state.run;
   const float mode = ctx.Params(kParamControlMode);
@@ -80,14 +88,14 @@ void ShockScreen::UpdateStatusPanel() {
   const auto held = [&](int n) { return HeldParam(ctx_.Params, n); };
   f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
   f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
-  f.SetCaption("lblTestLevel", NumberCaption(" LEVEL = ", p(kParamAmplitude), "##.#",
+  f.SetCaption("lblTestLevel", NumberCaption(" LEVEL = ", LevelInForce(ctx_), "##.#",
                                      p(kParamUnits) == 1 ? " M/S^2" : " G-PK"));
   f.SetCaption("lblDuration", NumberCaption(" WIDTH = ", held(kParamDurationMs), "##.#", " Msec."));
   f.SetCaption("lblShockNo", JoinedCaption({" SHOCK # = ", GeneralText(run.ShockCount)}));
   f.SetCaption("lblElapsedTime", held(kParamPolarity) == 2 ? " NEGATIVE POLARITY" : " POSITIVE POLARITY");
   f.SetCaption("lblTime", JoinedCaption({" ", TimeOfDayText(ctx_.clock.SecondsSinceMidnight())}));
   f.SetCaption("lblDate", JoinedCaption({" ", DateText(ctx_.clock.Today())}));
-  f.SetCaption("lblProfile", CaptionTail(ctx_.state.profile.ProfileFileName, 20));
+  f.SetCaption("lblProfile", ProfileNameCaption(ctx_.state.profile.ProfileFileName, 20));
   SetUnitLabels(ctx_);
   f.SetCaption("LblFreq", ShockCountText(run.ShockCount));
   f.SetCaption("lblControlMode", ModeText(ctx_));

@@ -34,6 +34,25 @@ TEST_F(ShockScreenTest, PanelCaptionsPerUnits) {
   }
 }
 
+// The LEVEL cell shows the level the pulses aim at: the mailbox level while it is in force.
+TEST_F(ShockScreenTest, LevelCellShowsTheLevelInForce) {
+  struct Case {
+    float units, remoteFlag;
+    const char* text;
+  } cases[] = {{0, 0, " LEVEL = 30. G-PK"},
+               {0, 1, " LEVEL = 60. G-PK"},
+               {2, 1, " LEVEL = 60. G-PK"},
+               {1, 1, " LEVEL = 588.4 M/S^2"}};
+  ctx.Params(kParamAmplitude) = 30;
+  ctx.state.run.RemoteLevel = 60;
+  for (const auto& c : cases) {
+    ctx.Params(kParamUnits) = c.units;
+    ctx.state.run.RemoteLevelFlag = c.remoteFlag;
+    screen.UpdateStatusPanel();
+    EXPECT_EQ(forms.Caption("lblTestLevel"), c.text) << c.units << " " << c.remoteFlag;
+  }
+}
+
 TEST_F(ShockScreenTest, ShockCountPatterns) {
   for (const auto& [count, text] : std::vector<std::pair<float, std::string>>{
            {0, "   0"}, {99, "   99"}, {100, " 100"}, {999, " 999"}, {1000, "1000"}}) {
@@ -74,7 +93,7 @@ TEST_F(ShockScreenTest, FixedTextsClockAndCaption) {
   clock.SetSecondsSinceMidnight(3723);
   clock.SetToday(46005);
   screen.UpdateStatusPanel();
-  EXPECT_EQ(forms.Caption("lblProfile"), "ofiles/half-sine.shk");
+  EXPECT_EQ(forms.Caption("lblProfile"), "half-sine.shk");
   EXPECT_EQ(forms.Caption("lblElapsedTime"), " NEGATIVE POLARITY");
   EXPECT_EQ(forms.Caption("lblTime"), " 01:02:03");
   EXPECT_EQ(forms.Caption("lblDate"), " 2025-12-14");

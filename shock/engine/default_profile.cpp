@@ -5,6 +5,8 @@
 
 namespace qor8 {
 
+// No change of units rides with the view: every item the shock controller converts (the pulse
+// amplitude and the system limits) is a setting row before the units row, which a loaded file holds.
 ProfileRecordView ShockProfileRecord(ShockContext& ctx) {
   ShockProfile& p = ctx.state.profile;
   return ProfileRecordView{ctx.Params,

@@ -97,15 +97,21 @@ void ComputeDriveLevel(ShockContext& ctx) {
   PulseMeasurement& p = ctx.state.pulse;
   const float mode = ctx.Params(kParamControlMode);
   const float systemGain = ctx.Params(kParamSystemGain);
-  double level = p.DriveLevel;
-  if (mode == 0.0f && PciCard(ctx)) {
+  double asked = p.DriveLevel, level = p.DriveLevel;
+  const bool automatic = mode == 0.0f && PciCard(ctx);
+  if (automatic) {
     const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
-    level = x >= 2000.0f ? 4000.0 : std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
+    asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
+    level = x >= 2000.0f ? 4000.0 : asked;
   } else if (mode == 1.0f) {
-    level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
+    asked = level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
   }
   const double cap = std::min(4000.0, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
   p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
+  // What the servo and the operator learn of this word: held back, or the gain's own. The demo's
+  // simulated response follows the gain whatever the word: nothing is held there.
+  p.DriveHeld = !Demo(ctx) && asked > cap;
+  p.DriveFromGain = Demo(ctx) || (automatic && asked >= 0.0 && asked <= cap);
 }
 
 bool SendDriveLevel(ShockContext& ctx) {

@@ -22,6 +22,9 @@ bool FireShockPulse(ShockContext& ctx);
 // `DriveLevel` for the next pulse: Automatic mode (PCI card) PulseLevelFactor x 10 x TestLevel x
 // SystemGain (4000 once PulseLevelFactor x TestLevel x SystemGain reaches 2000); Manual mode
 // ManualLevel x 100; otherwise kept. Always held within 0..min(4000, P(27) x 400); NaN gives 0.
+// `DriveHeld` says the word asked for stood above that limit; `DriveFromGain` that the pulse went
+// out at the word SystemGain asked for, so the gain's servo may judge it by the demand (in demo
+// mode always: the simulated response follows the gain, not the word).
 void ComputeDriveLevel(ShockContext& ctx);
 
 // Within a measured pulse (FireShockPulse), `DriveLevel` into the outboard drive register

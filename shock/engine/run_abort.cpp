@@ -52,7 +52,9 @@ void StopForFailureBox(ShockContext& ctx) {
 void ShockDriveGuard::BeforeBoardErrorBox() { StopForFailureBox(ctx_); }
 
 void ShockDriveGuard::BeforeCurrentSourceSwitch() {
-  if (RunInProgress(ctx_)) AbortTest(ctx_);
+  if (!RunInProgress(ctx_)) return;
+  AbortTest(ctx_);
+  ctx_.state.run.SourceSwitchEndedTest = true;
 }
 
 void ShockDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }

@@ -22,6 +22,9 @@ namespace {
 
 constexpr char kProgramLetter = 'C';
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
+constexpr const char* kPretestText = " PRE-TEST LEVEL SHOCK PULSE ";
+constexpr const char* kFullLevelText = " FULL TEST LEVEL SHOCK PULSE ";
+constexpr const char* kDriveHeldNote = "- DRIVE HELD AT MAX. DRIVE LEVEL, UNDER TEST LEVEL ";
 
 // Marks the phase: Run item `phase` (0 equalize, 1 pretest, 2 full level; -1 none) checked and
 // its button red, the others unchecked and black; `imgSine` shown while a phase runs.
@@ -149,6 +152,29 @@ bool FinishStep(ShockContext& ctx, const std::function<void()>& action) {
   return RunStep(ctx.dialogs, [&](Step& step) { step(action); });
 }
 
+// How far the gain in force falls short of the last pulse's demand, as a factor. A pulse fired
+// at the word the gain asked for: the demand over the peak measured. Any other word (held at Max.
+// Drive Level or full drive, a manual or a kept one) says only what gain the system showed, word /
+// (10 x peak): the factor is that gain over the one in force, so the gain moves towards what the
+// pulse measured and never winds up behind the limit. A pulse with no drive measured no gain: 1.
+double GainShortfall(const ShockContext& ctx) {
+  const PulseMeasurement& p = ctx.state.pulse;
+  if (p.DriveFromGain) return static_cast<double>(ctx.state.run.PulseLevelFactor) * p.TestLevel / p.MeasuredPeak;
+  if (!(p.DriveLevel > 0.0)) return 1.0;
+  return p.DriveLevel / (10.0 * ctx.Params(kParamSystemGain) * p.MeasuredPeak);
+}
+
+// A pulse whose drive Max. Drive Level held back is said in the phase's status text, once, as
+// long as the limit holds; the next pulse that gets its whole drive shows the phase text again.
+void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText) {
+  const std::string held = phaseText + kDriveHeldNote;
+  if (ctx.state.pulse.DriveHeld) {
+    if (ctx.forms.Caption("lblStatus") != held) ctx.forms.SetCaption("lblStatus", held);
+  } else if (ctx.forms.Caption("lblStatus") == held) {
+    ctx.forms.SetCaption("lblStatus", phaseText);
+  }
+}
+
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
 // nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
@@ -160,7 +186,7 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
     return false;
   }
   const float measured = ctx.state.pulse.MeasuredPeak;
-  ratio = run.PulseLevelFactor * ctx.state.pulse.TestLevel / measured;
+  ratio = static_cast<float>(GainShortfall(ctx));
   if (ratio > 2.0f) ratio = 2.0f;
   float& gain = ctx.Params(kParamSystemGain);
   const double next = (static_cast<double>(ratio) + 1.0) * gain / 2.0;
@@ -254,7 +280,7 @@ void EqualizeSystem(ShockContext& ctx) {
 void StartPretest(ShockContext& ctx) {
   if (RunRefused(ctx)) return;
   ShowPhase(ctx, 1);
-  ctx.forms.SetCaption("lblStatus", " PRE-TEST LEVEL SHOCK PULSE ");
+  ctx.forms.SetCaption("lblStatus", kPretestText);
   ctx.forms.SetTimerInterval("tmrTimer2", 200);
   ctx.forms.SetTimerEnabled("tmrTimer2", true);
   ResetCountWhenRepetitive(ctx);
@@ -266,7 +292,7 @@ void StartFullLevelTest(ShockContext& ctx) {
   if (RunRefused(ctx)) return;
   const bool transient = mode == 2.0f;
   ShowPhase(ctx, 2);
-  ctx.forms.SetCaption("lblStatus", transient ? " TRIGGER ARMED " : " FULL TEST LEVEL SHOCK PULSE ");
+  ctx.forms.SetCaption("lblStatus", transient ? " TRIGGER ARMED " : kFullLevelText);
   ctx.forms.SetTimerInterval("tmrTimer2", 200);
   ctx.forms.SetTimerEnabled("tmrTimer2", true);
   ctx.forms.SetTimerInterval("tmrTimer3", transient ? 10 : 250);
@@ -289,6 +315,7 @@ void RunPretestPulse(ShockContext& ctx) {
     return;
   }
   PlotPulse(ctx);
+  ShowWhetherTheDriveWasHeld(ctx, kPretestText);
   AfterPulse(ctx, SequenceEnds(ctx));
 }
 
@@ -311,6 +338,7 @@ void RunTestPulse(ShockContext& ctx) {
     return;
   }
   PlotPulse(ctx);
+  if (mode != 2.0f) ShowWhetherTheDriveWasHeld(ctx, kFullLevelText);
   CheckAbortLimits(ctx);
   ServoSystemGain(ctx);
   AfterPulse(ctx, SequenceEnds(ctx) || mode == 2.0f);
@@ -318,9 +346,7 @@ void RunTestPulse(ShockContext& ctx) {
 
 void ServoSystemGain(ShockContext& ctx) {
   float& gain = ctx.Params(kParamSystemGain);
-  const ShockEngineState& s = ctx.state;
-  const double demand = static_cast<double>(s.run.PulseLevelFactor) * s.pulse.TestLevel;
-  const double next = gain * (1.0 + 0.33 * demand / s.pulse.MeasuredPeak) / 1.33;
+  const double next = gain * (1.0 + 0.33 * GainShortfall(ctx)) / 1.33;
   if (std::isfinite(next)) gain = static_cast<float>(next);
 }
 

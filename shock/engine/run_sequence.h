@@ -25,7 +25,8 @@ void WarnOfAnEmptyReference(ShockContext& ctx);
 void StartEqualization(ShockContext& ctx);
 
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
-// half-way towards the gain that met the demand (ratio capped at 2, gain at 150); an open loop
+// half-way towards the gain that met the demand (ratio capped at 2, gain at 150; a pass held at
+// Max. Drive Level moves it towards the gain it measured, as the servo does); an open loop
 // aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
 // A pass whose pulse failed ends the equalization there, not equalized, with the gain the last
 // measured pass left and no result text: the phase stops as the failure's box stopped it.
@@ -38,20 +39,25 @@ void StartPretest(ShockContext& ctx);
 // `tmrTimer2` at 200 ms, `tmrTimer3` at 250 ms or 10 ms; Repetitive resets the count.
 void StartFullLevelTest(ShockContext& ctx);
 
-// One pretest pulse P(16) dB below the test level, plotted; ends the sequence in Single Pulse
+// One pretest pulse P(16) dB below the test level, plotted (a drive held at Max. Drive Level said
+// in the status text, as for a full-level pulse); ends the sequence in Single Pulse
 // mode or when the count reaches P(7); fired outside a phase (a key), it leaves the drive off.
 // Not equalized: an equalization starts instead. A pulse that failed (its box shown) stops the
 // sequence with the drive off, as a failure's box does, and is neither plotted nor counted.
 void RunPretestPulse(ShockContext& ctx);
 
-// One full-level pulse, plotted, checked (Automatic) and followed by the servo step; ends the
+// One full-level pulse, plotted, checked (Automatic) and followed by the servo step; a drive held
+// at Max. Drive Level, so under the test level, is said in the status text while it lasts; ends the
 // sequence in Single Pulse mode, at the count, or after a transient capture; fired outside a
 // phase, it leaves the drive off. Automatic mode and not equalized: an equalization starts
 // instead. A pulse that failed is neither plotted, checked nor followed by a servo step: it
 // stops the sequence as a pretest pulse's failure does.
 void RunTestPulse(ShockContext& ctx);
 
-// P(31) x (1 + 0.33 x demand / MeasuredPeak) / 1.33; a result that is not finite keeps P(31).
+// P(31) x (1 + 0.33 x demand / MeasuredPeak) / 1.33 after a pulse fired at the word the gain
+// asked for; after a word held at Max. Drive Level (or a manual or kept word) the demand's ratio
+// gives way to the measured gain's, word / (10 x MeasuredPeak x P(31)), so the gain never winds
+// up behind the limit. A result that is not finite keeps P(31).
 void ServoSystemGain(ShockContext& ctx);
 
 // The phase ended (`tmrTimer2` off), the drive off (unless in demo), then the checked print,

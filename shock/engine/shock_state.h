@@ -43,6 +43,7 @@ struct ShockRunState {
   // The names the equalization's questions chose for the end's files (a File menu save leaves
   // its own name in ReportFileName or ExportFileName; the end writes these).
   EndFileChoice ReportFileChoice, ExportFileChoice;
+  bool SourceSwitchEndedTest = false;  // a current-source switch ended the run; its box to come
 };
 
 // Remote control: the mailbox's items and the remote inputs' last reading.
@@ -87,6 +88,9 @@ struct PulseTables {
 // The last pulse and the levels it was fired at.
 struct PulseMeasurement {
   double DriveLevel = 0;        // attenuator word, 0 to 4000
+  bool DriveHeld = false;       // the word asked for stood above Max. Drive Level (or full drive)
+  bool DriveFromGain = false;   // the pulse went out at the word SystemGain asked for (Automatic,
+                                // not held; always in demo mode, whose response follows the gain)
   float TestLevel = 0;          // demanded pulse peak, g (set by the plot refresh)
   float MeasuredPeak = 0;       // channel 1's peak of the last pulse, g (at least 0.1)
   std::int16_t AdcZeroOffset = 0;

@@ -61,9 +61,11 @@ void InputsSensClick(ShockContext& ctx, int index) {
 
 void InputsCurrentClick(ShockContext& ctx, int index) {
   CurrentSourceMarksCommand(ctx.forms, index, ctx.Params);
-  BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { SetCurrentSources(board); });
-  SendDriveLevel(ctx);
+  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
+    BoardContext board = ctx.Board();
+    RunBoardStep(board, [&] { SetCurrentSources(board); });
+    SendDriveLevel(ctx);
+  });
 }
 
 void InputsTriggerLevelClick(ShockContext& ctx) {

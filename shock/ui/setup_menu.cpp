@@ -89,10 +89,9 @@ void ShockDurationTimeClick(ShockContext& ctx) {
 void ShockDurationFreqClick(ShockContext& ctx) {
   // The duration in force, held within 0.5 to 100 ms, as a frequency.
   const float present = HeldParam(ctx.Params, kParamDurationMs);
-  const auto shown = ctx.dialogs.InputBox("Shock Pulse Duration Entered In Hertz", kTitle,
-                                          GeneralText(500.0f / present));
-  if (!shown || !IsNumericText(*shown)) return;
-  const double f = LeadingNumber(*shown);
+  const auto shown = AskNumber(ctx.dialogs, "Shock Pulse Duration Entered In Hertz", kTitle, 500.0f / present);
+  if (!shown) return;
+  const double f = *shown;
   if (f < 5 || f > 1000) Note(ctx, " The Number must be between 5 and 1000.", kOutOfBounds);
   if (f < 25) Note(ctx, std::string(kLongRateNote) + "Lower Repetition Rates may also be required.");
   if (f > 100) Note(ctx, kShortRateNote);

@@ -1,13 +1,13 @@
 #pragma once
-// The custom waveshape file: 1024 numbers, one or several to a line (commas or line ends between
-// them), each line as many as the first but the last, which may hold fewer; each the demanded
-// acceleration of one sample of the reference as a multiple of the test level. Anything after
-// the 1024th number is ignored.
+// The custom waveshape file: 1024 numbers, one or several to a line (commas, blanks or line ends
+// between them), each line as many as the others but the one of the 1024th number, which may hold
+// fewer; each the demanded acceleration of one sample of the reference as a multiple of the test
+// level. Anything after the 1024th number is ignored.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "common/seq_file.h"
 #include "shock/engine/pulse_arrays.h"
 #include "shock/engine/shock_context.h"
 
@@ -25,13 +25,15 @@ float ParseWaveshapeValue(const std::string& item);
 // Why a waveshape whose values are all 0 is refused.
 inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pulse.";
 
-// Reads values 0 to 1023 into `staging`. Returns why the file is not a waveshape to load, if it
-// is not, naming the value or line at fault: one that holds no number (empty, a word, "nan"), one
-// out of the single range, a line up to the 1024th value's that holds more values than the first
-// line or, followed by another, fewer (a decimal comma in a file of one value a line: "0,5"), a
-// file that ends before the 1024th value, or values that are all 0. What `staging` then holds is
-// not to be used.
-std::optional<std::string> ReadWaveshape(SeqReader& reader, PulseArray& staging);
+// Reads values 0 to 1023 of a waveshape file's `text` into `staging`. Returns why the file is not
+// a waveshape to load, if it is not, naming the value or line at fault: one that holds no number
+// (empty, a word, "nan"), one out of the single range, a line up to the 1024th value's that holds
+// more values than most lines or, followed by another, fewer (a decimal comma in a file of one or
+// n values a line: "0,5"), a number that looks written with a decimal comma on a line of several
+// (a whole number and digits joined by a comma unlike the line's other separators, the digits far
+// beyond the test level), a file that ends before the 1024th value, or values that are all 0.
+// Nothing after the 1024th value is read. What `staging` then holds is not to be used.
+std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging);
 
 // "Custom Shape": the open dialog; the file opened (a failing open shows the Retry/Cancel box,
 // naming the file) and read into a staging table. Only a whole read replaces `CustomWaveshape`,

@@ -4,9 +4,12 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/testing/shock_test_support.h"
+#include "shock/ui/waveshape_values.h"
 
 namespace qor8 {
 namespace {
@@ -21,14 +24,29 @@ class WaveshapeTest : public testing::ShockEngineTest {
   static void Write(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
   }
-  // Values i / 1000 for i = 0 to count - 1, `perLine` to a line.
-  static std::string Values(int count, int perLine) {
+  // The texts of values i / 1000 for i = 0 to count - 1.
+  static std::vector<std::string> Texts(int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) texts.push_back(std::to_string(i) + "E-3");
+    return texts;
+  }
+  // `texts` written `perLine` to a line, `separator` between the values of a line.
+  static std::string Lines(const std::vector<std::string>& texts, int perLine, const std::string& separator = ",") {
     std::string text;
-    for (int i = 0; i < count; ++i) {
-      text += std::to_string(i) + "E-3";
-      text += (i + 1) % perLine == 0 ? "\r\n" : ",";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      text += texts[i];
+      text += (i + 1) % perLine == 0 || i + 1 == texts.size() ? "\r\n" : separator;
     }
     return text;
+  }
+  static std::string Values(int count, int perLine, const std::string& separator = ",") {
+    return Lines(Texts(count), perLine, separator);
+  }
+  // The 1024 values with value `k` (from 0) written as `written`, `perLine` to a line.
+  static std::string WithValue(int k, const std::string& written, int perLine, const std::string& separator = ",") {
+    auto texts = Texts(1024);
+    texts[k] = written;
+    return Lines(texts, perLine, separator);
   }
   void Open(const std::string& name) {
     dialogs.QueueFileName(name);
@@ -36,21 +54,30 @@ class WaveshapeTest : public testing::ShockEngineTest {
   }
 };
 
-TEST_F(WaveshapeTest, OnePerLineEightPerLineAndLongerFilesGiveTheSameTable) {
-  for (const auto& [name, text] : {std::pair{"one.dat", Values(1024, 1)},
-                                   std::pair{"eight.dat", Values(1024, 8)},
-                                   std::pair{"ten, the last line shorter.dat", Values(1024, 10)},
-                                   std::pair{"all on one line.dat", Values(1024, 1024)},
-                                   std::pair{"longer.dat", Values(2000, 3)}}) {
+// Commas, blanks or both between the values of a line, any count to a line, the 1024th value's
+// line shorter and anything after the 1024th value: the same table.
+TEST_F(WaveshapeTest, EveryLayoutGivesTheSameTable) {
+  for (const auto& [name, text] :
+       {std::pair{"one.dat", Values(1024, 1)}, std::pair{"eight.dat", Values(1024, 8)},
+        std::pair{"eight by blanks.dat", Values(1024, 8, " ")}, std::pair{"eight by tabs.dat", Values(1024, 8, "\t")},
+        std::pair{"eight by commas and blanks.dat", Values(1024, 8, " , ")},
+        std::pair{"ten, the last line shorter.dat", Values(1024, 10)},
+        std::pair{"ten, more values after.dat", Values(1024, 10) + Values(30, 10)},
+        std::pair{"ten, a text after.dat", Values(1024, 10) + "\"the end\", x\r\n"},
+        std::pair{"all on one line.dat", Values(1024, 1024)},
+        std::pair{"all on one line, comma blank.dat", Values(1024, 1024, ", ")},
+        std::pair{"longer.dat", Values(2000, 3)}}) {
     Write(name, text);
+    for (int i = 0; i < 1024; ++i) ctx.state.tables.CustomWaveshape(i) = -1;
     Open(name);
+    EXPECT_TRUE(dialogs.messages.empty()) << name << ": " << dialogs.messages.at(0).text;
+    dialogs.messages.clear();
     for (int i : {0, 1, 511, 1023}) {
       EXPECT_FLOAT_EQ(ctx.state.tables.CustomWaveshape(i), i * 1e-3f) << name << i;
     }
     EXPECT_EQ(ctx.state.tables.CustomWaveshape(1024), -1) << name;
     EXPECT_FLOAT_EQ(ctx.state.tables.ReferencePulse(1000), 80.0f) << name;
   }
-  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(forms.Checked("mnuShockShapeCustom"));
   EXPECT_EQ(dialogs.fileDialogs.at(0).title, "Qor-8 Open Custom Waveshape");
   EXPECT_EQ(dialogs.fileDialogs.at(0).fileName, "QorWaveC.*");
@@ -84,8 +111,20 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
         // A line with more values than the first, or fewer with a line after it: a decimal comma
         // would move every later value one place on.
         Case{"decimal comma", good + "0,5\r\n" + more, "line 501 holds more than one value (\"0,5\")."},
-        Case{"decimal comma first", "0,5\r\n" + more, "line 2 holds 1 value where line 1 holds 2 (\"0E-3\")."},
+        Case{"decimal comma first", "0,5\r\n" + more, "line 1 holds more than one value (\"0,5\")."},
         Case{"decimal comma last", Values(1023, 1) + " 0,5 \r\n", "line 1024 holds more than one value (\"0,5\")."},
+        Case{"eight by blanks, comma first", WithValue(0, "0,5", 8, " "),
+             "line 1 holds 9 values where line 2 holds 8 (\"0,5 1E-3 2E-3 3E-3 4E-3 5E-3 6E-3 7E-3\")."},
+        Case{"eight, comma on the last line", WithValue(1023, "1,023", 8),
+             "line 128 holds 9 values where line 1 holds 8 (\"1016E-3,1017E-3,1018E-3,1019E-3,1020E-3,...\")."},
+        // All on one line, or a short last line: a whole number and digits far beyond the test
+        // level joined by a comma where the line's values are separated otherwise.
+        Case{"one line, comma mid", WithValue(500, "0,999507", 1024, ", "),
+             "line 1 holds \"0,999507\", a number written with a decimal comma by its look: read as two values, "
+             "the second is 999507 times the test level."},
+        Case{"ten, comma on the short last line", WithValue(1022, "1,022345", 10, " "),
+             "line 103 holds \"1,022345\", a number written with a decimal comma by its look: read as two values, "
+             "the second is 022345 times the test level."},
         Case{"one too many", Values(80, 8) + "1,2,3,4,5,6,7,8,9\r\n" + Values(1024, 8),
              "line 11 holds 9 values where line 1 holds 8 (\"1,2,3,4,5,6,7,8,9\")."},
         Case{"short line", Values(8, 8) + "1,2,3\r\n" + Values(1024, 8),
@@ -164,6 +203,30 @@ TEST(WaveshapeValue, TakesNumbersInSingleRangeOnly) {
   for (const char* bad : {"", "x", "inf", "1e400", "1e-50", "1,5"}) {
     EXPECT_THROW(ParseWaveshapeValue(bad), RunTimeError) << bad;
   }
+}
+
+// Each line as "<number>:<item>|<item>...", the lines joined by blanks.
+std::string Described(const std::vector<WaveshapeLine>& lines) {
+  std::string out;
+  for (const WaveshapeLine& line : lines) {
+    out += (out.empty() ? "" : " ") + std::to_string(line.number) + ":";
+    for (std::size_t k = 0; k < line.items.size(); ++k) out += (k ? "|" : "") + std::string(line.items[k].text);
+  }
+  return out;
+}
+
+TEST(WaveshapeLines, SplitsAtCommasBlanksAndLineEndsCountingEveryLine) {
+  for (const auto& [text, count, described] : {
+           std::tuple{"\xEF\xBB\xBF" "1 2,3 , 4\r\n\r\n5\t6,\r7\n8", 99, "1:1|2|3|4 3:5|6 4:7 5:8"},
+           std::tuple{",,\n , 1", 99, "1:| 2:|1"},                       // two commas hold an empty item
+           std::tuple{"\"0.5\"x 1,\"a, b\r\n2", 99, "1:0.5|1|a, b 2:2"},  // an open quote ends with its line
+           std::tuple{"1,2\n3 4,5\n6", 3, "1:1|2 2:3"}}) {             // up to the count-th item
+    EXPECT_EQ(Described(WaveshapeLines(text, count)), described) << text;
+  }
+  EXPECT_EQ(WaveshapeLines("1,2\n3 4,5\n6", 3).at(1).held, 3u);  // the rest of its line counted
+  const auto lines = WaveshapeLines("1 ,2, 3", 9);
+  EXPECT_EQ(lines.at(0).items.at(1).separator, " ,");
+  EXPECT_EQ(lines.at(0).items.at(2).separator, ", ");
 }
 
 }  // namespace

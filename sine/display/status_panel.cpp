@@ -184,7 +184,7 @@ void SineScreen::UpdateStatusPanel() {
   const double now = ctx_.clock.SecondsSinceMidnight();
   f.SetCaption("lblTime", TimeOfDayText(now));
   f.SetCaption("lblDate", DateText(ctx_.clock.Today()));
-  f.SetCaption("Label17", CaptionTail(ctx_.state.profile.ProfileFileName, 16));
+  f.SetCaption("Label17", ProfileNameCaption(ctx_.state.profile.ProfileFileName, 16));
 
   const float rate = p(kSineServoRate);
   const char* rateText = rate == 1 ? " RATE = SLOW  " : rate == 2 ? " RATE = MEDIUM" : rate == 3 ? " RATE = FAST  " : "";

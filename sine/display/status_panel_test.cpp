@@ -270,10 +270,14 @@ TEST_F(StatusPanelTest, CursorLabelHidesThreeSecondsAfterTheClickAlsoAcrossMidni
   }
 }
 
-TEST_F(StatusPanelTest, ProfileNameShowsItsLast16Characters) {
+// The profile cell shows the file's name without its folders, its last 16 characters when longer.
+TEST_F(StatusPanelTest, ProfileCellShowsTheLast16CharactersOfTheFileName) {
   ctx.state.profile.ProfileFileName = "/home/operator/profiles/resonance.sin";
   screen.UpdateStatusPanel();
-  EXPECT_EQ(view.Caption("Label17"), "es/resonance.sin");
+  EXPECT_EQ(view.Caption("Label17"), "resonance.sin");
+  ctx.state.profile.ProfileFileName = "/home/operator/a-very-long-profile-name.sin";
+  screen.UpdateStatusPanel();
+  EXPECT_EQ(view.Caption("Label17"), "profile-name.sin");
   ctx.state.profile.ProfileFileName = "short.sin";
   screen.UpdateStatusPanel();
   EXPECT_EQ(view.Caption("Label17"), "short.sin");

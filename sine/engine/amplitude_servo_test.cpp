@@ -92,6 +92,42 @@ TEST_F(AmplitudeServoTest, ManualDemoAndNoControlChannel) {
   EXPECT_NEAR(ctx.state.servo.CompressionDb, 50 - 10 * std::log(ctx.state.servo.ChannelReadings(1).Smoothed), 1e-4);
 }
 
+// A rig too weak for the reference holds the drive at its full 1.0 for many passes; then the
+// reference is lowered within its reach. Nothing wound up behind the limit: the first pass
+// already takes the drive down from 1.0, and later passes settle at the drive the rig's gain gives.
+TEST_F(AmplitudeServoTest, HeldAtFullDriveThenLoweredLeavesItAtOnce) {
+  struct Case {
+    const char* name;
+    float mode, rate, sweeping;
+    float lowered;  // the reference once lowered, g; at full drive the rig gives 8 g
+  };
+  const Case cases[] = {{"AverageMediumSweeping", 2, 2, 1, 4}, {"ExtremalFastHeld", 3, 3, 0, 6},
+                        {"AverageSlowSweeping", 2, 1, 1, 2}};
+  constexpr float kGPerDrive = 8;
+  SineServo& servo = ctx.state.servo;
+  for (const Case& c : cases) {
+    ctx.Params(kSineControlMode) = c.mode;
+    ctx.Params(kSineServoRate) = c.rate;
+    ctx.state.run.SweepRunning = c.sweeping;
+    ctx.state.run.Frequency = 100;
+    servo.ReferenceLevel = 10;
+    servo.DriveLevel = 0.1f;
+    auto pass = [&] {
+      SetServoSpeed(ctx);
+      servo.ChannelReadings(1).Response = kGPerDrive * servo.DriveLevel;
+      UpdateResponsesAndDrive(ctx);
+      return servo.DriveLevel;
+    };
+    for (int n = 0; n < 200; ++n) pass();
+    ASSERT_EQ(servo.DriveLevel, 1.0f) << c.name;
+    servo.ReferenceLevel = c.lowered;
+    const float reached = c.lowered / kGPerDrive;  // the drive the rig's gain gives
+    EXPECT_LT(pass(), 1.0f) << c.name;
+    for (int n = 0; n < 300; ++n) pass();
+    EXPECT_NEAR(servo.DriveLevel, reached, 0.03f * reached) << c.name;
+  }
+}
+
 TEST_F(AmplitudeServoTest, FloorsCapsAndDerivedLevels) {
   ctx.state.run.ServoRunning = 0;
   ctx.state.servo.DriveLevel = 0.0001f;

@@ -2,10 +2,15 @@
 
 #include "common/default_profile.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/units_conversion.h"
 
 namespace qor8 {
 
-ProfileRecordView SineProfileRecord(SineContext& ctx) { return ProfileRecordOf(ctx.Params, SineSettings(), ctx.state.profile); }
+ProfileRecordView SineProfileRecord(SineContext& ctx) {
+  ProfileRecordView view = ProfileRecordOf(ctx.Params, SineSettings(), ctx.state.profile);
+  view.convertUnits = ConvertSineUnits;
+  return view;
+}
 
 void LoadDefaultProfile(SineContext& ctx) {
   LoadDefaultProfileFile(ctx.dialogs, ctx.forms, kSineDefaultProfileName, SineProfileRecord(ctx),

@@ -203,13 +203,28 @@ void SineDriveGuard::BeforeBoardErrorBox() {
   holding_ = false;
 }
 
-// A test driven or swept on an input that measures nothing is over: the servo and sweep stop
-// with the minimum drive sent, and the next test starts afresh.
-void SineDriveGuard::BeforeCurrentSourceSwitch() {
-  const SineRun& run = ctx_.state.run;
-  if (run.ServoRunning == 1.0f || run.SweepRunning == 1.0f) AbortTest(ctx_);
+namespace {
+
+// A test driven, swept, or standing with its servo off that Servo On takes up where it stood.
+bool TestUnderWay(const SineRun& run) {
+  return run.TestInProgress == 1.0f || run.ServoRunning == 1.0f || run.SweepRunning == 1.0f;
 }
-void SineDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
+
+}  // namespace
+
+// A test on an input that measures nothing is over, whether it runs or stands with its servo
+// off: the servo and sweep stop with the minimum drive sent, and the next test starts afresh.
+void SineDriveGuard::BeforeCurrentSourceSwitch() {
+  if (!TestUnderWay(ctx_.state.run)) return;
+  AbortTest(ctx_);
+  ctx_.state.run.SourceSwitchEndedTest = true;
+}
+
+// A test ended already (by the command's own abort) is not ended again; the cards let go of
+// get their drive 0 either way.
+void SineDriveGuard::EndTestForCardChange() {
+  if (TestUnderWay(ctx_.state.run)) AbortTest(ctx_);
+}
 
 void SweepRun(SineContext& ctx) {
   SineRun& run = ctx.state.run;

@@ -20,6 +20,9 @@ namespace qor8 {
 inline constexpr int kSineChannels = 16;
 inline constexpr int kAverageSlots = 20;  // readings per channel the moving average can hold
 
+// Rows 0 to 64 of the profile carry its levels and abort limits.
+inline constexpr int kSineLevelRows = 64;
+
 // The profile and the texts kept with it.
 struct SineProfile {
   ProfileValues BreakpointFreq{}, BreakpointKind{}, BreakpointLevel{}, BreakpointAbortDb{}, BreakpointExtra{};
@@ -75,6 +78,7 @@ struct SineDrive {
 struct SineRun {
   float DemoMode = 0;
   float ServoRunning = 0, SweepRunning = 0, TestInProgress = 0;
+  bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   float Frequency = 5;  // Hz
   float SweepDirection = 2;  // 1 down, 2 up
   float HalfSweepCount = 0.5f;

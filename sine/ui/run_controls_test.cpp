@@ -128,10 +128,10 @@ TEST_F(RunControlsTest, DemoRoutineDuringARunningTestTakesEveryCardsDriveToZeroA
   EXPECT_EQ(ctx.state.run.ServoRunning, 0.0f);
   EXPECT_TRUE(view.Checked(kMnuRunDemo));
   EXPECT_EQ(view.Count("ShowSettingsInMenus"), 1);
-  // The abort's servo-off sends the minimum drive (the card change's end of the test once more);
+  // The abort's servo-off sends the minimum drive once (the card change finds the test ended);
   // both cards are let go of at drive 0, then rested with zeros.
-  EXPECT_EQ(CardWrites(), (Lines{"REG24 0 0 0", "REG24 0 0 0", "REG24 0 0 0", "REG24 1 0 0", "REG24 0 0 0",
-                                 "REG8 0 0", "REG24 1 0 0", "REG8 1 0"}));
+  EXPECT_EQ(CardWrites(), (Lines{"REG24 0 0 0", "REG24 0 0 0", "REG24 1 0 0", "REG24 0 0 0", "REG8 0 0",
+                                 "REG24 1 0 0", "REG8 1 0"}));
   EXPECT_EQ(ctx.board.BoardHandle, ctx.board.MasterHandle);
 
   // Unchecked: the cards set up again; current sources and port B come back.

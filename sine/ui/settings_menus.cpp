@@ -10,17 +10,17 @@
 #include "common/checked.h"
 #include "common/ui/system_commands.h"
 #include "sine/engine/hardware.h"
-#include "common/unit_factors.h"
 #include "common/ui/menu_patterns.h"
+#include "sine/engine/default_profile.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/units_conversion.h"
 #include "sine/ui/file_commands.h"
 
 namespace qor8 {
 namespace {
 
 constexpr int kDisplayMode = 17, kOpenLoopTrip = 38, kAverageViews = 55;
-constexpr int kLevelRows = 64;  // rows 0 to 64 carry the profile levels and abort limits
 constexpr int kViewChannels = 109, kPlotColor = 53, kTransferOut = 56, kTransferIn = 57;
 constexpr std::size_t kTitleLength = 65;
 
@@ -75,7 +75,7 @@ void TestAbortLimitsClick(SineContext& ctx) {
                                " Test Abort Limits", limit);
   if (!value || CSng(*value) == limit) return;
   limit = CSng(*value);
-  for (int row = 0; row <= kLevelRows; ++row) ctx.state.profile.BreakpointAbortDb(row) = limit;
+  for (int row = 0; row <= kSineLevelRows; ++row) ctx.state.profile.BreakpointAbortDb(row) = limit;
   ctx.display().RefreshPlot();
 }
 
@@ -110,18 +110,7 @@ void SystemUnitsClick(SineContext& ctx, int units) {
   float& present = ctx.Params(kSineUnits);
   if (present == static_cast<float>(units)) return;
   if (present == 0.0f || present == 1.0f || present == 2.0f) {
-    const UnitChangeFactors f = FactorsForUnitChange(static_cast<int>(present), units);
-    SineProfile& p = ctx.state.profile;
-    for (int row = 0; row <= kLevelRows; ++row) {
-      const float kind = p.BreakpointKind(row);
-      float& level = p.BreakpointLevel(row);
-      if (kind == 1.0f) level = ConvertedValue(level, f.displacement);
-      if (kind == 2.0f) level = ConvertedValue(level, f.velocity);
-      if (kind == 3.0f) level = ConvertedValue(level, f.acceleration);
-    }
-    ctx.Params(kSineMaxDisplacement) = ConvertedValue(ctx.Params(kSineMaxDisplacement), f.displacement);
-    ctx.Params(kSineMaxVelocity) = ConvertedValue(ctx.Params(kSineMaxVelocity), f.velocity);
-    ctx.Params(kSineMaxAcceleration) = ConvertedValue(ctx.Params(kSineMaxAcceleration), f.acceleration);
+    ConvertSineUnits(SineProfileRecord(ctx), static_cast<int>(present), units);
   }
   present = static_cast<float>(units);
   ctx.display().RefreshPlot();
@@ -131,6 +120,11 @@ void ToggleSettingClick(SineContext& ctx, std::string_view item, int index, floa
   ctx.Params(index) = InvertMark(ctx.forms, item) ? on : off;
 }
 
+// The test under way ends and the cards are let go of (drive register 0, outputs stopped); no
+// card is set up again. Servo On is taken afterwards on the first card as it stands: it arms
+// the card's input again, and the sine drive goes out through the oscillator and attenuator
+// registers, not through the card outputs the let-go stopped. With 16 chosen and no second card
+// open, channels 9 to 16 go unmeasured and the first pass says so.
 void SystemActiveChannelsClick(SineContext& ctx, int channels) {
   BoardContext board = ctx.Board();
   ChooseActiveChannels(board, channels);
@@ -226,9 +220,11 @@ void InputsSensClick(SineContext& ctx, int k) {
 
 void InputsCurrentClick(SineContext& ctx, int k) {
   CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
-  BoardContext board = ctx.Board();
-  SetCurrentSources(board);
-  ServoOff(ctx);
+  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
+    BoardContext board = ctx.Board();
+    SetCurrentSources(board);
+    ServoOff(ctx);
+  });
 }
 
 }  // namespace qor8

@@ -2,7 +2,7 @@
 // The change of units of the System menu: the stored levels and limits converted from the
 // units in force into the new ones (0 English, 1 Metric, 2 Hybrid).
 
-#include "random/engine/random_context.h"
+#include "common/profile_record.h"
 
 namespace qor8 {
 
@@ -16,9 +16,10 @@ struct UnitFactors {
 
 UnitFactors FactorsForChange(int from, int to);
 
-// Converts profile levels (rows 0 to 64), the limits P(17), P(19) and P(18), the band levels
-// of the random-on-random table (as PSD levels) and the tone levels of the sine-on-random
-// table (as accelerations); frequencies keep their values.
-void ConvertUnits(RandomContext& ctx, int from, int to);
+// Converts the profile's levels (rows 0 to 64), the limits P(17), P(19) and P(18), the band
+// levels of the random-on-random table (as PSD levels) and the tone levels of the sine-on-random
+// table (as accelerations); frequencies keep their values. The System menu converts the profile
+// in force; a load converts what a file cut short leaves of it.
+void ConvertUnits(const ProfileRecordView& profile, int from, int to);
 
 }  // namespace qor8
