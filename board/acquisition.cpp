@@ -18,10 +18,10 @@ void ProgramOutputChannel(BoardState& b, int32_t h, int32_t channel, int32_t out
   DaqDacWaveSetUserWaveChecked(b, h, 0, channel);
 }
 
-// First element of the gain codes the card BoardHandle scans with: channels 9-16 on the
-// slave card, channels 1-8 otherwise.
-int ScanGainOffset(const BoardState& b) {
-  const bool onSlave = b.SlaveHandle != -1 && b.BoardHandle == b.SlaveHandle && b.SlaveHandle != b.MasterHandle;
+// First element of the gain codes the card `h` scans with: channels 9-16 on the slave card,
+// channels 1-8 otherwise.
+int ScanGainOffset(const BoardState& b, int32_t h) {
+  const bool onSlave = b.SlaveHandle != -1 && h == b.SlaveHandle && b.SlaveHandle != b.MasterHandle;
   return onSlave ? 8 : 0;
 }
 
@@ -50,7 +50,7 @@ bool BlockFitsAdcBuffer(int32_t scans, int32_t channels) {
 
 void ProgramScan(BoardState& b, int32_t h, int32_t mode, int32_t scans, int32_t channels, int32_t startSource,
                  int16_t* transferBuffer) {
-  const int g = ScanGainOffset(b);
+  const int g = ScanGainOffset(b, h);
   DaqAdcSetAcqChecked(b, h, mode, 0, scans);
   DaqAdcSetScanChecked(b, h, &b.ChannelList(0), &b.GainCodes(g), &b.ScanFlags(0), channels);
   DaqAdcSetClockSourceChecked(b, h, 0);
@@ -74,12 +74,12 @@ void ProgramOutputs(BoardState& b, int32_t h, int32_t outputMode, int32_t trigge
   DaqDacWaveArmChecked(b, h, 0);
 }
 
-void ProgramDigitalPorts(BoardContext& ctx, int16_t portB) {
+void ProgramDigitalPorts(BoardContext& ctx, int32_t card, int16_t portB) {
   BoardState& b = ctx.Board;
   int32_t configuration = 0;
-  DaqIOGet8255ConfChecked(b, b.BoardHandle, 0, 0, 1, 1, configuration);
-  DaqIOWriteChecked(b, b.BoardHandle, 1, kPortControl, 0, 1, configuration);
-  WritePort(ctx, kPortB, portB);
+  DaqIOGet8255ConfChecked(b, card, 0, 0, 1, 1, configuration);
+  DaqIOWriteChecked(b, card, 1, kPortControl, 0, 1, configuration);
+  WritePort(ctx, card, kPortB, portB);
 }
 
 void StartInput(BoardState& b, int32_t h, int32_t mode, int32_t startSource, int16_t* buffer) {
@@ -101,7 +101,6 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   b.BoardOption1 = settings.BoardOption1;
   b.DacWordA = 0;  // the next card set-up latches no drive
   b.DacWordB = 0;
-  ctx.Params(16) = settings.LoopRateSetting;
   b.AdcBuffer.Fill(0);
   b.GainCodes.Fill(0);
   b.ChannelList.Fill(0);
@@ -116,34 +115,39 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   }
 }
 
-bool InitBoard(BoardContext& ctx, float& serial16Word) {
+bool InitBoard(BoardContext& ctx, int32_t card, float& serial16Word) {
   if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
-  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  SetDaqErrorMode(b, card, kErrBoard);
   return RunBoardStep(ctx, [&] {
-    const int32_t h = b.BoardHandle;
-    SetBoardOptions(b, h);
-    ProgramOutputs(b, h, 2, 2, &b.OutputBuffer(0), &b.OutputBuffer(0));
-    ProgramDigitalPorts(ctx, b.PortBValue);
-    WriteSerial16(ctx, serial16Word);
-    WriteSerial8(ctx, b.CurrentSourceByte);
-    WriteSerial24(ctx, b.DacWordA, b.DacWordB);
-    ProgramInput(b, h);
+    SetBoardOptions(b, card);
+    ProgramOutputs(b, card, 2, 2, &b.OutputBuffer(0), &b.OutputBuffer(0));
+    ProgramDigitalPorts(ctx, card, b.PortBValue);
+    WriteSerial16(ctx, card, serial16Word);
+    WriteSerial8(ctx, card, CurrentSourcesFor(ctx, card));
+    WriteSerial24(ctx, card, b.DacWordA, b.DacWordB);
+    ProgramInput(b, card);
   });
 }
 
-bool InitBoard(BoardContext& ctx) {
+bool InitBoard(BoardContext& ctx, int32_t card) {
   float noOscillator = 0.0f;
-  return InitBoard(ctx, noOscillator);
+  return InitBoard(ctx, card, noOscillator);
 }
 
-bool RearmAcquisition(BoardContext& ctx) {
+bool InitCards(BoardContext& ctx, float& serial16Word) {
+  bool setUp = true;
+  ForEachCardInUse(ctx.Board, [&](int32_t card) { setUp = InitBoard(ctx, card, serial16Word) && setUp; });
+  return setUp;
+}
+
+bool RearmAcquisition(BoardContext& ctx, int32_t card) {
   if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
-  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  SetDaqErrorMode(b, card, kErrBoard);
   return RunBoardStep(ctx, [&] {
-    FollowScanRate(b, b.BoardHandle);
-    ProgramInput(b, b.BoardHandle);
+    FollowScanRate(b, card);
+    ProgramInput(b, card);
   });
 }
 

@@ -120,7 +120,7 @@ TEST_F(AcquisitionTest, RearmRepeatsTheInputSetUpWithTheOutputsAtTheScanRate) {
   Board.SampleRate = 10240.0f;
   DaqAdcTransferStopChecked(Board, Board.BoardHandle);
   DaqAdcDisarmChecked(Board, Board.BoardHandle);
-  RearmAcquisition(ctx);
+  RearmAcquisition(ctx, Board.MasterHandle);
   const Lines calls = CallsWithoutPortA();
   Lines expected = InputSetUp("0", "4,4,4,4,4,4,4,4", "4");
   expected[6] = "daqAdcSetFreq 0 10240";
@@ -134,8 +134,8 @@ TEST_F(AcquisitionTest, DemoModeMakesNoCallAndLeavesTheErrorMode) {
   UseSim();
   DemoMode = 1.0f;
   ConfigureAcquisition(ctx);
-  InitBoard(ctx);
-  RearmAcquisition(ctx);
+  InitBoard(ctx, 0);
+  RearmAcquisition(ctx, 0);
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(Board.DaqErrorRaise, 0);
 }
@@ -161,7 +161,7 @@ TEST_F(AcquisitionTest, ConfigureRefillsTheBuffersInPlace) {
   EXPECT_EQ(Board.ChannelList(8), 8);
   EXPECT_EQ(Board.ScanFlags(8), 6);
   EXPECT_EQ(Board.ChannelScale(0), 1000.0f);
-  EXPECT_EQ(Params(16), 5.0f);
+  EXPECT_EQ(Params(16), 0.0f) << "a setting of the program was written";
   EXPECT_EQ(Board.SampleRate, 5120.0f);
   AcquisitionSettings tooLong = kRandomAcquisition;
   tooLong.OutputLength = 40000;

@@ -16,10 +16,10 @@ void CheckBlockFits(const BoardState& b) {
 }
 
 // Transfer status, then the latest block into AdcBuffer.
-void TransferBlock(BoardState& b) {
+void TransferBlock(BoardState& b, int32_t card) {
   CheckBlockFits(b);
-  DaqAdcTransferGetStatChecked(b, b.BoardHandle, b.TransferActive, b.TransferCount);
-  DaqAdcTransferBufDataChecked(b, b.BoardHandle, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
+  DaqAdcTransferGetStatChecked(b, card, b.TransferActive, b.TransferCount);
+  DaqAdcTransferBufDataChecked(b, card, &b.AdcBuffer(0), b.ScanCount, 1, b.ReturnedCount);
 }
 
 }  // namespace
@@ -29,18 +29,19 @@ double NumberFromText(const std::string& text) {
   return LeadingNumber(text);
 }
 
-bool ReadScans(BoardContext& ctx) {
-  return RunBoardStep(ctx, [&] { TransferBlock(ctx.Board); });
+bool ReadScans(BoardContext& ctx, int32_t card) {
+  return RunBoardStep(ctx, [&] { TransferBlock(ctx.Board, card); });
 }
 
-bool ReadScansOnce(BoardContext& ctx, bool& failing) {
-  return RunBoardStepOnce(ctx, failing, [&] { TransferBlock(ctx.Board); });
+bool ReadScansOnce(BoardContext& ctx, int32_t card, bool& failing) {
+  return RunBoardStepOnce(ctx, failing, [&] { TransferBlock(ctx.Board, card); });
 }
 
 void RecordToDiskFile(BoardContext& ctx, const std::string& fileName) {
   if (ctx.DemoMode == 1.0f) return;
   BoardState& b = ctx.Board;
-  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  const int32_t h = b.MasterHandle;
+  SetDaqErrorMode(b, h, kErrBoard);
   RunBoardStep(ctx, [&] {
     const double rate = NumberFromText(ctx.window.Text(kTxtRate));
     const int32_t scans = CLng(rate * NumberFromText(ctx.window.Text(kTxtDuration)));
@@ -50,7 +51,6 @@ void RecordToDiskFile(BoardContext& ctx, const std::string& fileName) {
       return;
     }
     CheckFileName(fileName);
-    const int32_t h = b.BoardHandle;
     ProgramScan(b, h, 0, scans, channels, 0, &b.AdcBuffer(0));
     DaqAdcSetFreqChecked(b, h, CSng(rate));
     DaqAdcSetDiskFileChecked(b, h, fileName, 1, 0);

@@ -7,16 +7,16 @@
 
 namespace qor8 {
 
-// Copies one block of ScanCount scans from the card BoardHandle into AdcBuffer (transfer
-// status first). A failure shows the "Error!" box and returns false; AdcBuffer keeps what it
-// holds, which is then no new block.
-bool ReadScans(BoardContext& ctx);
+// Copies one block of ScanCount scans from `card` into AdcBuffer (transfer status first). A
+// failure shows the "Error!" box and returns false; AdcBuffer keeps what it holds, which is
+// then no new block.
+bool ReadScans(BoardContext& ctx, std::int32_t card);
 
 // The same for a read made on every pass: only the first failure of a run of failing reads
 // is shown (`failing` marks the run and lives with the caller). False when the read failed.
-bool ReadScansOnce(BoardContext& ctx, bool& failing);
+bool ReadScansOnce(BoardContext& ctx, std::int32_t card, bool& failing);
 
-// Starts a finite recording on the card BoardHandle from the frmRecord boxes (rate x
+// Starts a finite recording on the first card from the frmRecord boxes (rate x
 // duration scans of TxtChannels channels at TxtRate), streamed by the driver to `fileName`
 // as raw interleaved 16-bit samples; returns at once. The channel count must be 1 to 8
 // ("Out Of Bounds" box otherwise); an empty name or one with * or ? is never streamed to

@@ -55,7 +55,7 @@ class BlockTransferTest : public BoardTest {
 };
 
 TEST_F(BlockTransferTest, ReadScansFillsTheBlockFromTheCard) {
-  ReadScans(ctx);
+  ReadScans(ctx, Board.MasterHandle);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Board.ReturnedCount, 4096);
   EXPECT_EQ(Board.TransferActive & 1, 1);
@@ -70,7 +70,7 @@ TEST_F(BlockTransferTest, ReadScansFillsTheBlockFromTheCard) {
 TEST_F(BlockTransferTest, ReadScansReportsADriverFailure) {
   Board.AdcBuffer(5) = 1234;
   DaqAdcDisarmChecked(Board, Board.BoardHandle);
-  ReadScans(ctx);
+  ReadScans(ctx, Board.MasterHandle);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "DaqX Error : 5\nacquisition not armed (simulated card, code 5)");
   EXPECT_EQ(Board.AdcBuffer(5), 1234);

@@ -19,12 +19,11 @@ struct AcquisitionSettings {
   float SampleRate;         // input scan rate, Hz
   float BoardOption0;
   float BoardOption1;
-  float LoopRateSetting;            // stored in Params(16)
   std::int32_t InitialGainCode;     // GainCodes of the scanned channels until gains are selected
 };
 
 // The random controller's settings.
-inline constexpr AcquisitionSettings kRandomAcquisition{5120.0f, 32768, 8, 4096, 5120.0f, 199.0f, 3.0f, 5.0f, 0};
+inline constexpr AcquisitionSettings kRandomAcquisition{5120.0f, 32768, 8, 4096, 5120.0f, 199.0f, 3.0f, 0};
 
 // Fixed buffer bounds: the cards keep the buffers' addresses, so they are allocated once at
 // these sizes and refilled in place, never re-allocated.
@@ -43,7 +42,7 @@ struct BoardState {
   std::int32_t DaqErrorRaise = 0;  // error number a failing call raises; 0: record only
 
   // Cards.
-  std::int32_t BoardHandle = -1;  // the card the board routines act on
+  std::int32_t BoardHandle = -1;  // the first card once the cards are open; -1 before and after
   std::int32_t MasterHandle = -1;  // "DaqBoard1K0", channels 1-8
   std::int32_t SlaveHandle = -1;   // "DaqBoard1K1", channels 9-16
   std::int16_t EightChannelFlag = 0;
@@ -73,10 +72,9 @@ struct BoardState {
   // Outboard registers and ports.
   std::int16_t DacWordA = 0;  // attenuator word (4 x DriveLevel)
   std::int16_t DacWordB = 0;  // sine-on-random share
-  std::int16_t PortBValue = 5;
-  std::int16_t CurrentSourceByte = 0;
+  std::int16_t PortBValue = 5;  // port B of every card in use
   // The current-source bits each card's register holds; -1 when not known (not written yet, or
-  // a write failed part way).
+  // a write failed part way). A set-up writes each card what the settings give it.
   std::int16_t MasterCurrentSources = -1;
   std::int16_t SlaveCurrentSources = -1;
 
@@ -85,5 +83,13 @@ struct BoardState {
   std::int32_t TransferCount = 0;
   std::int32_t ReturnedCount = 0;
 };
+
+// Calls `visit` with each open card in use, the first card, then the second (with
+// SlaveBoardFlag = 1): the one walk over the cards that every routine for all of them takes.
+template <class Visit>
+void ForEachCardInUse(const BoardState& b, Visit&& visit) {
+  if (b.MasterHandle >= 0) visit(b.MasterHandle);
+  if (b.SlaveBoardFlag == 1 && b.SlaveHandle >= 0 && b.SlaveHandle != b.MasterHandle) visit(b.SlaveHandle);
+}
 
 }  // namespace qor8

@@ -65,6 +65,14 @@ void SetSimulatedPortC(int value) {
   set(value);
 }
 
+void SetSimulatedFailures(const std::string& rules) {
+  void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* set = reinterpret_cast<void (*)(const char*)>(dlsym(library, "daqxSimSetFailures"));
+  ASSERT_NE(set, nullptr);
+  set(rules.c_str());
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);

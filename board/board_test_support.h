@@ -48,6 +48,10 @@ void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath);
 // while a program runs); the cards keep their state.
 void SetSimulatedPortC(int value);
 
+// The simulated card's failures from now on, written as DAQX_SIM_FAIL with each call counted
+// from now; the cards keep their state.
+void SetSimulatedFailures(const std::string& rules);
+
 // A fresh, empty working folder of the running test's own, made the working folder while it
 // lives, with the simulated card's log in it. Until UseSim, no driver library is found, so a
 // program takes its no-hardware path.

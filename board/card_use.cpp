@@ -9,15 +9,21 @@ namespace {
 
 constexpr int kInterfaceSetting = 65;
 constexpr int kChannelSetting = 120;
+constexpr float kSixteenChannels = 2.0f;
 
-void LetGoOfCard(BoardContext& ctx, std::int32_t handle) {
-  if (handle < 0) return;
-  BoardState& b = ctx.Board;
-  b.BoardHandle = handle;
-  RunBoardStep(ctx, [&] { WriteSerial24(ctx, 0, 0); });
+void LetGoOfCard(BoardContext& ctx, std::int32_t card) {
+  RunBoardStep(ctx, [&] { WriteSerial24(ctx, card, 0, 0); });
   for (std::int32_t output = 0; output < 2; ++output) {
-    RunBoardStep(ctx, [&] { DaqDacWaveDisarmChecked(b, handle, output); });
+    RunBoardStep(ctx, [&] { DaqDacWaveDisarmChecked(ctx.Board, card, output); });
   }
+}
+
+// True when `next` takes up or lets go of a card that `present` does not: demo mode, another
+// interface, or the second card. Four and eight channels are one set-up: the card scans eight
+// either way.
+bool NeedsNewSetUp(const CardUse& present, const CardUse& next) {
+  return next.demoMode != present.demoMode || next.interface != present.interface ||
+         (next.channels == kSixteenChannels) != (present.channels == kSixteenChannels);
 }
 
 // Ends the program's test and lets go of the cards, when they are driven.
@@ -39,17 +45,21 @@ void LetGoOfCards(BoardContext& ctx) {
   b.DacWordA = b.DacWordB = 0;
   b.CardsSetUp = false;
   b.InputsArmed = false;
-  LetGoOfCard(ctx, b.MasterHandle);
-  if (b.SlaveBoardFlag == 1 && b.SlaveHandle != b.MasterHandle) LetGoOfCard(ctx, b.SlaveHandle);
-  b.BoardHandle = b.MasterHandle;
+  ForEachCardInUse(b, [&](std::int32_t card) { LetGoOfCard(ctx, card); });
 }
 
 bool ChangeCardUse(BoardContext& ctx, const CardUse& next) {
   const CardUse present = PresentCardUse(ctx);
   if (next == present) return false;
-  if (DrivesCards(present) || DrivesCards(next)) ReleaseDrivenCards(ctx);
-  // Whatever the cards were set up for, it was not this use.
-  ctx.Board.CardsSetUp = false;
+  const bool driven = DrivesCards(present) || DrivesCards(next);
+  if (NeedsNewSetUp(present, next)) {
+    if (driven) ReleaseDrivenCards(ctx);
+    // Whatever the cards were set up for, it was not this use.
+    ctx.Board.CardsSetUp = false;
+  } else if (driven && ctx.errorGuard) {
+    // Other channels are analysed on the same set-up: the test ends, the cards stay set up.
+    ctx.errorGuard->EndTestForCardChange();
+  }
   ctx.DemoMode = next.demoMode;
   ctx.Params(kInterfaceSetting) = next.interface;
   ctx.Params(kChannelSetting) = next.channels;
@@ -70,7 +80,7 @@ void ChooseInterface(BoardContext& ctx, int code) {
 
 void ChooseActiveChannels(BoardContext& ctx, int channels) {
   CardUse next = PresentCardUse(ctx);
-  next.channels = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : 2.0f);
+  next.channels = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : kSixteenChannels);
   ChangeCardUse(ctx, next);
   ctx.Board.EightChannelFlag = channels == 4 ? 0 : 1;
   ctx.Board.SlaveBoardFlag = channels == 16 ? 1 : 0;

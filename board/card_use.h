@@ -22,17 +22,19 @@ bool DrivesCards(const CardUse& use);
 
 // Every open card in use (the first, then the second with SlaveBoardFlag = 1): the drive
 // register 0 (and the words kept for the next set-up), then both outputs disarmed; each step
-// guarded on its own, a failure shown in the board's error box. The cards are then marked as
-// needing a full set-up: CardsSetUp and InputsArmed false. BoardHandle is the first
-// card afterwards.
+// guarded on its own, a failure shown in the board's error box. The cards then take a full
+// set-up before they drive again: CardsSetUp and InputsArmed false.
 void LetGoOfCards(BoardContext& ctx);
 
 // The one way a command changes the cards and channels its program addresses. `next` equal to
 // the present use changes nothing (false). Otherwise, when the present use or `next` drives
 // the cards, the program's test ends first (the error guard's EndTestForCardChange: its abort,
-// the drive 0 on the cards it drives now) and the cards in use are let go of; then `next` is
-// written: DemoMode, Params(65), Params(120). CardsSetUp and InputsArmed are false until a
-// set-up made for the new use; a program that drives through the card outputs waits for it.
+// the drive 0 on the cards it drives now); when `next` takes up or lets go of a card (demo
+// mode, the interface, 16 channels or fewer) the cards in use are let go of as well, and a test
+// drives them again only after a set-up made for the new use (CardsSetUp and InputsArmed false
+// until then; a program that drives through the card outputs waits for it). Four and eight
+// channels share one set-up, which stands. Then `next` is written: DemoMode, Params(65),
+// Params(120).
 bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
 
 // The commands' changes through ChangeCardUse: demo mode on or off; the computer interface

@@ -52,8 +52,8 @@ TEST_F(DaqCallsTest, RaisingOnAFailingCallRaisesTheModesNumber) {
 TEST_F(DaqCallsTest, ReadPortGivesPortCAndZeroAfterAFailedRead) {
   UseSim({.portC = 0xF6, .fail = "daqIORead:9:2"});
   OpenBoards(ctx);
-  EXPECT_EQ(ReadPort(ctx, kPortC), 0xF6);
-  EXPECT_EQ(ReadPort(ctx, kPortC), 0);
+  EXPECT_EQ(ReadPort(ctx, Board.MasterHandle, kPortC), 0xF6);
+  EXPECT_EQ(ReadPort(ctx, Board.MasterHandle, kPortC), 0);
   EXPECT_EQ(Board.DaqErrno, 9);
 }
 

@@ -2,6 +2,9 @@
 // The drive rules the three controllers keep, in one place:
 // - a failure's box appears with the drive at 0: the board's error box runs the program's
 //   BoardErrorGuard first, and each program's own failure boxes take the drive off the same way;
+// - every port and register write names its card: the drive register goes to the card that
+//   drives (DrivingCard), whatever card a read, a set-up or a write was on when it failed, and a
+//   set-up writes each card the current sources the settings give it;
 // - a pass or tick whose measurement failed moves no drive, and failures in a row stop the test
 //   (MeasurementFailed below); a shock pulse is one measurement, its failure ends the sequence;
 // - no test starts and no pulse fires while a box or dialog is open (StartHeldByBox below): the

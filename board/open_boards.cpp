@@ -11,10 +11,23 @@ void InstallError(BoardContext& ctx, const char* text) {
   ctx.dialogs.MessageBox(text, "Install Error", Buttons::Ok, Icon::None);
 }
 
+// The second card's handle, -1 when it does not answer, whether the driver raised that or not:
+// the first card answered, so the driver is there.
+std::int32_t OpenSecondCard(BoardState& b) {
+  try {
+    return DaqOpenChecked(b, kSlaveCardName);
+  } catch (const RunTimeError& error) {
+    if (error.number() != kErrBoard) throw;
+    return -1;
+  }
+}
+
 void OpenCards(BoardContext& ctx) {
   BoardState& b = ctx.Board;
   b.BoardHandle = -1;
   b.MasterHandle = -1;
+  // The cards behind the handles may be others now: what their registers hold is not known.
+  b.MasterCurrentSources = b.SlaveCurrentSources = -1;
   b.MasterHandle = DaqOpenChecked(b, kMasterCardName);
   if (b.MasterHandle == -1) {
     InstallError(ctx, " Daq1000 installed, but not connected to computer or not turned on!");
@@ -23,7 +36,7 @@ void OpenCards(BoardContext& ctx) {
   }
   if (ctx.Params(120) == 2.0f) {
     b.SlaveHandle = -1;
-    b.SlaveHandle = DaqOpenChecked(b, kSlaveCardName);
+    b.SlaveHandle = OpenSecondCard(b);
     if (b.SlaveHandle == -1) {
       InstallError(ctx, " Second Daq1000 installed, but not connected to computer or not turned on!");
       ctx.DemoMode = 1.0f;
@@ -61,13 +74,9 @@ void StartHardware(BoardContext& ctx) {
   if (ctx.Params(65) == 1.0f) {
     ConfigureAcquisition(ctx);
     if (!SelectGainsAndOpenBoards(ctx)) return;
-    b.CardsSetUp = InitBoard(ctx);
-    if (ctx.Params(120) == 2.0f) {
-      b.SlaveBoardFlag = 1;
-      b.BoardHandle = b.SlaveHandle;
-      b.CardsSetUp = InitBoard(ctx) && b.CardsSetUp;
-      b.BoardHandle = b.MasterHandle;
-    }
+    if (ctx.Params(120) == 2.0f) b.SlaveBoardFlag = 1;
+    float noOscillator = 0.0f;
+    b.CardsSetUp = InitCards(ctx, noOscillator);
     b.InputsArmed = b.CardsSetUp;
   }
   ctx.window.ShowActiveChannelMenus();

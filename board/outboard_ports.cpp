@@ -34,18 +34,18 @@ std::int16_t DataBit(std::uint32_t bits, int i) { return ((bits >> i) & 1u) ? kD
 constexpr std::array<int, 8> kMasterSources{11, 12, 41, 42, 75, 76, 77, 78};
 constexpr std::array<int, 8> kSlaveSources{111, 112, 113, 114, 115, 116, 117, 118};
 
-std::int16_t CurrentSourceByteOf(BoardContext& ctx, const std::array<int, 8>& settings) {
+std::int16_t CurrentSourceByteOf(const BoardContext& ctx, const std::array<int, 8>& settings) {
   double sum = 0.0;
-  for (int k = 0; k < 8; ++k) sum += (ctx.Params(settings[k]) - 1.0) * (1 << k);
+  for (int k = 0; k < 8; ++k) sum += (std::max(ctx.Params(settings[k]), 1.0f) - 1.0) * (1 << k);
   return CInt(sum);
 }
 
-// The record of what the current-source register of the card in BoardHandle holds; null for a
-// handle that is neither card's.
-std::int16_t* CurrentSourcesOnCard(BoardState& b) {
-  if (b.BoardHandle < 0) return nullptr;
-  if (b.BoardHandle == b.MasterHandle) return &b.MasterCurrentSources;
-  if (b.BoardHandle == b.SlaveHandle) return &b.SlaveCurrentSources;
+// The record of what the current-source register of `card` holds; null for a handle that is
+// neither card's.
+std::int16_t* CurrentSourcesOnCard(BoardState& b, std::int32_t card) {
+  if (card < 0) return nullptr;
+  if (card == b.MasterHandle) return &b.MasterCurrentSources;
+  if (card == b.SlaveHandle) return &b.SlaveCurrentSources;
   return nullptr;
 }
 
@@ -53,18 +53,6 @@ std::int16_t* CurrentSourcesOnCard(BoardState& b) {
 std::int16_t RegisterByte(std::int16_t value) {
   double rest = value;
   return static_cast<std::int16_t>(RegisterBits(rest, 8));
-}
-
-void WriteOnSlave(BoardContext& ctx, const auto& write) {
-  BoardState& b = ctx.Board;
-  b.BoardHandle = b.SlaveHandle;
-  try {
-    write();
-  } catch (...) {
-    b.BoardHandle = b.MasterHandle;
-    throw;
-  }
-  b.BoardHandle = b.MasterHandle;
 }
 
 }  // namespace
@@ -75,55 +63,58 @@ int CurrentSourceIndex(int channel) {
   return channel <= 8 ? kMasterSources[k] : kSlaveSources[k];
 }
 
-void WritePort(BoardContext& ctx, std::int16_t port, std::int16_t value) {
-  BoardState& b = ctx.Board;
-  DaqIOWriteChecked(b, b.BoardHandle, 1, port, 0, 1, value);
+void WritePort(BoardContext& ctx, std::int32_t card, std::int16_t port, std::int16_t value) {
+  DaqIOWriteChecked(ctx.Board, card, 1, port, 0, 1, value);
 }
 
-std::int16_t ReadPort(BoardContext& ctx, std::int16_t port) {
-  BoardState& b = ctx.Board;
+std::int16_t ReadPort(BoardContext& ctx, std::int32_t card, std::int16_t port) {
   int32_t value = 0;
-  if (DaqIOReadChecked(b, b.BoardHandle, 1, port, 0, 1, value) != 0) value = 0;
+  if (DaqIOReadChecked(ctx.Board, card, 1, port, 0, 1, value) != 0) value = 0;
   return CInt(value);
 }
 
-void WriteSerial24(BoardContext& ctx, std::int16_t first, std::int16_t second) {
+void WriteSerial24(BoardContext& ctx, std::int32_t card, std::int16_t first, std::int16_t second) {
   double low = first, high = second;
   const std::uint32_t bits = (RegisterBits(high, 12) << 12) | RegisterBits(low, 12);
-  WritePort(ctx, kPortA, 0);
+  WritePort(ctx, card, kPortA, 0);
   for (int i = 23; i >= 0; --i) {
     const std::int16_t d = DataBit(bits, i);
-    WritePort(ctx, kPortA, d);
-    WritePort(ctx, kPortA, d + kClock);
-    WritePort(ctx, kPortA, 0);
+    WritePort(ctx, card, kPortA, d);
+    WritePort(ctx, card, kPortA, d + kClock);
+    WritePort(ctx, card, kPortA, 0);
   }
-  WritePort(ctx, kPortA, kIdle);
+  WritePort(ctx, card, kPortA, kIdle);
 }
 
-void WriteSerial8(BoardContext& ctx, std::int16_t value) {
+void WriteSerial8(BoardContext& ctx, std::int32_t card, std::int16_t value) {
   const std::int16_t bits = RegisterByte(value);
-  std::int16_t* onCard = CurrentSourcesOnCard(ctx.Board);
+  std::int16_t* onCard = CurrentSourcesOnCard(ctx.Board, card);
   if (onCard != nullptr) *onCard = -1;  // a write that fails part way leaves it unknown
-  WritePort(ctx, kPortA, kIdle);
+  WritePort(ctx, card, kPortA, kIdle);
   for (int i = 7; i >= 0; --i) {
     const std::int16_t d = DataBit(static_cast<std::uint32_t>(bits), i);
-    WritePort(ctx, kPortA, kIdle + d);
-    WritePort(ctx, kPortA, kIdle + kClock8 + d);
-    WritePort(ctx, kPortA, kIdle);
+    WritePort(ctx, card, kPortA, kIdle + d);
+    WritePort(ctx, card, kPortA, kIdle + kClock8 + d);
+    WritePort(ctx, card, kPortA, kIdle);
   }
   if (onCard != nullptr) *onCard = bits;
 }
 
-void WriteSerial16(BoardContext& ctx, float& word) {
+void WriteSerial16(BoardContext& ctx, std::int32_t card, float& word) {
   const std::uint32_t bits = RegisterBits(word, 16);
   for (int i = 0; i <= 15; ++i) {
     const std::int16_t d = DataBit(bits, i);
-    WritePort(ctx, kPortA, kIdle + d);
-    WritePort(ctx, kPortA, kIdle + kClock + d);
-    WritePort(ctx, kPortA, kIdle);
+    WritePort(ctx, card, kPortA, kIdle + d);
+    WritePort(ctx, card, kPortA, kIdle + kClock + d);
+    WritePort(ctx, card, kPortA, kIdle);
   }
-  WritePort(ctx, kPortA, kIdle + kStrobe16);
-  WritePort(ctx, kPortA, kIdle);
+  WritePort(ctx, card, kPortA, kIdle + kStrobe16);
+  WritePort(ctx, card, kPortA, kIdle);
+}
+
+void ZeroDriveRegister(BoardContext& ctx) {
+  const std::int32_t card = DrivingCard(ctx.Board);
+  if (card >= 0) WriteSerial24(ctx, card, 0, 0);
 }
 
 void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio) {
@@ -141,7 +132,13 @@ void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRa
     if (share < 0.0) share = 0.0;
     b.DacWordB = CInt(share);
   }
-  WriteSerial24(ctx, b.DacWordA, b.DacWordB);
+  WriteSerial24(ctx, DrivingCard(b), b.DacWordA, b.DacWordB);
+}
+
+std::int16_t CurrentSourcesFor(const BoardContext& ctx, std::int32_t card) {
+  const BoardState& b = ctx.Board;
+  const bool second = card == b.SlaveHandle && card != b.MasterHandle;
+  return CurrentSourceByteOf(ctx, second ? kSlaveSources : kMasterSources);
 }
 
 void SetCurrentSources(BoardContext& ctx) {
@@ -154,26 +151,16 @@ void SetCurrentSources(BoardContext& ctx) {
   if (ctx.Params(65) != 1.0f) return;
   BoardState& b = ctx.Board;
   const bool slave = b.SlaveBoardFlag == 1;
-  const std::int16_t master = CurrentSourceByteOf(ctx, kMasterSources);
-  const std::int16_t slaveByte = slave ? CurrentSourceByteOf(ctx, kSlaveSources) : 0;
-  b.BoardHandle = b.MasterHandle;
+  const std::int16_t master = CurrentSourcesFor(ctx, b.MasterHandle);
+  const std::int16_t slaveByte = CurrentSourceByteOf(ctx, kSlaveSources);
   // Any input whose source switches, controlling or not, reads nothing it can trust until its
   // accelerometer has settled: the program stops a running test first. A rewrite of what the
   // cards already hold switches nothing and stops nothing.
   const bool switches = RegisterByte(master) != b.MasterCurrentSources ||
                         (slave && RegisterByte(slaveByte) != b.SlaveCurrentSources);
-  if (switches && ctx.errorGuard != nullptr) {
-    ctx.errorGuard->BeforeCurrentSourceSwitch();
-    b.BoardHandle = b.MasterHandle;
-  }
-  b.CurrentSourceByte = master;
-  WriteSerial8(ctx, b.CurrentSourceByte);
-  if (slave) {
-    WriteOnSlave(ctx, [&] {
-      b.CurrentSourceByte = slaveByte;
-      WriteSerial8(ctx, b.CurrentSourceByte);
-    });
-  }
+  if (switches && ctx.errorGuard != nullptr) ctx.errorGuard->BeforeCurrentSourceSwitch();
+  WriteSerial8(ctx, b.MasterHandle, master);
+  if (slave) WriteSerial8(ctx, b.SlaveHandle, slaveByte);
 }
 
 void SetFilterRange(BoardContext& ctx) {
@@ -184,8 +171,7 @@ void SetFilterRange(BoardContext& ctx) {
   if (range == 3.0f) b.PortBValue = 5;
   if (range == 2.0f) b.PortBValue = 6;
   if (range == 1.0f || range == 0.0f) b.PortBValue = 7;
-  WritePort(ctx, kPortB, b.PortBValue);
-  if (b.SlaveBoardFlag == 1) WriteOnSlave(ctx, [&] { WritePort(ctx, kPortB, b.PortBValue); });
+  ForEachCardInUse(b, [&](std::int32_t card) { WritePort(ctx, card, kPortB, b.PortBValue); });
 }
 
 }  // namespace qor8

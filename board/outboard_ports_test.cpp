@@ -48,9 +48,9 @@ TEST_F(OutboardPortsTest, DriveLevelOf1000Latches4000InTheLowTwelveBits) {
 
 TEST_F(OutboardPortsTest, TwelveBitWordsSaturate) {
   OpenCards();
-  WriteSerial24(ctx, 4096, -1);
-  WriteSerial24(ctx, -5, 5000);
-  WriteSerial24(ctx, 123, 4095);
+  WriteSerial24(ctx, 0, 4096, -1);
+  WriteSerial24(ctx, 0, -5, 5000);
+  WriteSerial24(ctx, 0, 123, 4095);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG24 0 4095 0", "REG24 0 0 4095", "REG24 0 123 4095"}));
 }
 
@@ -85,18 +85,18 @@ TEST_F(OutboardPortsTest, DriveWordSaturatesInsteadOfFailing) {
 
 TEST_F(OutboardPortsTest, EightBitRegisterWritesAndLatches) {
   OpenCards();
-  WriteSerial8(ctx, 0);
+  WriteSerial8(ctx, 0, 0);
   std::vector<int> expected{16};
   for (int i = 0; i < 8; ++i) expected.insert(expected.end(), {16, 24, 16});
   EXPECT_EQ(PortAWrites(), expected);
-  WriteSerial8(ctx, 0xA5);
+  WriteSerial8(ctx, 0, 0xA5);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG8 0 0", "REG8 0 165"}));
 }
 
 TEST_F(OutboardPortsTest, SixteenBitWordGoesBitZeroFirstAndKeepsTheRemainder) {
   OpenCards();
   float word = 1000.5f;  // bits 3, 5, 6, 7, 8, 9
-  WriteSerial16(ctx, word);
+  WriteSerial16(ctx, 0, word);
   EXPECT_EQ(word, 0.5f);
   const std::vector<int> writes = PortAWrites();
   ASSERT_EQ(writes.size(), 50u);
@@ -104,7 +104,7 @@ TEST_F(OutboardPortsTest, SixteenBitWordGoesBitZeroFirstAndKeepsTheRemainder) {
             (std::vector<int>{16, 17, 16, 16, 17, 16, 16, 17, 16, 18, 19, 16}));
   EXPECT_EQ(std::vector<int>(writes.end() - 2, writes.end()), (std::vector<int>{48, 16}));
   float big = 70000.0f;
-  WriteSerial16(ctx, big);
+  WriteSerial16(ctx, 0, big);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG16 0 1000", "REG16 0 65535"}));
   EXPECT_EQ(big, 70000.0f - 65535.0f);
 }
@@ -178,14 +178,16 @@ TEST_F(OutboardPortsTest, NothingReachesTheCardInDemoMode) {
   EXPECT_EQ(Params(78), 0.0f);
 }
 
-TEST_F(OutboardPortsTest, AFailingWriteOnTheSlaveLeavesTheMasterSelected) {
+TEST_F(OutboardPortsTest, AfterAFailingWriteOnTheSecondCardTheDriveStillGoesToTheFirst) {
   UseSim({.fail = "daqIOWrite:5:2"});
   Params(120) = 2.0f;
   OpenBoards(ctx);
   Board.SlaveBoardFlag = 1;
   Board.DaqErrorRaise = kErrBoard;
   EXPECT_THROW(SetFilterRange(ctx), RunTimeError);
-  EXPECT_EQ(Board.BoardHandle, Board.MasterHandle);
+  SendDriveLevel(ctx, 100, 0.0f);
+  ZeroDriveRegister(ctx);
+  EXPECT_EQ(Registers(), (std::vector<std::string>{"REG24 0 400 0", "REG24 0 0 0"}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace qor8 {
 std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing) {
   std::int16_t value = kNoRemoteInputActive;
   const bool read = RunBoardStepOnce(board, failing, [&] {
-    value = ReadPort(board, kPortC);
+    value = ReadPort(board, board.Board.MasterHandle, kPortC);
     if (board.Board.DaqErrno != 0) Raise(kErrBoard);  // a failed read that raised nothing
   });
   return read ? value : kNoRemoteInputActive;

@@ -2,7 +2,9 @@
 // Channels, PCI Card Addresses), each given with a test running, in the three programs as
 // main() assembles them on the simulated card: the card's log shows the shaker at drive 0
 // with its outputs stopped before the program stops addressing the card, no test going on
-// onto a card taken up, and every box after the command with the drive at 0.
+// onto a card taken up, and every box after the command with the drive at 0. With two cards: a
+// failure on the second card shows its box with the first card, which drives, at drive 0; and
+// every path that sets the cards up leaves each card's current sources as the Inputs menu shows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "board/outboard_ports.h"
 #include "common/ui/qt_clock.h"
 #include "common/profile_record.h"
 #include "common/seq_file.h"
@@ -76,6 +79,69 @@ struct CardCommand {
 };
 using testing::PrintTo;
 
+// The current-source bytes the Inputs menu shows for the first card (channels 1-8) and the
+// second (9-16).
+template <class Window>
+std::pair<int, int> MenuCurrentSources(Window& window) {
+  int first = 0, second = 0;
+  for (int k = 0; k < 16; ++k) {
+    if (!window.Checked("mnuInputsCurrent(" + std::to_string(k) + ")")) continue;
+    (k < 8 ? first : second) |= 1 << (k % 8);
+  }
+  return {first, second};
+}
+
+// The last current-source byte latched on each card; -1 where none was.
+std::pair<int, int> CardCurrentSources(const std::vector<std::string>& log) {
+  std::pair<int, int> held{-1, -1};
+  for (const std::string& line : log) {
+    const auto f = Fields(line);
+    if (f.size() == 3 && f[0] == "REG8") (f[1] == "0" ? held.first : held.second) = std::stoi(f[2]);
+  }
+  return held;
+}
+
+// A failure of the second card injected while a test runs: the driver routine (on card 1), and
+// the menu item that makes the program call it, if the test alone does not.
+struct SecondCardFailure {
+  const char* name;
+  const char* fail;
+  const char* item = nullptr;
+  const char* answer = nullptr;
+};
+void PrintTo(const SecondCardFailure& c, std::ostream* out) { *out << c.name; }
+
+// One path that sets the cards up: its menu items (and the answer to a prompt).
+struct SetUpPath {
+  const char* name;
+  const char* item;
+  const char* answer = nullptr;
+  const char* then = nullptr;
+  const char* file = nullptr;  // a file dialog's answer
+};
+void PrintTo(const SetUpPath& c, std::ostream* out) { *out << c.name; }
+
+// Channel 1's current source switched on (the two cards' bytes then differ), then `path` taken
+// through the window's menu items.
+template <class Fixture>
+void TakeSetUpPath(Fixture& t, ScriptedDialogs& dialogs, const SetUpPath& path) {
+  t.Click("mnuInputsCurrent(0)");
+  if (path.answer) dialogs.QueueInput(path.answer);
+  if (path.file) dialogs.QueueFileName(path.file);
+  t.Click(path.item);
+  if (path.then) t.Click(path.then);
+}
+
+// The first line from `from` on where card 1 was failed by `failure`'s routine; npos if none.
+std::size_t FailedCallOnSecondCard(const std::vector<std::string>& log, std::size_t from, const std::string& failure) {
+  const std::string routine = failure.substr(0, failure.find('@'));
+  for (std::size_t i = from; i < log.size(); ++i) {
+    const auto f = Fields(log[i]);
+    if (f.size() >= 2 && f[0] == routine && f[1] == "1") return i;
+  }
+  return std::string::npos;
+}
+
 // Gives `command` through the window's menu items.
 template <class Fixture>
 void Give(Fixture& t, ScriptedDialogs& dialogs, const CardCommand& command) {
@@ -97,8 +163,11 @@ class RandomCardTest : public ::testing::Test, public testing::WorkFolder {
     }
   }
 
-  // A profile of a 600-s test on the first card, on `interface` (1 the PCI card), written as `name`.
-  static void WriteProfile(const std::string& name, float interface = 1.0f) {
+  // A profile of a 600-s test on `interface` (1 the PCI card) with `channels` (Params(120): 1
+  // eight on the first card, 2 sixteen on both) and channel 1's current source as `sourceOn`,
+  // written as `name`.
+  static void WriteProfile(const std::string& name, float interface = 1.0f, float channels = 1.0f,
+                           bool sourceOn = false) {
     ScriptedDialogs boxes;
     testing::RecordingRandomForms forms;
     FixedClock fixed;
@@ -106,17 +175,18 @@ class RandomCardTest : public ::testing::Test, public testing::WorkFolder {
     RandomContext profile{RandomPorts{boxes, forms, fixed, chance}};
     SetDefaultParameters(profile);
     profile.Params(kParamTestDuration) = 600;
-    profile.Params(kParamActiveChannels) = 1;
+    profile.Params(kParamActiveChannels) = channels;
     profile.Params(kParamInterface) = interface;
+    profile.Params(CurrentSourceIndex(1)) = sourceOn ? 2.0f : 1.0f;
     SeqWriter out(name);
     ASSERT_TRUE(RunStep(boxes, [&](Step& step) { WriteProfileRecord(out, RandomProfileRecord(profile), step); }));
     out.Commit();
   }
 
   // The default profile; the program started on it.
-  void Launch(int cards) {
-    UseSim({.cards = cards});
-    WriteProfile(kDefaultProfileName);
+  void Launch(int cards, float channels = 1.0f, bool icp = false) {
+    UseSim({.cards = cards, .icp = icp});
+    WriteProfile(kDefaultProfileName, 1.0f, channels);
     program_ = std::make_unique<RandomProgram>(dialogs, clock, &random_);
     program_->RunStartUp();
     Window().UpdateTimer().stop();
@@ -190,6 +260,69 @@ TEST_P(RandomCardCommandTest, EndsTheTestWithTheDriveAtZeroOnTheCard) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, RandomCardCommandTest, ::testing::ValuesIn(kRandomCommands), testing::CaseName());
 
+// Checks the boxes `shown` after a failure of the second card: one at least, each with the first
+// card at drive 0, and the failure on card 1 in the log from `from` on.
+template <class Box>
+void ExpectDriveOffAtTheBoxes(const std::vector<Box>& shown, const std::vector<std::string>& log, std::size_t from,
+                              const SecondCardFailure& failure) {
+  EXPECT_NE(FailedCallOnSecondCard(log, from, failure.fail), std::string::npos) << "the second card never failed";
+  ASSERT_FALSE(shown.empty()) << "no box named the failure";
+  for (const Box& box : shown) EXPECT_EQ(box.driveWord, 0) << "the first card drives behind: " << box.text;
+}
+
+const SecondCardFailure kRandomSecondCardFailures[] = {
+    {"Read", "daqAdcTransferBufData@1:5:1"},
+    {"TransferStatus", "daqAdcTransferGetStat@1:5:1"},
+    {"ArmAtAStartDuringTheTest", "daqAdcArm@1:5:1", "mnuRunStart"},
+    {"CurrentSourceWrite", "daqIOWrite@1:5:1", "mnuInputsCurrent(8)"},
+};
+
+class RandomSecondCardTest : public RandomCardTest, public ::testing::WithParamInterface<SecondCardFailure> {};
+
+TEST_P(RandomSecondCardTest, TheBoxComesWithTheDrivingCardAtZero) {
+  Launch(2, 2.0f);
+  RunAtFullLevel();
+  ASSERT_GT(LastWordOf(LogSince(SimLog(), 0)), 0) << "the shaker was never driven";
+  const std::size_t before = SimLog().size();
+  shown.clear();
+  testing::SetSimulatedFailures(GetParam().fail);
+  if (GetParam().item) Click(GetParam().item);
+  for (int tick = 0; tick < 4; ++tick) Tick();
+  ExpectDriveOffAtTheBoxes(shown, SimLog(), before, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RandomSecondCardTest, ::testing::ValuesIn(kRandomSecondCardFailures),
+                         testing::CaseName());
+
+const SetUpPath kRandomSetUps[] = {
+    {"MasterAddress", "mnuSystemAddressMaster", "0"},
+    {"SlaveAddress", "mnuSystemAddressSlave", "1"},
+    {"DemoRoutineOnThenOff", "mnuTestDemo", nullptr, "mnuTestDemo"},
+    {"OpenedProfile", "mnuFileOpenProfile", nullptr, nullptr, "sixteen.prf"},
+};
+
+class RandomSetUpTest : public RandomCardTest, public ::testing::WithParamInterface<SetUpPath> {};
+
+TEST_P(RandomSetUpTest, EachCardHoldsTheCurrentSourcesTheMenuShows) {
+  Launch(2, 2.0f, true);
+  WriteProfile("sixteen.prf", 1.0f, 2.0f, true);
+  TakeSetUpPath(*this, dialogs, GetParam());
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  EXPECT_EQ(CardCurrentSources(SimLog()), MenuCurrentSources(Window()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RandomSetUpTest, ::testing::ValuesIn(kRandomSetUps), testing::CaseName());
+
+// Four and eight channels share the card's set-up: a change between them leaves it standing.
+TEST_F(RandomCardTest, AStartAfterFourChannelsRunsOnTheSameSetUp) {
+  Launch(1);
+  Click("mnuSystemActiveChannels4");
+  shown.clear();
+  Click("mnuRunStart");
+  EXPECT_EQ(Ctx().state.run.Running, 1.0f);
+  EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
 // A profile whose computer interface is not the PCI card, opened while a test drives the card:
 // the card is let go of at drive 0 while the settings in force still say it is driven.
 TEST_F(RandomCardTest, AProfileOfAnotherInterfaceLetsGoOfTheCardAtDriveZero) {
@@ -213,12 +346,20 @@ TEST_F(RandomCardTest, AProfileOfAnotherInterfaceLetsGoOfTheCardAtDriveZero) {
 class SineCardTest : public testing::SineProgramTest {
  public:
   void Click(const char* item) { Trigger(item); }
-  void LaunchOnCard(int cards) {
-    UseSim({.cards = cards});
-    WriteDefaultProfile([](SineContext& ctx) { ctx.Params(kSineActiveChannels) = 1; });
+  void LaunchOnCard(int cards, float channels = 1.0f, bool icp = false) {
+    UseSim({.cards = cards, .icp = icp});
+    WriteDefaultProfile([channels](SineContext& ctx) { ctx.Params(kSineActiveChannels) = channels; });
     Launch();
     ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
   }
+  // Each message box from now on, with the drive word on card 0 as it was shown.
+  std::vector<BoxAtDriveWord>& WatchBoxes() {
+    static_cast<ScriptedDialogs&>(dialogs).onMessage = [this](const ShownMessageBox& box) {
+      shown.push_back({box.text, LastWordOf(LogSince(SimLog(), 0))});
+    };
+    return shown;
+  }
+  std::vector<BoxAtDriveWord> shown;
   // Servo On and Sweep Run, then passes until the drive has come up.
   void Sweep() {
     Click("mnuRunServoOn");
@@ -266,6 +407,50 @@ TEST_P(SineCardCommandTest, EndsTheTestWithTheDriveAtZeroOnTheCard) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, SineCardCommandTest, ::testing::ValuesIn(kSineCommands), testing::CaseName());
 
+const SecondCardFailure kSineSecondCardFailures[] = {
+    {"Read", "daqAdcTransferBufData@1:5:1"},
+    {"TransferStatus", "daqAdcTransferGetStat@1:5:1"},
+    {"ArmAtASetUpForASensitivity", "daqAdcArm@1:5:1", "mnuInputsSens(0)", "10"},
+    {"CurrentSourceWrite", "daqIOWrite@1:5:1", "mnuInputsCurrent(8)"},
+};
+
+class SineSecondCardTest : public SineCardTest, public ::testing::WithParamInterface<SecondCardFailure> {};
+
+TEST_P(SineSecondCardTest, TheBoxComesWithTheDrivingCardAtZero) {
+  LaunchOnCard(2, 2.0f);
+  Sweep();
+  ASSERT_GT(LastAmplitudeWord(), 0) << "the shaker was never driven";
+  const std::size_t before = SimLog().size();
+  WatchBoxes();
+  testing::SetSimulatedFailures(GetParam().fail);
+  if (GetParam().answer) dialogs.QueueInput(GetParam().answer);
+  if (GetParam().item) Click(GetParam().item);
+  for (int pass = 0; pass < 6; ++pass) Pass();
+  ExpectDriveOffAtTheBoxes(shown, SimLog(), before, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SineSecondCardTest, ::testing::ValuesIn(kSineSecondCardFailures),
+                         testing::CaseName());
+
+const SetUpPath kSineSetUps[] = {
+    {"MasterAddress", "mnuSystemAddressMaster", "0"},
+    {"DemoRoutineOnThenOff", "mnuRunDemo", nullptr, "mnuRunDemo"},
+    {"InputSensitivity", "mnuInputsSens(0)", "10"},
+    {"OpenedProfile", "mnuFileOpenProfile", nullptr, nullptr, "QorFileS.000"},
+};
+
+class SineSetUpTest : public SineCardTest, public ::testing::WithParamInterface<SetUpPath> {};
+
+TEST_P(SineSetUpTest, EachCardHoldsTheCurrentSourcesTheMenuShows) {
+  LaunchOnCard(2, 2.0f, true);
+  TakeSetUpPath(*this, dialogs, GetParam());
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  EXPECT_EQ(CardCurrentSources(SimLog()), MenuCurrentSources(Frm()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SineSetUpTest, ::testing::ValuesIn(kSineSetUps), testing::CaseName());
+
+
 // Demo Routine on during a sweep ends the test once: by its own abort, and not again as the
 // card is let go of.
 TEST_F(SineCardTest, DemoRoutineOnEndsTheTestOnce) {
@@ -281,12 +466,13 @@ TEST_F(SineCardTest, DemoRoutineOnEndsTheTestOnce) {
 
 class ShockCardTest : public testing::ShockProgramTest {
  public:
-  void LaunchOnCard(int cards) {
-    UseSimCard({.cards = cards});
-    WriteDefaultProfile({.pulses = 40});
+  void LaunchOnCard(int cards, int channels = 1, bool icp = false) {
+    UseSimCard({.cards = cards, .icp = icp});
+    WriteDefaultProfile({.pulses = 40, .channels = channels, .pretestDb = kPretestDb});
     Launch();
-    ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
   }
+  static constexpr float kPretestDb = 10;
+  static constexpr int kShockPretestSetting = 16;  // Params index of the pretest level
   void Click(const char* item) { Window().findChild<QAction*>(item)->trigger(); }
   // Equalized, then a full-level sequence with its first pulses fired.
   void RunSequence() {
@@ -307,6 +493,7 @@ class ShockCardCommandTest : public ShockCardTest, public ::testing::WithParamIn
 TEST_P(ShockCardCommandTest, EndsTheSequenceWithTheDriveAtZeroOnTheCard) {
   const CardCommand& command = GetParam();
   LaunchOnCard(command.cards);
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
   if (command.demoTest) Click("mnuTestDemo");
   RunSequence();
   const std::size_t before = SimLog().size();
@@ -328,6 +515,71 @@ TEST_P(ShockCardCommandTest, EndsTheSequenceWithTheDriveAtZeroOnTheCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ShockCardCommandTest, ::testing::ValuesIn(kShockCommands), testing::CaseName());
+
+const SecondCardFailure kShockSecondCardFailures[] = {
+    {"Arm", "daqAdcArm@1:5:1"},
+    {"SetUpPortWrite", "daqIOWrite@1:5:1"},
+    {"Read", "daqAdcTransferBufData@1:5:1"},
+};
+
+class ShockSecondCardTest : public ShockCardTest, public ::testing::WithParamInterface<SecondCardFailure> {};
+
+TEST_P(ShockSecondCardTest, TheBoxComesWithTheDrivingCardAtZeroAndItsOutputsStopped) {
+  LaunchOnCard(2, 2);
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  RunSequence();
+  ASSERT_GT(LastDriveWord(), 0) << "the shaker was never driven";
+  const std::size_t before = SimLog().size();
+  shown.clear();
+  testing::SetSimulatedFailures(GetParam().fail);
+  for (int pulse = 0; pulse < 3; ++pulse) Repeat();
+  const std::vector<std::string> log = SimLog();
+  ExpectDriveOffAtTheBoxes(shown, log, before, GetParam());
+  EXPECT_FALSE(Running());
+  const std::size_t failed = FailedCallOnSecondCard(log, before, GetParam().fail);
+  const auto disarmed = std::find_if(log.begin() + static_cast<long>(std::min(failed, log.size())), log.end(),
+                                     [](const std::string& line) { return line.rfind("daqDacWaveDisarm 0", 0) == 0; });
+  EXPECT_NE(disarmed, log.end()) << "the first card stayed armed for its pulse";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ShockSecondCardTest, ::testing::ValuesIn(kShockSecondCardFailures),
+                         testing::CaseName());
+
+// The paths of Qor8Mok that set the cards up, from 16 channels (8 for the one that chooses 16).
+const SetUpPath kShockSetUps[] = {
+    {"MasterAddress", "mnuSystemAddressMaster", "0"},
+    {"SixteenChannels", "mnuSystemActiveChannels16"},
+    {"TriangleShape", "mnuShockShapeTriangle"},
+    {"DemoRoutineOnThenOff", "mnuTestDemo", nullptr, "mnuTestDemo"},
+    {"OpenedProfile", "mnuFileOpenProfile", nullptr, nullptr, "QorFileC.000"},
+};
+
+class ShockSetUpTest : public ShockCardTest, public ::testing::WithParamInterface<SetUpPath> {};
+
+TEST_P(ShockSetUpTest, EachCardHoldsTheCurrentSourcesTheMenuShowsAndThePretestLevelStands) {
+  const SetUpPath& path = GetParam();
+  LaunchOnCard(2, std::string(path.item) == "mnuSystemActiveChannels16" ? 1 : 2, true);
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  EXPECT_EQ(Ctx().Params(kShockPretestSetting), kPretestDb) << "the start-up replaced the saved pretest level";
+  TakeSetUpPath(*this, dialogs, path);
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  EXPECT_EQ(CardCurrentSources(SimLog()), MenuCurrentSources(Window()));
+  EXPECT_EQ(Ctx().Params(kShockPretestSetting), kPretestDb) << "the set-up replaced the pretest level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ShockSetUpTest, ::testing::ValuesIn(kShockSetUps), testing::CaseName());
+
+// A second card that does not answer when 16 channels are chosen: its own box, and the menu
+// shows the demo mode the program went into.
+TEST_F(ShockCardTest, AMissingSecondCardIsNamedAndDemoModeShows) {
+  LaunchOnCard(1);
+  shown.clear();
+  Click("mnuSystemActiveChannels16");
+  EXPECT_EQ(Ctx().state.run.DemoMode, 1.0f);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, " Second Daq1000 installed, but not connected to computer or not turned on!");
+  EXPECT_TRUE(Window().Checked("mnuTestDemo"));
+}
 
 }  // namespace
 }  // namespace qor8

@@ -59,9 +59,9 @@ TEST_F(ClosedLoopSmokeTest, ToneComesBackOnChannelOneAtTheDriveLevelsScale) {
     SendDriveLevel(ctx, driveLevel, 1.0f);
     DaqAdcTransferStopChecked(Board, Board.BoardHandle);
     DaqAdcDisarmChecked(Board, Board.BoardHandle);
-    RearmAcquisition(ctx);
-    ReadScans(ctx);  // settling
-    ReadScans(ctx);
+    RearmAcquisition(ctx, Board.MasterHandle);
+    ReadScans(ctx, Board.MasterHandle);  // settling
+    ReadScans(ctx, Board.MasterHandle);
     ASSERT_TRUE(dialogs.messages.empty());
     const double volts = kToneCounts / 32768.0 * daqx_sim::kDacFullScaleVolts * (driveLevel * 4 / 4000.0);
     const double expected = volts * daqx_sim::kTableGPerVolt;

@@ -32,6 +32,8 @@ inline constexpr int kFullDriveWord = 4000;  // the attenuator word at the highe
 struct ShockProfileChoices {
   int pulses = 3;
   bool remoteInputs = false;  // P(23) = 1: port C polled
+  int channels = 1;           // P(120): 0 four, 1 eight, 2 sixteen input channels
+  float pretestDb = 6;        // P(16)
 };
 
 class ShockProgramTest : public ::testing::Test, public WorkFolder {
@@ -82,6 +84,8 @@ class ShockProgramTest : public ::testing::Test, public WorkFolder {
     p(6) = 0.5f;
     p(7) = static_cast<float>(choices.pulses);
     p(23) = choices.remoteInputs ? 1.0f : 0.0f;
+    p(16) = choices.pretestDb;
+    p(120) = static_cast<float>(choices.channels);
     p(30) = 1;  // mailbox
     p(34) = 1;  // Auto Save Report
     p(60) = 1;  // Auto Export Data

@@ -21,7 +21,7 @@ namespace qor8 {
 namespace {
 
 // Outputs at mid-scale, 8 channels, 1024-scan blocks at 10240 scans/s, gain code 0.
-constexpr AcquisitionSettings kOscillatorAcquisition{10240.0f, 8192, 8, 1024, 10240.0f, 0.0f, 3.0f, 20.0f, 0};
+constexpr AcquisitionSettings kOscillatorAcquisition{10240.0f, 8192, 8, 1024, 10240.0f, 0.0f, 3.0f, 0};
 constexpr double kCountsPerG = daqx_sim::kAccelMvPerG * daqx_sim::kCountsPerMv;  // at gain code 0
 
 class SimOscillatorTest : public testing::BoardTest {
@@ -32,23 +32,18 @@ class SimOscillatorTest : public testing::BoardTest {
     ConfigureAcquisition(ctx, kOscillatorAcquisition);
     OpenBoards(ctx);
     ASSERT_EQ(DemoMode, 0.0f);
-    for (std::int32_t h : {Board.SlaveHandle, Board.MasterHandle}) {
-      Board.BoardHandle = h;
-      InitBoard(ctx);
-    }
+    for (std::int32_t h : {Board.SlaveHandle, Board.MasterHandle}) InitBoard(ctx, h);
   }
 
   // Frequency word and attenuator word to the first card.
   void Play(float word, std::int16_t attenuator) {
-    WriteSerial16(ctx, word);
-    WriteSerial24(ctx, 0, attenuator);
+    WriteSerial16(ctx, Board.MasterHandle, word);
+    WriteSerial24(ctx, Board.MasterHandle, 0, attenuator);
   }
 
   // Largest magnitude of input `channel` (1-8) in the next block of card `h`.
   double Peak(std::int32_t h, int channel) {
-    Board.BoardHandle = h;
-    ReadScans(ctx);
-    Board.BoardHandle = Board.MasterHandle;
+    ReadScans(ctx, h);
     double peak = 0;
     for (int s = 0; s < Board.ScanCount; ++s) peak = std::max(peak, std::fabs(Board.AdcBuffer(s * 8 + channel - 1)));
     return peak;
@@ -84,11 +79,10 @@ TEST_F(SimOscillatorTest, WordSetsFrequencyAndHighWordSetsLevel) {
 
 TEST_F(SimOscillatorTest, SignalRunsOnAcrossBlocksAtTheWordsFrequency) {
   Play(819, 400);  // 99.976 Hz, 10 g
-  Board.BoardHandle = Board.MasterHandle;
-  ReadScans(ctx);
+  ReadScans(ctx, Board.MasterHandle);
   const int last = Board.ScanCount - 1;
   const double a = Board.AdcBuffer(last * 8), b = Board.AdcBuffer((last - 1) * 8);
-  ReadScans(ctx);
+  ReadScans(ctx, Board.MasterHandle);
   const double next = Board.AdcBuffer(0);
   // A sine sampled evenly: x[n+1] = 2 cos(w) x[n] - x[n-1], across the block boundary too.
   const double w = 2 * std::numbers::pi * (819 / 8.192) / 10240.0;

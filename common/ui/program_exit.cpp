@@ -21,24 +21,15 @@ bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit) {
   return dialogs.MessageBox(exit.question, {}, Buttons::YesNo, Icon::Critical) == Answer::Yes;
 }
 
-void SwitchOffCard(BoardContext& board, std::int16_t portB, bool zeroDrive) {
+void SwitchOffCard(BoardContext& board, std::int32_t card, std::int16_t portB, bool zeroDrive) {
   // Guarded writes: a failure of one register still lets the next be written.
-  if (zeroDrive) RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
-  RunBoardStep(board, [&] { WriteSerial8(board, 0); });
-  RunBoardStep(board, [&] { WritePort(board, kPortB, portB); });
+  if (zeroDrive) RunBoardStep(board, [&] { WriteSerial24(board, card, 0, 0); });
+  RunBoardStep(board, [&] { WriteSerial8(board, card, 0); });
+  if (portB >= 0) RunBoardStep(board, [&] { WritePort(board, card, kPortB, portB); });
 }
 
 void RestOpenCards(BoardContext& board) {
-  BoardState& b = board.Board;
-  auto rest = [&](std::int32_t handle) {
-    if (handle < 0) return;
-    b.BoardHandle = handle;
-    RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
-    RunBoardStep(board, [&] { WriteSerial8(board, 0); });
-  };
-  rest(b.MasterHandle);
-  if (b.SlaveBoardFlag == 1) rest(b.SlaveHandle);
-  b.BoardHandle = b.MasterHandle;
+  ForEachCardInUse(board.Board, [&](std::int32_t card) { SwitchOffCard(board, card, kNoPortB, true); });
 }
 
 void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& exit) {
@@ -47,12 +38,9 @@ void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& e
   BoardState& b = board.Board;
   const bool restInDemo = exit.restInDemoWhileOpen && b.MasterHandle >= 0;
   if ((board.DemoMode == 1.0f && !restInDemo) || board.Params(65) != kPciInterface) return;
-  SwitchOffCard(board, exit.masterPortB, exit.zeroDriveRegister);
-  if (b.SlaveBoardFlag == 1) {
-    b.BoardHandle = b.SlaveHandle;
-    SwitchOffCard(board, exit.slavePortB, exit.zeroDriveRegister);
-    b.BoardHandle = b.MasterHandle;
-  }
+  ForEachCardInUse(b, [&](std::int32_t card) {
+    SwitchOffCard(board, card, card == b.MasterHandle ? exit.masterPortB : exit.slavePortB, exit.zeroDriveRegister);
+  });
 }
 
 }  // namespace qor8

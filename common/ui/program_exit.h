@@ -31,20 +31,23 @@ bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit);
 // outside demo mode (or, when asked, in demo mode while the first card is open), on the first
 // card and, with
 // SlaveBoardFlag = 1, on the second card: the drive register 0 (when asked), WriteSerial8(0)
-// and port B; BoardHandle is the first card again afterwards. A failing step is
+// and port B. A failing step is
 // reported (a board failure in the "Error!" box, any other in the standard error box) and
 // the next step still runs, so a fault never leaves a card's sources switched on. The caller
 // ends the program afterwards.
 void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& exit);
 
-// The current sources off and the port-B code on the card BoardHandle names, after both
+// A port-B code that SwitchOffCard leaves unwritten.
+inline constexpr std::int16_t kNoPortB = -1;
+
+// The current sources off and the port-B code (unless kNoPortB) on `card`, after both
 // drive-register words 0 when `zeroDrive`; each write is guarded on its own (a failure shows
 // the board error box), so one failing write never skips the next.
-void SwitchOffCard(BoardContext& board, std::int16_t portB, bool zeroDrive = false);
+void SwitchOffCard(BoardContext& board, std::int32_t card, std::int16_t portB, bool zeroDrive = false);
 
 // Drive-register words 0, then the current sources off, on every open card in use (the first
 // card, then the second with SlaveBoardFlag = 1), whatever the demo flag says; each write
-// guarded on its own. BoardHandle is the first card again afterwards.
+// guarded on its own.
 void RestOpenCards(BoardContext& board);
 
 }  // namespace qor8

@@ -56,7 +56,7 @@ template <class... Args>
 std::int32_t Enter(const char* routine, std::int32_t handle, Card*& card, const Args&... args) {
   Sim& sim = State();
   sim.log.Call(routine, std::to_string(handle), args...);
-  if (const std::int32_t code = sim.fails.Next(routine)) return Done(code);
+  if (const std::int32_t code = sim.fails.Next(routine, handle)) return Done(code);
   card = nullptr;
   if (handle < 0 || handle > 1 || !sim.cards[handle].open) return Done(kErrBadHandle);
   card = &sim.cards[handle];
@@ -101,6 +101,8 @@ extern "C" {
 void daqxSimReset() { ResetSim(State()); }
 
 void daqxSimSetPortC(int value) { State().config.portC = value & 0xFF; }
+
+void daqxSimSetFailures(const char* rules) { State().fails.Reset(ParseFailRules(rules ? rules : "")); }
 
 void daqxSimHoldBlocks(int hold) { State().holdBlocks = hold != 0; }
 

@@ -9,7 +9,7 @@ namespace qor8::daqx_sim {
 // ---- Environment (read at the first driver call and by daqxSimReset) ------------------------
 inline constexpr const char* kEnvCards = "DAQX_SIM_CARDS";  // cards that answer: 0, 1 or 2 (default 2)
 inline constexpr const char* kEnvPortC = "DAQX_SIM_PORTC";  // value read on port C, active-low remote inputs (default 255)
-inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n],...": the n-th call (default every call) returns code
+inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n],...": the n-th call (default every call) returns code; "routine@card" counts that card's calls only
 inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
 inline constexpr const char* kEnvIcp = "DAQX_SIM_ICP";      // "1": accelerometers need their current source (default: self-powered)
 inline constexpr const char* kEnvGainStep = "DAQX_SIM_GAIN_STEP";  // "seconds:factor": the rig's gain is multiplied by factor once the input has run that long since its last arm (default: no step)
@@ -134,3 +134,7 @@ extern "C" void daqxSimHoldBlocks(int hold);
 // Test hook, not used by the board layer: the value read on port C from now on (a remote
 // input pressed or released while a program runs); the cards keep their state.
 extern "C" void daqxSimSetPortC(int value);
+// Test hook, not used by the board layer: the failures to inject from now on, written as
+// DAQX_SIM_FAIL, each call counted from now (a failure in the middle of a test); the cards keep
+// their state.
+extern "C" void daqxSimSetFailures(const char* rules);

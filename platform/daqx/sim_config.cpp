@@ -77,14 +77,22 @@ void FailureInjector::Reset(std::vector<FailRule> rules) {
   calls_.clear();
 }
 
-std::int32_t FailureInjector::Next(std::string_view routine) {
+int FailureInjector::Count(const std::string& key) {
+  auto found = calls_.find(key);
+  if (found == calls_.end()) found = calls_.emplace(key, 0).first;
+  return ++found->second;
+}
+
+std::int32_t FailureInjector::Next(std::string_view routine, std::int32_t card) {
   // Without rules nothing is counted, so a plain run allocates nothing per call.
   if (rules_.empty()) return 0;
-  auto found = calls_.find(routine);
-  if (found == calls_.end()) found = calls_.emplace(std::string(routine), 0).first;
-  const int call = ++found->second;
+  const std::string name(routine);
+  const int call = Count(name);
+  const std::string onCard = card >= 0 ? name + "@" + std::to_string(card) : std::string();
+  const int callOnCard = card >= 0 ? Count(onCard) : 0;
   for (const FailRule& rule : rules_) {
-    if (rule.routine == routine && (rule.nth == 0 || rule.nth == call)) return rule.code;
+    if (rule.routine == name && (rule.nth == 0 || rule.nth == call)) return rule.code;
+    if (card >= 0 && rule.routine == onCard && (rule.nth == 0 || rule.nth == callOnCard)) return rule.code;
   }
   return 0;
 }

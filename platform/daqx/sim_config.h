@@ -12,6 +12,7 @@
 namespace qor8::daqx_sim {
 
 // One entry of DAQX_SIM_FAIL: the call number `nth` (0 = every call) of `routine` returns `code`.
+// A routine written "name@card" counts and fails only the calls on that card.
 struct FailRule {
   std::string routine;
   std::int32_t code = 0;
@@ -48,9 +49,11 @@ std::vector<FailRule> ParseFailRules(const std::string& text);
 class FailureInjector {
  public:
   void Reset(std::vector<FailRule> rules);
-  std::int32_t Next(std::string_view routine);
+  // `card`: the handle the call names; -1 for a call that names none.
+  std::int32_t Next(std::string_view routine, std::int32_t card = -1);
 
  private:
+  int Count(const std::string& key);
   std::vector<FailRule> rules_;
   std::map<std::string, int, std::less<>> calls_;
 };

@@ -24,18 +24,9 @@ constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f
 
 bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
 
-bool ReadBlock(RandomContext& ctx) {
+bool ReadBlock(RandomContext& ctx, std::int32_t card) {
   BoardContext board = ctx.Board();
-  return ReadScans(board);
-}
-
-// The second card's block lands in the same buffer; channels 1 to 8 have used the first.
-bool ReadSecondCardBlock(RandomContext& ctx) {
-  BoardState& b = ctx.board;
-  b.BoardHandle = b.SlaveHandle;
-  const bool read = ReadBlock(ctx);
-  b.BoardHandle = b.MasterHandle;
-  return read;
+  return ReadScans(board, card);
 }
 
 // Counts per g of channel k; a scale not yet computed counts as 1, the floor the gain
@@ -132,8 +123,9 @@ int MeasureChannels(RandomContext& ctx) {
   for (int k = 1; k <= 16; ++k) {
     if (k >= 5 && k <= 8 && b.EightChannelFlag != 1) continue;
     if (k >= 9 && b.SlaveBoardFlag != 1) continue;
-    if (k == 1 && OnPciCard(ctx) && !ReadBlock(ctx)) return k;
-    if (k == 9 && !ReadSecondCardBlock(ctx)) return k;
+    if (k == 1 && OnPciCard(ctx) && !ReadBlock(ctx, ctx.board.MasterHandle)) return k;
+    // The second card's block lands in the same buffer; channels 1 to 8 have used the first.
+    if (k == 9 && !ReadBlock(ctx, ctx.board.SlaveHandle)) return k;
     AnalyzeChannel(ctx, k);
   }
   return 0;

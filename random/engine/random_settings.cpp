@@ -25,7 +25,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {13, "correction rate: 1 Slow, 2 Normal, 3 Fast", 2, true, SettingKind::kChoice, 1, 3, false},
     {14, "full-test transition, dB from the pretest target", 2, true, SettingKind::kValue, 0, kUnbounded, false},
     {15, "PCI card address of the master card (stored only)", 0, true, SettingKind::kStored, -kUnbounded, kUnbounded, true},
-    {16, "no meaning here; the hardware start-up stores 5", 10, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
+    {16, "no meaning here", 10, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {17, "maximum system acceleration, g peak (Metric m/s^2); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
     {18, "maximum system displacement, mils pk-pk (Metric mm pk-pk); any positive value", 1000, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
     {19, "maximum system velocity, in/s peak (Metric cm/s peak); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
@@ -233,7 +233,6 @@ class ContextDefaultsPort : public DefaultsPort {
  public:
   explicit ContextDefaultsPort(RandomContext& ctx) : ctx_(ctx) {}
   void SetBoardStartValues(const BoardStartValues& values) override {
-    ctx_.board.CurrentSourceByte = values.CurrentSourceByte;
     ctx_.board.PortBValue = values.PortBValue;
     ctx_.board.SlaveBoardFlag = static_cast<std::int16_t>(values.SlaveBoardFlag);
   }

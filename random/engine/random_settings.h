@@ -82,7 +82,6 @@ int ResponseShownParam(int channel);  // channels 1-8
 
 // Start values of the board state that the defaults set (the board layer owns them).
 struct BoardStartValues {
-  std::int16_t CurrentSourceByte = 0;
   std::int16_t PortBValue = 5;
   float SlaveBoardFlag = 0;
 };

@@ -30,7 +30,7 @@ class RecordingPort : public DefaultsPort {
     caption = code;
     calls.push_back("caption");
   }
-  BoardStartValues board{-1, -1, -1};
+  BoardStartValues board{-1, -1};
   std::int16_t caption = -1;
   std::vector<std::string> calls;
 };
@@ -99,7 +99,6 @@ TEST_F(Defaults, ModuleValuesAndPorts) {
   EXPECT_EQ(state->testClock.StartDate, 45000.0);
   EXPECT_EQ(state->display.SavedPrinterOrientation, 2);
   EXPECT_EQ(port.board.PortBValue, 5);
-  EXPECT_EQ(port.board.CurrentSourceByte, 0);
   EXPECT_EQ(port.board.SlaveBoardFlag, 0);
   EXPECT_EQ(port.caption, 9);
   EXPECT_EQ(port.calls.back(), "caption");

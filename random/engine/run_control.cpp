@@ -53,32 +53,29 @@ bool DrivesCard(const RandomContext& ctx) {
   return ctx.state.run.DemoMode == 0.0f && ctx.Params(kParamInterface) == 1.0f;
 }
 
-// Stops and disarms the input of the card BoardHandle and arms it again. A failure of the stop
-// or the disarm is shown in the board's error box; the re-arm reports its own and gives false.
-bool RearmCard(RandomContext& ctx) {
+// Stops and disarms the input of `card` and arms it again. A failure of the stop or the disarm
+// is shown in the board's error box; the re-arm reports its own and gives false.
+bool RearmCard(RandomContext& ctx, std::int32_t card) {
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
-  RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
-  RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
-  return RearmAcquisition(board);
+  RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, card); });
+  RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, card); });
+  return RearmAcquisition(board, card);
 }
 
 // Only START arms an input again (after a failed arm, a failed set-up or a recording): a test
 // taken up on an unarmed input would drive the shaker with nothing measured.
 bool InputsArmedForTest(const RandomContext& ctx) { return !DrivesCard(ctx) || ctx.board.InputsArmed; }
 
-// False when an input could not be armed again (its box was shown).
+// False when an input could not be armed again (its box was shown); the cards after it are
+// left alone.
 bool RearmCards(RandomContext& ctx) {
   // Only a card that the start-up opened is touched.
   if (!DrivesCard(ctx)) return true;
   BoardState& b = ctx.board;
   b.InputsArmed = false;
-  bool armed = RearmCard(ctx);
-  if (armed && b.SlaveBoardFlag == 1) {
-    b.BoardHandle = b.SlaveHandle;
-    armed = RearmCard(ctx);
-    b.BoardHandle = b.MasterHandle;
-  }
+  bool armed = true;
+  ForEachCardInUse(b, [&](std::int32_t card) { armed = armed && RearmCard(ctx, card); });
   b.InputsArmed = armed;
   return armed;
 }

@@ -45,18 +45,6 @@ void FillOutputBuffers(ShockContext& ctx) {
   }
 }
 
-// The card (or both) set up and fired; false when a set-up step, the firing or the read failed.
-// A set-up that failed fires nothing.
-bool FireOnCards(ShockContext& ctx) {
-  BoardState& b = ctx.board;
-  if (!InitBoardMaster(ctx)) return false;
-  if (b.SlaveBoardFlag != 1) return FirePulse(ctx);
-  b.BoardHandle = b.SlaveHandle;
-  const bool read = InitBoardSlave(ctx) && FirePulseBothBoards(ctx);
-  b.BoardHandle = b.MasterHandle;
-  return read;
-}
-
 void CopyBlocks(ShockContext& ctx) {
   PulseMeasurement& p = ctx.state.pulse;
   for (int i = 0; i <= 8 * 1023; ++i) p.ScanData(i) = ctx.board.AdcBuffer(i);
@@ -136,12 +124,12 @@ bool SendDriveLevel(ShockContext& ctx) {
     // Outside a pulse the register stands at 0, in demo mode too while a card is open and a
     // word may stand on it (demo mode chosen during a run leaves the run's word behind).
     const bool wordStands = b.DacWordA != 0 || b.DacWordB != 0;
-    if (b.BoardHandle < 0 || (Demo(ctx) && !wordStands)) return true;
+    if (DrivingCard(b) < 0 || (Demo(ctx) && !wordStands)) return true;
     b.DacWordA = 0;
   }
   b.DacWordB = 0;
   BoardContext board = ctx.Board();
-  return RunBoardStep(board, [&] { WriteSerial24(board, b.DacWordA, b.DacWordB); });
+  return RunBoardStep(board, [&] { WriteSerial24(board, DrivingCard(b), b.DacWordA, b.DacWordB); });
 }
 
 }  // namespace qor8

@@ -28,7 +28,7 @@ void AbortTest(ShockContext& ctx) {
     BoardState& b = ctx.board;
     b.DacWordA = b.DacWordB = 0;
     BoardContext board = ctx.Board();
-    RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
+    RunBoardStep(board, [&] { ZeroDriveRegister(board); });
   }
   StopRun(ctx);
   if (!demo) ctx.display().RefreshPlot();
@@ -36,11 +36,11 @@ void AbortTest(ShockContext& ctx) {
 
 void DriveOffForBox(ShockContext& ctx) {
   BoardState& b = ctx.board;
-  if (ctx.state.run.DemoMode == 1.0f || b.BoardHandle < 0) return;
+  if (ctx.state.run.DemoMode == 1.0f || DrivingCard(b) < 0) return;
   b.DacWordA = b.DacWordB = 0;
   // Without the guard: a failing write here must not call it again.
   BoardContext board{b, ctx.Params, ctx.state.run.DemoMode, ctx.dialogs, ctx.forms};
-  BoardStepFailure([&] { WriteSerial24(board, 0, 0); });
+  BoardStepFailure([&] { ZeroDriveRegister(board); });
 }
 
 void StopForFailureBox(ShockContext& ctx) {

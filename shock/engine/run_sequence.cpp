@@ -44,7 +44,7 @@ void DriveOff(ShockContext& ctx) {
   BoardState& b = ctx.board;
   b.DacWordA = b.DacWordB = 0;
   BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { WriteSerial24(board, 0, 0); });
+  RunBoardStep(board, [&] { ZeroDriveRegister(board); });
 }
 
 // The one pulse routine on the stack: a second call returns at once, and so does a call while

@@ -126,7 +126,7 @@ TEST_F(ShockSequenceTest, PretestPulsesLieTheSetDecibelsBelowTheTestLevel) {
   EXPECT_EQ(Phase(), "");
   StartPretest(ctx);
   timers.Advance(300);
-  EXPECT_FLOAT_EQ(ctx.state.run.PulseLevelFactor, static_cast<float>(1.0 / std::exp(0.115 * 5.0)));
+  EXPECT_FLOAT_EQ(ctx.state.run.PulseLevelFactor, static_cast<float>(1.0 / std::exp(0.115 * 6.0)));
   EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
   EXPECT_TRUE(forms.Checked("mnuViewResponse(0)"));
   EXPECT_FALSE(forms.Checked("mnuViewTest"));

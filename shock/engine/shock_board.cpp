@@ -29,7 +29,16 @@ std::int16_t* ZeroDriveBuffer() {
   return buffer.data();
 }
 
-bool InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
+// The current sources the settings give card `h`, written when the card may hold others (it was
+// opened anew, or the settings changed without their write): a pulse set-up then rewrites nothing.
+void HoldCurrentSources(BoardContext& board, std::int32_t h) {
+  const BoardState& b = board.Board;
+  const std::int16_t held = h == b.MasterHandle ? b.MasterCurrentSources : b.SlaveCurrentSources;
+  const std::int16_t wanted = CurrentSourcesFor(board, h);
+  if (held != wanted) WriteSerial8(board, h, wanted);
+}
+
+bool InitBoardFor(ShockContext& ctx, std::int32_t h, std::int16_t* adcBuffer) {
   if (ctx.state.run.DemoMode == 1.0f) return true;
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
@@ -39,13 +48,13 @@ bool InitBoardFor(ShockContext& ctx, std::int16_t* adcBuffer) {
   if (!measured) b.DacWordA = b.DacWordB = 0;
   std::int16_t* out0 = measured ? &b.OutputBuffer(0) : ZeroDriveBuffer();
   std::int16_t* out1 = measured ? &ctx.state.pulse.OutputBuffer2(0) : ZeroDriveBuffer();
-  SetDaqErrorMode(b, b.BoardHandle, kErrBoard);
+  SetDaqErrorMode(b, h, kErrBoard);
   return RunBoardStep(board, [&] {
-    const std::int32_t h = b.BoardHandle;
     SetBoardOptions(b, h);
     ProgramOutputs(b, h, 1, 1, out0, out1);
-    ProgramDigitalPorts(board, kShockPortB);
-    WriteSerial24(board, b.DacWordA, b.DacWordB);
+    ProgramDigitalPorts(board, h, kShockPortB);
+    HoldCurrentSources(board, h);
+    WriteSerial24(board, h, b.DacWordA, b.DacWordB);
     StartInput(b, h, 0, 1, adcBuffer);
   });
 }
@@ -103,18 +112,18 @@ void StartHardware(ShockContext& ctx) {
   BoardState& b = ctx.board;
   if (ctx.Params(kParamInterface) == 1.0f) {
     ConfigureAcquisition(ctx);
-    if (!SelectGainsAndOpenBoards(board)) return;
-    b.BoardHandle = b.MasterHandle;
+    if (!SelectGainsAndOpenBoards(board)) {
+      // No card answered, or not every card the channels need: the menu shows demo mode.
+      if (ctx.state.run.DemoMode == 1.0f) ctx.forms.SetChecked(kMnuTestDemo, true);
+      return;
+    }
     // A card whose set-up failed (its box shown) fires nothing.
-    const bool setUp = InitBoardMaster(ctx);
     const float channels = ctx.Params(kParamActiveChannels);
-    if (setUp && (channels == 0.0f || channels == 1.0f)) {
-      FirePulse(ctx);
-    } else if (channels == 2.0f) {
+    if (channels == 2.0f) {
       b.SlaveBoardFlag = 1;
-      b.BoardHandle = b.SlaveHandle;
-      if (setUp && InitBoardSlave(ctx)) FirePulseBothBoards(ctx);
-      b.BoardHandle = b.MasterHandle;
+      FireOnCards(ctx);
+    } else if ((channels == 0.0f || channels == 1.0f) && InitBoardMaster(ctx)) {
+      FirePulse(ctx);
     }
   }
   ctx.forms.ShowActiveChannelMenus();
@@ -130,14 +139,26 @@ void ConfigureAcquisition(ShockContext& ctx) {
   ctx.state.pulse.AdcBufferSlave.Fill(0);
 }
 
-bool InitBoardMaster(ShockContext& ctx) { return InitBoardFor(ctx, &ctx.board.AdcBuffer(0)); }
+bool InitBoardMaster(ShockContext& ctx) { return InitBoardFor(ctx, ctx.board.MasterHandle, &ctx.board.AdcBuffer(0)); }
 
-bool InitBoardSlave(ShockContext& ctx) { return InitBoardFor(ctx, &ctx.state.pulse.AdcBufferSlave(0)); }
+bool InitBoardSlave(ShockContext& ctx) {
+  return InitBoardFor(ctx, ctx.board.SlaveHandle, &ctx.state.pulse.AdcBufferSlave(0));
+}
+
+bool FireOnCards(ShockContext& ctx) {
+  BoardState& b = ctx.board;
+  if (!InitBoardMaster(ctx)) return false;
+  if (b.SlaveBoardFlag != 1) return FirePulse(ctx);
+  if (InitBoardSlave(ctx)) return FirePulseBothBoards(ctx);
+  // The first card stands armed for the pulse that does not come: its outputs and input stop.
+  DisarmAfterPulse(ctx, {b.MasterHandle}, false);
+  return false;
+}
 
 bool FirePulse(ShockContext& ctx) {
   BoardContext board = ctx.Board();
   BoardState& b = ctx.board;
-  const std::int32_t h = b.BoardHandle;
+  const std::int32_t h = b.MasterHandle;
   bool read = false;
   RunBoardStep(board, [&] {
     Trigger(b, h);

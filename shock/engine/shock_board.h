@@ -9,7 +9,7 @@
 namespace qor8 {
 
 // The shock controller's acquisition constants; the scan rate follows the rate code.
-inline constexpr AcquisitionSettings kShockAcquisition{5120.0f, kShockOutputLength, 8, 1024, 5120.0f, 0.0f, 3.0f, 5.0f, 2};
+inline constexpr AcquisitionSettings kShockAcquisition{5120.0f, kShockOutputLength, 8, 1024, 5120.0f, 0.0f, 3.0f, 2};
 
 // Port B of a card set for pulses.
 inline constexpr std::int16_t kShockPortB = 4;
@@ -39,20 +39,26 @@ class MeasuredPulseScope {
 // and the status panel. Demo mode returns before the cards and the menus.
 void StartHardware(ShockContext& ctx);
 
-// The constants (SampleRate = 1280 x 2^(P(13) - 1)), Params(16) := 5, DacWordA := DacWordB := 0,
+// The constants (SampleRate = 1280 x 2^(P(13) - 1)), DacWordA := DacWordB := 0,
 // the buffers refilled in place (OutputBuffer 32767, the slave's buffers 0), gains 2 and
 // scales 1000 for the nine scan entries. Touches no card.
 void ConfigureAcquisition(ShockContext& ctx);
 
-// Sets up the card BoardHandle for one pulse: both outputs playing their buffers once per
+// Sets up the first card (the second card) for one pulse: both outputs playing their buffers once per
 // software trigger, port B 4, the present drive words (inside a MeasuredPulseScope; else both
 // outputs play the zero-drive buffer, the drive words are set to 0 and sent), a block of
 // ScanCount scans started by the software trigger into AdcBuffer (master) or AdcBufferSlave
-// (slave). A failure ends it with one "Error!" box and gives false. Nothing in demo mode (true).
+// (slave), the current sources the settings give the card. A failure ends it with one
+// "Error!" box and gives false. Nothing in demo mode (true).
 bool InitBoardMaster(ShockContext& ctx);
 bool InitBoardSlave(ShockContext& ctx);
 
-// Fires one pulse on the card BoardHandle and reads its block into AdcBuffer; both cards
+// The first card (and the second with SlaveBoardFlag = 1) set up and one pulse fired on them;
+// false when a set-up step, the firing or the read failed. A set-up that failed fires nothing,
+// and a first card set up for a pulse that does not come is disarmed.
+bool FireOnCards(ShockContext& ctx);
+
+// Fires one pulse on the first card and reads its block into AdcBuffer; both cards
 // (master first) into AdcBuffer and AdcBufferSlave. The block must be in within
 // 2 x ScanCount / SampleRate + 1 s of the triggers, else an "Error!" box names the time-out.
 // After the triggers, outputs and inputs are disarmed on every path. Returns true when the

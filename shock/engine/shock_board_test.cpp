@@ -200,9 +200,7 @@ TEST_F(ShockBoardTest, TwoCardsScanEachWithItsOwnGainsAndFireMasterFirst) {
   BoardContext board = ctx.Board();
   SelectChannelGains(board);
   InitBoardMaster(ctx);
-  ctx.board.BoardHandle = ctx.board.SlaveHandle;
   InitBoardSlave(ctx);
-  ctx.board.BoardHandle = ctx.board.MasterHandle;
   const std::size_t before = Calls().size();
   EXPECT_TRUE(FirePulseBothBoards(ctx));
   EXPECT_TRUE(dialogs.messages.empty());
@@ -244,13 +242,13 @@ TEST_F(ShockBoardTest, SlaveBlockLinesUpWithTheMastersAfterItsShift) {
   EXPECT_EQ(p.ScanDataSlave(119), 0);
 }
 
-TEST_F(ShockBoardTest, HardwareStartUpSetsThePretestLevelAndTheRateFromTheCode) {
+TEST_F(ShockBoardTest, HardwareStartUpKeepsThePretestLevelAndSetsTheRateFromTheCode) {
   UseSim({.cards = 1});
   SetDefaultParameters(ctx);
   ctx.Params(kParamPretestDb) = 8;
   ctx.Params(kParamRateCode) = 4;
   StartHardware(ctx);
-  EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
+  EXPECT_EQ(ctx.Params(kParamPretestDb), 8.0f);
   EXPECT_EQ(ctx.board.SampleRate, 10240.0f);
   EXPECT_EQ(ctx.board.OutputBuffer(1120), 32767);
   EXPECT_EQ(ctx.state.pulse.OutputBuffer2(1120), 0);
@@ -266,7 +264,6 @@ TEST_F(ShockBoardTest, DemoHardwareStartUpTouchesNoCard) {
   SetDefaultParameters(ctx);
   ctx.state.run.DemoMode = 1;
   StartHardware(ctx);
-  EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
   EXPECT_EQ(ctx.board.ChannelScale(1), 16.0f * 13.108f * 10.0f);
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(forms.Calls("ShowActiveChannelMenus"), 0);

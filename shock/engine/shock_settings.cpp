@@ -32,7 +32,7 @@ constexpr SettingDescriptor kShockSettings[] = {
     {13, "sampling frequency: 1 1.28, 2 2.56, 3 5.12, 4 10.24 kHz", 3, true, SettingKind::kChoice, 1, 4, false},
     {14, "accelerometer settling delay: 1 2000 ms, other 5000 ms", 1, true, SettingKind::kStored, -kNone, kNone, false},
     {15, "PCI card address of the master card (stored only)", 0, true, SettingKind::kStored, -kNone, kNone, true},
-    {16, "pretest level, dB below the test level; 5 after every hardware start-up", 6, true, SettingKind::kValue, 0.5, 20, false},
+    {16, "pretest level, dB below the test level", 6, true, SettingKind::kValue, 0.5, 20, false},
     {17, "equalization level, g", 3, true, SettingKind::kValue, 0.5, 10, false},
     {18, "active input channels (stored only)", 4, true, SettingKind::kStored, -kNone, kNone, false},
     {19, "maximum system displacement, mils pk-pk (Metric, Hybrid mm pk-pk); any positive value", 1000, true, SettingKind::kValue, kLeastSystemLimit, kNone, false, kSystemLimitBelow},
@@ -134,7 +134,6 @@ void SetDefaultParameters(ShockContext& ctx) {
   ctx.Params(kParamEditionCopy) = s.run.EditionCode;
   s.run.DecimalSeparator = ".";
   for (int k = 33; k <= 48; ++k) s.profile.CalibrationFactors(k) = 1.0f;
-  ctx.board.CurrentSourceByte = 0;
   s.run.ManualTriggerFlag = 0;
   s.run.TriggerLevel = ctx.Params(kParamTriggerLevel);
   s.profile.XScale = ctx.Params(kParamXScaleStart);

@@ -59,7 +59,7 @@ TEST_F(ShockStartupTest, EmptyFolderWithoutCardsRunsOnTheBuiltInDefaultsInDemoMo
   EXPECT_FLOAT_EQ(ctx.state.tables.PulseSamples, 51.2f);
   EXPECT_EQ(ctx.state.pulse.TestLevel, 15.0f);
   EXPECT_NEAR(ctx.board.ExpectedPeakLevel, 15.0f, 0.01f);
-  EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
+  EXPECT_EQ(ctx.Params(kParamPretestDb), 6.0f);  // the default
   EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
   EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
   EXPECT_EQ(ctx.state.profile.CalibrationFactors(33), 1.0f);
@@ -84,7 +84,7 @@ TEST_F(ShockStartupTest, ApplyProfileChoosesTheGainsForTheReferencePeak) {
   EXPECT_EQ(ctx.state.pulse.TestLevel, 60.0f);
 }
 
-TEST_F(ShockStartupTest, DefaultProfileLoadsItsRowsAndHardwareSetsThePretestLevel) {
+TEST_F(ShockStartupTest, DefaultProfileLoadsItsRowsAndTheHardwareKeepsItsPretestLevel) {
   WriteFile("QorFileC.000", ProfileRows(50, [](int i) { return i == 16 ? 9.0f : (i == 3 ? 30.0f : 1.0f * i + 1000); }));
   std::string factors;
   for (int k = 1; k <= 64; ++k) factors += "1\r\n";
@@ -99,7 +99,7 @@ TEST_F(ShockStartupTest, DefaultProfileLoadsItsRowsAndHardwareSetsThePretestLeve
   EXPECT_EQ(ctx.Params(50), 1050.0f);
   EXPECT_EQ(ctx.Params(kParamTriggerLevel), 1.0f);  // row 59 at its default
   EXPECT_EQ(ctx.Params(kParamLoad), 2.0f);
-  EXPECT_EQ(ctx.Params(kParamPretestDb), 5.0f);
+  EXPECT_EQ(ctx.Params(kParamPretestDb), 9.0f);  // the file's
   EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
   EXPECT_NE(ctx.state.profile.TestTitle.find("RESPONSE PLOT FOR SHOCK TEST"), std::string::npos);
   EXPECT_EQ(forms.Caption("lblTestTitle"), ctx.state.profile.TestTitle);

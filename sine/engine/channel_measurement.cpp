@@ -58,7 +58,7 @@ bool MeasureChannelAmplitudes(SineContext& ctx) {
   if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f) return true;
   BoardState& b = ctx.board;
   BoardContext board = ctx.Board();
-  if (!ReadScansOnce(board, ctx.state.loop.ReadFailing[0])) return false;
+  if (!ReadScansOnce(board, b.MasterHandle, ctx.state.loop.ReadFailing[0])) return false;
   MeasureBlock(ctx, 1);
   if (b.SlaveBoardFlag == 1 && b.SlaveHandle == -1) {
     // 16 Input Channels chosen with no second card open (the item opens none): channels 9 to 16
@@ -70,10 +70,7 @@ bool MeasureChannelAmplitudes(SineContext& ctx) {
     return true;
   }
   if (b.SlaveBoardFlag == 1) {
-    b.BoardHandle = b.SlaveHandle;
-    const bool read = ReadScansOnce(board, ctx.state.loop.ReadFailing[1]);
-    b.BoardHandle = b.MasterHandle;
-    if (!read) return false;
+    if (!ReadScansOnce(board, b.SlaveHandle, ctx.state.loop.ReadFailing[1])) return false;
     MeasureBlock(ctx, 9);
   }
   return true;

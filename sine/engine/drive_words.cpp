@@ -24,7 +24,7 @@ void SetOscillatorFrequency(SineContext& ctx) {
   }
   ctx.state.drive.FrequencyWord = ctx.state.run.Frequency * 8.192f;
   BoardContext board = ctx.Board();
-  WriteSerial16(board, ctx.state.drive.FrequencyWord);
+  WriteSerial16(board, DrivingCard(ctx.board), ctx.state.drive.FrequencyWord);
 }
 
 void SendDriveLevel(SineContext& ctx) {
@@ -36,7 +36,7 @@ void SendDriveLevel(SineContext& ctx) {
   const float level = ctx.state.loop.Held() ? kMinimumDriveLevel : ctx.state.servo.DriveLevel;
   const std::int16_t word = CInt(level * 4000.0);
   BoardContext board = ctx.Board();
-  WriteSerial24(board, 0, word);
+  WriteSerial24(board, DrivingCard(b), 0, word);
   // Taken as the card's only once sent in full: a send that failed part way leaves the card
   // with the word before, which the drive guard then sends down again before its box.
   b.DacWordA = 0;

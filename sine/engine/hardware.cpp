@@ -149,14 +149,8 @@ void StartHardware(SineContext& ctx) {
     ConfigureAcquisition(ctx);
     ValidateProfile(ctx);
     if (!SelectGainsAndOpenBoards(board)) return;
-    b.BoardHandle = b.MasterHandle;
-    InitBoard(board, ctx.state.drive.FrequencyWord);
-    if (ctx.Params(kSineActiveChannels) == 2.0f) {
-      b.SlaveBoardFlag = 1;
-      b.BoardHandle = b.SlaveHandle;
-      InitBoard(board, ctx.state.drive.FrequencyWord);
-      b.BoardHandle = b.MasterHandle;
-    }
+    if (ctx.Params(kSineActiveChannels) == 2.0f) b.SlaveBoardFlag = 1;
+    InitCards(board, ctx.state.drive.FrequencyWord);
   }
   ctx.forms.ShowActiveChannelMenus();
 }
@@ -166,12 +160,7 @@ void WriteBoardStartupPort(SineContext& ctx) {
   BoardState& b = ctx.board;
   BoardContext board = ctx.Board();
   b.PortBValue = kSinePortBCode;
-  WritePort(board, kPortB, b.PortBValue);
-  if (b.SlaveBoardFlag == 1) {
-    b.BoardHandle = b.SlaveHandle;
-    WritePort(board, kPortB, b.PortBValue);
-    b.BoardHandle = b.MasterHandle;
-  }
+  ForEachCardInUse(b, [&](std::int32_t card) { WritePort(board, card, kPortB, b.PortBValue); });
 }
 
 void CloseBoard(SineContext& ctx) {

@@ -8,8 +8,8 @@
 namespace qor8 {
 
 // The sine controller's acquisition: outputs standing at mid-scale (the sine comes from the
-// outboard oscillator), 8 channels, 1024-scan blocks at 10240 scans/s, Params(16) := 20.
-inline constexpr AcquisitionSettings kSineAcquisition{10240.0f, 8192, 8, 1024, 10240.0f, 0.0f, 3.0f, 20.0f, 2};
+// outboard oscillator), 8 channels, 1024-scan blocks at 10240 scans/s.
+inline constexpr AcquisitionSettings kSineAcquisition{10240.0f, 8192, 8, 1024, 10240.0f, 0.0f, 3.0f, 2};
 
 // The acquisition constants and buffers; the drive words cleared, so the next drive send
 // does not track resonance.

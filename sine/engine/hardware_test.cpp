@@ -59,12 +59,13 @@ TEST_F(HardwareTest, StartsOneOrTwoCardsThenPortBCode) {
     view.calls.clear();
     ctx.Params(kSineActiveChannels) = c.channels;
     ctx.state.drive.FrequencyWord = 40;  // the set-up sends the oscillator word as it stands
+    ctx.Params(kSineUpdateRate) = 35;
     StartHardware(ctx);
     WriteBoardStartupPort(ctx);
     EXPECT_EQ(Shape(), c.shape) << c.channels;
     EXPECT_EQ(ctx.board.BoardHandle, ctx.board.MasterHandle);
     EXPECT_EQ(ctx.board.PortBValue, 3);
-    EXPECT_EQ(ctx.Params(kSineUpdateRate), 20.0f);
+    EXPECT_EQ(ctx.Params(kSineUpdateRate), 35.0f) << "the set-up replaced the update rate";
     EXPECT_EQ(ctx.board.GainCodes(0), 3);  // 20 g at 10 mV/g
     EXPECT_EQ(view.calls, Lines{"ShowActiveChannelMenus"});
   }

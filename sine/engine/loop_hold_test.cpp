@@ -68,7 +68,7 @@ TEST_F(LoopHoldTest, NestedHoldsKeepTheShakerAtTheMinimumUntilTheLastEnds) {
 // A hold whose drive send fails with something other than a card error takes no hold with it:
 // the loop runs on afterwards.
 TEST_F(LoopHoldTest, AHoldThatFailsToBeginLeavesTheLoopFree) {
-  ctx.board.BoardHandle = 7;  // no such card: the send fails and its box is shown
+  ctx.board.MasterHandle = 7;  // no such card: the send fails and its box is shown
   dialogs.onMessage = [](const ShownMessageBox&) { throw std::logic_error("the box failed"); };
   EXPECT_THROW(LoopHold{ctx}, std::logic_error);
   EXPECT_FALSE(ctx.state.loop.Held());

@@ -50,11 +50,12 @@ void SendCommandCode(SineContext& ctx, float code) {
 // opened is touched. Failures are shown in the board's box and the servo comes on regardless.
 void RearmCard(SineContext& ctx) {
   BoardState& b = ctx.board;
-  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f || b.BoardHandle < 0) return;
+  const std::int32_t card = b.MasterHandle;
+  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f || card < 0) return;
   BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, b.BoardHandle); });
-  RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, b.BoardHandle); });
-  RunBoardStep(board, [&] { RearmAcquisition(board); });
+  RunBoardStep(board, [&] { DaqAdcTransferStopChecked(b, card); });
+  RunBoardStep(board, [&] { DaqAdcDisarmChecked(b, card); });
+  RunBoardStep(board, [&] { RearmAcquisition(board, card); });
 }
 
 void ClearHistory(SineContext& ctx) {

@@ -185,7 +185,6 @@ void SetDefaultParameters(SineContext& ctx) {
   run.DecimalSeparator = ".";
   run.SavedPrinterOrientation = 1;  // no printer here: portrait
   run.LoopsPerSecond = ctx.Params(kSineUpdateRate);
-  ctx.board.CurrentSourceByte = 0;
   ctx.board.PortBValue = 171;
 }
 

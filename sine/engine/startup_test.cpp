@@ -47,7 +47,7 @@ TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) 
             "they were.");
   EXPECT_EQ(ctx.state.run.Frequency, 5.0f);
   EXPECT_EQ(ctx.state.profile.ProfileEndFrequency, 5000.0f);
-  EXPECT_EQ(ctx.Params(kSineUpdateRate), 20.0f);
+  EXPECT_EQ(ctx.Params(kSineUpdateRate), 10.0f);  // the default
   EXPECT_EQ(ctx.state.profile.ProfileFileName, " DEFAULT PROFILE");
   EXPECT_FALSE(view.TimerEnabled("tmrUpdate"));
   EXPECT_FALSE(ctx.state.loop.Held());
