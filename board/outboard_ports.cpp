@@ -141,6 +141,12 @@ std::int16_t CurrentSourcesFor(const BoardContext& ctx, std::int32_t card) {
   return CurrentSourceByteOf(ctx, second ? kSlaveSources : kMasterSources);
 }
 
+void HoldCurrentSources(BoardContext& ctx, std::int32_t card) {
+  const std::int16_t wanted = CurrentSourcesFor(ctx, card);
+  const std::int16_t* held = CurrentSourcesOnCard(ctx.Board, card);
+  if (held == nullptr || *held != RegisterByte(wanted)) WriteSerial8(ctx, card, wanted);
+}
+
 void SetCurrentSources(BoardContext& ctx) {
   if (ctx.DemoMode == 1.0f) return;
   for (const auto* group : {&kMasterSources, &kSlaveSources}) {

@@ -52,6 +52,11 @@ int CurrentSourceIndex(int channel);
 // 9-16 on the second; a setting below 1 counts as off): what a set-up of the card writes.
 std::int16_t CurrentSourcesFor(const BoardContext& ctx, std::int32_t card);
 
+// Writes `card` the current sources the settings give it only when its register may hold others
+// (the card was opened anew, or a write failed part way): a set-up repeated before every pulse
+// then rewrites nothing.
+void HoldCurrentSources(BoardContext& ctx, std::int32_t card);
+
 // The port-B filter code of the frequency range to each card.
 void SetFilterRange(BoardContext& ctx);
 

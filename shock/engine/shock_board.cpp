@@ -29,15 +29,6 @@ std::int16_t* ZeroDriveBuffer() {
   return buffer.data();
 }
 
-// The current sources the settings give card `h`, written when the card may hold others (it was
-// opened anew, or the settings changed without their write): a pulse set-up then rewrites nothing.
-void HoldCurrentSources(BoardContext& board, std::int32_t h) {
-  const BoardState& b = board.Board;
-  const std::int16_t held = h == b.MasterHandle ? b.MasterCurrentSources : b.SlaveCurrentSources;
-  const std::int16_t wanted = CurrentSourcesFor(board, h);
-  if (held != wanted) WriteSerial8(board, h, wanted);
-}
-
 bool InitBoardFor(ShockContext& ctx, std::int32_t h, std::int16_t* adcBuffer) {
   if (ctx.state.run.DemoMode == 1.0f) return true;
   BoardContext board = ctx.Board();
