@@ -80,7 +80,6 @@ void StartHardware(BoardContext& ctx) {
     b.CardsSetUp = InitCards(ctx, noOscillator);
     b.InputsArmed = b.CardsSetUp;
   }
-  ctx.window.ShowActiveChannelMenus();
 }
 
 }  // namespace qor8

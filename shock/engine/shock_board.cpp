@@ -117,7 +117,6 @@ void StartHardware(ShockContext& ctx) {
       FirePulse(ctx);
     }
   }
-  ctx.forms.ShowActiveChannelMenus();
   ctx.display().UpdateStatusPanel();
 }
 

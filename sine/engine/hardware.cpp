@@ -152,7 +152,6 @@ void StartHardware(SineContext& ctx) {
     if (!SelectGainsAndOpenBoards(board)) return;
     InitCards(board, ctx.state.drive.FrequencyWord);
   }
-  ctx.forms.ShowActiveChannelMenus();
 }
 
 void WriteBoardStartupPort(SineContext& ctx) {
