@@ -46,6 +46,7 @@ using testing::SimScenario;
 struct CardLogSince {
   std::vector<int> driveWords;  // both attenuator words of card 0 in each latch: their sum
   bool outputStopped = false;   // an output of card 0 disarmed
+  bool readFirstCard = false;   // a block read from card 0
   bool readSecondCard = false;  // a block read from card 1
 };
 
@@ -55,7 +56,7 @@ CardLogSince LogSince(const std::vector<std::string>& log, std::size_t from) {
     const auto f = Fields(log[i]);
     if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") seen.driveWords.push_back(std::stoi(f[2]) + std::stoi(f[3]));
     if (f.size() >= 2 && f[0] == "daqDacWaveDisarm" && f[1] == "0") seen.outputStopped = true;
-    if (f.size() >= 2 && f[0] == "daqAdcTransferBufData" && f[1] == "1") seen.readSecondCard = true;
+    if (f.size() >= 2 && f[0] == "daqAdcTransferBufData") (f[1] == "0" ? seen.readFirstCard : seen.readSecondCard) = true;
   }
   return seen;
 }
@@ -438,6 +439,23 @@ TEST_P(RandomChannelCountTest, TheProfilesChannelCountIsInForce) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RandomChannelCountTest, ::testing::ValuesIn(kChannelCountPaths), testing::CaseName());
 INSTANTIATE_TEST_SUITE_P(DemoRoutine, RandomChannelCountTest, ::testing::Values(kDemoRoutineAtFour), testing::CaseName());
+
+// A profile of sixteen channels on another computer interface: the count is in force, but no
+// card is read while a test runs, the second no more than the first.
+TEST_F(RandomCardTest, SixteenChannelsOnAnotherInterfaceReadNoCard) {
+  Launch(2);
+  WriteProfile(kOpenedProfile, 0.0f, 2.0f);
+  dialogs.QueueFileName(kOpenedProfile);
+  Click("mnuFileOpenProfile");
+  ASSERT_EQ(Ctx().board.SlaveBoardFlag, 1);
+  const std::size_t before = SimLog().size();
+  shown.clear();
+  Click("mnuRunStart");
+  for (int tick = 0; tick < 10; ++tick) Tick();
+  const CardLogSince after = LogSince(SimLog(), before);
+  EXPECT_FALSE(after.readFirstCard || after.readSecondCard) << "a card was read";
+  for (const Shown& box : shown) EXPECT_EQ(box.text.find("DaqX Error"), std::string::npos) << box.text;
+}
 
 // ---- Qor8Jov ----------------------------------------------------------------------------
 
