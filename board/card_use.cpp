@@ -26,6 +26,12 @@ bool NeedsNewSetUp(const CardUse& present, const CardUse& next) {
          (next.channels == kSixteenChannels) != (present.channels == kSixteenChannels);
 }
 
+// The flags of a channel-count setting: four channels (0, 0), eight (1, 0), sixteen (1, 1).
+void SetChannelFlags(BoardState& b, float channels) {
+  b.EightChannelFlag = channels == 0.0f ? 0 : 1;
+  b.SlaveBoardFlag = channels == kSixteenChannels ? 1 : 0;
+}
+
 // Ends the program's test and lets go of the cards, when they are driven.
 void ReleaseDrivenCards(BoardContext& ctx) {
   if (ctx.errorGuard) ctx.errorGuard->EndTestForCardChange();
@@ -82,8 +88,12 @@ void ChooseActiveChannels(BoardContext& ctx, int channels) {
   CardUse next = PresentCardUse(ctx);
   next.channels = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : kSixteenChannels);
   ChangeCardUse(ctx, next);
-  ctx.Board.EightChannelFlag = channels == 4 ? 0 : 1;
-  ctx.Board.SlaveBoardFlag = channels == 16 ? 1 : 0;
+  SetChannelFlags(ctx.Board, next.channels);
+}
+
+void TakeChannelCountInForce(BoardContext& ctx) {
+  SetChannelFlags(ctx.Board, ctx.Params(kChannelSetting));
+  ctx.window.ShowActiveChannelMenus();
 }
 
 void BeforeReopeningCards(BoardContext& ctx) {

@@ -44,6 +44,13 @@ void ChooseDemoMode(BoardContext& ctx, bool demo);
 void ChooseInterface(BoardContext& ctx, int code);
 void ChooseActiveChannels(BoardContext& ctx, int channels);
 
+// The channel count the settings in force hold (Params(120)) made the one in force: its two
+// flags as the channel-count command sets them, and the channel menus showing them. Each
+// program's hardware start-up begins with it, so that every path taking a profile's settings
+// (the start-up, an opened profile, demo mode left) analyses, shows and sets up the cards for
+// the profile's count, and reads no card that count does not use.
+void TakeChannelCountInForce(BoardContext& ctx);
+
 // Before the cards are opened and set up anew on the present use (a card address entered):
 // while they are driven, the test ends and the cards are let go of, as above.
 void BeforeReopeningCards(BoardContext& ctx);

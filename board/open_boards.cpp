@@ -1,6 +1,7 @@
 #include "board/open_boards.h"
 
 #include "board/acquisition.h"
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 
@@ -70,16 +71,15 @@ bool SelectGainsAndOpenBoards(BoardContext& ctx) {
 
 void StartHardware(BoardContext& ctx) {
   BoardState& b = ctx.Board;
+  TakeChannelCountInForce(ctx);
   if (ctx.DemoMode == 0.0f) ctx.window.SetChecked(kMnuTestDemo, false);
   if (ctx.Params(65) == 1.0f) {
     ConfigureAcquisition(ctx);
     if (!SelectGainsAndOpenBoards(ctx)) return;
-    if (ctx.Params(120) == 2.0f) b.SlaveBoardFlag = 1;
     float noOscillator = 0.0f;
     b.CardsSetUp = InitCards(ctx, noOscillator);
     b.InputsArmed = b.CardsSetUp;
   }
-  ctx.window.ShowActiveChannelMenus();
 }
 
 }  // namespace qor8

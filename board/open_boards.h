@@ -20,9 +20,10 @@ void OpenBoards(BoardContext& ctx);
 // program is (or has just gone into) demo mode, so no card is to be set up.
 bool SelectGainsAndOpenBoards(BoardContext& ctx);
 
-// The random controller's hardware start-up: with the PCI card interface (Params(65) = 1)
-// the acquisition constants, gains and scales, then (unless in demo mode) the cards opened
-// and set up; always the channel menus at the end (not when demo mode cut it short).
+// The random controller's hardware start-up: first the channel count of the settings in force
+// with the channel menus (TakeChannelCountInForce); then, with the PCI card interface
+// (Params(65) = 1), the acquisition constants, gains and scales and (unless in demo mode) the
+// cards opened and set up for that count.
 // CardsSetUp and InputsArmed then tell whether the set-up of every card succeeded.
 void StartHardware(BoardContext& ctx);
 

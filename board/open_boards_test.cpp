@@ -66,8 +66,8 @@ TEST_F(OpenBoardsTest, NoDriverGivesDemoModeWithEightChannels) {
   EXPECT_EQ(dialogs.messages[0].title, "Install Error");
   EXPECT_EQ(DemoMode, 1.0f);
   EXPECT_EQ(Board.EightChannelFlag, 1);
-  ASSERT_EQ(window.menus.size(), 1u);  // refreshed by OpenBoards only
-  EXPECT_EQ(window.menus[0].eightChannelFlag, 1);
+  ASSERT_FALSE(window.menus.empty());  // last refreshed by OpenBoards
+  EXPECT_EQ(window.menus.back().eightChannelFlag, 1);
 }
 
 TEST_F(OpenBoardsTest, AFailingReopenWithRaisingOnTakesTheNoHardwarePath) {
@@ -98,7 +98,7 @@ TEST_F(OpenBoardsTest, DemoModeAlreadyOnSetsConstantsButOpensNothing) {
   EXPECT_EQ(Board.SampleRate, 5120.0f);
   EXPECT_EQ(Board.GainCodes(0), 4);
   EXPECT_EQ(Board.ChannelScale(1), 16.0f * 13.108f * 10.0f);
-  EXPECT_TRUE(window.menus.empty());
+  ASSERT_EQ(window.menus.size(), 1u);  // the settings' channel count, shown first
   EXPECT_TRUE(window.Checked(kMnuTestDemo));
 }
 

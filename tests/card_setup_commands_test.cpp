@@ -5,6 +5,8 @@
 // onto a card taken up, and every box after the command with the drive at 0. With two cards: a
 // failure on the second card shows its box with the first card, which drives, at drive 0; and
 // every path that sets the cards up leaves each card's current sources as the Inputs menu shows.
+// After a start-up, an opened profile or demo mode left, the profile's channel count is the one
+// in force: the channel menus, the flags and the cards a test reads agree with it.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,7 @@ using testing::SimScenario;
 struct CardLogSince {
   std::vector<int> driveWords;  // both attenuator words of card 0 in each latch: their sum
   bool outputStopped = false;   // an output of card 0 disarmed
+  bool readFirstCard = false;   // a block read from card 0
   bool readSecondCard = false;  // a block read from card 1
 };
 
@@ -53,7 +56,7 @@ CardLogSince LogSince(const std::vector<std::string>& log, std::size_t from) {
     const auto f = Fields(log[i]);
     if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") seen.driveWords.push_back(std::stoi(f[2]) + std::stoi(f[3]));
     if (f.size() >= 2 && f[0] == "daqDacWaveDisarm" && f[1] == "0") seen.outputStopped = true;
-    if (f.size() >= 2 && f[0] == "daqAdcTransferBufData" && f[1] == "1") seen.readSecondCard = true;
+    if (f.size() >= 2 && f[0] == "daqAdcTransferBufData") (f[1] == "0" ? seen.readFirstCard : seen.readSecondCard) = true;
   }
   return seen;
 }
@@ -99,6 +102,85 @@ std::pair<int, int> CardCurrentSources(const std::vector<std::string>& log) {
     if (f.size() == 3 && f[0] == "REG8") (f[1] == "0" ? held.first : held.second) = std::stoi(f[2]);
   }
   return held;
+}
+
+// The name of the profile a path opens.
+constexpr const char* kOpenedProfile = "opened.prf";
+
+// A path that takes a profile's channel count (Params(120): 0 four, 1 eight, 2 sixteen) on two
+// cards: the start-up from a default profile of `start`, then, unless -1, File > Open Profile of
+// a profile of `opened`, or Demo Routine on and off again.
+struct ChannelCountPath {
+  const char* name;
+  int start;
+  int opened = -1;
+  bool demoOnAndOff = false;
+  int InForce() const { return opened >= 0 ? opened : start; }
+};
+void PrintTo(const ChannelCountPath& c, std::ostream* out) { *out << c.name; }
+
+const ChannelCountPath kChannelCountPaths[] = {
+    {"StartUpAtSixteen", 2},
+    {"OpenEightWhileAtSixteen", 2, 1},
+    {"OpenSixteenWhileAtEight", 1, 2},
+};
+// Demo mode shows eight channels in Qor8Tam and Qor8Jov whatever the count; leaving it goes
+// back to the profile's.
+const ChannelCountPath kDemoRoutineAtFour{"DemoRoutineOnAndOffAtFour", 0, -1, true};
+
+// `path` taken after the start-up through the window's items.
+template <class Fixture>
+void TakeChannelCountPath(Fixture& t, ScriptedDialogs& dialogs, const ChannelCountPath& path, const char* demoItem) {
+  if (path.opened >= 0) {
+    dialogs.QueueFileName(kOpenedProfile);
+    t.Click("mnuFileOpenProfile");
+    ASSERT_EQ(t.Ctx().Params(120), static_cast<float>(path.opened)) << "the profile was not opened";
+  }
+  if (path.demoOnAndOff) {
+    t.Click(demoItem);
+    t.Click(demoItem);
+    ASSERT_EQ(t.Ctx().state.run.DemoMode, 0.0f);
+  }
+}
+
+// What a program shows and does of its channel count: the ticked Active Input Channels item, the
+// two flags, how many Current Sources and Input Sensitivities items are enabled, and whether the
+// second card was read.
+struct ChannelCountInForce {
+  int ticked = 0;
+  int eightChannelFlag = 0;
+  int slaveBoardFlag = 0;
+  int sourceItems = 0;
+  int sensitivityItems = 0;
+  bool readSecondCard = false;
+  bool operator==(const ChannelCountInForce&) const = default;
+};
+void PrintTo(const ChannelCountInForce& c, std::ostream* out) {
+  *out << "{ticked " << c.ticked << ", flags " << c.eightChannelFlag << " " << c.slaveBoardFlag << ", sources "
+       << c.sourceItems << ", sensitivities " << c.sensitivityItems << ", second card read " << c.readSecondCard
+       << "}";
+}
+
+ChannelCountInForce ChannelCountOfSetting(int setting) {
+  const int channels = setting == 2 ? 16 : (setting == 1 ? 8 : 4);
+  return {channels, setting >= 1 ? 1 : 0, setting == 2 ? 1 : 0, channels, channels, setting == 2};
+}
+
+// The count `window` and `board` show, with the cards read as the log says from line `from` on.
+ChannelCountInForce ShownChannelCount(const Forms& window, const BoardState& board,
+                                      const std::vector<std::string>& log, std::size_t from) {
+  ChannelCountInForce shown;
+  for (const int channels : {4, 8, 16}) {
+    if (window.Checked("mnuSystemActiveChannels" + std::to_string(channels))) shown.ticked += channels;
+  }
+  shown.eightChannelFlag = board.EightChannelFlag;
+  shown.slaveBoardFlag = board.SlaveBoardFlag;
+  for (int k = 0; k < 16; ++k) {
+    if (window.Enabled(ItemName("mnuInputsCurrent", k))) ++shown.sourceItems;
+    if (window.Enabled(ItemName("mnuInputsSens", k))) ++shown.sensitivityItems;
+  }
+  shown.readSecondCard = LogSince(log, from).readSecondCard;
+  return shown;
 }
 
 // A failure of the second card injected while a test runs: the driver routine (on card 1), and
@@ -341,10 +423,45 @@ TEST_F(RandomCardTest, AProfileOfAnotherInterfaceLetsGoOfTheCardAtDriveZero) {
   EXPECT_TRUE(after.outputStopped) << "the card's output was left armed";
 }
 
+// After the start-up or an opened profile the profile's channel count is the one in force:
+// the menus, the flags and the cards a test reads agree with it.
+class RandomChannelCountTest : public RandomCardTest, public ::testing::WithParamInterface<ChannelCountPath> {};
+
+TEST_P(RandomChannelCountTest, TheProfilesChannelCountIsInForce) {
+  const ChannelCountPath& path = GetParam();
+  if (path.opened >= 0) WriteProfile(kOpenedProfile, 1.0f, static_cast<float>(path.opened));
+  Launch(2, static_cast<float>(path.start));
+  TakeChannelCountPath(*this, dialogs, path, "mnuTestDemo");
+  const std::size_t before = SimLog().size();
+  RunAtFullLevel();
+  EXPECT_EQ(ShownChannelCount(Window(), Ctx().board, SimLog(), before), ChannelCountOfSetting(path.InForce()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RandomChannelCountTest, ::testing::ValuesIn(kChannelCountPaths), testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(DemoRoutine, RandomChannelCountTest, ::testing::Values(kDemoRoutineAtFour), testing::CaseName());
+
+// A profile of sixteen channels on another computer interface: the count is in force, but no
+// card is read while a test runs, the second no more than the first.
+TEST_F(RandomCardTest, SixteenChannelsOnAnotherInterfaceReadNoCard) {
+  Launch(2);
+  WriteProfile(kOpenedProfile, 0.0f, 2.0f);
+  dialogs.QueueFileName(kOpenedProfile);
+  Click("mnuFileOpenProfile");
+  ASSERT_EQ(Ctx().board.SlaveBoardFlag, 1);
+  const std::size_t before = SimLog().size();
+  shown.clear();
+  Click("mnuRunStart");
+  for (int tick = 0; tick < 10; ++tick) Tick();
+  const CardLogSince after = LogSince(SimLog(), before);
+  EXPECT_FALSE(after.readFirstCard || after.readSecondCard) << "a card was read";
+  for (const Shown& box : shown) EXPECT_EQ(box.text.find("DaqX Error"), std::string::npos) << box.text;
+}
+
 // ---- Qor8Jov ----------------------------------------------------------------------------
 
 class SineCardTest : public testing::SineProgramTest {
  public:
+  using SineProgramTest::Ctx;
   void Click(const char* item) { Trigger(item); }
   void LaunchOnCard(int cards, float channels = 1.0f, bool icp = false) {
     UseSim({.cards = cards, .icp = icp});
@@ -462,10 +579,30 @@ TEST_F(SineCardTest, DemoRoutineOnEndsTheTestOnce) {
   EXPECT_EQ(Ctx().state.run.TestInProgress, 0.0f);
 }
 
+class SineChannelCountTest : public SineCardTest, public ::testing::WithParamInterface<ChannelCountPath> {};
+
+TEST_P(SineChannelCountTest, TheProfilesChannelCountIsInForce) {
+  const ChannelCountPath& path = GetParam();
+  if (path.opened >= 0) {
+    WriteDefaultProfile([&](SineContext& ctx) { ctx.Params(kSineActiveChannels) = static_cast<float>(path.opened); });
+    WriteFile(kOpenedProfile, ReadFile("QorFileS.000"));
+  }
+  LaunchOnCard(2, static_cast<float>(path.start));
+  TakeChannelCountPath(*this, dialogs, path, "mnuRunDemo");
+  const std::size_t before = SimLog().size();
+  Sweep();
+  for (int pass = 0; pass < 10; ++pass) Pass();
+  EXPECT_EQ(ShownChannelCount(Frm(), Ctx().board, SimLog(), before), ChannelCountOfSetting(path.InForce()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SineChannelCountTest, ::testing::ValuesIn(kChannelCountPaths), testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(DemoRoutine, SineChannelCountTest, ::testing::Values(kDemoRoutineAtFour), testing::CaseName());
+
 // ---- Qor8Mok ----------------------------------------------------------------------------
 
 class ShockCardTest : public testing::ShockProgramTest {
  public:
+  using ShockProgramTest::Ctx;
   void LaunchOnCard(int cards, int channels = 1, bool icp = false) {
     UseSimCard({.cards = cards, .icp = icp});
     WriteDefaultProfile({.pulses = 40, .channels = channels, .pretestDb = kPretestDb});
@@ -580,6 +717,24 @@ TEST_F(ShockCardTest, AMissingSecondCardIsNamedAndDemoModeShows) {
   EXPECT_EQ(shown[0].text, " Second Daq1000 installed, but not connected to computer or not turned on!");
   EXPECT_TRUE(Window().Checked("mnuTestDemo"));
 }
+
+class ShockChannelCountTest : public ShockCardTest, public ::testing::WithParamInterface<ChannelCountPath> {};
+
+TEST_P(ShockChannelCountTest, TheProfilesChannelCountIsInForce) {
+  const ChannelCountPath& path = GetParam();
+  if (path.opened >= 0) {
+    WriteDefaultProfile({.pulses = 40, .channels = path.opened, .pretestDb = kPretestDb});
+    WriteFile(kOpenedProfile, ReadFile("QorFileC.000"));
+  }
+  LaunchOnCard(2, path.start);
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  TakeChannelCountPath(*this, dialogs, path, "mnuTestDemo");
+  const std::size_t before = SimLog().size();
+  RunSequence();
+  EXPECT_EQ(ShownChannelCount(Window(), Ctx().board, SimLog(), before), ChannelCountOfSetting(path.InForce()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ShockChannelCountTest, ::testing::ValuesIn(kChannelCountPaths), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -123,9 +123,10 @@ int MeasureChannels(RandomContext& ctx) {
   for (int k = 1; k <= 16; ++k) {
     if (k >= 5 && k <= 8 && b.EightChannelFlag != 1) continue;
     if (k >= 9 && b.SlaveBoardFlag != 1) continue;
-    if (k == 1 && OnPciCard(ctx) && !ReadBlock(ctx, ctx.board.MasterHandle)) return k;
-    // The second card's block lands in the same buffer; channels 1 to 8 have used the first.
-    if (k == 9 && !ReadBlock(ctx, ctx.board.SlaveHandle)) return k;
+    // Only the PCI card interface reads the cards. The second card's block lands in the same
+    // buffer; channels 1 to 8 have used the first.
+    const std::int32_t card = k == 1 ? ctx.board.MasterHandle : ctx.board.SlaveHandle;
+    if ((k == 1 || k == 9) && OnPciCard(ctx) && !ReadBlock(ctx, card)) return k;
     AnalyzeChannel(ctx, k);
   }
   return 0;

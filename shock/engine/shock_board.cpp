@@ -7,6 +7,7 @@
 
 #include "board/acquisition.h"
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "board/open_boards.h"
@@ -100,7 +101,7 @@ void Trigger(BoardState& b, std::int32_t h) {
 
 void StartHardware(ShockContext& ctx) {
   BoardContext board = ctx.Board();
-  BoardState& b = ctx.board;
+  TakeChannelCountInForce(board);
   if (ctx.Params(kParamInterface) == 1.0f) {
     ConfigureAcquisition(ctx);
     if (!SelectGainsAndOpenBoards(board)) {
@@ -111,13 +112,11 @@ void StartHardware(ShockContext& ctx) {
     // A card whose set-up failed (its box shown) fires nothing.
     const float channels = ctx.Params(kParamActiveChannels);
     if (channels == 2.0f) {
-      b.SlaveBoardFlag = 1;
       FireOnCards(ctx);
     } else if ((channels == 0.0f || channels == 1.0f) && InitBoardMaster(ctx)) {
       FirePulse(ctx);
     }
   }
-  ctx.forms.ShowActiveChannelMenus();
   ctx.display().UpdateStatusPanel();
 }
 

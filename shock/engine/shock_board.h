@@ -32,11 +32,12 @@ class MeasuredPulseScope {
   bool outer_;
 };
 
-// With the PCI card interface: the acquisition constants, gains and scales, then (unless in
-// demo mode) the cards opened, the first set up and one priming pulse fired at zero drive
-// (attenuator 0, the zero-drive buffer), or with 16 channels both cards (the slave scanning
-// with the gains of channels 9-16); a set-up that failed fires nothing. Then the channel menus
-// and the status panel. Demo mode returns before the cards and the menus.
+// First the channel count of the settings in force with the channel menus
+// (TakeChannelCountInForce). With the PCI card interface: the acquisition constants, gains and
+// scales, then (unless in demo mode) the cards opened, the first set up and one priming pulse
+// fired at zero drive (attenuator 0, the zero-drive buffer), or with 16 channels both cards (the
+// slave scanning with the gains of channels 9-16); a set-up that failed fires nothing. Then the
+// status panel. Demo mode returns before the cards and the panel.
 void StartHardware(ShockContext& ctx);
 
 // The constants (SampleRate = 1280 x 2^(P(13) - 1)), DacWordA := DacWordB := 0,

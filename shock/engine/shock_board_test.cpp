@@ -266,7 +266,7 @@ TEST_F(ShockBoardTest, DemoHardwareStartUpTouchesNoCard) {
   StartHardware(ctx);
   EXPECT_EQ(ctx.board.ChannelScale(1), 16.0f * 13.108f * 10.0f);
   EXPECT_TRUE(Calls().empty());
-  EXPECT_EQ(forms.Calls("ShowActiveChannelMenus"), 0);
+  EXPECT_EQ(forms.Calls("ShowActiveChannelMenus"), 1);  // the settings' channel count
   EXPECT_TRUE(display.calls.empty());
 }
 

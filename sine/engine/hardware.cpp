@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/acquisition.h"
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "board/open_boards.h"
@@ -143,16 +144,14 @@ void ValidateProfile(SineContext& ctx) {
 void StartHardware(SineContext& ctx) {
   // The scales stand at placeholders and the profile half checked until the cards are set up.
   const LoopHold hold(ctx);
-  BoardState& b = ctx.board;
   BoardContext board = ctx.Board();
+  TakeChannelCountInForce(board);
   if (ctx.Params(kSineInterface) == 1.0f) {
     ConfigureAcquisition(ctx);
     ValidateProfile(ctx);
     if (!SelectGainsAndOpenBoards(board)) return;
-    if (ctx.Params(kSineActiveChannels) == 2.0f) b.SlaveBoardFlag = 1;
     InitCards(board, ctx.state.drive.FrequencyWord);
   }
-  ctx.forms.ShowActiveChannelMenus();
 }
 
 void WriteBoardStartupPort(SineContext& ctx) {

@@ -22,9 +22,10 @@ void ConfigureAcquisition(SineContext& ctx);
 // profile demands within the sweep limits.
 void ValidateProfile(SineContext& ctx);
 
-// With the PCI card: the acquisition, the profile check, gains and scales and, unless in demo
-// mode, the cards opened (demo mode when none answers) and set up, the oscillator word first;
-// then the channel menus (not when demo mode cut it short). Holds the loop throughout.
+// First the channel count of the settings in force with the channel menus
+// (TakeChannelCountInForce). With the PCI card: the acquisition, the profile check, gains and
+// scales and, unless in demo mode, the cards opened (demo mode when none answers) and set up for
+// that count, the oscillator word first. Holds the loop throughout.
 void StartHardware(SineContext& ctx);
 
 // Port-B code 3 to each card in use (unless in demo mode, only with the PCI card).

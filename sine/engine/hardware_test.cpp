@@ -77,8 +77,9 @@ TEST_F(HardwareTest, DemoModeStopsAfterGainsAndWritesNoPort) {
   StartHardware(ctx);
   WriteBoardStartupPort(ctx);
   EXPECT_TRUE(SimLog().empty());
-  EXPECT_TRUE(view.calls.empty());
+  EXPECT_EQ(view.calls, Lines{"ShowActiveChannelMenus"});  // the settings' channel count
   EXPECT_GT(ctx.board.ChannelScale(1), 1.0f);
+  view.calls.clear();
   ctx.Params(kSineInterface) = 0;  // another interface: only the channel menus
   StartHardware(ctx);
   EXPECT_EQ(view.calls, Lines{"ShowActiveChannelMenus"});

@@ -33,7 +33,8 @@ std::string Profile(const std::vector<std::string>& rows, const std::string& tit
 TEST_F(StartupTest, WithoutCardOrFilesTheProgramComesUpOnItsDefaultsInDemoMode) {
   StartProgram(ctx);
   EXPECT_EQ(ctx.state.run.DemoMode, 1.0f);
-  EXPECT_EQ(view.calls, (Lines{"ShowActiveChannelMenus", "SyncDemoMenu", "MovePensToFrequency", "ShowSettingsInMenus",
+  // The settings' channel count, then the eight channels of the no-hardware path.
+  EXPECT_EQ(view.calls, (Lines{"ShowActiveChannelMenus", "ShowActiveChannelMenus", "SyncDemoMenu", "MovePensToFrequency", "ShowSettingsInMenus",
                                "ShowMainWindow", "DrawPlotGrid", "DrawReferenceLines"}));
   Lines titles;
   for (const ShownMessageBox& m : dialogs.messages) titles.push_back(m.title.substr(0, m.title.find('\r')));
