@@ -9,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/time_text.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
 
 namespace qor8 {
 
@@ -27,7 +28,7 @@ void SetSettingsRow(RandomContext& ctx) {
   Forms& f = ctx.forms;
   const auto& p = ctx.Params;
   f.SetCaption("lblAbort", NumberCaption(" ABORT = ", p(kParamAbortLimitDb), "##.#", " DB."));
-  f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", p(kParamPretestDb), "-##.#", " DB."));
+  f.SetCaption("lblPreTest", NumberCaption(" PRETEST = ", PretestDbInForce(ctx), "-##.#", " DB."));
   const float window = p(kParamWindow);
   f.SetCaption("lblFilter", window == 1   ? " FILTER = HAMM."
                             : window == 2 ? " FILTER = HANN."

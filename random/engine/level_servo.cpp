@@ -79,7 +79,7 @@ void ControlDriveLevel(RandomContext& ctx) {
   const auto base = static_cast<float>(16.0 * levels.CorrectionGain * levels.ReferenceGrms / 500.0);
 
   if (run.DriveStarted == 0.0f) {
-    const double start = std::nearbyint(std::pow(10.0, -0.05 * ctx.Params(2)) * 50.0 * base);
+    const double start = std::nearbyint(std::pow(10.0, -0.05 * levels.PretestDb) * 50.0 * base);
     StoreLevel(levels, std::min(start, kStartCeiling));
   }
   if (ctx.forms.Checked(kMnuTestControlManual)) {

@@ -20,6 +20,7 @@ class LevelServoTest : public testing::RandomEngineTest {
     ctx.Params(65) = 1;
     ctx.Params(0) = 2;    // Average
     ctx.Params(2) = 6;
+    levels.PretestDb = 6;  // as the pretest was set up
     ctx.Params(13) = 2;   // Normal: gain 0.6
     ctx.Params(43) = 2;   // channel 1 controls
     ctx.state.run.Running = 1;

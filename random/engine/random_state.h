@@ -75,6 +75,10 @@ struct LevelsAndServo {
   std::int16_t DriveLevel = 0;  // attenuator setting, sent as four times its value
   float CorrectionGain = 0.5f;  // servo and equalization gain: 0.3, 0.6 or 1.0
   float TargetRms = 0;          // control RMS demanded at the present level
+  // The pretest level (dB below the full level) the pretest was set up with: the starting
+  // level, the pretest target and the step at the switch to the full level all read it, so a
+  // Pretest Level typed during a test waits for the next pretest set-up (START, PRE-).
+  float PretestDb = 6;
   float LevelFactor = 1;        // test level factor of the automatic modes
   float ManualLevel = 1;        // drive factor of Manual mode
   float ReferenceGrms = 0;

@@ -153,10 +153,11 @@ bool CardsReadyForTest(RandomContext& ctx) {
   return false;
 }
 
-// The raised drive level: 32-bit arithmetic, and on the card while a test runs within the
-// attenuator's 2..1000, so the word never passes full drive.
+// The drive level raised by a quarter of the pretest step it leaves: 32-bit arithmetic, and
+// on the card while a test runs within the attenuator's 2..1000, so the word never passes full
+// drive.
 std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
-  const double factor = std::pow(10.0, 0.0125 * ctx.Params(kParamPretestDb));
+  const double factor = std::pow(10.0, 0.0125 * ctx.state.levels.PretestDb);
   const double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
   if (!std::isfinite(level)) return ctx.state.levels.DriveLevel;  // no number: no raise
   if (ctx.Params(kParamInterface) == 1.0f && ctx.state.run.Running == 1.0f) {
@@ -296,8 +297,18 @@ void SelectPretest(RandomContext& ctx) {
   LevelsAndServo& levels = ctx.state.levels;
   MarkPair(ctx, "mnuRunPretest", "mnuRunFulltest", "cmdPreTest", "cmdFullTest");
   ctx.state.run.FullTestFlag = 0;
-  levels.TargetRms = CSng(std::pow(10.0, -0.05 * ctx.Params(kParamPretestDb)) * levels.ReferenceGrms *
-                          levels.LevelFactor);
+  levels.PretestDb = ctx.Params(kParamPretestDb);
+  SetLevelTarget(ctx);
+}
+
+void SetLevelTarget(RandomContext& ctx) {
+  LevelsAndServo& levels = ctx.state.levels;
+  const double below = ctx.state.run.FullTestFlag == 1.0f ? 1.0 : std::pow(10.0, -0.05 * levels.PretestDb);
+  levels.TargetRms = CSng(below * levels.ReferenceGrms * levels.LevelFactor);
+}
+
+float PretestDbInForce(const RandomContext& ctx) {
+  return TestUnderWay(ctx) ? ctx.state.levels.PretestDb : ctx.Params(kParamPretestDb);
 }
 
 void SelectFulltest(RandomContext& ctx) {
@@ -307,20 +318,25 @@ void SelectFulltest(RandomContext& ctx) {
     ComputeControlSpectrum(ctx);
     if (s.run.EqualizeFlag == 1.0f) EqualizeDriveSpectrum(ctx);
   }
+  bool switching = false;
   if ((s.spectra.AverageCounts(1) < 2 || s.run.FullTestFlag == 0.0f) &&
       !ctx.forms.Checked(kMnuTestControlFDR)) {
     // The test time counts from the switch to the full level. Already at the full level (few
     // averages, as in manual mode or after a sweep step) the clock runs on: restarting it would
     // drop the time reached and lengthen the test.
-    const bool switching = s.run.FullTestFlag == 0.0f;
+    switching = s.run.FullTestFlag == 0.0f;
     s.run.FullTestFlag = 1;
-    s.levels.TargetRms = CSng(static_cast<double>(s.levels.ReferenceGrms) * s.levels.LevelFactor);
+    SetLevelTarget(ctx);
     ClearAverages(ctx);
     if (switching) RestartTestClock(ctx);
   }
   s.testClock.RorSweepStart = TimeOfDay(ctx);
   s.testClock.SorSweepStart = TimeOfDay(ctx);
-  s.levels.DriveLevel = RaisedDriveLevel(ctx);
+  // The drive steps up only with the target it leads to: once per switch from the pretest.
+  // A Fulltest that leaves the target where it was (at the full level already, or under Field
+  // Data Replication, whose target stays at the pretest) would otherwise raise the drive at
+  // each press, or at each servo pass of the automatic switch, above the level demanded.
+  if (switching) s.levels.DriveLevel = RaisedDriveLevel(ctx);
 }
 
 void StartEqualizing(RandomContext& ctx) {

@@ -26,7 +26,16 @@ void PauseTest(RandomContext& ctx);
 // Takes a stopped or paused test up again, after the settling notice while the accelerometers
 // settle (as a start); nothing while the card's input is not armed.
 void RestartTest(RandomContext& ctx);
+// Sets the pretest up with the Pretest Level as it stands now.
 void SelectPretest(RandomContext& ctx);
+// The control RMS demanded at the level the test is on (pretest or full), from the pretest
+// level it was set up with.
+void SetLevelTarget(RandomContext& ctx);
+// The pretest level that applies: the one the test under way was set up with, else the
+// setting, which the next start takes.
+float PretestDbInForce(const RandomContext& ctx);
+// The full level; the drive steps up by a quarter of the pretest step only when this leaves
+// the pretest.
 void SelectFulltest(RandomContext& ctx);
 void StartEqualizing(RandomContext& ctx);
 void HoldEqualization(RandomContext& ctx);

@@ -165,7 +165,9 @@ TEST_F(RunControlTest, RestartAfterAbortRunsWithSupervisionAgain) {
   EXPECT_EQ(run.AbortCode, 0.0f);
 }
 
-TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDrive) {
+// The drive steps up by a quarter of the pretest step once, at the switch from the pretest; a
+// Fulltest that leaves the target where it was raises nothing.
+TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDriveOnce) {
   StartTest(ctx);
   HoldEqualization(ctx);
   ctx.state.levels.DriveLevel = 100;
@@ -182,7 +184,7 @@ TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDrive) {
   SelectFulltest(ctx);
   EXPECT_EQ(ctx.state.spectra.AverageCounts(1), 5.0f);
   EXPECT_EQ(testClock.StartTimer, 1500.0f);
-  EXPECT_EQ(ctx.state.levels.DriveLevel, 141);
+  EXPECT_EQ(ctx.state.levels.DriveLevel, 119);
   EXPECT_EQ(testClock.RorSweepStart, 1600.0f);
 
   SelectPretest(ctx);
@@ -190,6 +192,7 @@ TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDrive) {
   SelectFulltest(ctx);
   EXPECT_EQ(run.FullTestFlag, 0.0f);
   EXPECT_TRUE(forms.Checked("mnuRunFulltest"));
+  EXPECT_EQ(ctx.state.levels.DriveLevel, 119);
 }
 
 TEST_F(RunControlTest, FulltestDriveStepStaysWithinTheAttenuatorOnTheCard) {
@@ -197,12 +200,15 @@ TEST_F(RunControlTest, FulltestDriveStepStaysWithinTheAttenuatorOnTheCard) {
   run.Running = 1;
   run.EqualizeFlag = 0;
   ctx.Params(kParamPretestDb) = 400;  // 10^5 per step
+  SelectPretest(ctx);
   ctx.state.levels.DriveLevel = 900;
   SelectFulltest(ctx);
   EXPECT_EQ(ctx.state.levels.DriveLevel, 1000);
+  SelectPretest(ctx);
   ctx.state.levels.DriveLevel = 0;
   SelectFulltest(ctx);
   EXPECT_EQ(ctx.state.levels.DriveLevel, 2);
+  SelectPretest(ctx);
   run.Running = 0;  // not driving: only kept within an Integer, no overflow error
   ctx.state.levels.DriveLevel = 900;
   EXPECT_NO_THROW(SelectFulltest(ctx));

@@ -46,12 +46,16 @@ void TestControlModeClick(RandomContext& ctx, ControlModeItem item) {
   switch (item) {
     case ControlModeItem::kAverage:
     case ControlModeItem::kExtremal:
-    case ControlModeItem::kManual:
+    case ControlModeItem::kManual: {
+      const bool leavingManual = f.Checked(kModeItems[2]) && item != ControlModeItem::kManual;
       CheckMode(f, name, true);
       ctx.Params(kParamControlMode) =
           item == ControlModeItem::kAverage ? 2.0f : (item == ControlModeItem::kExtremal ? 3.0f : 1.0f);
       if (item == ControlModeItem::kManual) ctx.state.levels.TargetRms = 0.1f;
+      // Manual's target is no level of the test: the servo takes up the level the test is on.
+      if (leavingManual) SetLevelTarget(ctx);
       return;
+    }
     case ControlModeItem::kSineOnRandom:
     case ControlModeItem::kRandomOnRandom:
     case ControlModeItem::kFieldData: {

@@ -1,0 +1,149 @@
+// Settings changed while a test runs, on the simulated card: each takes effect whole, at a
+// point the run defines, and never drives the shaker above the level the test demands.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/testing/case_names.h"
+#include "random/display/status_panel.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
+#include "random/engine/startup.h"
+#include "random/engine/testing/random_test_support.h"
+#include "random/engine/update_tick.h"
+#include "random/ui/test_setup_menu.h"
+#include "tests/card_log.h"
+
+namespace qor8 {
+namespace {
+
+using testing::PrintTo;  // cases print as their names
+
+// Qor8Tam on one simulated card with the default profile, its drive source white noise.
+class RandomSettingsInRunTest : public testing::RandomEngineTest {
+ protected:
+  void SetUp() override {
+    UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    std::vector<float> noise((1 << 18) + 7);
+    for (float& v : noise) v = uniform(generator);
+    random.SetValues(noise);
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f) << "the simulated card did not open";
+  }
+
+  // A Test Setup prompt answered with `answer`.
+  void Answer(void (*item)(RandomContext&), const std::string& answer) {
+    dialogs.QueueInput(answer);
+    item(ctx);
+  }
+
+  // `count` ticks; false when the test stopped meanwhile.
+  bool Ticks(int count) {
+    for (int tick = 0; tick < count; ++tick) {
+      ControlTick(ctx);
+      if (ctx.state.run.Running != 1.0f) return false;
+    }
+    return true;
+  }
+
+  // Ticks until the full level, at most `limit`.
+  bool TicksToFullLevel(int limit) {
+    for (int tick = 0; tick < limit && ctx.state.run.FullTestFlag != 1.0f; ++tick) {
+      if (!Ticks(1)) return false;
+    }
+    return ctx.state.run.FullTestFlag == 1.0f;
+  }
+
+  std::vector<int> DriveWordsSince(std::size_t from) const {
+    const std::vector<std::string> log = SimLog();
+    return testing::DriveWords({log.begin() + static_cast<std::ptrdiff_t>(std::min(from, log.size())), log.end()});
+  }
+};
+
+// A Pretest Level typed while the pretest runs waits for the next pretest set-up, and the panel
+// shows the one the test runs on: the switch to the full level steps the drive by a quarter of
+// that pretest step, once; a Fulltest at the full level raises nothing.
+struct PretestCase {
+  const char* name;
+  float transitionDb;           // Fulltest Transition: 0, FULL pressed; else the automatic switch
+  const char* typedDb;          // the Pretest Level typed during the pretest
+  int ticksBeforeTyping;        // ticks of the pretest before it is typed
+  int fullPressesAtFullLevel;   // FULL pressed again once the full level settled, a tick after each
+};
+
+class PretestLevelInRunTest : public RandomSettingsInRunTest, public ::testing::WithParamInterface<PretestCase> {};
+
+TEST_P(PretestLevelInRunTest, TheDriveStaysNearTheFullLevelsWord) {
+  const PretestCase& c = GetParam();
+  ctx.Params(kParamFullTestTransitionDb) = c.transitionDb;
+  StartTest(ctx);
+  ASSERT_EQ(ctx.state.run.Running, 1.0f);
+  ASSERT_TRUE(Ticks(c.ticksBeforeTyping));
+  UpdateStatusPanel(ctx);
+  const std::string panel = forms.Caption("lblPreTest");
+  Answer(TestPretestClick, c.typedDb);
+  ASSERT_EQ(ctx.Params(kParamPretestDb), std::stof(c.typedDb));
+  UpdateStatusPanel(ctx);
+  EXPECT_EQ(forms.Caption("lblPreTest"), panel) << "the panel shows a pretest level the test does not run on";
+
+  const std::size_t fromTyping = SimLog().size();
+  if (c.transitionDb == 0) {
+    ASSERT_TRUE(Ticks(40));
+    SelectFulltest(ctx);
+  }
+  ASSERT_TRUE(TicksToFullLevel(200)) << "never reached the full level: " << ctx.state.run.AbortText;
+  ASSERT_TRUE(Ticks(60)) << ctx.state.run.AbortText;
+  const int fullWord = testing::LastDriveWord(SimLog());
+  for (int press = 0; press < c.fullPressesAtFullLevel; ++press) {
+    SelectFulltest(ctx);
+    ASSERT_TRUE(Ticks(1)) << ctx.state.run.AbortText;
+  }
+  const std::vector<int> words = DriveWordsSince(fromTyping);
+  ASSERT_FALSE(words.empty());
+  EXPECT_LE(*std::max_element(words.begin(), words.end()), fullWord * 5 / 4)
+      << "the full level's word is " << fullWord;
+
+  // Once no test is under way, the panel shows the level the next start takes.
+  AbortTest(ctx);
+  UpdateStatusPanel(ctx);
+  EXPECT_NE(forms.Caption("lblPreTest"), panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, PretestLevelInRunTest,
+                         ::testing::Values(PretestCase{"FullPressedAfterSixtyDbTyped", 0, "60", 30, 0},
+                                           PretestCase{"AutomaticSwitchAfterFortyDbTyped", 2, "40", 3, 0},
+                                           PretestCase{"FullPressedEightTimesAtTheFullLevel", 0, "6.5", 30, 8}),
+                         testing::CaseName());
+
+// Manual's target (0.1 g) is no level of the test: back in Average or Extremal, the servo takes
+// up the level the test is on, at the drive it had there.
+TEST_F(RandomSettingsInRunTest, LeavingManualTakesUpTheLevelTheTestIsOn) {
+  for (const ControlModeItem back : {ControlModeItem::kAverage, ControlModeItem::kExtremal}) {
+    ctx.Params(kParamFullTestTransitionDb) = 0;
+    StartTest(ctx);
+    ASSERT_TRUE(Ticks(30));
+    SelectFulltest(ctx);
+    ASSERT_TRUE(Ticks(60)) << ctx.state.run.AbortText;
+    const float target = ctx.state.levels.TargetRms;
+    const int fullWord = testing::LastDriveWord(SimLog());
+    TestControlModeClick(ctx, ControlModeItem::kManual);
+    ASSERT_TRUE(Ticks(3));
+    TestControlModeClick(ctx, back);
+    EXPECT_EQ(ctx.state.levels.TargetRms, target);
+    ASSERT_TRUE(Ticks(40)) << ctx.state.run.AbortText;
+    const int word = testing::LastDriveWord(SimLog());
+    EXPECT_GT(word, fullWord * 4 / 5);
+    EXPECT_LT(word, fullWord * 5 / 4);
+    AbortTest(ctx);
+  }
+}
+
+}  // namespace
+}  // namespace qor8
