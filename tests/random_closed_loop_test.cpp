@@ -100,10 +100,12 @@ TEST_F(RandomClosedLoopTest, DefaultProfileSettlesWithinTheToleranceBandAtFullLe
 // A rig the drive can no longer move far enough: on one that gives a fifth of its gain the servo
 // climbs to the attenuator's full scale (word 4000), and the open-loop check (its trip point 0.5 dB
 // of compression) aborts at that first word with the drive 0 on the card before its box. A normal
-// rig settles at the full level well below full drive and never trips.
+// rig settles at the full level well below full drive and never trips. A manual level beyond full
+// drive trips as well.
 struct RigCase {
   const char* name;
   const char* gainStep;  // DAQX_SIM_GAIN_STEP, or nullptr for the normal rig
+  float manualLevel;     // Manual mode at this drive factor; 0: Average control
   bool opensLoop;
 };
 
@@ -118,6 +120,11 @@ TEST_P(RandomOpenLoopTest, ADriveHeldAtFullScaleAbortsAsOpenLoopWithTheDriveOffF
   StartProgram(ctx);
   ASSERT_EQ(ctx.state.run.DemoMode, 0.0f) << "the simulated card did not open";
   ASSERT_EQ(ctx.Params(38), 0.5f);
+  if (c.manualLevel > 0.0f) {
+    forms.SetChecked("mnuTestControlManual", true);
+    ctx.Params(kParamControlMode) = 1;
+    ctx.state.levels.ManualLevel = c.manualLevel;  // more than full drive
+  }
   StartTest(ctx);  // behind the settling notice
   ASSERT_EQ(ctx.state.run.Running, 1.0f);
   std::vector<std::string> boxes;
@@ -147,8 +154,9 @@ TEST_P(RandomOpenLoopTest, ADriveHeldAtFullScaleAbortsAsOpenLoopWithTheDriveOffF
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigs, RandomOpenLoopTest,
-                         ::testing::Values(RigCase{"FifthOfItsGain", "0:0.2", true},
-                                           RigCase{"NormalRig", nullptr, false}),
+                         ::testing::Values(RigCase{"FifthOfItsGain", "0:0.2", 0, true},
+                                           RigCase{"ManualBeyondFullDrive", nullptr, 400, true},
+                                           RigCase{"NormalRig", nullptr, 0, false}),
                          testing::CaseName());
 
 // The display scale puts the channel spectra above the level that channel 1's rms gives them:

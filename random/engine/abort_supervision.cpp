@@ -106,6 +106,8 @@ void CheckAbortLimits(RandomContext& ctx) {
     Trip(ctx, kAbortOpenLoop);
   }
   CheckSystemLimits(ctx);
+  // Manual mode: the operator sets the level, so no tolerance or low-gain verdict on it.
+  if (ctx.Params(kParamControlMode) == 1.0f) return;
   if (ctx.Params(5) > 20.0f) return;  // tolerance and low-gain checks switched off
   if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
   CheckTolerances(ctx);

@@ -181,6 +181,18 @@ TEST_F(AbortSupervisionTest, WideAbortLimitLeavesOnlyTheSystemChecks) {
   EXPECT_EQ(ctx.Params(37), 0.0f);
 }
 
+TEST_F(AbortSupervisionTest, ManualModeKeepsOnlyTheOpenLoopAndSystemLimits) {
+  ctx.Params(0) = 1;
+  levels.ControlRms = 100;  // the operator's level: no over-test
+  levels.DriveLevel = 500;
+  levels.MeasuredGrms = 0.2f;  // nor low gain
+  CheckAbortLimits(ctx);
+  EXPECT_TRUE(dialogs.messages.empty());
+  levels.MeasuredVel = 101;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
+}
+
 TEST_F(AbortSupervisionTest, SettingsBelowTheirFloorAreReplaced) {
   ctx.Params(24) = 3;
   ctx.Params(37) = 0;
