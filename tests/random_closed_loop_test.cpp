@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
@@ -24,6 +25,7 @@
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/engine/update_tick.h"
+#include "tests/card_log.h"
 
 namespace qor8 {
 namespace {
@@ -94,6 +96,68 @@ TEST_F(RandomClosedLoopTest, DefaultProfileSettlesWithinTheToleranceBandAtFullLe
   const double levelDb = 20.0 * std::log10(ctx.state.levels.ControlRms / ctx.state.levels.TargetRms);
   EXPECT_LT(std::fabs(levelDb), 1.0) << "control " << ctx.state.levels.ControlRms << " g rms";
 }
+
+// A rig the drive can no longer move far enough: on one that gives a fifth of its gain the servo
+// climbs to the attenuator's full scale (word 4000), and the open-loop check (its trip point 0.5 dB
+// of compression) aborts at that first word with the drive 0 on the card before its box. A normal
+// rig settles at the full level well below full drive and never trips. A manual level beyond full
+// drive trips as well.
+struct RigCase {
+  const char* name;
+  const char* gainStep;  // DAQX_SIM_GAIN_STEP, or nullptr for the normal rig
+  float manualLevel;     // Manual mode at this drive factor; 0: Average control
+  bool opensLoop;
+};
+
+class RandomOpenLoopTest : public RandomClosedLoopTest, public ::testing::WithParamInterface<RigCase> {};
+
+TEST_P(RandomOpenLoopTest, ADriveHeldAtFullScaleAbortsAsOpenLoopWithTheDriveOffFirst) {
+  const RigCase& c = GetParam();
+  if (c.gainStep) setenv("DAQX_SIM_GAIN_STEP", c.gainStep, 1);
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+  unsetenv("DAQX_SIM_GAIN_STEP");
+  random.SetValues(Noise());
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f) << "the simulated card did not open";
+  ASSERT_EQ(ctx.Params(38), 0.5f);
+  if (c.manualLevel > 0.0f) {
+    forms.SetChecked("mnuTestControlManual", true);
+    ctx.Params(kParamControlMode) = 1;
+    ctx.state.levels.ManualLevel = c.manualLevel;  // more than full drive
+  }
+  StartTest(ctx);  // behind the settling notice
+  ASSERT_EQ(ctx.state.run.Running, 1.0f);
+  std::vector<std::string> boxes;
+  std::vector<int> wordsAtBoxes;
+  dialogs.onMessage = [&](const ShownMessageBox& box) {
+    boxes.push_back(box.text);
+    wordsAtBoxes.push_back(testing::LastDriveWord(SimLog()));
+  };
+  for (int pass = 0; pass < 400 && ctx.state.run.Running == 1.0f; ++pass) ControlTick(ctx);
+
+  const std::vector<int> words = testing::DriveWords(SimLog());
+  ASSERT_FALSE(words.empty());
+  const int highest = *std::max_element(words.begin(), words.end());
+  if (c.opensLoop) {
+    EXPECT_EQ(highest, 4000) << "the drive never reached full scale";
+    EXPECT_EQ(std::count(words.begin(), words.end(), 4000), 1) << "the drive stayed at full scale";
+    EXPECT_EQ(ctx.state.run.AbortCode, 1.0f) << ctx.state.run.AbortText;
+    ASSERT_EQ(boxes, std::vector<std::string>{" SYSTEM OPEN LOOP"});
+    EXPECT_EQ(wordsAtBoxes[0], 0) << "the shaker was still driven when the box appeared";
+    EXPECT_EQ(ctx.state.run.Running, 0.0f);
+  } else {
+    EXPECT_EQ(ctx.state.run.FullTestFlag, 1.0f);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(ctx.state.run.Running, 1.0f);
+    EXPECT_LT(highest, 3000) << "a normal rig should not need near full drive";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, RandomOpenLoopTest,
+                         ::testing::Values(RigCase{"FifthOfItsGain", "0:0.2", 0, true},
+                                           RigCase{"ManualBeyondFullDrive", nullptr, 400, true},
+                                           RigCase{"NormalRig", nullptr, 0, false}),
+                         testing::CaseName());
 
 // The display scale puts the channel spectra above the level that channel 1's rms gives them:
 // the plot draws 0.75 x `SpectrumScale` x the averaged line and the export squares

@@ -3,7 +3,8 @@
 // through the equalization), a mailbox level the limit cannot reach, a manual word. Once the hold
 // ends (the limit lifted, the level lowered, Automatic mode again), the next pulse fires near the
 // word that reached the test level before: the gain followed what the held pulses measured. While
-// the limit holds the drive, the status text says the pulses run under the test level.
+// the limit holds the drive, the status text says so, and that the pulses run under the test level
+// when the gain asked for it (Automatic); a manual word is only said held.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ enum class Hold {
   kMaxDriveLevel,  // 1 V, then 10 V
   kMailboxLevel,   // 1.5 V and a 25 g mailbox level, then the mailbox level off (the 15 g test)
   kManualWord,     // Manual mode at its word 100, then Automatic
+  kManualAboveLimit,  // Manual mode at its word 100 with 0.2 V (80), then Automatic and 10 V
   kEqualization,   // a new equalization at 0.05 V, then 10 V and a new start
 };
 
@@ -37,8 +39,10 @@ struct HeldCase {
   const char* name;
   Hold hold;
   int heldWord;   // the word the held pulses fire at
-  bool saidHeld;  // the status text says the limit holds the drive (a sequence's pulses)
+  const char* heldText;  // the status text while the drive is held (a sequence's pulses)
 };
+
+constexpr const char* kHeldUnderLevelText = " FULL TEST LEVEL SHOCK PULSE - DRIVE HELD AT MAX. DRIVE LEVEL, UNDER TEST LEVEL ";
 
 class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::WithParamInterface<HeldCase> {
  protected:
@@ -68,6 +72,9 @@ class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::W
         while (Ctx().state.pulse.TestLevel != 25.0f && Running()) Pulse();  // the mailbox level in force
         return;
       case Hold::kManualWord: return Pick("mnuTestControlManual");
+      case Hold::kManualAboveLimit:
+        SetMaxDriveLevel("0.2");
+        return Pick("mnuTestControlManual");
       case Hold::kEqualization:
         PostAndPoll(2);
         SetMaxDriveLevel("0.05");
@@ -86,6 +93,9 @@ class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::W
         while (Ctx().state.pulse.TestLevel != 15.0f && Running()) Pulse();  // the level in force again
         return;
       case Hold::kManualWord: return Pick("mnuTestControlAuto");
+      case Hold::kManualAboveLimit:
+        Pick("mnuTestControlAuto");
+        return SetMaxDriveLevel("10");
     }
   }
 };
@@ -110,7 +120,7 @@ TEST_P(ShockHeldDriveTest, TheFirstPulseAfterTheHoldFiresNearTheWordTheMeasuredG
     EXPECT_EQ(words[words.size() - 2], c.heldWord);
   } else {
     for (int n = 0; n < kHeldPulses; ++n) EXPECT_EQ(Pulse(), c.heldWord);
-    EXPECT_EQ(Window().Caption("lblStatus") != kFullLevelText, c.saidHeld) << Window().Caption("lblStatus");
+    EXPECT_EQ(Window().Caption("lblStatus"), c.heldText);
   }
 
   EndHold(c.hold);
@@ -122,10 +132,12 @@ TEST_P(ShockHeldDriveTest, TheFirstPulseAfterTheHoldFiresNearTheWordTheMeasuredG
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, ShockHeldDriveTest,
-                         ::testing::Values(HeldCase{"MaxDriveLevelLifted", Hold::kMaxDriveLevel, 400, true},
-                                           HeldCase{"MailboxLevelLowered", Hold::kMailboxLevel, 600, true},
-                                           HeldCase{"ManualWordThenAutomatic", Hold::kManualWord, 100, false},
-                                           HeldCase{"EqualizedUnderTheLimitThenLifted", Hold::kEqualization, 20, false}),
+                         ::testing::Values(HeldCase{"MaxDriveLevelLifted", Hold::kMaxDriveLevel, 400, kHeldUnderLevelText},
+                                           HeldCase{"MailboxLevelLowered", Hold::kMailboxLevel, 600, kHeldUnderLevelText},
+                                           HeldCase{"ManualWordThenAutomatic", Hold::kManualWord, 100, kFullLevelText},
+                                           HeldCase{"ManualWordAboveTheLimit", Hold::kManualAboveLimit, 80,
+                                                    " FULL TEST LEVEL SHOCK PULSE - DRIVE HELD AT MAX. DRIVE LEVEL "},
+                                           HeldCase{"EqualizedUnderTheLimitThenLifted", Hold::kEqualization, 20, nullptr}),
                          testing::CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Qor8Mok's screen after a command that stops a running repetitive sequence, on the simulated
 // card and in demo mode: whatever stopped it, the screen shows the stop as an abort shows it
-// (the run lamp off, no phase marked, the run buttons black, the shock count 0), no pulse fires
+// (the run lamp off, no phase marked, the run buttons black, the shock count 0, no sequence said
+// on the status line), no pulse fires
 // from then on and the card's drive stays 0.
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ class ShockStopScreenTest : public testing::ShockProgramTest, public ::testing::
       if (frm.ForeColor(button) != Rgb{0, 0, 0}) return std::string(button) + " red";
     }
     if (frm.Caption("lblShockNo") != " SHOCK # = 0") return frm.Caption("lblShockNo");
+    if (frm.Caption("lblStatus").find("SHOCK PULSE") != std::string::npos) return frm.Caption("lblStatus");
     return {};
   }
 
@@ -95,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"OpenQor4Profile", false, "mnuFileOpenLegacyProfile", Opened::kLegacyProfile},
                       StopCase{"SamplingFrequency", false, "mnuShockSample1024"},
                       StopCase{"UnitsChosen", false, "mnuSystemUnitsMetric"},
+                      StopCase{"FourInputChannels", false, "mnuSystemActiveChannels4"},
+                      StopCase{"SixteenInputChannels", false, "mnuSystemActiveChannels16"},
                       StopCase{"DemoRoutineUnticked", true, "mnuTestDemo"},
                       StopCase{"AbortInDemoMode", true, "mnuRunAbort"}),
     testing::CaseName());

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "board/drive_headroom.h"
 #include "common/checked.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 
@@ -99,15 +101,19 @@ const char* AbortTextOf(float code) {
 
 void CheckAbortLimits(RandomContext& ctx) {
   if (ctx.state.run.AbortCode > 0.0f) return;
-  if (static_cast<float>(ctx.state.levels.DriveLevel) > Single(4000.0 - 40.0 * ctx.Params(38))) {
+  // Open loop: the level has come within the trip point (dB of compression) of full drive.
+  if (OpenLoopTripped(CompressionDb(ctx.state.levels.DriveLevel, kFullDriveLevel), ctx.Params(38))) {
     Trip(ctx, kAbortOpenLoop);
   }
   CheckSystemLimits(ctx);
+  // Manual mode: the operator sets the level, so no tolerance or low-gain verdict on it.
+  if (ctx.Params(kParamControlMode) == 1.0f) return;
   if (ctx.Params(5) > 20.0f) return;  // tolerance and low-gain checks switched off
   if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
   CheckTolerances(ctx);
   if (ctx.Params(37) < 1.0f) ctx.Params(37) = 20.0f;
-  if (static_cast<float>(ctx.state.levels.DriveLevel) > Single(40.0 * ctx.Params(37)) &&
+  // Low gain: the level above the trip point's percentage of full drive with next to no response.
+  if (static_cast<float>(ctx.state.levels.DriveLevel) > Single(ctx.Params(37) / 100.0 * kFullDriveLevel) &&
       ctx.state.levels.MeasuredGrms < 0.25f) {
     Trip(ctx, kAbortLowGain);
   }

@@ -19,7 +19,8 @@ inline constexpr float kAbortSpectralLimits = 8;
 // The text of an abort code, or nullptr for a code without one.
 const char* AbortTextOf(float code);
 
-// Runs every abort check in order; each one that trips aborts with its message.
+// Runs every abort check in order; each one that trips aborts with its message. In Manual mode
+// only the open-loop and system-limit checks run.
 void CheckAbortLimits(RandomContext& ctx);
 
 // `AbortText` from `AbortCode`, `AbortTest`, then a message box with the text.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/case_names.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -99,6 +100,44 @@ TEST_F(AbortSupervisionTest, NothingTripsInsideTheBand) {
   EXPECT_EQ(ctx.state.run.Running, 1.0f);
 }
 
+// The drive checks read the level against its full drive on the card (1000, the word sent being
+// four times the level): the open-loop trip point in dB of compression, the low-gain trip point
+// in per cent of full drive with less than 0.25 g measured.
+using testing::PrintTo;  // cases print as their names
+
+struct DriveCheckCase {
+  const char* name;
+  float openLoopDb, lowGainPercent;
+  std::int16_t level;
+  float measured;
+  float code;  // 0: nothing trips
+};
+
+class DriveAgainstFullScaleTest : public AbortSupervisionTest, public ::testing::WithParamInterface<DriveCheckCase> {};
+
+TEST_P(DriveAgainstFullScaleTest, TripsOnlyWithinItsPointOfFullDrive) {
+  const DriveCheckCase& c = GetParam();
+  ctx.Params(38) = c.openLoopDb;
+  ctx.Params(37) = c.lowGainPercent;
+  levels.DriveLevel = c.level;
+  levels.MeasuredGrms = c.measured;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.state.run.AbortCode, c.code);
+  EXPECT_EQ(dialogs.messages.size(), c.code > 0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriveAgainstFullScaleTest,
+    ::testing::Values(DriveCheckCase{"HeldAtFullDrive", 0.5f, 20, 1000, 1, kAbortOpenLoop},
+                      DriveCheckCase{"JustWithinHalfADb", 0.5f, 20, 945, 1, kAbortOpenLoop},   // 0.49 dB
+                      DriveCheckCase{"JustOutsideHalfADb", 0.5f, 20, 944, 1, 0},              // 0.50 dB
+                      DriveCheckCase{"WithinSixDb", 6, 20, 502, 1, kAbortOpenLoop},           // 5.99 dB
+                      DriveCheckCase{"OutsideSixDb", 6, 20, 500, 1, 0},                       // 6.02 dB
+                      DriveCheckCase{"LowGainAboveTwentyPerCent", 0.5f, 20, 201, 0.2f, kAbortLowGain},
+                      DriveCheckCase{"LowGainAtTwentyPerCent", 0.5f, 20, 200, 0.2f, 0},
+                      DriveCheckCase{"LowGainAboveThirtyPerCent", 0.5f, 30, 301, 0.2f, kAbortLowGain}),
+    testing::CaseName());
+
 TEST_F(AbortSupervisionTest, UnderTestWaitsForTheDelayAndTheRunningTest) {
   levels.ControlRms = 0.1f;
   ctx.state.testClock.ElapsedSeconds = 60;  // not beyond P(24)
@@ -140,6 +179,18 @@ TEST_F(AbortSupervisionTest, WideAbortLimitLeavesOnlyTheSystemChecks) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
   EXPECT_EQ(ctx.Params(24), 3.0f);  // not reached
   EXPECT_EQ(ctx.Params(37), 0.0f);
+}
+
+TEST_F(AbortSupervisionTest, ManualModeKeepsOnlyTheOpenLoopAndSystemLimits) {
+  ctx.Params(0) = 1;
+  levels.ControlRms = 100;  // the operator's level: no over-test
+  levels.DriveLevel = 500;
+  levels.MeasuredGrms = 0.2f;  // nor low gain
+  CheckAbortLimits(ctx);
+  EXPECT_TRUE(dialogs.messages.empty());
+  levels.MeasuredVel = 101;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
 }
 
 TEST_F(AbortSupervisionTest, SettingsBelowTheirFloorAreReplaced) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kReferenceFloor = 0.01f;
 constexpr double kStartCeiling = 100.0;
-constexpr double kPciLow = 2.0, kPciHigh = 1000.0;  // attenuator range on the PCI card
+constexpr double kPciLow = 2.0, kPciHigh = kFullDriveLevel;  // attenuator range on the PCI card
 constexpr double kLevelHigh = 32767.0;               // what an Integer level can hold
 
 void HoldReferenceFloor(LevelsAndServo& levels) {
@@ -104,12 +104,8 @@ void UpdateDerivedLevels(RandomContext& ctx) {
   const double measured = levels.MeasuredGrms, reference = levels.ReferenceGrms;
   levels.MeasuredVel = std::min(static_cast<float>(levels.ReferenceVel * measured / reference), 999.0f);
   levels.MeasuredDisp = std::min(static_cast<float>(levels.ReferenceDisp * measured / reference), 9999.0f);
-  if (levels.DriveLevel > 0) {
-    const double db = std::fabs(std::log(levels.DriveLevel / 4095.0) * 8.688);
-    levels.GaugeDb = static_cast<float>(std::min(db, 70.0));
-  } else {
-    levels.GaugeDb = 70.0f;
-  }
+  // Against the full scale the open-loop check reads: 0 dB at full drive.
+  levels.GaugeDb = CompressionDb(levels.DriveLevel, kFullDriveLevel);
 }
 
 }  // namespace qor8

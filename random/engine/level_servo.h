@@ -1,16 +1,23 @@
 #pragma once
 // The drive-level servo and the levels derived from the measurement.
 
+#include <cstdint>
+
+#include "board/drive_headroom.h"
 #include "random/engine/random_context.h"
 
 namespace qor8 {
+
+// Full drive of `DriveLevel` on the PCI card: the board sends four times the level, and four
+// times this is the card's full-drive word. The servo holds the level within 2 and this.
+inline constexpr std::int16_t kFullDriveLevel = static_cast<std::int16_t>(kFullDriveWord / 4);
 
 // Sets `DriveLevel`: starting value, manual level, or a proportional correction towards the
 // demanded control RMS; switches to the full level once the pretest has settled.
 void ControlDriveLevel(RandomContext& ctx);
 
 // The display channel's G rms, the velocity and displacement scaled from the reference,
-// and the drive headroom for the gauge.
+// and the drive headroom for the gauge (the level's compression below full drive).
 void UpdateDerivedLevels(RandomContext& ctx);
 
 }  // namespace qor8

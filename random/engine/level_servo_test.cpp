@@ -190,7 +190,7 @@ TEST_F(LevelServoTest, ReferenceFloorAndDerivedLevels) {
   EXPECT_EQ(levels.MeasuredGrms, 0.02f);
   EXPECT_FLOAT_EQ(levels.MeasuredVel, 20.0f);
   EXPECT_FLOAT_EQ(levels.MeasuredDisp, 200.0f);
-  EXPECT_NEAR(levels.GaugeDb, 12.25f, 0.01f);
+  EXPECT_EQ(levels.GaugeDb, 0.0f);  // full drive: no headroom left
 
   levels.ChannelGrms(1) = 100.0f;  // capped velocity and displacement
   levels.ReferenceVel = 1000;
@@ -202,7 +202,8 @@ TEST_F(LevelServoTest, ReferenceFloorAndDerivedLevels) {
     std::int16_t level;
     float db;
   };
-  for (const Case c : {Case{2, 66.2f}, Case{1, 70.0f}, Case{0, 70.0f}}) {
+  // 8.688 ln(1000 / level): the headroom below full drive, at most 70 dB.
+  for (const Case c : {Case{500, 6.02f}, Case{2, 53.99f}, Case{1, 60.01f}, Case{0, 70.0f}}) {
     levels.DriveLevel = c.level;
     UpdateDerivedLevels(ctx);
     EXPECT_NEAR(levels.GaugeDb, c.db, 0.05f) << "DriveLevel " << c.level;

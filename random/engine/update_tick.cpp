@@ -93,7 +93,10 @@ void ControlTick(RandomContext& ctx) {
   step([&] { UpdateDerivedLevels(ctx); });
   if (run.Running == 1.0f) {
     step([&] { ctx.display().DrawResponsePlot(); });
-    if (run.Running == 1.0f && s.spectra.AverageCounts(1) > 1) step([&] { CheckAbortLimits(ctx); });
+    // Manual mode measures each block afresh (its averages never pass 1): the checks that hold
+    // there run on every block, as the servo does.
+    const bool measured = ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1;
+    if (run.Running == 1.0f && measured) step([&] { CheckAbortLimits(ctx); });
   }
   if (ctx.Params(kParamHardwareRemote) == 0.0f) step([&] { PollRemoteInputs(ctx); });
   if (ctx.Params(kParamSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });

@@ -95,6 +95,41 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     ExpectPair("mnuRunPretest", "mnuRunFulltest", "cmdPreTest", "cmdFullTest");
   }
 
+  // A Control Mode command shows the mode in force on the panel at once, not from the next
+  // update tick on (which a slow Update Rate puts off): an overlay runs in Average control.
+  void theModePanelShowsTheModeChosenAtOnce() {
+    using namespace qor8::testing;
+    UseSimulatedCard(SimScenario{.cards = 1, .portC = 255, .fail = {}, .icp = false}, LogPath());
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    dialogs.QueueAnswer(Answer::Cancel);  // no default profile
+    RandomProgram program(dialogs, clock);
+    program.RunStartUp();
+    FrmTam& frm = program.Window();
+    frm.UpdateTimer().stop();  // the ticks are driven by hand
+    QCOMPARE(program.Context().state.run.DemoMode, 0.0f);
+    struct Case {
+      const char* from;
+      const char* chosen;
+      const char* modeBox;
+      const char* modeWord;
+    };
+    const Case cases[] = {
+        {"mnuTestControlManual", "mnuTestControlAverage", "   AUTOMATIC", "AVERAGE "},
+        {"mnuTestControlManual", "mnuTestControlExtremal", "   AUTOMATIC", "EXTREMAL"},
+        {"mnuTestControlAverage", "mnuTestControlManual", "    MANUAL ", "MANUAL  "},
+        {"mnuTestControlManual", "mnuTestControlSOR", "   AUTOMATIC", "AVERAGE "},
+    };
+    for (const Case& c : cases) {
+      frm.findChild<QAction*>(c.from)->trigger();
+      frm.UpdateTick();
+      frm.findChild<QAction*>(c.chosen)->trigger();
+      QCOMPARE(frm.Caption("lblControlMode"), std::string(c.modeBox));
+      QCOMPARE(frm.Caption("Label45"), std::string(c.modeWord));
+      QCOMPARE(frm.Checked("mnuTestControlManual"), std::string(c.modeWord) == "MANUAL  ");
+    }
+  }
+
   void menuMarksAreSetByTheHandlersOnly() {
     ctx_->Params(3) = 1;
     Trigger("mnuProfileFilterHamm");  // the item in force: checked, not toggled off

@@ -54,19 +54,23 @@ void TestControlModeClick(RandomContext& ctx, ControlModeItem item) {
       if (item == ControlModeItem::kManual) ctx.state.levels.TargetRms = 0.1f;
       // Manual's target is no level of the test: the servo takes up the level the test is on.
       if (leavingManual) SetLevelTarget(ctx);
-      return;
+      break;
     }
     case ControlModeItem::kSineOnRandom:
     case ControlModeItem::kRandomOnRandom:
     case ControlModeItem::kFieldData: {
       const bool now = !f.Checked(name);
       CheckMode(f, name, now);
+      // An overlay runs in Average control: the mode in force, which the menus are set from.
       f.SetChecked("mnuTestControlAverage", true);
+      ctx.Params(kParamControlMode) = 2.0f;
       ReinitializeControl(ctx);
       if (item == ControlModeItem::kFieldData && f.Checked(name)) HoldEqualization(ctx);
-      return;
+      break;
     }
   }
+  // The panel shows the mode in force now, not from the next update tick on.
+  ctx.display().UpdateStatusPanel();
 }
 
 void TestControlChClick(RandomContext& ctx, int channel) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "board/drive_headroom.h"
 #include "common/unit_factors.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
@@ -58,7 +59,10 @@ void CheckAbortLimits(ShockContext& ctx) {
   if (mode == 1.0f || mode == 2.0f) return;
   ShockRunState& run = ctx.state.run;
   run.AbortCode = 0;
-  if (ctx.state.pulse.DriveLevel > static_cast<float>(4000.0 - 40.0 * ctx.Params(kParamOpenLoopTrip))) Fail(ctx, 1);
+  // Open loop: the word came within the trip point (dB of compression) of the card's full drive.
+  if (OpenLoopTripped(CompressionDb(ctx.state.pulse.DriveLevel, kFullDriveWord), ctx.Params(kParamOpenLoopTrip))) {
+    Fail(ctx, 1);
+  }
   if (const auto factors = SystemLimitFactors(ctx.Params(kParamUnits))) CheckSystemLimits(ctx, *factors);
   if (ctx.Params(kParamAbortLimitDb) <= 20.0f) CheckTolerance(ctx);
   if (run.AbortCode > 0) run.EqualizedFlag = 0;

@@ -68,11 +68,12 @@ TEST_P(AbortChecksTest, EachFailingCheckAbortsWithItsBoxInTableOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AbortChecksTest,
     ::testing::Values(
-        CheckCase{"WithinTheBand", 29.9f, 10, 100, 3980, 0, 6, 0, {}},
+        // 3776 stands 0.5007 dB below full drive, 3777 0.4984 dB: the default trip point is 0.5 dB.
+        CheckCase{"WithinTheBand", 29.9f, 10, 100, 3776, 0, 6, 0, {}},
         CheckCase{"OverTest", 30.0f, 10, 100, 100, 0, 6, 0, {" OVER-TEST "}},
         CheckCase{"UnderTestEdge", 7.53f, 10, 100, 100, 0, 6, 0, {}},
         CheckCase{"UnderTest", 7.5f, 10, 100, 100, 0, 6, 0, {" UNDER-TEST  "}},
-        CheckCase{"OpenLoopAndOverTest", 31.0f, 10, 100, 3981, 0, 6, 0, {" OPEN LOOP", " OVER-TEST "}},
+        CheckCase{"OpenLoopAndOverTest", 31.0f, 10, 100, 3777, 0, 6, 0, {" OPEN LOOP", " OVER-TEST "}},
         CheckCase{"LowGainAtTheEdge", 0.2f, 1, 1, 1000, 0, 25, 0, {}},
         CheckCase{"LowGainAndUnderTest", 0.2f, 1, 1, 1001, 0, 6, 0, {" UNDER-TEST  ", " LOW GAIN "}},
         CheckCase{"ToleranceAbove20IsOff", 0.2f, 1, 1, 1001, 0, 21, 0, {}},

@@ -2,6 +2,7 @@
 
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
+#include "shock/engine/run_sequence.h"
 
 namespace qor8 {
 
@@ -12,6 +13,8 @@ void StopRun(ShockContext& ctx) {
   for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);
   for (const std::string_view button : kRunButtons) ctx.forms.SetForeColor(button, Rgb{0, 0, 0});
   ctx.state.run.ShockCount = 0;
+  // No phase goes on: the status line no longer says one does.
+  if (StatusSaysAPhaseRuns(ctx.forms.Caption("lblStatus"))) ctx.forms.SetCaption("lblStatus", "");
   ctx.display().UpdateStatusPanel();
 }
 

@@ -24,7 +24,12 @@ constexpr char kProgramLetter = 'C';
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
 constexpr const char* kPretestText = " PRE-TEST LEVEL SHOCK PULSE ";
 constexpr const char* kFullLevelText = " FULL TEST LEVEL SHOCK PULSE ";
+constexpr const char* kEqualizingText = "EQUALIZING SYSTEM- ";
+constexpr const char* kTriggerArmedText = " TRIGGER ARMED ";
+// The note after the phase text of a pulse held at Max. Drive Level: an Automatic pulse asked for
+// the test level's word, so it fell short of the level; a Manual one asked for the manual word only.
 constexpr const char* kDriveHeldNote = "- DRIVE HELD AT MAX. DRIVE LEVEL, UNDER TEST LEVEL ";
+constexpr const char* kManualDriveHeldNote = "- DRIVE HELD AT MAX. DRIVE LEVEL ";
 
 // Marks the phase: Run item `phase` (0 equalize, 1 pretest, 2 full level; -1 none) checked and
 // its button red, the others unchecked and black; `imgSine` shown while a phase runs.
@@ -167,10 +172,12 @@ double GainShortfall(const ShockContext& ctx) {
 // A pulse whose drive Max. Drive Level held back is said in the phase's status text, once, as
 // long as the limit holds; the next pulse that gets its whole drive shows the phase text again.
 void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText) {
-  const std::string held = phaseText + kDriveHeldNote;
+  const bool manual = ctx.Params(kParamControlMode) == 1.0f;
+  const std::string held = phaseText + (manual ? kManualDriveHeldNote : kDriveHeldNote);
+  const std::string shown = ctx.forms.Caption("lblStatus");
   if (ctx.state.pulse.DriveHeld) {
-    if (ctx.forms.Caption("lblStatus") != held) ctx.forms.SetCaption("lblStatus", held);
-  } else if (ctx.forms.Caption("lblStatus") == held) {
+    if (shown != held) ctx.forms.SetCaption("lblStatus", held);
+  } else if (shown == phaseText + kDriveHeldNote || shown == phaseText + kManualDriveHeldNote) {
     ctx.forms.SetCaption("lblStatus", phaseText);
   }
 }
@@ -180,7 +187,7 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
-  ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PASS # " + std::to_string(pass));
+  ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PASS # " + std::to_string(pass));
   if (!FireShockPulse(ctx)) {
     StopForFailureBox(ctx);
     return false;
@@ -213,6 +220,13 @@ void ShowEqualizationResult(ShockContext& ctx, float ratio) {
 
 }  // namespace
 
+bool StatusSaysAPhaseRuns(std::string_view status) {
+  for (const std::string_view phase : {kPretestText, kFullLevelText}) {
+    if (status.starts_with(phase)) return true;
+  }
+  return status.starts_with(kEqualizingText) || status == kTriggerArmedText;
+}
+
 bool RunRefused(ShockContext& ctx) {
   const char* reason = RefusalReason(ctx);
   if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
@@ -233,8 +247,8 @@ void StartEqualization(ShockContext& ctx) {
   ShockRunState& run = ctx.state.run;
   ShowPhase(ctx, 0);
   const float delay = ctx.Params(kParamSettlingDelay);
-  if (delay == 1.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- PLEASE WAIT ");
-  if (delay == 2.0f) ctx.forms.SetCaption("lblStatus", "EQUALIZING SYSTEM- ACCELEROMETER SETTLING DELAY");
+  if (delay == 1.0f) ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PLEASE WAIT ");
+  if (delay == 2.0f) ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "ACCELEROMETER SETTLING DELAY");
   ctx.forms.SetTimerInterval("tmrTimer1", delay == 1.0f ? 2000 : 5000);
   ctx.forms.SetTimerEnabled("tmrTimer1", false);  // a delay still pending starts again
   const bool askReport = ctx.forms.Checked("mnuTestAutoSave"), askExport = ctx.forms.Checked("mnuTestAutoExport");
@@ -292,7 +306,7 @@ void StartFullLevelTest(ShockContext& ctx) {
   if (RunRefused(ctx)) return;
   const bool transient = mode == 2.0f;
   ShowPhase(ctx, 2);
-  ctx.forms.SetCaption("lblStatus", transient ? " TRIGGER ARMED " : kFullLevelText);
+  ctx.forms.SetCaption("lblStatus", transient ? kTriggerArmedText : kFullLevelText);
   ctx.forms.SetTimerInterval("tmrTimer2", 200);
   ctx.forms.SetTimerEnabled("tmrTimer2", true);
   ctx.forms.SetTimerInterval("tmrTimer3", transient ? 10 : 250);

@@ -5,6 +5,8 @@
 // sequence (drive off, print, report picture, export). The pulse routines below return at once
 // while another of them runs or while a box or dialog is open.
 
+#include <string_view>
+
 #include "shock/engine/shock_context.h"
 
 namespace qor8 {
@@ -14,6 +16,10 @@ namespace qor8 {
 // shape whose waveshape was not read since the start). Returns true when refused. The pulse
 // routines below stop on the same reasons, before they fire anything.
 bool RunRefused(ShockContext& ctx);
+
+// A status text that says a phase is under way (the equalization's delay or passes, a pretest or
+// full-level sequence, an armed trigger): a stop before the phase's end takes it off the line.
+bool StatusSaysAPhaseRuns(std::string_view status);
 
 // Once a profile is in force (start-up, File > Open Profile): one warning box when its reference
 // pulse is 0 everywhere, naming the waveshape to load; the runs are refused until it is.

@@ -158,7 +158,8 @@ TEST_F(ShockSequenceTest, AbortInTheSettlingDelayCancelsTheEqualization) {
   timers.Advance(3000);
   AbortTest(ctx);
   timers.Advance(10000);
-  EXPECT_EQ(forms.statusLog.size(), 1u);  // no pass ran
+  // No pass ran; the status line no longer says an equalization does.
+  EXPECT_EQ(forms.statusLog, (std::vector<std::string>{"EQUALIZING SYSTEM- ACCELEROMETER SETTLING DELAY", ""}));
   EXPECT_EQ(ctx.state.run.ShockCount, 0.0f);
   EXPECT_EQ(Phase(), "");
 }
@@ -405,7 +406,10 @@ TEST_P(ShockPulseFailureTest, TheFailedPulseEndsItsPhaseBehindOneBoxWithTheDrive
     return;
   }
   EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
-  EXPECT_EQ(forms.Caption("lblStatus"), "EQUALIZING SYSTEM- PASS # " + std::to_string(c.pulse));
+  // The pass that failed was shown; once stopped, the status line no longer says one runs.
+  ASSERT_GE(forms.statusLog.size(), 2u);
+  EXPECT_EQ(forms.statusLog[forms.statusLog.size() - 2], "EQUALIZING SYSTEM- PASS # " + std::to_string(c.pulse));
+  EXPECT_EQ(forms.Caption("lblStatus"), "");
   if (c.pulse == 1) {
     EXPECT_EQ(gainAtBox, 1.0f);  // as every equalization starts
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/board_error.h"
+#include "board/drive_headroom.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -53,7 +54,7 @@ int ProfileLimitCode(SineContext& ctx) {
 }
 
 int AbortCodeOfPass(SineContext& ctx) {
-  if (ctx.state.servo.CompressionDb < ctx.Params(kOpenLoopDb)) return kOpenLoop;
+  if (OpenLoopTripped(ctx.state.servo.CompressionDb, ctx.Params(kOpenLoopDb))) return kOpenLoop;
   if (const int code = SystemLimitCode(ctx); code != 0) return code;
   if (ctx.Params(kSineControlMode) == 1.0f) return 0;
   return ProfileLimitCode(ctx);

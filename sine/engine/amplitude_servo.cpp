@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/drive_headroom.h"
 #include "sine/engine/sine_settings.h"
 
 namespace qor8 {
@@ -59,9 +60,10 @@ void DeriveLevels(SineContext& ctx) {
     s.Velocity = 0.67f * s.Velocity + 0.33f * std::min(s.DisplayedLevel * 61.45f / f, 999.0f);
     s.Displacement = 0.8f * s.Displacement + 0.2f * std::min(318.0f * s.Velocity / f, 9999.0f);
   }
-  const float db = ctx.state.run.DemoMode == 1.0f ? 50.0f - 10.0f * std::log(s.ChannelReadings(1).Smoothed)
-                                                  : std::fabs(8.688f * std::log(s.DriveLevel));
-  s.CompressionDb = std::min(db, 70.0f);
+  // The drive is a fraction of full drive; the demo shows a compression made up from channel 1.
+  s.CompressionDb = ctx.state.run.DemoMode == 1.0f
+                        ? std::min(50.0f - 10.0f * std::log(s.ChannelReadings(1).Smoothed), kMostCompressionDb)
+                        : CompressionDb(s.DriveLevel, 1.0);
 }
 
 // The control value of Average (mean) or Extremal (largest) control; false when Average
