@@ -1,7 +1,6 @@
 #include "shock/ui/waveshape_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
