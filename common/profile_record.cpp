@@ -201,9 +201,21 @@ struct RecordRead {
       return;
     }
     Setting(row, setting->text);
+    bool commaEndsLine = false;
     for (std::size_t c = 0; c < view.columns.size() && !Stopped(); ++c) {
       const std::string where = name + ", item " + std::to_string(c + 2);
-      if (const auto item = Item(where)) Number((*view.columns[c])(row), item->text, where);
+      const auto item = Item(where);
+      if (!item) return;
+      Number((*view.columns[c])(row), item->text, where);
+      commaEndsLine = item->commaEndsLine;
+    }
+    if (Stopped()) return;
+    // The row's line ends in a comma where its comment is due: an empty comment written as
+    // nothing, as a row a line holds it. Read on, the next row's setting would stand there.
+    if (commaEndsLine) {
+      view.comments(row).clear();
+      report.rowsRead = row;
+      return;
     }
     const auto comment = Item(name + ", item 7");
     if (!comment) return;
@@ -220,11 +232,15 @@ struct RecordRead {
 
   // The title, model and serial of the older layout, each while the file has data left; the
   // program that wrote these files wrote all three, so a file that ends before one is said. A
-  // number where the title is due is a row beyond the 64th: a profile of the present layout.
+  // number where the title is due is a row beyond the 64th: a profile of the present layout. An
+  // item after the serial means the texts hold more items than three (a text with a comma written
+  // without quotes reads as two, and every text after it one place on): the file is refused,
+  // naming the line of the text so written, or else the line of the item after the serial.
   void LegacyTexts() {
     static constexpr const char* kNames[] = {"the test title", "the accelerometer model",
                                              "the accelerometer serial number"};
     std::string* texts[] = {&view.TestTitle, &view.AccelModel, &view.AccelSerial};
+    std::vector<SeqReader::LineItem> read;
     for (int k = 0; k < 3; ++k) {
       if (Stopped()) return;
       if (!HasData()) {
@@ -239,7 +255,25 @@ struct RecordRead {
         return;
       }
       *texts[k] = item->text;
+      read.push_back(*item);
     }
+    if (Stopped() || !HasData()) return;
+    const auto after = Item("the item after the accelerometer serial number");
+    if (!after) return;
+    read.push_back(*after);
+    const auto quotedLine = [&](const SeqReader::LineItem& item) {
+      return "(\"" + ItemAsQuoted(in.LineText({item.begin})) + "\")";
+    };
+    for (int k = 0; k < 3; ++k) {
+      if (!read[k].quoted && read[k + 1].line == read[k].line) {
+        Refuse("line " + std::to_string(read[k].line) + " (" + kNames[k] + ") holds a text with a comma written " +
+               "without quotes " + quotedLine(read[k]) + ": read as two texts, every text after it would stand " +
+               "one place on.");
+        return;
+      }
+    }
+    Refuse("line " + std::to_string(after->line) + " holds an item after the accelerometer serial number " +
+           quotedLine(*after) + ": the texts after row 64 hold more items than the title, model and serial.");
   }
 };
 

@@ -83,8 +83,9 @@ ProfileRecordView ProfileRecordOf(ParamsArray& params, std::span<const SettingDe
 // does not hold what the layout puts there, and a load then takes nothing of it: a file that
 // ends before its units row (its rows would read in the units in force), a row that is
 // missing before the file's end, empty or holds other than its seven items on its line (in the
-// older layout: fewer than its 448 row items, a text where a row's number is due, or a number
-// where its comment is due: a decimal comma, "0,5", makes an item too many), a number
+// older layout: fewer than its 448 row items, a text where a row's number is due, a number
+// where its comment is due: a decimal comma, "0,5", makes an item too many, or more items after
+// the rows than its three texts), a number
 // the profile is drawn from (any of the five numeric items of a row and every tone-table value:
 // the programs write them all as numbers) that holds none, any number out of range (beyond a
 // Single, or not 0 but too small for one), a text line or tone-table line that holds other than
@@ -120,6 +121,10 @@ ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view
 // Reads the older layout as a stream of items (a line end and a comma separate alike, so a row
 // may stand over several lines): the 64 rows must all be there, then the title, model and
 // serial, each only while the file has data left (said in `endsEarly` when the file ends first).
+// A row whose line ends in a comma where its comment is due has an empty comment. An item after
+// the serial refuses the file: the texts hold more items than three, as a text with a comma
+// written without quotes makes ("RUN 5, TABLE A" reads as two); the refusal names the line of
+// such a text, or else the line of the item after the serial.
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Writes a profile, one guarded statement a line. A line is checked before any of its items

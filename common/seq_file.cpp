@@ -277,8 +277,12 @@ SeqReader::LineItem SeqReader::ReadItemWithinLine() {
   if (begin >= text.size()) Raise(kErrPastEnd);
   LineItem item;
   std::size_t separator = 0;
-  item.text = ItemFrom(UpToLineEnd(text, begin), begin, separator, item.quoted, item.openQuote);
+  const std::string_view toLineEnd = UpToLineEnd(text, begin);
+  item.text = ItemFrom(toLineEnd, begin, separator, item.quoted, item.openQuote);
+  item.commaEndsLine = separator < toLineEnd.size() && text[separator] == ',' &&
+                       toLineEnd.find_first_not_of(" \t", separator + 1) == std::string_view::npos;
   item.line = 1 + LineEnds(text, 0, begin);
+  item.begin = begin;
   pos_ = PastSeparator(text, separator);
   return item;
 }

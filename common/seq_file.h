@@ -100,12 +100,15 @@ class SeqReader {
   // The next item as ReadText gives it, for a layout read item by item whose texts each stand on
   // one line: a quoted item whose closing quote is not on its line ends at the line's end, with
   // `openQuote` set. `quoted` tells a text from a number; `line` is where the item begins (the
-  // first line is 1). 62 when no item is left.
+  // first line is 1) and `begin` where in Text() (for LineText); `commaEndsLine` says that its
+  // separator is a comma with nothing but blanks after it on its line. 62 when no item is left.
   struct LineItem {
     std::string text;
     bool quoted = false;
     bool openQuote = false;
+    bool commaEndsLine = false;
     int line = 0;
+    std::size_t begin = 0;
   };
   LineItem ReadItemWithinLine();
 

@@ -463,5 +463,117 @@ TEST_P(ShortProfileUnitsTest, RowsAreReadInTheFileUnitsAndWhatItDoesNotHoldKeeps
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, ShortProfileUnitsTest, ::testing::ValuesIn(UnitsCases()), testing::CaseName());
 
+// The texts of a Qor-4 profile as a file may hold them after its 64 rows, and what a load makes of
+// them: the title, model and serial taken (refused empty), or the box's reason. `endsInComma`
+// writes rows 5 and 64 with their empty comments as nothing (each line ending in a comma).
+struct Qor4TextLayout {
+  const char* name;
+  const char* texts;
+  const char* title = nullptr;
+  const char* model = nullptr;
+  const char* serial = nullptr;
+  std::string refused{};  // empty: loads
+  bool endsInComma = false;
+};
+
+// The reason of a file refused for text `quoted` of line `line`, named `name`, written without quotes.
+std::string UnquotedCommaReason(int line, const char* name, const char* quoted) {
+  return "line " + std::to_string(line) + " (" + name + ") holds a text with a comma written without quotes (\"" +
+         quoted + "\"): read as two texts, every text after it would stand one place on.";
+}
+
+const std::vector<Qor4TextLayout>& Qor4TextLayouts() {
+  static const std::vector<Qor4TextLayout> layouts{
+      {"QuotedWithCommas", "\"RUN 5, TABLE A\"\r\n\"MODEL, A\"\r\n\"SERIAL, B\"\r\n", "RUN 5, TABLE A", "MODEL, A",
+       "SERIAL, B"},
+      {"UnquotedWithoutCommas", "RUN 5\r\nMODEL A\r\nSERIAL B\r\n", "RUN 5", "MODEL A", "SERIAL B"},
+      {"QuotedOnOneLine", "\"RUN 5, TABLE A\",\"MODEL A\",\"SERIAL B\"\r\n", "RUN 5, TABLE A", "MODEL A", "SERIAL B"},
+      {"RowsEndingInAComma", "\"RUN 5\"\r\n\"MODEL A\"\r\n\"SERIAL B\"\r\n", "RUN 5", "MODEL A", "SERIAL B", "", true},
+      {"TitleWithACommaUnquoted", "RUN 5, TABLE A\r\nMODEL A\r\nSERIAL B\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(65, "the test title", "RUN 5, TABLE A")},
+      {"ModelWithACommaUnquoted", "\"RUN 5\"\r\n1,5\r\n\"SERIAL B\"\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(66, "the accelerometer model", "1,5")},
+      {"SerialWithACommaUnquoted", "\"RUN 5\"\r\n\"MODEL A\"\r\n12,5\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(67, "the accelerometer serial number", "12,5")},
+      {"ATextAfterTheSerial", "\"RUN 5\"\r\n\"MODEL A\"\r\n\"SERIAL B\"\r\n\"MORE\"\r\n", nullptr, nullptr, nullptr,
+       "line 68 holds an item after the accelerometer serial number (\"\"MORE\"\"): the texts after row 64 hold more "
+       "items than the title, model and serial."},
+  };
+  return layouts;
+}
+
+struct Qor4TextCase {
+  std::string name;
+  const Program* program;
+  const Qor4TextLayout* layout;
+};
+
+std::vector<Qor4TextCase> Qor4TextCases() {
+  std::vector<Qor4TextCase> cases;
+  for (const Program* program : {&kRandom, &kShock, &kSine}) {
+    for (const Qor4TextLayout& layout : Qor4TextLayouts()) {
+      cases.push_back({std::string(program->name) + layout.name, program, &layout});
+    }
+  }
+  return cases;
+}
+
+class Qor4TextTest : public ProfileLoadTest, public ::testing::WithParamInterface<Qor4TextCase> {};
+
+// Open Qor-4 Profile takes each text where the file writes it: a text quoted holds its commas; a
+// text with a comma written without quotes reads as two items, so the texts hold more items than
+// the title, model and serial, and the file is refused naming its line, the profile in force
+// kept whole. A row whose line ends in a comma where its comment is due has an empty comment.
+TEST_P(Qor4TextTest, EachTextIsTakenWhereTheFileWritesIt) {
+  const Qor4TextCase& c = GetParam();
+  c.program->defaults(*this);
+  ProfileStaging copy(c.program->record(*this));
+  const ProfileRecordView written = copy.View();
+  written.Params(2) = 9;
+  for (int row : {5, 64}) written.comments(row) = "";
+  ScriptedDialogs quiet;
+  ASSERT_TRUE(RunStep(quiet, [&](Step& step) {
+    SeqWriter out("written.prf");
+    WriteProfileRecord(out, written, step);
+    out.Commit();
+  }));
+  std::string text = LegacyProfileText(ReadFile("written.prf"));
+  text = text.substr(0, LineStart(text, 65)) + c.layout->texts;
+  if (c.layout->endsInComma) {
+    for (int row : {5, 64}) text.erase(LineStart(text, row + 1) - 4, 2);  // its "" before the line end
+  }
+  WriteFile("old.prf", text);
+  const ProfileRecordView live = c.program->record(*this);
+  live.comments(5) = "comment in force";
+  live.comments(64) = "comment in force";
+  Forms& window = c.program->window(*this);
+  window.SetCaption("lblTestTitle", "the title in force");
+  const ProfileSnapshot before(live);
+
+  dialogs.QueueFileName("old.prf");
+  c.program->openLegacy(*this);
+
+  const auto notLoaded = std::find_if(dialogs.messages.begin(), dialogs.messages.end(), [](const ShownMessageBox& m) {
+    return m.text.find(" was not loaded: ") != std::string::npos;
+  });
+  if (!c.layout->refused.empty()) {
+    ASSERT_NE(notLoaded, dialogs.messages.end());
+    EXPECT_EQ(notLoaded->text, "old.prf was not loaded: " + c.layout->refused +
+                                   " The profile in force stays as it was.");
+    EXPECT_TRUE(ProfileSnapshot(live) == before) << "a profile neither the file nor the one before";
+    EXPECT_EQ(window.Caption("lblTestTitle"), "the title in force");
+    return;
+  }
+  EXPECT_EQ(notLoaded, dialogs.messages.end()) << notLoaded->text;
+  EXPECT_EQ(live.Params(2), 9.0f);
+  EXPECT_EQ(window.Caption("lblTestTitle"), c.layout->title);
+  EXPECT_EQ(live.AccelModel, c.layout->model);
+  EXPECT_EQ(live.AccelSerial, c.layout->serial);
+  EXPECT_EQ(live.comments(5), "");
+  EXPECT_EQ(live.comments(64), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, Qor4TextTest, ::testing::ValuesIn(Qor4TextCases()), testing::CaseName());
+
 }  // namespace
 }  // namespace qor8

@@ -1,8 +1,6 @@
 #include "shock/ui/waveshape_file.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 #include <string_view>
 #include <vector>
 
@@ -36,47 +34,6 @@ float ParseWaveshapeValue(const std::string& item) {
 
 namespace {
 
-// How many values the lines of a waveshape hold, and the first line that holds that many.
-struct Layout {
-  std::size_t held = 0;
-  int line = 0;
-};
-
-// The layout of `lines`: the count most of them hold (the smaller where two are as common: a
-// decimal comma adds a value), leaving out the last, which may hold fewer, when there are others.
-Layout LayoutOf(const std::vector<WaveshapeLine>& lines) {
-  std::map<std::size_t, std::size_t> tally;
-  const std::size_t judged = lines.size() > 1 ? lines.size() - 1 : lines.size();
-  for (std::size_t k = 0; k < judged; ++k) ++tally[lines[k].held];
-  Layout layout;
-  std::size_t most = 0;
-  for (const auto& [held, lineCount] : tally) {
-    if (lineCount > most) {
-      most = lineCount;
-      layout.held = held;
-    }
-  }
-  for (const WaveshapeLine& line : lines) {
-    if (line.held == layout.held) {
-      layout.line = line.number;
-      break;
-    }
-  }
-  return layout;
-}
-
-// Why `line` breaks the file's layout, if it does: every line holds as many values as the
-// layout's, but the last, which may hold fewer. A line with one more (a decimal comma: "0,5")
-// would move every later value one place on.
-std::optional<std::string> LayoutFault(const WaveshapeLine& line, const Layout& layout, bool last) {
-  const std::size_t held = line.held;
-  if (held == layout.held || (held < layout.held && last)) return std::nullopt;
-  if (layout.held == 1) return MoreThanOneValueReason(line.number, std::string(line.text));
-  return "line " + std::to_string(line.number) + " holds " + std::to_string(held) +
-         (held == 1 ? " value" : " values") + " where line " + std::to_string(layout.line) + " holds " +
-         std::to_string(layout.held) + " (\"" + ItemAsQuoted(std::string(line.text)) + "\").";
-}
-
 bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -86,47 +43,61 @@ bool IsWholeNumber(std::string_view text) {
   return IsDigits(text);
 }
 
-// A value is the demanded acceleration as a multiple of the test level; one this far beyond it
-// is no shape a test asks for.
-constexpr float kFarBeyondTestLevel = 100.0f;
+// A comma with no blank on either side between item `k` of `line` and the one before it.
+bool BareCommaBefore(const WaveshapeLine& line, std::size_t k) { return line.items[k].separator == ","; }
 
-// Whether the lone commas (no blank on either side) between the values of `line` up to the 1024th
-// are fewer than its other separators: a line written with blanks after its commas, or alone.
-bool LoneCommasUnusual(const WaveshapeLine& line) {
-  const auto lone = std::count_if(line.items.begin() + 1, line.items.end(),
-                                  [](const WaveshapeItem& item) { return item.separator == ","; });
-  return 2 * static_cast<std::size_t>(lone) < line.items.size() - 1;
+// Item `k` of `line` and the one before it as one number written with a decimal comma would
+// give them: a whole number and a run of digits joined by a bare comma ("0,5").
+bool JoinsDigitRuns(const WaveshapeLine& line, std::size_t k) {
+  return BareCommaBefore(line, k) && IsWholeNumber(line.items[k - 1].written) && IsDigits(line.items[k].written);
 }
 
-// Why item `k` of `line`, read as `value`, and the item before it look like one number written
-// with a decimal comma ("0,999507" among values separated by ", "): a whole number and a run of
-// digits joined by a lone comma on a line that separates its values otherwise, the digits read as
-// a value far beyond the test level. A line written with lone commas throughout, or a fraction of
-// few digits ("0,5"), does not show it.
-std::optional<std::string> DecimalCommaFault(const WaveshapeLine& line, std::size_t k, float value,
-                                             bool loneCommasUnusual) {
-  const WaveshapeItem& before = line.items[k - 1];
-  const WaveshapeItem& item = line.items[k];
-  if (!loneCommasUnusual || item.separator != "," || !IsWholeNumber(before.written) || !IsDigits(item.written) ||
-      std::fabs(value) < kFarBeyondTestLevel) {
-    return std::nullopt;
+// Where a waveshape's layout shows a decimal comma. A line's count of values tells nothing by
+// itself (a file may be wrapped at a width, or hold any count a line); what the separators are
+// does. Where values are separated by bare commas, a decimal comma cannot be told from them.
+struct CommaLayout {
+  // Every line holds one value but a few that hold two joined by a bare comma: those are one
+  // number each ("0,5", "1,5E-3").
+  bool oneValueLines = false;
+  // Every other separator holds a blank or is a line end: a bare comma between two runs of
+  // digits is a decimal comma. Where such commas are the more, they separate whole numbers.
+  bool bareCommaIsDecimal = false;
+};
+
+CommaLayout CommaLayoutOf(const std::vector<WaveshapeLine>& lines) {
+  std::size_t oneValue = 0, twoJoined = 0, otherLines = 0;
+  std::size_t digitJoins = 0, otherBareCommas = 0, blanksOrLineEnds = lines.empty() ? 0 : lines.size() - 1;
+  for (const WaveshapeLine& line : lines) {
+    const std::size_t held = line.items.size();
+    ++(held == 1 ? oneValue : held == 2 && BareCommaBefore(line, 1) ? twoJoined : otherLines);
+    for (std::size_t k = 1; k < held; ++k) {
+      ++(JoinsDigitRuns(line, k) ? digitJoins : BareCommaBefore(line, k) ? otherBareCommas : blanksOrLineEnds);
+    }
   }
-  const std::string joined = std::string(before.written) + "," + std::string(item.written);
-  return "line " + std::to_string(line.number) + " holds \"" + ItemAsQuoted(joined) +
+  return {otherLines == 0 && twoJoined < oneValue, otherBareCommas == 0 && digitJoins < blanksOrLineEnds};
+}
+
+// Why item `k` of `line` and the item before it are one number written with a decimal comma.
+std::string DecimalCommaReason(const WaveshapeLine& line, std::size_t k) {
+  const std::string digits(line.items[k].written);
+  return "line " + std::to_string(line.number) + " holds \"" +
+         ItemAsQuoted(std::string(line.items[k - 1].written) + "," + digits) +
          "\", a number written with a decimal comma by its look: read as two values, the second is " +
-         ItemAsQuoted(std::string(item.written)) + " times the test level.";
+         ItemAsQuoted(digits) + " times the test level.";
 }
 
 }  // namespace
 
 std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging) {
   const std::vector<WaveshapeLine> lines = WaveshapeLines(text, kWaveshapeValues);
-  const Layout layout = LayoutOf(lines);
+  const CommaLayout commas = CommaLayoutOf(lines);
   int i = 0;
   for (std::size_t n = 0; n < lines.size() && i < kWaveshapeValues; ++n) {
     const WaveshapeLine& line = lines[n];
-    const bool loneCommasUnusual = LoneCommasUnusual(line);
     for (std::size_t k = 0; k < line.items.size(); ++k, ++i) {
+      // The item after the 1024th counts only as the rest of a number split by a decimal comma.
+      if (k > 0 && commas.bareCommaIsDecimal && JoinsDigitRuns(line, k)) return DecimalCommaReason(line, k);
+      if (i == kWaveshapeValues) break;
       const MissingNumber value{"value " + std::to_string(i + 1), std::string(line.items[k].text)};
       if (!IsNumericText(value.written)) return NoNumberReason(value);
       try {
@@ -134,10 +105,10 @@ std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& stag
       } catch (const RunTimeError&) {  // 6: beyond a Single, or not 0 but too small for one
         return OutOfRangeReason(value);
       }
-      // A line's layout once its first value is taken: what is first wrong on it is named.
-      const auto fault = k == 0 ? LayoutFault(line, layout, n + 1 == lines.size())
-                                : DecimalCommaFault(line, k, staging(i), loneCommasUnusual);
-      if (fault) return fault;
+      // Named once its first value is taken, so an empty or wordy first value is named as such.
+      if (k == 0 && commas.oneValueLines && line.items.size() > 1) {
+        return MoreThanOneValueReason(line.number, std::string(line.text));
+      }
     }
   }
   if (i < kWaveshapeValues) {

@@ -1,8 +1,7 @@
 #pragma once
-// The custom waveshape file: 1024 numbers, one or several to a line (commas, blanks or line ends
-// between them), each line as many as the others but the one of the 1024th number, which may hold
-// fewer; each the demanded acceleration of one sample of the reference as a multiple of the test
-// level. Anything after the 1024th number is ignored.
+// The custom waveshape file: 1024 numbers, any count to a line (commas, blanks or line ends
+// between them), each the demanded acceleration of one sample of the reference as a multiple of
+// the test level. Anything after the 1024th number is ignored.
 
 #include <optional>
 #include <string>
@@ -27,11 +26,12 @@ inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pul
 
 // Reads values 0 to 1023 of a waveshape file's `text` into `staging`. Returns why the file is not
 // a waveshape to load, if it is not, naming the value or line at fault: one that holds no number
-// (empty, a word, "nan"), one out of the single range, a line up to the 1024th value's that holds
-// more values than most lines or, followed by another, fewer (a decimal comma in a file of one or
-// n values a line: "0,5"), a number that looks written with a decimal comma on a line of several
-// (a whole number and digits joined by a comma unlike the line's other separators, the digits far
-// beyond the test level), a file that ends before the 1024th value, or values that are all 0.
+// (empty, a word, "nan"), one out of the single range, a number written with a decimal comma where
+// the layout shows it (in a file of one value a line, a line of two values joined by a bare
+// comma: "0,5", "1,5E-3"; in a file whose other separators hold a blank or are line ends, a bare
+// comma between a whole number and a run of digits, the 1024th value's too), a file that ends
+// before the 1024th value, or values that are all 0. How many values a line holds refuses
+// nothing by itself, and a file whose values are separated by bare commas reads as written.
 // Nothing after the 1024th value is read. What `staging` then holds is not to be used.
 std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging);
 

@@ -108,27 +108,22 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
         Case{"far beyond", good + "-1e400\r\n" + more, "value 501 holds a number out of range (\"-1e400\")."},
         Case{"too small", good + "1e-400\r\n" + more, "value 501 holds a number out of range (\"1e-400\")."},
         Case{"zeros", zeros, "every value is 0: it gives no pulse."},
-        // A line with more values than the first, or fewer with a line after it: a decimal comma
-        // would move every later value one place on.
+        // A line of two values in a file of one a line: a decimal comma would move every later
+        // value one place on.
         Case{"decimal comma", good + "0,5\r\n" + more, "line 501 holds more than one value (\"0,5\")."},
         Case{"decimal comma first", "0,5\r\n" + more, "line 1 holds more than one value (\"0,5\")."},
         Case{"decimal comma last", Values(1023, 1) + " 0,5 \r\n", "line 1024 holds more than one value (\"0,5\")."},
+        // A whole number and a run of digits joined by a bare comma where the file's values are
+        // separated otherwise: one number written with a decimal comma.
         Case{"eight by blanks, comma first", WithValue(0, "0,5", 8, " "),
-             "line 1 holds 9 values where line 2 holds 8 (\"0,5 1E-3 2E-3 3E-3 4E-3 5E-3 6E-3 7E-3\")."},
-        Case{"eight, comma on the last line", WithValue(1023, "1,023", 8),
-             "line 128 holds 9 values where line 1 holds 8 (\"1016E-3,1017E-3,1018E-3,1019E-3,1020E-3,...\")."},
-        // All on one line, or a short last line: a whole number and digits far beyond the test
-        // level joined by a comma where the line's values are separated otherwise.
+             "line 1 holds \"0,5\", a number written with a decimal comma by its look: read as two values, "
+             "the second is 5 times the test level."},
         Case{"one line, comma mid", WithValue(500, "0,999507", 1024, ", "),
              "line 1 holds \"0,999507\", a number written with a decimal comma by its look: read as two values, "
              "the second is 999507 times the test level."},
         Case{"ten, comma on the short last line", WithValue(1022, "1,022345", 10, " "),
              "line 103 holds \"1,022345\", a number written with a decimal comma by its look: read as two values, "
-             "the second is 022345 times the test level."},
-        Case{"one too many", Values(80, 8) + "1,2,3,4,5,6,7,8,9\r\n" + Values(1024, 8),
-             "line 11 holds 9 values where line 1 holds 8 (\"1,2,3,4,5,6,7,8,9\")."},
-        Case{"short line", Values(8, 8) + "1,2,3\r\n" + Values(1024, 8),
-             "line 2 holds 3 values where line 1 holds 8 (\"1,2,3\")."}}) {
+             "the second is 022345 times the test level."}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
     ctx.state.run.EqualizedFlag = 1;
@@ -147,6 +142,108 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
     EXPECT_EQ(ctx.Params(kParamShape), 1) << c.name;
     EXPECT_TRUE(forms.Checked("mnuShockShapeHalfsine")) << c.name;
     EXPECT_FALSE(forms.Checked("mnuShockShapeCustom")) << c.name;
+  }
+}
+
+// The values of `text` read one after another, whatever separates them (commas, blanks, line
+// ends): the first 1024.
+std::vector<float> ItemByItem(const std::string& text) {
+  std::vector<float> values;
+  std::size_t pos = 0;
+  while (values.size() < 1024) {
+    pos = text.find_first_not_of(", \t\r\n", pos);
+    if (pos == std::string::npos) break;
+    const std::size_t end = std::min(text.find_first_of(", \t\r\n", pos), text.size());
+    values.push_back(std::stof(text.substr(pos, end - pos)));
+    pos = end;
+  }
+  return values;
+}
+
+// `texts` in lines of bare commas as wide as `width` characters at most, each line ending in a
+// comma but the last.
+std::string Wrapped(const std::vector<std::string>& texts, std::size_t width) {
+  std::string text, line;
+  for (const std::string& value : texts) {
+    if (!line.empty() && line.size() + value.size() + 1 > width) {
+      text += line + "\r\n";
+      line.clear();
+    }
+    line += value + ",";
+  }
+  line.pop_back();
+  return text + line + "\r\n";
+}
+
+// `texts` separated by bare commas, the lines holding `counts` of them in turn, from
+// counts[repeatFrom] again after the last.
+std::string Counted(const std::vector<std::string>& texts, const std::vector<std::size_t>& counts,
+                    std::size_t repeatFrom = 0) {
+  std::string text;
+  std::size_t onLine = 0, line = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    text += texts[i];
+    const std::size_t count = line < counts.size() ? counts[line] : counts[repeatFrom + (line - repeatFrom) % (counts.size() - repeatFrom)];
+    if (++onLine == count || i + 1 == texts.size()) {
+      text += "\r\n";
+      onLine = 0;
+      ++line;
+    } else {
+      text += ",";
+    }
+  }
+  return text;
+}
+
+// Whatever a line holds, a waveshape loads as its values read one after another; a decimal comma
+// is refused where the layout shows it: a line of two values in a file of one a line, or a bare
+// comma between two runs of digits where the other separators hold a blank or are line ends.
+// Where bare commas separate the values, such a comma is one of them.
+TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutShowsIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string refused;  // empty: loads
+  };
+  std::vector<std::string> wholeNumbers;  // -1, 0 and 1: every bare comma joins runs of digits
+  for (int i = 0; i < 1024; ++i) wholeNumbers.push_back(std::to_string(i % 3 - 1));
+  const std::string decimal = "a number written with a decimal comma by its look: read as two values, the second is ";
+  for (const Case& c : {
+           Case{"wrapped at 40", Wrapped(Texts(1024), 40), ""},
+           Case{"wrapped at 72", Wrapped(Texts(1024), 72), ""},
+           Case{"wrapped at 80", Wrapped(Texts(1024), 80), ""},
+           Case{"7 and 9 alternating", Counted(Texts(1024), {7, 9}), ""},
+           Case{"one then eight", Counted(Texts(1024), {1, 8}, 1), ""},
+           Case{"one a line", Values(1024, 1), ""},
+           Case{"comma blank, one line", Values(1024, 1024, ", "), ""},
+           Case{"bare commas only, one value as 0,5", WithValue(500, "0,5", 8), ""},
+           Case{"bare commas, whole numbers", Lines(wholeNumbers, 8), ""},
+           Case{"ten, 0,2 on the short last line", WithValue(1022, "0,2", 10, ", "),
+                "line 103 holds \"0,2\", " + decimal + "2 times the test level."},
+           Case{"comma blank, one line, 0,5", WithValue(500, "0,5", 1024, ", "),
+                "line 1 holds \"0,5\", " + decimal + "5 times the test level."},
+           Case{"comma blank, the 1024th value 0,5", WithValue(1023, "0,5", 1024, ", "),
+                "line 1 holds \"0,5\", " + decimal + "5 times the test level."},
+           Case{"one a line, 1,5E-3", WithValue(700, "1,5E-3", 1), "line 701 holds more than one value (\"1,5E-3\")."},
+       }) {
+    Write(c.name, c.text);
+    dialogs.messages.clear();
+    for (int i = 0; i < 1024; ++i) ctx.state.tables.CustomWaveshape(i) = -1;
+    Open(c.name);
+    if (c.refused.empty()) {
+      EXPECT_TRUE(dialogs.messages.empty()) << c.name << ": " << dialogs.messages.at(0).text;
+      const std::vector<float> expected = ItemByItem(c.text);
+      ASSERT_EQ(expected.size(), 1024u) << c.name;
+      int same = 0;
+      while (same < 1024 && ctx.state.tables.CustomWaveshape(same) == expected[same]) ++same;
+      EXPECT_EQ(same, 1024) << c.name << ": the first value not as written";
+      continue;
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u) << c.name << " loaded";
+    if (dialogs.messages.empty()) continue;
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string(c.name) + " was not loaded: " + c.refused + " The waveshape in force stays as it was.");
+    EXPECT_EQ(ctx.state.tables.CustomWaveshape(0), -1) << c.name;
   }
 }
 
@@ -220,10 +317,9 @@ TEST(WaveshapeLines, SplitsAtCommasBlanksAndLineEndsCountingEveryLine) {
            std::tuple{"\xEF\xBB\xBF" "1 2,3 , 4\r\n\r\n5\t6,\r7\n8", 99, "1:1|2|3|4 3:5|6 4:7 5:8"},
            std::tuple{",,\n , 1", 99, "1:| 2:|1"},                       // two commas hold an empty item
            std::tuple{"\"0.5\"x 1,\"a, b\r\n2", 99, "1:0.5|1|a, b 2:2"},  // an open quote ends with its line
-           std::tuple{"1,2\n3 4,5\n6", 3, "1:1|2 2:3"}}) {             // up to the count-th item
+           std::tuple{"1,2\n3 4,5\n6", 3, "1:1|2 2:3|4|5"}}) {         // to the count-th item's line, whole
     EXPECT_EQ(Described(WaveshapeLines(text, count)), described) << text;
   }
-  EXPECT_EQ(WaveshapeLines("1,2\n3 4,5\n6", 3).at(1).held, 3u);  // the rest of its line counted
   const auto lines = WaveshapeLines("1 ,2, 3", 9);
   EXPECT_EQ(lines.at(0).items.at(1).separator, " ,");
   EXPECT_EQ(lines.at(0).items.at(2).separator, ", ");

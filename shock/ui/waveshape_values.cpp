@@ -29,8 +29,8 @@ WaveshapeItem ItemAt(std::string_view line, std::size_t& pos) {
   return {written, line[begin] == '"' ? text : written, {}};
 }
 
-// The items of `line` (its text without the line end): the first `room` kept, all counted.
-WaveshapeLine LineItems(std::string_view line, std::size_t room) {
+// The items of `line` (its text without the line end).
+WaveshapeLine LineItems(std::string_view line) {
   WaveshapeLine held;
   std::size_t pos = PastBlanks(line, 0);
   std::size_t previousEnd = pos;
@@ -38,8 +38,7 @@ WaveshapeLine LineItems(std::string_view line, std::size_t room) {
     const std::string_view separator = line.substr(previousEnd, pos - previousEnd);
     WaveshapeItem item = ItemAt(line, pos);
     item.separator = separator;
-    if (held.items.size() < room) held.items.push_back(item);
-    ++held.held;
+    held.items.push_back(item);
     previousEnd = pos;
     // The separator: blanks, at most one comma, blanks.
     pos = PastBlanks(line, pos);
@@ -64,7 +63,7 @@ std::vector<WaveshapeLine> WaveshapeLines(std::string_view text, std::size_t cou
   for (int number = 1; kept < count && !text.empty(); ++number) {
     const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
     const std::string_view line = text.substr(0, end);
-    if (WaveshapeLine held = LineItems(line, count - kept); held.held > 0) {
+    if (WaveshapeLine held = LineItems(line); !held.items.empty()) {
       kept += held.items.size();
       held.number = number;
       held.text = Trimmed(line);

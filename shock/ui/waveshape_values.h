@@ -18,15 +18,14 @@ struct WaveshapeItem {
 struct WaveshapeLine {
   int number = 0;         // from 1; empty lines count
   std::string_view text;  // without its line end and the blanks around it
-  std::vector<WaveshapeItem> items;  // up to item `count` of the file (see WaveshapeLines)
-  std::size_t held = 0;              // the items the line holds, those after item `count` too
+  std::vector<WaveshapeItem> items;  // every item of the line
 };
 
 // The lines that hold an item, from the start of `text` (past a UTF-8 byte-order mark) to the
-// line that holds item `count`, or to the end where the text holds fewer; what follows item
-// `count` on its line is counted, not kept. Line ends are CR LF, LF or CR. A quoted item ends at its closing quote or its line's end; what follows the quote up to
-// the next separator belongs to it. Two commas with nothing between them hold an empty item; a
-// comma at a line's end holds none.
+// line that holds item `count`, that line whole, or to the end where the text holds fewer items.
+// Line ends are CR LF, LF or CR. A quoted item ends at its closing quote or its line's end; what
+// follows the quote up to the next separator belongs to it. Two commas with nothing between them
+// hold an empty item; a comma at a line's end holds none.
 std::vector<WaveshapeLine> WaveshapeLines(std::string_view text, std::size_t count);
 
 }  // namespace qor8
