@@ -76,8 +76,7 @@ void StartHardware(BoardContext& ctx) {
     if (!SelectGainsAndOpenBoards(ctx)) return;
     if (ctx.Params(120) == 2.0f) b.SlaveBoardFlag = 1;
     float noOscillator = 0.0f;
-    b.CardsSetUp = InitCards(ctx, noOscillator);
-    b.InputsArmed = b.CardsSetUp;
+    InitCards(ctx, noOscillator);
   }
   ctx.window.ShowActiveChannelMenus();
 }
