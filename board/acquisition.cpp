@@ -1,5 +1,7 @@
 #include "board/acquisition.h"
 
+#include <exception>
+
 #include "board/board_error.h"
 #include "board/daq_calls.h"
 #include "board/outboard_ports.h"
@@ -115,11 +117,23 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
   }
 }
 
+bool SetUpCard(BoardContext& ctx, int32_t card, const std::function<void()>& program) {
+  BoardState& b = ctx.Board;
+  SetDaqErrorMode(b, card, kErrBoard);
+  const std::exception_ptr failure = BoardStepFailure(program);
+  if (!failure) return true;
+  // The box names the set-up's failure, not the disarm's.
+  const int32_t failed = b.DaqErrno;
+  BoardStepFailure([&] { DaqDacWaveDisarmChecked(b, card, 0); });
+  b.DaqErrno = failed;
+  ReportBoardFailure(ctx, failure);
+  return false;
+}
+
 bool InitBoard(BoardContext& ctx, int32_t card, float& serial16Word) {
   if (ctx.DemoMode == 1.0f) return true;
   BoardState& b = ctx.Board;
-  SetDaqErrorMode(b, card, kErrBoard);
-  return RunBoardStep(ctx, [&] {
+  return SetUpCard(ctx, card, [&] {
     SetBoardOptions(b, card);
     ProgramOutputs(b, card, 2, 2, &b.OutputBuffer(0), &b.OutputBuffer(0));
     ProgramDigitalPorts(ctx, card, b.PortBValue);
@@ -136,8 +150,11 @@ bool InitBoard(BoardContext& ctx, int32_t card) {
 }
 
 bool InitCards(BoardContext& ctx, float& serial16Word) {
+  BoardState& b = ctx.Board;
   bool setUp = true;
-  ForEachCardInUse(ctx.Board, [&](int32_t card) { setUp = InitBoard(ctx, card, serial16Word) && setUp; });
+  ForEachCardInUse(b, [&](int32_t card) { setUp = InitBoard(ctx, card, serial16Word) && setUp; });
+  b.CardsSetUp = setUp;
+  b.InputsArmed = setUp;
   return setUp;
 }
 

@@ -3,6 +3,7 @@
 // a card (outputs, ports, outboard registers, continuous input) and the re-arm of its input.
 
 #include <cstdint>
+#include <functional>
 
 #include "board/board_context.h"
 
@@ -24,8 +25,14 @@ void ConfigureAcquisition(BoardContext& ctx, const AcquisitionSettings& settings
 bool InitBoard(BoardContext& ctx, std::int32_t card, float& serial16Word);
 bool InitBoard(BoardContext& ctx, std::int32_t card);
 
+// Runs `program`, the set-up of `card`, with raising on. A failure shows the board's error box,
+// and the card's outputs, which the set-up may have armed, are disarmed first: a card half set
+// up plays nothing. False when the set-up failed.
+bool SetUpCard(BoardContext& ctx, std::int32_t card, const std::function<void()>& program);
+
 // Every card in use set up in turn (ForEachCardInUse), each with InitBoard; true when every
-// set-up succeeded. A card whose set-up failed does not stop the next one's.
+// set-up succeeded. A card whose set-up failed does not stop the next one's. CardsSetUp and
+// InputsArmed then say whether every set-up succeeded.
 bool InitCards(BoardContext& ctx, float& serial16Word);
 
 // Sets both outputs of `card` to play at SampleRate (DacFrequency follows it),

@@ -92,7 +92,9 @@ TEST_F(AcquisitionTest, SecondCardScansWithTheGainsOfChannels9To16) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(AcquisitionTest, AFailingStepShowsOneBoxAndEndsTheSetUp) {
+// The set-up ends at the failing call; the outputs it may have armed are disarmed before the box,
+// which names the set-up's failure.
+TEST_F(AcquisitionTest, AFailingStepShowsOneBoxAndEndsTheSetUpWithTheOutputsDisarmed) {
   const std::string fails[] = {"daqSetOption:77:2", "daqDacWaveArm:78", "daqIOWrite:79:40", "daqAdcArm:80"};
   for (const std::string& fail : fails) {
     dialogs.messages.clear();
@@ -104,9 +106,11 @@ TEST_F(AcquisitionTest, AFailingStepShowsOneBoxAndEndsTheSetUp) {
     EXPECT_EQ(dialogs.messages[0].text, "DaqX Error : " + code + "\ndriver failure (simulated card, code " + code + ")");
     EXPECT_EQ(dialogs.messages[0].title, "Error!");
     const Lines log = Log();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(Fields(log[log.size() - 2])[0], routine) << fail;  // nothing after the failing call
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(Fields(log[log.size() - 3])[0], routine) << fail;  // nothing after the failing call
+    EXPECT_EQ(log[log.size() - 2], "daqDacWaveDisarm 0 0") << fail;  // but the disarm
     EXPECT_EQ(log.back(), "daqFormatError - " + code + " out");
+    EXPECT_FALSE(Board.CardsSetUp);
     EXPECT_EQ(DemoMode, 0.0f);
   }
 }

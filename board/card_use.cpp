@@ -96,6 +96,30 @@ void TakeChannelCountInForce(BoardContext& ctx) {
   ctx.window.ShowActiveChannelMenus();
 }
 
+DriveReadiness ReadyToDrive(BoardContext& ctx) {
+  if (!DrivesCards(PresentCardUse(ctx))) return DriveReadiness::kReady;
+  BoardState& b = ctx.Board;
+  if (!b.CardsSetUp) {
+    if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
+    ctx.dialogs.MessageBox(kCardNotSetUpText, "Error!", Buttons::Ok, Icon::Warning);
+    return DriveReadiness::kRefused;
+  }
+  return CurrentSourcesReadyToDrive(ctx);
+}
+
+DriveReadiness CurrentSourcesReadyToDrive(BoardContext& ctx) {
+  if (!DrivesCards(PresentCardUse(ctx))) return DriveReadiness::kReady;
+  BoardState& b = ctx.Board;
+  bool held = true;
+  ForEachCardInUse(b, [&](std::int32_t card) { held = held && HoldsCurrentSources(ctx, card); });
+  if (held) return DriveReadiness::kReady;
+  bool written = true;
+  ForEachCardInUse(b, [&](std::int32_t card) {
+    written = written && RunBoardStep(ctx, [&] { HoldCurrentSources(ctx, card); });
+  });
+  return written ? DriveReadiness::kSourcesRewritten : DriveReadiness::kRefused;
+}
+
 void BeforeReopeningCards(BoardContext& ctx) {
   if (DrivesCards(PresentCardUse(ctx))) ReleaseDrivenCards(ctx);
 }

@@ -51,6 +51,29 @@ void ChooseActiveChannels(BoardContext& ctx, int channels);
 // the profile's count, and reads no card that count does not use.
 void TakeChannelCountInForce(BoardContext& ctx);
 
+// The box that refuses a start while the set-up of a card in use has not succeeded.
+inline constexpr const char* kCardNotSetUpText =
+    "The card has not been set up, so no test can run. Switching Demo Routine on and off again, or opening "
+    "a profile, sets the card up again.";
+
+enum class DriveReadiness {
+  kReady,             // the cards may be driven as they stand
+  kSourcesRewritten,  // a card's current sources were written whole again: its inputs settle from now
+  kRefused,           // a box said why not: a card not set up, or its current sources not written
+};
+
+// The gate of every start that takes up drive on the cards (a test's start or restart, the
+// servo): outside the cards (demo mode, another interface) they are ready. A card in use whose
+// set-up failed refuses the start with one box that says how to set it up. Then as
+// CurrentSourcesReadyToDrive.
+DriveReadiness ReadyToDrive(BoardContext& ctx);
+
+// The part of the gate that every drive word passes, a shock pulse's too (whose set-up is made
+// anew for each pulse): each card in use whose current-source register may hold other bits than
+// the settings give it (a write cut part way) is written whole before anything drives it; a
+// failure of that refuses the drive with the board's error box.
+DriveReadiness CurrentSourcesReadyToDrive(BoardContext& ctx);
+
 // Before the cards are opened and set up anew on the present use (a card address entered):
 // while they are driven, the test ends and the cards are let go of, as above.
 void BeforeReopeningCards(BoardContext& ctx);

@@ -77,8 +77,7 @@ void StartHardware(BoardContext& ctx) {
     ConfigureAcquisition(ctx);
     if (!SelectGainsAndOpenBoards(ctx)) return;
     float noOscillator = 0.0f;
-    b.CardsSetUp = InitCards(ctx, noOscillator);
-    b.InputsArmed = b.CardsSetUp;
+    InitCards(ctx, noOscillator);
   }
 }
 

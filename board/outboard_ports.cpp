@@ -141,10 +141,13 @@ std::int16_t CurrentSourcesFor(const BoardContext& ctx, std::int32_t card) {
   return CurrentSourceByteOf(ctx, second ? kSlaveSources : kMasterSources);
 }
 
-void HoldCurrentSources(BoardContext& ctx, std::int32_t card) {
-  const std::int16_t wanted = CurrentSourcesFor(ctx, card);
+bool HoldsCurrentSources(BoardContext& ctx, std::int32_t card) {
   const std::int16_t* held = CurrentSourcesOnCard(ctx.Board, card);
-  if (held == nullptr || *held != RegisterByte(wanted)) WriteSerial8(ctx, card, wanted);
+  return held != nullptr && *held == RegisterByte(CurrentSourcesFor(ctx, card));
+}
+
+void HoldCurrentSources(BoardContext& ctx, std::int32_t card) {
+  if (!HoldsCurrentSources(ctx, card)) WriteSerial8(ctx, card, CurrentSourcesFor(ctx, card));
 }
 
 void SetCurrentSources(BoardContext& ctx) {
@@ -155,18 +158,16 @@ void SetCurrentSources(BoardContext& ctx) {
     }
   }
   if (ctx.Params(65) != 1.0f) return;
+  // The cards open and in use only: with 16 channels chosen on one card there is no second
+  // card to write.
   BoardState& b = ctx.Board;
-  const bool slave = b.SlaveBoardFlag == 1;
-  const std::int16_t master = CurrentSourcesFor(ctx, b.MasterHandle);
-  const std::int16_t slaveByte = CurrentSourceByteOf(ctx, kSlaveSources);
   // Any input whose source switches, controlling or not, reads nothing it can trust until its
   // accelerometer has settled: the program stops a running test first. A rewrite of what the
   // cards already hold switches nothing and stops nothing.
-  const bool switches = RegisterByte(master) != b.MasterCurrentSources ||
-                        (slave && RegisterByte(slaveByte) != b.SlaveCurrentSources);
+  bool switches = false;
+  ForEachCardInUse(b, [&](std::int32_t card) { switches = switches || !HoldsCurrentSources(ctx, card); });
   if (switches && ctx.errorGuard != nullptr) ctx.errorGuard->BeforeCurrentSourceSwitch();
-  WriteSerial8(ctx, b.MasterHandle, master);
-  if (slave) WriteSerial8(ctx, b.SlaveHandle, slaveByte);
+  ForEachCardInUse(b, [&](std::int32_t card) { WriteSerial8(ctx, card, CurrentSourcesFor(ctx, card)); });
 }
 
 void SetFilterRange(BoardContext& ctx) {

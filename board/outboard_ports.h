@@ -40,9 +40,9 @@ void ZeroDriveRegister(BoardContext& ctx);
 // card that drives. Nothing in demo mode or with another interface than the PCI card.
 void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio);
 
-// Current-source enables of channels 1-8 to the master card and, with the second card in
-// use, of channels 9-16 to the slave card. Settings below 1 are first stored back as 1. When
-// a card's register is to change, the program's guard stops a running test first.
+// Current-source enables of channels 1-8 to the master card and, with the second card open
+// and in use, of channels 9-16 to the slave card. Settings below 1 are first stored back as 1.
+// When a card's register is to change, the program's guard stops a running test first.
 void SetCurrentSources(BoardContext& ctx);
 
 // The current-source setting (Params index) of channel 1-16: 2 on, 1 off.
@@ -51,6 +51,9 @@ int CurrentSourceIndex(int channel);
 // The current-source byte the settings in force give `card` (channels 1-8 on the first card,
 // 9-16 on the second; a setting below 1 counts as off): what a set-up of the card writes.
 std::int16_t CurrentSourcesFor(const BoardContext& ctx, std::int32_t card);
+
+// True when `card`'s register is known to hold the current sources the settings give it.
+bool HoldsCurrentSources(BoardContext& ctx, std::int32_t card);
 
 // Writes `card` the current sources the settings give it only when its register may hold others
 // (the card was opened anew, or a write failed part way): a set-up repeated before every pulse

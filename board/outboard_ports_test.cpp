@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "board/card_use.h"
 #include "board/open_boards.h"
 
 namespace qor8 {
@@ -93,6 +94,23 @@ TEST_F(OutboardPortsTest, EightBitRegisterWritesAndLatches) {
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG8 0 0", "REG8 0 165"}));
 }
 
+// The card's current-source register is a plain shift register: a write cut part way leaves the
+// bits shifted in so far, the record of it unknown, and the next whole write latches exactly its
+// value.
+TEST_F(OutboardPortsTest, AWriteCutPartWayLeavesTheNextWholeWriteExact) {
+  OpenCards();
+  WriteSerial8(ctx, 0, 0xFF);
+  Board.DaqErrorRaise = kErrBoard;
+  testing::SetSimulatedFailures("daqIOWrite@0:5:9");  // the third bit's clock: two bits are in
+  EXPECT_THROW(WriteSerial8(ctx, 0, 1), RunTimeError);
+  EXPECT_EQ(Board.MasterCurrentSources, -1);
+  testing::SetSimulatedFailures("");
+  WriteSerial8(ctx, 0, 1);
+  WriteSerial8(ctx, 0, 7);
+  EXPECT_EQ(Registers(), (std::vector<std::string>{"REG8 0 255", "REG8 0 252", "REG8 0 1", "REG8 0 7"}));
+  EXPECT_EQ(Board.MasterCurrentSources, 7);
+}
+
 TEST_F(OutboardPortsTest, SixteenBitWordGoesBitZeroFirstAndKeepsTheRemainder) {
   OpenCards();
   float word = 1000.5f;  // bits 3, 5, 6, 7, 8, 9
@@ -165,6 +183,52 @@ TEST_F(OutboardPortsTest, OnlyASwitchOnACardAsksTheGuardAndBeforeItIsLatched) {
   SetCurrentSources(ctx);
   EXPECT_EQ(guard.latchedWhenAsked, (std::vector<std::size_t>{0, 4, 6}));
   EXPECT_EQ(Registers().size(), 8u);
+}
+
+// 16 channels chosen with one card open: only the card that is open is written.
+TEST_F(OutboardPortsTest, CurrentSourcesGoOnlyToTheCardsOpen) {
+  UseSim({.cards = 1});
+  OpenBoards(ctx);
+  ASSERT_EQ(DemoMode, 0.0f);
+  Board.SlaveBoardFlag = 1;
+  Board.DaqErrorRaise = kErrBoard;
+  Params(11) = 2.0f;
+  SetCurrentSources(ctx);
+  EXPECT_EQ(Registers(), (std::vector<std::string>{"REG8 0 1"}));
+  for (const std::string& line : Log()) EXPECT_NE(line.rfind("daqIOWrite -1", 0), 0u) << line;
+}
+
+// The gate of a start: cards not set up refuse it with one box; a register whose write was cut
+// is written whole before the start goes on, once.
+TEST_F(OutboardPortsTest, AStartFindsTheCardsSetUpAndTheirCurrentSourcesWrittenWhole) {
+  OpenCards(2);
+  Board.SlaveBoardFlag = 1;
+  Params(65) = 1.0f;
+  Params(11) = 2.0f;
+  EXPECT_EQ(ReadyToDrive(ctx), DriveReadiness::kRefused);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, kCardNotSetUpText);
+  EXPECT_TRUE(Registers().empty());
+
+  Board.CardsSetUp = true;
+  SetCurrentSources(ctx);
+  EXPECT_EQ(ReadyToDrive(ctx), DriveReadiness::kReady);
+  Params(112) = 2.0f;  // channel 10 on, its write cut on the second card
+  Board.DaqErrorRaise = kErrBoard;
+  testing::SetSimulatedFailures("daqIOWrite@1:5:9");
+  EXPECT_THROW(SetCurrentSources(ctx), RunTimeError);
+  testing::SetSimulatedFailures("");
+  const std::size_t before = Registers().size();
+  EXPECT_EQ(ReadyToDrive(ctx), DriveReadiness::kSourcesRewritten);
+  const std::vector<std::string> registers = Registers();
+  EXPECT_EQ(std::vector<std::string>(registers.begin() + static_cast<long>(before), registers.end()),
+            (std::vector<std::string>{"REG8 1 2"}));
+  EXPECT_EQ(ReadyToDrive(ctx), DriveReadiness::kReady);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+
+  DemoMode = 1.0f;
+  Board.CardsSetUp = false;
+  EXPECT_EQ(ReadyToDrive(ctx), DriveReadiness::kReady) << "demo mode drives no card";
 }
 
 TEST_F(OutboardPortsTest, NothingReachesTheCardInDemoMode) {

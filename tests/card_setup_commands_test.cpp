@@ -19,7 +19,9 @@
 
 #include "board/board_test_support.h"
 #include "board/outboard_ports.h"
+#include "board/card_use.h"
 #include "common/ui/qt_clock.h"
+#include "common/ui/system_commands.h"
 #include "common/profile_record.h"
 #include "common/seq_file.h"
 #include "common/step_runner.h"
@@ -190,6 +192,7 @@ struct SecondCardFailure {
   const char* fail;
   const char* item = nullptr;
   const char* answer = nullptr;
+  const char* toldLast = nullptr;  // the text of the last box, where one follows the failure's
 };
 void PrintTo(const SecondCardFailure& c, std::ostream* out) { *out << c.name; }
 
@@ -232,6 +235,18 @@ void Give(Fixture& t, ScriptedDialogs& dialogs, const CardCommand& command) {
   if (command.then) t.Click(command.then);
 }
 
+// The second card's set-up failing at the start-up after its outputs were armed (the third port
+// write on it).
+constexpr const char* kSecondCardSetUpFails = "daqIOWrite@1:5:3";
+
+// True when card 1's outputs were disarmed after the failed call on it (from line `from` on).
+bool SecondCardDisarmedAfterItsFailure(const std::vector<std::string>& log, std::size_t from) {
+  const std::size_t failed = FailedCallOnSecondCard(log, from, kSecondCardSetUpFails);
+  if (failed == std::string::npos) return false;
+  return std::any_of(log.begin() + static_cast<long>(failed), log.end(),
+                     [](const std::string& line) { return line.rfind("daqDacWaveDisarm 1 ", 0) == 0; });
+}
+
 // ---- Qor8Tam ----------------------------------------------------------------------------
 
 class RandomCardTest : public ::testing::Test, public testing::WorkFolder {
@@ -266,8 +281,8 @@ class RandomCardTest : public ::testing::Test, public testing::WorkFolder {
   }
 
   // The default profile; the program started on it.
-  void Launch(int cards, float channels = 1.0f, bool icp = false) {
-    UseSim({.cards = cards, .icp = icp});
+  void Launch(int cards, float channels = 1.0f, bool icp = false, const char* fail = "") {
+    UseSim({.cards = cards, .fail = fail, .icp = icp});
     WriteProfile(kDefaultProfileName, 1.0f, channels);
     program_ = std::make_unique<RandomProgram>(dialogs, clock, &random_);
     program_->RunStartUp();
@@ -350,13 +365,17 @@ void ExpectDriveOffAtTheBoxes(const std::vector<Box>& shown, const std::vector<s
   EXPECT_NE(FailedCallOnSecondCard(log, from, failure.fail), std::string::npos) << "the second card never failed";
   ASSERT_FALSE(shown.empty()) << "no box named the failure";
   for (const Box& box : shown) EXPECT_EQ(box.driveWord, 0) << "the first card drives behind: " << box.text;
+  if (failure.toldLast) {
+    EXPECT_EQ(shown.front().text.rfind("DaqX Error", 0), 0u) << "the failure was not named first";
+    EXPECT_EQ(shown.back().text, failure.toldLast);
+  }
 }
 
 const SecondCardFailure kRandomSecondCardFailures[] = {
     {"Read", "daqAdcTransferBufData@1:5:1"},
     {"TransferStatus", "daqAdcTransferGetStat@1:5:1"},
     {"ArmAtAStartDuringTheTest", "daqAdcArm@1:5:1", "mnuRunStart"},
-    {"CurrentSourceWrite", "daqIOWrite@1:5:1", "mnuInputsCurrent(8)"},
+    {"CurrentSourceWrite", "daqIOWrite@1:5:1", "mnuInputsCurrent(8)", nullptr, kSourceSwitchEndedTestText},
 };
 
 class RandomSecondCardTest : public RandomCardTest, public ::testing::WithParamInterface<SecondCardFailure> {};
@@ -394,6 +413,13 @@ TEST_P(RandomSetUpTest, EachCardHoldsTheCurrentSourcesTheMenuShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RandomSetUpTest, ::testing::ValuesIn(kRandomSetUps), testing::CaseName());
+
+// The second card's set-up fails at the start-up after its outputs were armed: they are disarmed.
+TEST_F(RandomCardTest, ASecondCardWhoseSetUpFailedAtTheStartUpIsLeftDisarmed) {
+  Launch(2, 2.0f, false, kSecondCardSetUpFails);
+  EXPECT_FALSE(Ctx().board.CardsSetUp);
+  EXPECT_TRUE(SecondCardDisarmedAfterItsFailure(SimLog(), 0)) << "the second card's outputs stayed armed";
+}
 
 // Four and eight channels share the card's set-up: a change between them leaves it standing.
 TEST_F(RandomCardTest, AStartAfterFourChannelsRunsOnTheSameSetUp) {
@@ -463,9 +489,12 @@ class SineCardTest : public testing::SineProgramTest {
  public:
   using SineProgramTest::Ctx;
   void Click(const char* item) { Trigger(item); }
-  void LaunchOnCard(int cards, float channels = 1.0f, bool icp = false) {
-    UseSim({.cards = cards, .icp = icp});
-    WriteDefaultProfile([channels](SineContext& ctx) { ctx.Params(kSineActiveChannels) = channels; });
+  void LaunchOnCard(int cards, float channels = 1.0f, bool icp = false, const char* fail = "") {
+    UseSim({.cards = cards, .fail = fail, .icp = icp});
+    WriteDefaultProfile([channels](SineContext& ctx) {
+      ctx.Params(kSineActiveChannels) = channels;
+      ctx.Params(kSineSoftwareRemote) = 1;
+    });
     Launch();
     ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
   }
@@ -528,7 +557,7 @@ const SecondCardFailure kSineSecondCardFailures[] = {
     {"Read", "daqAdcTransferBufData@1:5:1"},
     {"TransferStatus", "daqAdcTransferGetStat@1:5:1"},
     {"ArmAtASetUpForASensitivity", "daqAdcArm@1:5:1", "mnuInputsSens(0)", "10"},
-    {"CurrentSourceWrite", "daqIOWrite@1:5:1", "mnuInputsCurrent(8)"},
+    {"CurrentSourceWrite", "daqIOWrite@1:5:1", "mnuInputsCurrent(8)", nullptr, kSourceSwitchEndedTestText},
 };
 
 class SineSecondCardTest : public SineCardTest, public ::testing::WithParamInterface<SecondCardFailure> {};
@@ -568,6 +597,46 @@ TEST_P(SineSetUpTest, EachCardHoldsTheCurrentSourcesTheMenuShows) {
 INSTANTIATE_TEST_SUITE_P(Paths, SineSetUpTest, ::testing::ValuesIn(kSineSetUps), testing::CaseName());
 
 
+// The second card's set-up failed at the start-up: each way of Servo On is refused with one box
+// that says how to set the cards up, and nothing drives.
+enum class ServoOnWay { kMenu, kKey, kMailbox };
+struct ServoOnCase {
+  const char* name;
+  ServoOnWay way;
+};
+void PrintTo(const ServoOnCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_F(SineCardTest, ASecondCardWhoseSetUpFailedAtTheStartUpIsLeftDisarmed) {
+  LaunchOnCard(2, 2.0f, false, kSecondCardSetUpFails);
+  EXPECT_TRUE(SecondCardDisarmedAfterItsFailure(SimLog(), 0)) << "the second card's outputs stayed armed";
+}
+
+class SineUnsetCardTest : public SineCardTest, public ::testing::WithParamInterface<ServoOnCase> {};
+
+TEST_P(SineUnsetCardTest, ServoOnIsRefusedWithTheBoxThatSaysHowToSetTheCardsUp) {
+  LaunchOnCard(2, 2.0f, false, kSecondCardSetUpFails);
+  ASSERT_FALSE(Ctx().board.CardsSetUp);
+  for (int pass = 0; pass < 5; ++pass) Pass();  // at rest: the unarmed card's read said once
+  WatchBoxes();
+  for (int round = 0; round < 2; ++round) {
+    switch (GetParam().way) {
+      case ServoOnWay::kMenu: Click("mnuRunServoOn"); break;
+      case ServoOnWay::kKey: Key('S'); break;
+      case ServoOnWay::kMailbox: PostMailbox("1"); break;
+    }
+    for (int pass = 0; pass < 10; ++pass) Pass();
+  }
+  EXPECT_EQ(Ctx().state.run.ServoRunning, 0.0f);
+  EXPECT_LE(Highest(LogSince(SimLog(), 0).driveWords), 0) << "the servo drove";
+  ASSERT_EQ(shown.size(), 2u);
+  for (const BoxAtDriveWord& box : shown) EXPECT_EQ(box.text, kCardNotSetUpText);
+}
+
+const ServoOnCase kServoOnWays[] = {
+    {"Menu", ServoOnWay::kMenu}, {"Key", ServoOnWay::kKey}, {"Mailbox", ServoOnWay::kMailbox}};
+
+INSTANTIATE_TEST_SUITE_P(Ways, SineUnsetCardTest, ::testing::ValuesIn(kServoOnWays), testing::CaseName());
+
 // Demo Routine on during a sweep ends the test once: by its own abort, and not again as the
 // card is let go of.
 TEST_F(SineCardTest, DemoRoutineOnEndsTheTestOnce) {
@@ -603,8 +672,8 @@ INSTANTIATE_TEST_SUITE_P(DemoRoutine, SineChannelCountTest, ::testing::Values(kD
 class ShockCardTest : public testing::ShockProgramTest {
  public:
   using ShockProgramTest::Ctx;
-  void LaunchOnCard(int cards, int channels = 1, bool icp = false) {
-    UseSimCard({.cards = cards, .icp = icp});
+  void LaunchOnCard(int cards, int channels = 1, bool icp = false, const char* fail = "") {
+    UseSimCard({.cards = cards, .fail = fail, .icp = icp});
     WriteDefaultProfile({.pulses = 40, .channels = channels, .pretestDb = kPretestDb});
     Launch();
   }
@@ -674,9 +743,18 @@ TEST_P(ShockSecondCardTest, TheBoxComesWithTheDrivingCardAtZeroAndItsOutputsStop
   ExpectDriveOffAtTheBoxes(shown, log, before, GetParam());
   EXPECT_FALSE(Running());
   const std::size_t failed = FailedCallOnSecondCard(log, before, GetParam().fail);
-  const auto disarmed = std::find_if(log.begin() + static_cast<long>(std::min(failed, log.size())), log.end(),
-                                     [](const std::string& line) { return line.rfind("daqDacWaveDisarm 0", 0) == 0; });
-  EXPECT_NE(disarmed, log.end()) << "the first card stayed armed for its pulse";
+  const auto from = log.begin() + static_cast<long>(std::min(failed, log.size()));
+  for (const char* card : {"0", "1"}) {
+    const std::string disarm = std::string("daqDacWaveDisarm ") + card;
+    const bool disarmed =
+        std::any_of(from, log.end(), [&](const std::string& line) { return line.rfind(disarm, 0) == 0; });
+    EXPECT_TRUE(disarmed) << "card " << card << " stayed armed for its pulse";
+  }
+}
+
+TEST_F(ShockCardTest, ASecondCardWhoseSetUpFailedAtTheStartUpIsLeftDisarmed) {
+  LaunchOnCard(2, 2, false, kSecondCardSetUpFails);
+  EXPECT_TRUE(SecondCardDisarmedAfterItsFailure(SimLog(), 0)) << "the second card's outputs stayed armed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ShockSecondCardTest, ::testing::ValuesIn(kShockSecondCardFailures),

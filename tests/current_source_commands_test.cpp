@@ -3,7 +3,8 @@
 // switched, the test is aborted with the drive at 0 on the card before the current-source
 // register changes, the shaker stays undriven, the screen shows the test stopped, and once the
 // switch is made one box says why the test ended. Qor8Tam's every way of taking a test up again
-// shows the settling notice first.
+// shows the settling notice first. A current-source write cut part way is said so, and no start
+// of the three programs drives the shaker before the card's register is written whole.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "random/engine/random_settings.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "sine/engine/sine_settings.h"
 #include "tests/card_log.h"
 #include "tests/shock_program_fixture.h"
 #include "tests/sine_program_fixture.h"
@@ -124,6 +126,56 @@ void ExpectToldOnceAfterTheSwitch(const BoxWatch& boxes, const SwitchOnCard& s) 
   EXPECT_EQ(told[0].driveWord, 0) << "told with the shaker driven";
 }
 
+// Channel 1's source switched on with card 0's write failing at `nth` port write: two bits are
+// in, so its register holds channel 1 off.
+constexpr const char* kCutSourceWrite = "daqIOWrite@0:5:9";
+constexpr int kChannelOneOn = 1;  // card 0's register with channel 1 on
+
+// The first line from `from` on where card 0's register latched `value`; npos if none.
+std::size_t SourcesLatched(const std::vector<std::string>& log, std::size_t from, int value) {
+  for (std::size_t i = from; i < log.size(); ++i) {
+    const auto f = testing::Fields(log[i]);
+    if (f.size() == 3 && f[0] == "REG8" && f[1] == "0" && std::stoi(f[2]) == value) return i;
+  }
+  return std::string::npos;
+}
+
+// The first line from `from` on where card 0 latched a drive above 0; npos if none.
+std::size_t FirstDrive(const std::vector<std::string>& log, std::size_t from) {
+  for (std::size_t i = from; i < log.size(); ++i) {
+    const auto f = testing::Fields(log[i]);
+    if (f.size() == 4 && f[0] == "REG24" && f[1] == "0" && std::stoi(f[2]) + std::stoi(f[3]) > 0) return i;
+  }
+  return std::string::npos;
+}
+
+// From line `from` on, card 0 drove the shaker, and only while its register held `wanted`.
+void ExpectDrivenOnlyOnTheSourcesShown(const std::vector<std::string>& log, std::size_t from, int wanted) {
+  int held = -1, driven = 0, blind = 0, highest = 0;
+  for (std::size_t i = from; i < log.size(); ++i) {
+    const auto f = testing::Fields(log[i]);
+    if (f.size() == 3 && f[0] == "REG8" && f[1] == "0") held = std::stoi(f[2]);
+    if (f.size() != 4 || f[0] != "REG24" || f[1] != "0") continue;
+    const int drive = std::stoi(f[2]) + std::stoi(f[3]);
+    if (drive == 0) continue;
+    ++driven;
+    if (held != wanted) {
+      ++blind;
+      highest = std::max(highest, drive);
+    }
+  }
+  EXPECT_GT(driven, 0) << "the start never drove the shaker";
+  EXPECT_EQ(blind, 0) << "driven up to " << highest << " with the register not holding " << wanted;
+}
+
+// The failure's box, then the box that says the menu is not what the card holds.
+void ExpectToldTheSourcesAreNotWritten(const ScriptedDialogs& dialogs) {
+  ASSERT_GE(dialogs.messages.size(), 2u);
+  const auto& last = dialogs.messages.back();
+  EXPECT_EQ(last.text, kSourcesNotWrittenText);
+  EXPECT_EQ(dialogs.messages[dialogs.messages.size() - 2].title, "Error!");
+}
+
 // ---- Qor8Tam -------------------------------------------------------------------------------
 
 class RandomCurrentSourceTest : public ::testing::Test, public testing::WorkFolder {
@@ -156,6 +208,15 @@ class RandomCurrentSourceTest : public ::testing::Test, public testing::WorkFold
   void Tick() {
     clock.Advance(static_cast<std::uint32_t>(Window().UpdateTimer().interval()));
     Window().UpdateTick();
+  }
+  // A mailbox record, taken by the next tick.
+  void Post(const std::string& command, const std::string& key) {
+    std::ofstream(Folder() + "/QorControl.dat", std::ios::binary) << command << "\r\n\"" << key << "\"\r\n";
+    Tick();
+  }
+  void PressKey(const char* key) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+    QApplication::sendEvent(&Window(), &press);
   }
   // Channel 1's source on and settled, then a test driven for a while.
   void RunTest() {
@@ -220,11 +281,7 @@ class RandomRestartTest : public RandomCurrentSourceTest, public ::testing::With
   void Restart(RestartWay way) {
     switch (way) {
       case RestartWay::kMenu: return Click("mnuRunRestart");
-      case RestartWay::kKey: {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("R"));
-        QApplication::sendEvent(&Window(), &press);
-        return;
-      }
+      case RestartWay::kKey: return PressKey("R");
       case RestartWay::kRemoteInput:
         testing::SetSimulatedPortC(255 & ~4);  // the restart input, active low
         Tick();
@@ -233,12 +290,6 @@ class RandomRestartTest : public RandomCurrentSourceTest, public ::testing::With
       case RestartWay::kMailboxCommand: return Post("3", "");
       case RestartWay::kMailboxKey: return Post("0", "R");
     }
-  }
-
- private:
-  void Post(const std::string& command, const std::string& key) {
-    std::ofstream(Folder() + "/QorControl.dat", std::ios::binary) << command << "\r\n\"" << key << "\"\r\n";
-    Tick();
   }
 };
 
@@ -264,6 +315,69 @@ const RestartCase kRestartWays[] = {{"Menu", RestartWay::kMenu},
                                     {"MailboxKey", RestartWay::kMailboxKey}};
 
 INSTANTIATE_TEST_SUITE_P(Ways, RandomRestartTest, ::testing::ValuesIn(kRestartWays), testing::CaseName());
+
+// Each way a test takes up drive at rest.
+enum class StartWay { kMenu, kKey, kRemoteInput, kMailboxCommand, kRestart };
+
+struct StartCase {
+  const char* name;
+  StartWay way;
+};
+
+class RandomCutWriteTest : public RandomCurrentSourceTest, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  void Start(StartWay way) {
+    switch (way) {
+      case StartWay::kMenu: return Click("mnuRunStart");
+      case StartWay::kKey: return PressKey("S");
+      case StartWay::kRemoteInput:
+        testing::SetSimulatedPortC(255 & ~1);  // the start input, active low
+        Tick();
+        testing::SetSimulatedPortC(255);
+        return;
+      case StartWay::kMailboxCommand: return Post("1", "");
+      case StartWay::kRestart: return Click("mnuRunRestart");
+    }
+  }
+};
+
+// Two cards at rest, channel 1's source switched on with the write cut part way: the failure's box
+// and one that says the menu is not what the card holds. A start, the settling time long over,
+// writes the register whole first, shows the settling notice, and only then drives.
+TEST_P(RandomCutWriteTest, AStartWritesTheSourcesWholeAndWaitsForTheSettlingFirst) {
+  UseSim({.cards = 2, .icp = true});
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  Ctx().Params(kParamTestDuration) = 600;
+  Ctx().Params(kParamHardwareRemote) = 0;  // the remote inputs read
+  Ctx().Params(kParamSoftwareRemote) = 1;
+  Settle();
+  testing::SetSimulatedFailures(kCutSourceWrite);
+  Click(kChannelOne);
+  testing::SetSimulatedFailures("");
+  ExpectToldTheSourcesAreNotWritten(dialogs);
+  ASSERT_TRUE(Window().Checked(kChannelOne));
+  Settle();
+
+  const std::size_t from = SimLog().size();
+  const BoxWatch boxes(dialogs, *this);
+  Start(GetParam().way);
+  for (int tick = 0; tick < 40; ++tick) Tick();
+  const std::vector<std::string> log = SimLog();
+  ExpectDrivenOnlyOnTheSourcesShown(log, from, kChannelOneOn);
+  const auto notices = boxes.Texts("Please wait for the accelerometer to settle");
+  ASSERT_FALSE(notices.empty()) << "driven with no settling notice";
+  EXPECT_LT(SourcesLatched(log, from, kChannelOneOn), notices[0].logLines) << "the notice came before the write";
+  EXPECT_GT(FirstDrive(log, from), notices[0].logLines) << "driven before the notice";
+}
+
+const StartCase kRandomStarts[] = {{"Menu", StartWay::kMenu},
+                                   {"Key", StartWay::kKey},
+                                   {"RemoteInput", StartWay::kRemoteInput},
+                                   {"MailboxCommand", StartWay::kMailboxCommand},
+                                   {"Restart", StartWay::kRestart}};
+
+INSTANTIATE_TEST_SUITE_P(Starts, RandomCutWriteTest, ::testing::ValuesIn(kRandomStarts), testing::CaseName());
 
 // ---- Qor8Mok -------------------------------------------------------------------------------
 
@@ -296,6 +410,56 @@ TEST_P(ShockCurrentSourceTest, ASwitchAbortsTheSequenceWithTheDriveAt0FirstAndSa
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ShockCurrentSourceTest, ::testing::ValuesIn(kRunningSwitches), testing::CaseName());
+
+enum class ShockStart { kMenuEqualize, kMailboxEqualize, kKeyEqualize };
+
+struct ShockStartCase {
+  const char* name;
+  ShockStart way;
+};
+
+class ShockCutWriteTest : public testing::ShockProgramTest, public ::testing::WithParamInterface<ShockStartCase> {
+ protected:
+  void Click(const char* item) { Window().findChild<QAction*>(item)->trigger(); }
+};
+
+// At rest, channel 1's source switched on with the write cut part way: the boxes say so, and the
+// equalization's pulses fire only on the register written whole.
+TEST_P(ShockCutWriteTest, PulsesFireOnlyOnTheSourcesWrittenWhole) {
+  UseSimCard(kPoweredInputs);
+  WriteDefaultProfile({.pulses = 40});
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  testing::SetSimulatedFailures(kCutSourceWrite);
+  Click(kChannelOne);
+  testing::SetSimulatedFailures("");
+  ExpectToldTheSourcesAreNotWritten(dialogs);
+
+  const std::size_t from = SimLog().size();
+  switch (GetParam().way) {
+    case ShockStart::kMailboxEqualize: EqualizeThroughMailbox(); break;
+    case ShockStart::kMenuEqualize:
+    case ShockStart::kKeyEqualize:
+      dialogs.QueueFileName("QorTestC.001");
+      dialogs.QueueFileName("QorDataC.001");
+      if (GetParam().way == ShockStart::kMenuEqualize) {
+        Click("mnuRunEqual");
+      } else {
+        Post(0, "E");
+        Poll();
+      }
+      clock.Advance(static_cast<std::uint32_t>(Window().Timer1().interval()));
+      Window().SettlingTick();
+      break;
+  }
+  ExpectDrivenOnlyOnTheSourcesShown(SimLog(), from, kChannelOneOn);
+}
+
+const ShockStartCase kShockStarts[] = {{"MenuEqualize", ShockStart::kMenuEqualize},
+                                       {"MailboxEqualize", ShockStart::kMailboxEqualize},
+                                       {"MailboxKeyEqualize", ShockStart::kKeyEqualize}};
+
+INSTANTIATE_TEST_SUITE_P(Starts, ShockCutWriteTest, ::testing::ValuesIn(kShockStarts), testing::CaseName());
 
 // ---- Qor8Jov -------------------------------------------------------------------------------
 
@@ -331,6 +495,43 @@ TEST_P(SineCurrentSourceTest, ASwitchAbortsTheTestWithTheDriveAt0FirstAndSaysSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, SineCurrentSourceTest, ::testing::ValuesIn(kSwitchesAndPause), testing::CaseName());
+
+enum class SineStart { kMenu, kKey, kMailbox };
+
+struct SineStartCase {
+  const char* name;
+  SineStart way;
+};
+
+class SineCutWriteTest : public testing::SineProgramTest, public ::testing::WithParamInterface<SineStartCase> {};
+
+// At rest, channel 1's source switched on with the write cut part way: the boxes say so, and Servo
+// On writes the register whole before the servo drives.
+TEST_P(SineCutWriteTest, ServoOnWritesTheSourcesWholeBeforeItDrives) {
+  UseSim({.cards = 2, .icp = true});
+  WriteDefaultProfile([](SineContext& ctx) { ctx.Params(kSineSoftwareRemote) = 1; });
+  Launch();
+  ASSERT_EQ(Ctx().state.run.DemoMode, 0.0f);
+  testing::SetSimulatedFailures(kCutSourceWrite);
+  Trigger(kChannelOne);
+  testing::SetSimulatedFailures("");
+  ExpectToldTheSourcesAreNotWritten(dialogs);
+
+  const std::size_t from = SimLog().size();
+  switch (GetParam().way) {
+    case SineStart::kMenu: Trigger("mnuRunServoOn"); break;
+    case SineStart::kKey: Key('S'); break;
+    case SineStart::kMailbox: PostMailbox("1"); break;
+  }
+  for (int pass = 0; pass < 60; ++pass) Pass();
+  ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f);
+  ExpectDrivenOnlyOnTheSourcesShown(SimLog(), from, kChannelOneOn);
+}
+
+const SineStartCase kSineStarts[] = {
+    {"Menu", SineStart::kMenu}, {"Key", SineStart::kKey}, {"Mailbox", SineStart::kMailbox}};
+
+INSTANTIATE_TEST_SUITE_P(Starts, SineCutWriteTest, ::testing::ValuesIn(kSineStarts), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -99,9 +99,9 @@ void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params) {
   }
 }
 
-void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<void()>& write) {
+void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<bool()>& write) {
   endedTest = false;
-  write();
+  if (!write()) dialogs.MessageBox(kSourcesNotWrittenText, "Current Sources", Buttons::Ok, Icon::Warning);
   if (!endedTest) return;
   endedTest = false;
   dialogs.MessageBox(kSourceSwitchEndedTestText, "Current Sources", Buttons::Ok, Icon::Warning);

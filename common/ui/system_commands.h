@@ -68,10 +68,17 @@ inline constexpr const char* kSourceSwitchEndedTestText =
     "The test was ended because an input's current source was switched: the input measures nothing until its "
     "accelerometer has settled.";
 
+// The box after a current-source write that failed part way (its failure's box shown first).
+inline constexpr const char* kSourcesNotWrittenText =
+    "The current sources could not be written to the card: its inputs may not be powered as the Inputs menu "
+    "shows. They are written again before the shaker is next driven.";
+
 // Inputs > Current Sources once the marks are set: `write` sends the current sources to the
-// cards (and whatever the program does after them). A switch there ends a test under way
-// through the program's guard, which sets `endedTest`; once `write` is done, the test's drive
-// at 0 and the switch made, one box says why the test ended.
-void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<void()>& write);
+// cards (and whatever the program does after them), showing a failure in its own box, and
+// gives false when they were not written whole: a box then says the menu is not what the
+// cards hold. A switch there ends a test under way through the program's guard, which sets
+// `endedTest`; once `write` is done, the test's drive at 0 and the switch made or failed, one
+// box says why the test ended.
+void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<bool()>& write);
 
 }  // namespace qor8

@@ -56,9 +56,13 @@ template <class... Args>
 std::int32_t Enter(const char* routine, std::int32_t handle, Card*& card, const Args&... args) {
   Sim& sim = State();
   sim.log.Call(routine, std::to_string(handle), args...);
-  if (const std::int32_t code = sim.fails.Next(routine, handle)) return Done(code);
+  const bool known = handle >= 0 && handle <= 1;
+  // Only a port write that goes through may go on with an 8-bit transfer (see WritePort).
+  const std::int32_t code = sim.fails.Next(routine, handle);
+  if (known && (code != 0 || std::strcmp(routine, "daqIOWrite") != 0)) EndSerial8Transfer(sim.cards[handle], sim.log);
+  if (code != 0) return Done(code);
   card = nullptr;
-  if (handle < 0 || handle > 1 || !sim.cards[handle].open) return Done(kErrBadHandle);
+  if (!known || !sim.cards[handle].open) return Done(kErrBadHandle);
   card = &sim.cards[handle];
   return 0;
 }

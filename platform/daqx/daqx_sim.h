@@ -70,7 +70,9 @@ inline constexpr int kSlaveLeadScans = 15;  // card 1's block starts this many s
 // Port A bits: 0 clock of the 24- and 16-bit registers, 1 serial data, 3 clock of the 8-bit
 // register, 4 low for the whole of a 24-bit transfer (latched when it returns high), 5 load
 // strobe of the 16-bit register. The 24-bit register is shifted in bit 23 first, the 8-bit one
-// bit 7 first (its value counts after each eighth clock), the 16-bit one bit 0 first.
+// bit 7 first (a plain shift register: the current sources are the last eight bits shifted in,
+// logged after each eighth clock of a transfer and where a transfer is cut), the 16-bit one
+// bit 0 first.
 // REG24 low word: attenuator of output 0 (drive); high word: attenuator of output 1
 // (sine-on-random share); 4000 = full drive. REG8 bit k: current source of input k of that card.
 // REG16: oscillator frequency word (Hz x 8.192), the outboard oscillator's frequency.

@@ -15,6 +15,9 @@ bool Rises(std::int32_t before, std::int32_t after, std::int32_t bit) {
   return !(before & bit) && (after & bit);
 }
 
+// A port-A value of an 8-bit transfer: idle level, data and its clock only.
+bool Serial8Step(std::int32_t value) { return (value & ~(kData | kClock8)) == kFrame24; }
+
 void ClockPortA(Card& card, std::int32_t value, SimLog& log) {
   OutboardRegisters& r = card.reg;
   const std::int32_t before = r.lastPortA;
@@ -40,12 +43,13 @@ void ClockPortA(Card& card, std::int32_t value, SimLog& log) {
     r.word16 = static_cast<std::int32_t>(r.shift16 & 0xFFFFu);
     log.Line("REG16 " + id + " " + std::to_string(r.word16));
   }
+  if (!Serial8Step(value)) EndSerial8Transfer(card, log);
   if ((value & kFrame24) && Rises(before, value, kClock8)) {
+    // A plain shift register: its outputs, the current sources, are the last eight bits
+    // shifted in, whatever came before.
     r.shift8 = ((r.shift8 << 1) | d) & 0xFFu;
-    if (++r.clocks8 % 8 == 0) {
-      r.byte8 = static_cast<std::int32_t>(r.shift8);
-      log.Line("REG8 " + id + " " + std::to_string(r.byte8));
-    }
+    r.byte8 = static_cast<std::int32_t>(r.shift8);
+    if (++r.clocks8 % 8 == 0) log.Line("REG8 " + id + " " + std::to_string(r.byte8));
   }
   r.lastPortA = value;
 }
@@ -154,7 +158,14 @@ void ResetCard(Card& card, int number) {
   card.noiseState = kNoiseSeed + static_cast<std::uint64_t>(number);
 }
 
+void EndSerial8Transfer(Card& card, SimLog& log) {
+  OutboardRegisters& r = card.reg;
+  if (r.clocks8 % 8 != 0) log.Line("REG8 " + std::to_string(card.number) + " " + std::to_string(r.byte8));
+  r.clocks8 = 0;
+}
+
 void WritePort(Card& card, std::int32_t port, std::int32_t value, SimLog& log) {
+  if (port != kPortA) EndSerial8Transfer(card, log);
   if (port == kPortA) ClockPortA(card, value & 0xFF, log);
   if (port == kPortB) card.portB = value & 0xFF;
   if (port == kPortConfig) card.config8255 = value & 0xFF;

@@ -35,7 +35,7 @@ struct OutboardRegisters {
   std::int32_t lastPortA = 16;                 // idle level
   bool in24 = false;
   std::uint32_t shift24 = 0, shift8 = 0, shift16 = 0;
-  int clocks8 = 0;
+  int clocks8 = 0;  // clocks of the 8-bit transfer under way (see EndSerial8Transfer)
 };
 
 struct Card {
@@ -83,6 +83,11 @@ struct Card {
 
 // Resets a card to its state at power-up (closes a disk file left open).
 void ResetCard(Card& card, int number);
+
+// An 8-bit transfer ends at any other call on the card (another port, another port-A pattern,
+// another routine, a failed write). The log has a REG8 line at every eighth clock of a transfer,
+// and, for one cut short, the register as the cut left it.
+void EndSerial8Transfer(Card& card, SimLog& log);
 
 // Port writes; port A drives the serial registers and logs every latched one.
 void WritePort(Card& card, std::int32_t port, std::int32_t value, SimLog& log);

@@ -6,6 +6,7 @@
 
 #include "board/acquisition.h"
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "board/outboard_ports.h"
@@ -146,11 +147,14 @@ bool ProfileFitForTest(RandomContext& ctx) {
   return false;
 }
 
-// A test drives the card only after its set-up succeeded; otherwise one box refuses it.
+// A test drives the cards only after their set-up succeeded and with their current sources
+// known to be as the menu shows (see ReadyToDrive); sources written again settle first, behind
+// the start's settling notice.
 bool CardsReadyForTest(RandomContext& ctx) {
-  if (!DrivesCard(ctx) || ctx.board.CardsSetUp) return true;
-  ctx.dialogs.MessageBox(kCardNotSetUpText, "Error!", Buttons::Ok, Icon::Warning);
-  return false;
+  BoardContext board = ctx.Board();
+  const DriveReadiness ready = ReadyToDrive(board);
+  if (ready == DriveReadiness::kSourcesRewritten) ctx.forms.SetTimerEnabled("TimerStartup", true);
+  return ready != DriveReadiness::kRefused;
 }
 
 // The drive level raised by a quarter of the pretest step it leaves: 32-bit arithmetic, and
@@ -270,7 +274,7 @@ void RestartTest(RandomContext& ctx) {
   RunState& run = ctx.state.run;
   // A second restart while the first still asks: that one goes on.
   if (ctx.state.remote.Outside.Asking(kRestartTestBit)) return;
-  if (!InputsArmedForTest(ctx)) return;
+  if (!CardsReadyForTest(ctx) || !InputsArmedForTest(ctx)) return;
   // A test taken up again waits for the inputs to settle as a start does (the ticks run behind
   // its notice, so the input is looked at again afterwards); one running already drives on.
   if (run.Running != 1.0f && (!AskRestartQuestions(ctx) || !InputsArmedForTest(ctx))) return;

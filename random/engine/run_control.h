@@ -3,14 +3,10 @@
 // full level, equalize or hold, clear the averages, and the end of a test. Each keeps the Test
 // Run menu's check marks and the run buttons' colours (255 active, 0 inactive) in step.
 
+#include "board/card_use.h"  // kCardNotSetUpText: the box that refuses a test on cards not set up
 #include "random/engine/random_context.h"
 
 namespace qor8 {
-
-// The box that refuses a test while the card set-up has not succeeded.
-inline constexpr const char* kCardNotSetUpText =
-    "The card has not been set up, so no test can run. Switching Demo Routine on and off again, or opening "
-    "a profile, sets the card up again.";
 
 // The start of the box that refuses a profile that makes no sense; the item's name follows.
 inline constexpr const char* kProfileUnfitText = "The test cannot start: the profile holds no usable value for the ";
@@ -24,7 +20,8 @@ void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
 void PauseTest(RandomContext& ctx);
 // Takes a stopped or paused test up again, after the settling notice while the accelerometers
-// settle (as a start); nothing while the card's input is not armed.
+// settle (as a start); refused as a start is on cards not set up, nothing while the card's
+// input is not armed.
 void RestartTest(RandomContext& ctx);
 // Sets the pretest up with the Pretest Level as it stands now.
 void SelectPretest(RandomContext& ctx);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/board_error.h"
 #include "board/outboard_ports.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
@@ -19,7 +20,7 @@ void InputsCurrentClick(RandomContext& ctx, int index) {
   SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
     ctx.forms.SetTimerEnabled("TimerStartup", true);
     BoardContext board = ctx.Board();
-    SetCurrentSources(board);
+    return RunBoardStep(board, [&] { SetCurrentSources(board); });
   });
 }
 

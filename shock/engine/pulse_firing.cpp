@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/outboard_ports.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
@@ -81,6 +82,9 @@ bool FireShockPulse(ShockContext& ctx) {
     if (Demo(ctx)) SimulateResponse(ctx);
     if (!Demo(ctx)) FillOutputBuffers(ctx);
     ComputeDriveLevel(ctx);
+    // No drive word reaches a card whose current sources may not be as the menu shows.
+    BoardContext board = ctx.Board();
+    if (!Demo(ctx) && CurrentSourcesReadyToDrive(board) == DriveReadiness::kRefused) return false;
     // A drive word the card may not hold, or a block not read, measures nothing.
     if (!SendDriveLevel(ctx)) return false;
     if (!Demo(ctx)) {

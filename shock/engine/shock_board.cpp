@@ -40,8 +40,7 @@ bool InitBoardFor(ShockContext& ctx, std::int32_t h, std::int16_t* adcBuffer) {
   if (!measured) b.DacWordA = b.DacWordB = 0;
   std::int16_t* out0 = measured ? &b.OutputBuffer(0) : ZeroDriveBuffer();
   std::int16_t* out1 = measured ? &ctx.state.pulse.OutputBuffer2(0) : ZeroDriveBuffer();
-  SetDaqErrorMode(b, h, kErrBoard);
-  return RunBoardStep(board, [&] {
+  return SetUpCard(board, h, [&] {
     SetBoardOptions(b, h);
     ProgramOutputs(b, h, 1, 1, out0, out1);
     ProgramDigitalPorts(board, h, kShockPortB);

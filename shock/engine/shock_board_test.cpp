@@ -66,6 +66,7 @@ TEST_F(ShockBoardTest, MasterSetUpProgramsOnePulseInTheCardsOrder) {
   EXPECT_EQ(calls, expected);
 }
 
+// Nothing of the set-up after the failing call but the outputs' disarm, then the box.
 TEST_F(ShockBoardTest, OneFailureShowsOneBoxAndEndsTheSetUp) {
   OpenCards(1, 1);
   UseSim({.cards = 1, .fail = "daqDacWaveSetFreq:4"});
@@ -77,7 +78,8 @@ TEST_F(ShockBoardTest, OneFailureShowsOneBoxAndEndsTheSetUp) {
   EXPECT_EQ(dialogs.messages[0].text.rfind("DaqX Error : 4\n", 0), 0u);
   const std::vector<std::string> calls = CallsFrom("daqDacWaveSetFreq");
   ASSERT_FALSE(calls.empty());
-  for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(testing::Fields(calls[i])[0], "daqFormatError") << calls[i];
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.end()),
+            (std::vector<std::string>{"daqDacWaveDisarm 0 0", "daqFormatError - 4 out"}));
 }
 
 TEST_F(ShockBoardTest, FirePulseTriggersWaitsReadsAndDisarms) {

@@ -63,8 +63,9 @@ void InputsCurrentClick(ShockContext& ctx, int index) {
   CurrentSourceMarksCommand(ctx.forms, index, ctx.Params);
   SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
     BoardContext board = ctx.Board();
-    RunBoardStep(board, [&] { SetCurrentSources(board); });
+    const bool written = RunBoardStep(board, [&] { SetCurrentSources(board); });
     SendDriveLevel(ctx);
+    return written;
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "board/acquisition.h"
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
 #include "common/end_files.h"
@@ -98,6 +99,11 @@ std::string ElapsedTimeCaption(double seconds) {
 
 void ServoOn(SineContext& ctx) {
   SineEngineState& s = ctx.state;
+  {
+    // Cards not set up refuse the servo; current sources not known are written whole first.
+    BoardContext board = ctx.Board();
+    if (ReadyToDrive(board) == DriveReadiness::kRefused) return;
+  }
   {
     // The names first: passes go on while a box is open, and a servo switched on before the
     // questions would run behind them. A stop that came meanwhile stands: the servo stays off.

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "board/board_error.h"
 #include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
@@ -222,8 +223,9 @@ void InputsCurrentClick(SineContext& ctx, int k) {
   CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
   SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
     BoardContext board = ctx.Board();
-    SetCurrentSources(board);
+    const bool written = RunBoardStep(board, [&] { SetCurrentSources(board); });
     ServoOff(ctx);
+    return written;
   });
 }
 
