@@ -131,6 +131,7 @@ class ShockController : public Controller {
       PollTick(ctx);
     }
   }
+  float RemoteLevel() const { return ctx.state.run.RemoteLevel; }
   // A full-level sequence of `level` g running, the system equalized at it.
   void RunSequenceAt(float level) {
     ctx.Params(2) = level;
@@ -446,6 +447,35 @@ INSTANTIATE_TEST_SUITE_P(
         PollBoxCase{Program::kShock, "ShockLevelBehindTheSystemLimitWarnings", PollBox::kLevelWarnings,
                     "16\r\n\"\"\r\n90\r\n", "2\r\n\"\"\r\n90\r\n", "System D Limit"}),
     [](const ::testing::TestParamInfo<PollBoxCase>& info) { return std::string(info.param.name); });
+
+class ShockLevelBehindWarningsTest : public OutsideCommandsTest, public ::testing::Test {
+ protected:
+  ShockLevelBehindWarningsTest() : OutsideCommandsTest(Program::kShock) {}
+};
+
+// A level written while the warnings of the one before stand is not overwritten by the poll
+// that showed them: the next poll takes it.
+TEST_F(ShockLevelBehindWarningsTest, ALevelWrittenBehindTheWarningsIsTakenByTheNextPoll) {
+  auto& shock = static_cast<ShockController&>(program());
+  ASSERT_TRUE(shock.OnCard());
+  shock.RunSequenceAt(30);
+  shock.PollMailbox();
+  bool written = false;
+  shock.dialogs.onMessage = [&](const ShownMessageBox&) {
+    if (written) return;
+    written = true;
+    WriteFile("QorControl.dat", "16\r\n\"\"\r\n20\r\n");
+    shock.PollTimer();
+  };
+  WriteFile("QorControl.dat", "16\r\n\"\"\r\n90\r\n");
+  shock.PollTimer();
+  shock.dialogs.onMessage = nullptr;
+  ASSERT_TRUE(written) << "no warning stood";
+  EXPECT_EQ(ReadFile("QorControl.dat"), "16\r\n\"\"\r\n20\r\n");
+  shock.PollTimer();
+  EXPECT_EQ(shock.RemoteLevel(), 20.0f);
+  EXPECT_EQ(ReadFile("QorControl.dat"), "16\r\n\"\"\r\n20\r\n");
+}
 
 }  // namespace
 }  // namespace qor8
