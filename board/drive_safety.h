@@ -19,7 +19,12 @@
 // - a stop (abort, stop, pause, servo off) acts at once, box or not; it withdraws the starts
 //   kept, and a start whose questions were open when it came does not go on afterwards
 //   (StartQuestions below). A sweep hold stops the sweep only: it withdraws a kept Sweep Run
-//   and lets the rest go on;
+//   and lets the rest go on. When the questions stand inside the program's own poll (a start it
+//   took from outside), the timers that fire behind them take the stops from outside
+//   (PollStopsBehindQuestions below, board/outside_stops.h), as the poll itself does behind an
+//   operator's box;
+// - a poll never overwrites a mailbox record it has not acted on: what another program wrote
+//   after the poll's first read stays for the next poll (ReadAndClearOwnMailbox);
 // - the cards and channels a program addresses change only through ChangeCardUse, and the
 //   cards are opened anew on an address only after BeforeReopeningCards (board/card_use.h): a
 //   test on the cards, or about to go on onto them, ends first, every card let go of stands
@@ -74,6 +79,20 @@ class OutsideCommands {
   bool AnyAsking() const { return asking_ != 0; }
   // How many stops have acted; changes with every one.
   std::uint32_t StopCount() const { return stops_; }
+  // Runs `poll`, which takes the stops from outside, while the questions of a start are open
+  // and the program's own poll cannot run (it stands behind them); not inside itself.
+  template <class Poll>
+  void PollStopsBehindQuestions(const Poll& poll) {
+    if (asking_ == 0 || stopsPolling_) return;
+    stopsPolling_ = true;
+    try {
+      poll();
+    } catch (...) {
+      stopsPolling_ = false;
+      throw;
+    }
+    stopsPolling_ = false;
+  }
 
  private:
   friend class StartQuestions;
@@ -81,6 +100,7 @@ class OutsideCommands {
   unsigned admitted_ = 0;
   unsigned asking_ = 0;
   std::uint32_t stops_ = 0;
+  bool stopsPolling_ = false;
 };
 
 // The questions of a start (a settling notice, the name prompts) under way for as long as this

@@ -62,8 +62,58 @@ bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning) {
   const MailboxShape shape = ReadMailbox(path, record, itemCount, cleaning);
-  if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return;
+  if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) {
+    cleaning.own = cleaning.reader.Text();
+    return;
+  }
   ReplaceMailbox(path, cleared, cleaning);
+}
+
+bool ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount, KeptMailbox& kept) {
+  MailboxRecord read = record;
+  ReadMailbox(path, read, itemCount, kept);
+  if (kept.own != kept.reader.Text()) return false;
+  record = read;
+  return true;
+}
+
+bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                            const std::vector<MailboxItem>& cleared, KeptMailbox& kept) {
+  MailboxRecord read = record;
+  const MailboxShape shape = ReadMailbox(path, read, itemCount, kept);
+  if (kept.own != kept.reader.Text()) return false;
+  record = read;
+  if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return true;
+  ReplaceMailbox(path, cleared, kept);
+  return true;
+}
+
+bool PeekMailbox(const std::string& path, int itemCount, KeptMailbox& kept, PeekedMailbox& peeked) {
+  try {
+    peeked.shape = ReadMailbox(path, peeked.record, itemCount, kept);
+  } catch (const RunTimeError&) {
+    return false;
+  }
+  const float command = peeked.record.Command;
+  peeked.action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
+  const std::string& key = peeked.record.Key;
+  const int first = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  peeked.key = first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first;
+  return true;
+}
+
+void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool actionDone, bool keyDone,
+                      KeptMailbox& kept) {
+  const MailboxRecord& record = peeked.record;
+  const float command = actionDone ? static_cast<float>(RemoteCommandCode(record.Command) & ~7) : record.Command;
+  std::vector<MailboxItem> rest{MailboxItem{false, command, {}}, MailboxItem{true, 0, keyDone ? std::string() : record.Key}};
+  if (peeked.shape.itemsRead >= 3) rest.push_back(MailboxItem{false, record.Level, {}});
+  if (peeked.shape.itemsRead >= 4) rest.push_back(MailboxItem{false, record.Frequency, {}});
+  try {
+    ReplaceMailbox(path, rest, kept);
+  } catch (const RunTimeError&) {
+  }
+  kept.own.reset();
 }
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
@@ -121,7 +171,9 @@ void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& ite
       writer.WriteLine(item.number);
     }
   }
+  cleaning.own.reset();  // a failed replacement leaves a file this program may not have acted on
   writer.Commit();
+  cleaning.own = writer.Content();
 }
 
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
@@ -142,7 +194,11 @@ void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items
     held = item.isText ? read.ReadText() == item.text : read.ReadSingle() == item.number;
   }
   held = held && !read.HasData();
-  if (!held) ReplaceMailbox(path, items, kept);
+  if (held) {
+    kept.own = read.Text();
+  } else {
+    ReplaceMailbox(path, items, kept);
+  }
 }
 
 }  // namespace qor8

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,11 +55,14 @@ struct MailboxItem {
 // once it has run: the reader of the file and the record to write back, whose space serves
 // every poll (the mailbox is read twice a tick), and the mailbox whose folder was searched for
 // the temporaries dead writers left, searched on the first replacement only (and again if the
-// mailbox moves), not on each of the up to two replacements a pass.
+// mailbox moves), not on each of the up to two replacements a pass. `own` is the text the
+// mailbox holds that asks this program for nothing more: what it last wrote there itself, or
+// the record it last read and acted on; none once it left a record's rest for a later poll.
 struct KeptMailbox {
   std::string cleanedFor;
   SeqReader reader;
   std::vector<MailboxItem> record;
+  std::optional<std::string> own;
 };
 
 // Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
@@ -92,6 +96,35 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
                     KeptMailbox& cleaning);
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items);
+
+// The rewrite that ends a poll, after its actions: reads the mailbox as ReadAndClearMailbox does
+// only when it holds the program's own text (see KeptMailbox), and then clears it as
+// ReadAndClearMailbox does. Whatever another program wrote since the poll's first read is a
+// record not yet acted on: it is left whole for the next poll, `record` untouched, and the
+// result is false. Raises what ReadMailbox and ReplaceMailbox raise.
+bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                            const std::vector<MailboxItem>& cleared, KeptMailbox& kept);
+// The reading half of it: `record` and the kept reader get the file's items only when it holds
+// the program's own text; false (record untouched) for another program's record.
+bool ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount, KeptMailbox& kept);
+
+// A record looked at without being taken, for the stops that act at once while a box holds the
+// poll: its items, its action (RemoteAction; 0 for a command that is no whole number in
+// 0..32767) and its key's first character in capitals (0 for none).
+struct PeekedMailbox {
+  MailboxRecord record;
+  MailboxShape shape{0, false};
+  int action = 0;
+  int key = 0;
+};
+// False for a missing or malformed mailbox, which asks for nothing.
+bool PeekMailbox(const std::string& path, int itemCount, KeptMailbox& kept, PeekedMailbox& peeked);
+// Replaces a peeked record with what it asks beyond what acted at once: the command without its
+// action when `actionDone`, the key unless `keyDone`, its level and frequency as they were. The
+// rest is another program's record for the next poll (not the program's own). File errors are
+// ignored: the mailbox is optional.
+void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool actionDone, bool keyDone,
+                      KeptMailbox& kept);
 
 // Replaces the mailbox's content with `items` unless the text that ReadMailbox last read through
 // `kept` holds exactly those items, read back as the items' own kinds (a number as a number, a

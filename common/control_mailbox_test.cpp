@@ -134,6 +134,34 @@ TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileReadDoesNotHold) {
 
 // A controller replaces its mailbox up to twice a pass: the folder is searched for what dead
 // writers left on the first replacement, not on each.
+// The rewrite that ends a poll clears only what the program wrote itself or had read: a record
+// another program wrote between the poll's read and that rewrite stays for the next poll.
+TEST_F(ControlMailboxTest, ARecordWrittenBetweenAPollsReadAndItsRewriteSurvives) {
+  KeptMailbox kept;
+  MailboxRecord record;
+  Write("1\r\n\"\"\r\n");
+  ReadAndClearMailbox(path, record, 2, randomCleared, kept);
+  Write("2\r\n\"A\"\r\n");  // while the poll's actions ran
+  record = MailboxRecord{};
+  EXPECT_FALSE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_EQ(Read(), "2\r\n\"A\"\r\n");
+  EXPECT_EQ(record.Command, 0.0f);
+  EXPECT_EQ(record.Key, "");
+  // The next poll takes it; its own rewrites (and a state code the program wrote itself
+  // meanwhile) are cleared as before, as is a record that needed no rewrite.
+  ReadAndClearMailbox(path, record, 2, randomCleared, kept);
+  EXPECT_EQ(record.Command, 2.0f);
+  EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  ReplaceMailbox(path, {MailboxItem{false, 4, {}}}, kept);
+  EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_EQ(record.Command, 4.0f);
+  EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
+  EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  // A poll that has read nothing yet owns nothing.
+  KeptMailbox fresh;
+  EXPECT_FALSE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, fresh));
+}
+
 TEST_F(ControlMailboxTest, StaleTemporariesAreRemovedOnTheFirstReplacementOnly) {
   const pid_t dead = ::fork();
   if (dead == 0) ::_exit(0);

@@ -212,6 +212,8 @@ class SeqWriter {
   // Removes the temporary file; the target stays as it was.
   void Abandon();
   bool IsOpen() const { return file_.IsOpen(); }
+  // The text written so far, as Commit() puts it in the file.
+  const std::string& Content() const { return content_; }
 
  private:
   void RequireOpen() const;

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/testing/case_names.h"
+#include "common/testing/recording_surface.h"
+#include "random/engine/update_tick.h"
+#include "shock/display/shock_screen.h"
+#include "shock/engine/timer_ticks.h"
+#include "sine/engine/control_loop.h"
+#include "tests/card_log.h"
 #include "random/engine/remote_control.h"
 #include "random/engine/run_control.h"
 #include "random/engine/startup.h"
@@ -40,6 +47,12 @@ class Controller {
   // The remote inputs, then the mailbox, as the program's timer polls them.
   virtual void Poll() = 0;
   virtual bool OnCard() const = 0;
+  // The mailbox polled (Software Remote Control).
+  virtual void PollMailbox() = 0;
+  // The timer that polls the mailbox fires, as Qt fires it: also behind a box the program shows.
+  virtual void PollTimer() = 0;
+  // The program's timers fire `n` times each (those that are running), its clock moving on.
+  virtual void RunOn(int n) = 0;
 
   ScriptedDialogs dialogs;
   FixedClock clock;
@@ -65,6 +78,16 @@ class RandomController : public Controller {
     PollRemoteControlFile(ctx);
   }
   bool OnCard() const override { return ctx.state.run.DemoMode == 0.0f && ctx.board.CardsSetUp; }
+  void PollMailbox() override { ctx.Params(30) = 1; }  // Software Remote Control
+  void PollTimer() override { OnUpdateTimer(ctx); }
+  void RunOn(int n) override {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(1000);
+      OnUpdateTimer(ctx);
+    }
+  }
+  // Within the accelerometers' settling time: a start shows the settling notice first.
+  void Settling() { forms.SetTimerEnabled("TimerStartup", true); }
 
  private:
   testing::RecordingRandomForms forms;
@@ -76,7 +99,7 @@ class RandomController : public Controller {
 class ShockController : public Controller {
  public:
   ShockController() {
-    ctx.Attach(display);
+    ctx.Attach(screen);
     StartProgram(ctx);
     forms.SetChecked("mnuTestAutoSave", false);
     forms.SetChecked("mnuTestAutoExport", false);
@@ -86,6 +109,7 @@ class ShockController : public Controller {
     forms.SetChecked("mnuTestAutoSave", true);
     StartEqualization(ctx);
   }
+  void AskExportName() { forms.SetChecked("mnuTestAutoExport", true); }
   bool Started() const override {
     for (const std::string_view item : kRunItems) {
       if (forms.Checked(item)) return true;
@@ -97,12 +121,37 @@ class ShockController : public Controller {
     PollRemoteControlFile(ctx);
   }
   bool OnCard() const override { return ctx.state.run.DemoMode == 0.0f; }
+  void PollMailbox() override { ctx.Params(30) = 1; }
+  void PollTimer() override { PollTick(ctx); }
+  void RunOn(int n) override {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(5000);
+      if (forms.TimerEnabled("tmrTimer1")) SettlingTick(ctx);
+      if (forms.TimerEnabled("tmrTimer2")) RepetitionTick(ctx);
+      PollTick(ctx);
+    }
+  }
+  float RemoteLevel() const { return ctx.state.run.RemoteLevel; }
+  // A full-level sequence of `level` g running, the system equalized at it.
+  void RunSequenceAt(float level) {
+    ctx.Params(2) = level;
+    ctx.Params(5) = 2;    // Repetitive
+    ctx.Params(7) = 100;  // pulses a sequence
+    ApplyProfile(ctx);
+    StartEqualization(ctx);
+    RunOn(1);
+    ASSERT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+    StartFullLevelTest(ctx);
+    RunOn(2);
+    ASSERT_TRUE(Started()) << (dialogs.messages.empty() ? "" : dialogs.messages.back().text);
+  }
 
  private:
   testing::RecordingShockForms forms;
   testing::SeededRandom random;
   ShockContext ctx{ShockPorts{dialogs, forms, clock, random}};
-  testing::RecordingShockDisplay display{ctx};
+  RecordingSurface plot;
+  ShockScreen screen{ctx, plot};
 };
 
 class SineController : public Controller {
@@ -125,6 +174,22 @@ class SineController : public Controller {
     PollRemoteControlFile(ctx);
   }
   bool OnCard() const override { return ctx.state.run.DemoMode == 0.0f; }
+  void PollMailbox() override { ctx.Params(30) = 1; }
+  // As the pass scheduler runs it.
+  void PollTimer() override {
+    if (PassHeld(ctx)) {
+      PollStopsWhileHeld(ctx);
+    } else {
+      RunControlPass(ctx);
+    }
+  }
+  void RunOn(int n) override {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(100);
+      PollTimer();
+    }
+  }
+  void AskExportName() { view.SetChecked("mnuTestAutoExport", true); }
 
  private:
   testing::RecordingSineView view;
@@ -307,6 +372,110 @@ INSTANTIATE_TEST_SUITE_P(ThreePrograms, WhileTheStartAsksTest, ::testing::Values
                          [](const ::testing::TestParamInfo<QuestionsCase>& info) {
                            return std::string(NameOf(info.param.program)) + info.param.name;
                          });
+
+// A box shown from inside the program's own mailbox poll: a start's questions (the settling
+// notice, the export name) or the system-limit warnings of a mailbox level during a sequence.
+enum class PollBox { kSettlingNotice, kExportName, kLevelWarnings };
+
+struct PollBoxCase {
+  Program program;
+  const char* name;
+  PollBox box;
+  const char* record;       // what the poll takes
+  const char* abortRecord;  // written while the box stands
+  const char* boxText = "";  // a box shown says this
+};
+
+class AbortBehindPollBoxTest : public OutsideCommandsTest, public ::testing::TestWithParam<PollBoxCase> {
+ protected:
+  AbortBehindPollBoxTest() : OutsideCommandsTest(GetParam().program) {}
+};
+
+// The timers go on firing behind the box; the abort they find withdraws what the box stood
+// before (the start, the level), and nothing drives afterwards.
+TEST_P(AbortBehindPollBoxTest, TheAbortWithdrawsWhatTheBoxStoodBefore) {
+  const PollBoxCase& c = GetParam();
+  Controller& p = program();
+  ASSERT_TRUE(p.OnCard());
+  if (c.box == PollBox::kSettlingNotice) static_cast<RandomController&>(p).Settling();
+  if (c.box == PollBox::kExportName) {
+    if (c.program == Program::kShock) static_cast<ShockController&>(p).AskExportName();
+    if (c.program == Program::kSine) static_cast<SineController&>(p).AskExportName();
+    p.dialogs.QueueFileName(Folder() + "/export.001");
+  }
+  if (c.box == PollBox::kLevelWarnings) static_cast<ShockController&>(p).RunSequenceAt(30);
+  p.PollMailbox();
+  std::size_t atAbort = 0;
+  const auto abortBehindTheBox = [&] {
+    if (atAbort != 0) return;
+    WriteFile("QorControl.dat", c.abortRecord);
+    p.PollTimer();
+    atAbort = SimLog().size();
+  };
+  p.dialogs.onMessage = [&](const ShownMessageBox&) { abortBehindTheBox(); };
+  p.dialogs.onFileDialog = [&](const FileDialogRequest&) { abortBehindTheBox(); };
+  WriteFile("QorControl.dat", c.record);
+  p.PollTimer();
+  ASSERT_NE(atAbort, 0u) << "no box stood";
+  const auto said = [&](const ShownMessageBox& box) { return box.text.find(c.boxText) != std::string::npos; };
+  EXPECT_TRUE(std::any_of(p.dialogs.messages.begin(), p.dialogs.messages.end(), said)) << c.boxText;
+  p.dialogs.onMessage = nullptr;
+  p.dialogs.onFileDialog = nullptr;
+  p.RunOn(5);
+  EXPECT_FALSE(p.Started());
+  const std::vector<std::string> log = SimLog();
+  for (std::size_t i = atAbort; i < log.size(); ++i) {
+    const auto f = testing::Fields(log[i]);
+    if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") {
+      EXPECT_EQ(f[2], "0") << log[i];
+      EXPECT_EQ(f[3], "0") << log[i];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, AbortBehindPollBoxTest,
+    ::testing::Values(
+        PollBoxCase{Program::kRandom, "RandomStartBehindTheSettlingNotice", PollBox::kSettlingNotice,
+                    "1\r\n\"\"\r\n", "2\r\n\"\"\r\n", "settle"},
+        PollBoxCase{Program::kRandom, "RandomStartBehindTheSettlingNoticeAbortKey", PollBox::kSettlingNotice,
+                    "1\r\n\"\"\r\n", "0\r\n\"A\"\r\n", "settle"},
+        PollBoxCase{Program::kSine, "SineServoOnBehindTheExportName", PollBox::kExportName, "1\r\n\"\"\r\n",
+                    "2\r\n\"\"\r\n"},
+        PollBoxCase{Program::kShock, "ShockEqualizeBehindTheExportName", PollBox::kExportName,
+                    "1\r\n\"\"\r\n0\r\n", "2\r\n\"\"\r\n0\r\n"},
+        PollBoxCase{Program::kShock, "ShockLevelBehindTheSystemLimitWarnings", PollBox::kLevelWarnings,
+                    "16\r\n\"\"\r\n90\r\n", "2\r\n\"\"\r\n90\r\n", "System D Limit"}),
+    [](const ::testing::TestParamInfo<PollBoxCase>& info) { return std::string(info.param.name); });
+
+class ShockLevelBehindWarningsTest : public OutsideCommandsTest, public ::testing::Test {
+ protected:
+  ShockLevelBehindWarningsTest() : OutsideCommandsTest(Program::kShock) {}
+};
+
+// A level written while the warnings of the one before stand is not overwritten by the poll
+// that showed them: the next poll takes it.
+TEST_F(ShockLevelBehindWarningsTest, ALevelWrittenBehindTheWarningsIsTakenByTheNextPoll) {
+  auto& shock = static_cast<ShockController&>(program());
+  ASSERT_TRUE(shock.OnCard());
+  shock.RunSequenceAt(30);
+  shock.PollMailbox();
+  bool written = false;
+  shock.dialogs.onMessage = [&](const ShownMessageBox&) {
+    if (written) return;
+    written = true;
+    WriteFile("QorControl.dat", "16\r\n\"\"\r\n20\r\n");
+    shock.PollTimer();
+  };
+  WriteFile("QorControl.dat", "16\r\n\"\"\r\n90\r\n");
+  shock.PollTimer();
+  shock.dialogs.onMessage = nullptr;
+  ASSERT_TRUE(written) << "no warning stood";
+  EXPECT_EQ(ReadFile("QorControl.dat"), "16\r\n\"\"\r\n20\r\n");
+  shock.PollTimer();
+  EXPECT_EQ(shock.RemoteLevel(), 20.0f);
+  EXPECT_EQ(ReadFile("QorControl.dat"), "16\r\n\"\"\r\n20\r\n");
+}
 
 }  // namespace
 }  // namespace qor8

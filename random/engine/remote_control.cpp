@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/drive_safety.h"
+#include "board/outside_stops.h"
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
@@ -14,8 +15,10 @@
 namespace qor8 {
 namespace {
 
-// The random controller's mailbox: command and key; written back as 0 and the empty text.
-void ReadAndClearRandomMailbox(RandomContext& ctx) {
+// The random controller's mailbox: command and key; written back as 0 and the empty text. After
+// the actions (`afterActions`) only a file that holds the program's own text is read and
+// cleared: a record written since the first read is left for the next poll.
+void ReadAndClearRandomMailbox(RandomContext& ctx, bool afterActions = false) {
   RemoteControl& remote = ctx.state.remote;
   remote.RemoteKey.clear();
   // Built once: the poll runs on every tick.
@@ -23,15 +26,21 @@ void ReadAndClearRandomMailbox(RandomContext& ctx) {
   MailboxRecord record;
   record.Command = remote.RemoteCommandValue;
   ControlMailboxPath(remote.MailboxPath);
-  try {
-    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
-  } catch (const RunTimeError&) {
+  const auto take = [&] {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;
+  };
+  try {
+    if (afterActions) {
+      if (ReadAndClearOwnMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept)) take();
+      return;
+    }
+    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
+  } catch (const RunTimeError&) {
+    take();
     throw;
   }
-  remote.RemoteCommandValue = record.Command;
-  remote.RemoteKey = record.Key;
+  take();
 }
 
 constexpr OutsideStart<RandomContext> kStarts[] = {{kStartTestBit, StartTest}, {kRestartTestBit, RestartTest}};
@@ -59,6 +68,13 @@ void RunRemoteKey(RandomContext& ctx, const std::string& key) {
   RunOutsideKey<RandomContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
 }
 
+// Behind a start's questions: abort (2) and pause (4), and the keys abort, stop and pause, which
+// withdraw a start of the same record.
+bool ActionStops(int action) { return action == 2 || action == 4; }
+bool KeyStops(int key) { return key == 'A' || key == 'O' || key == 'P'; }
+bool KeyWithdraws(int, int action) { return StartOfAction(action) != 0; }
+constexpr MailboxStops<RandomContext> kStops{2, ActionStops, KeyStops, KeyWithdraws, RunRemoteAction, RunRemoteKey};
+
 }  // namespace
 
 void PollRemoteInputs(RandomContext& ctx) {
@@ -81,10 +97,20 @@ void PollRemoteControlFile(RandomContext& ctx) {
     ReadAndClearRandomMailbox(ctx);
     RunRemoteAction(ctx, RemoteAction(ctx.state.remote.RemoteCommandValue));
     RunRemoteKey(ctx, ctx.state.remote.RemoteKey);
-    ReadAndClearRandomMailbox(ctx);
+    ReadAndClearRandomMailbox(ctx, true);
   } catch (const RunTimeError&) {
     // The poll ends silently; the next tick tries again.
   }
+}
+
+void PollRemoteStopsBehindQuestions(RandomContext& ctx) {
+  RemoteControl& remote = ctx.state.remote;
+  remote.Outside.PollStopsBehindQuestions([&] {
+    if (ctx.Params(kParamHardwareRemote) == 0.0f) PollRemoteInputs(ctx);
+    if (ctx.Params(kParamSoftwareRemote) != 1.0f) return;
+    ControlMailboxPath(remote.MailboxPath);
+    TakeMailboxStops(ctx, remote.MailboxPath, remote.MailboxKept, kStops);
+  });
 }
 
 }  // namespace qor8

@@ -15,9 +15,16 @@ void PollRemoteInputs(RandomContext& ctx);
 
 // Runs the starts kept behind a box that has closed since, reads and clears the mailbox, runs
 // its command (1 start, 2 abort, 3 restart, 4 pause) and its key, then reads and clears it once
-// more. While a box or dialog is open a start or restart in the record is kept for the first
+// more, unless another program wrote it since the first read: that record stays for the next
+// poll. While a box or dialog is open a start or restart in the record is kept for the first
 // poll after the box has closed; its abort, stop or pause acts at once. Any failure ends the
 // poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
+
+// While the update tick cannot run and a start's questions stand (a start the tick's own poll
+// took): the remote inputs and the mailbox, each when the settings poll it, for their stops
+// only. A mailbox record's abort or pause (command, or key A, O or P) acts now and withdraws the
+// start; the rest of the record stays for the first poll after.
+void PollRemoteStopsBehindQuestions(RandomContext& ctx);
 
 }  // namespace qor8

@@ -71,7 +71,12 @@ PauseAndHoldTicks::PauseAndHoldTicks(RandomContext& ctx) : ctx_(ctx) {
 
 void OnUpdateTimer(RandomContext& ctx) {
   const RunState& run = ctx.state.run;
-  if (run.TickRunning || run.StartingUp || run.TickHolds > 0) return;
+  if (run.TickRunning || run.StartingUp || run.TickHolds > 0) {
+    // The timer fires behind a box; a start's questions there still give way to a stop.
+    bool failed = false;
+    TickStep(ctx, failed, [&] { PollRemoteStopsBehindQuestions(ctx); });
+    return;
+  }
   if (ctx.Params(kParamUpdateDivisor) == 0.0f) ctx.Params(kParamUpdateDivisor) = 10;
   ctx.forms.SetTimerInterval("tmrUpdate", TickIntervalMs(ctx.Params));
   ControlTick(ctx);

@@ -279,10 +279,9 @@ void FrmTam::Run(const std::function<void(RandomContext&)>& handler) {
 }
 
 void FrmTam::UpdateTick() {
-  if (!ctx_ || startingUp_ || ticking_ || ending_) return;
-  ticking_ = true;
+  if (!ctx_ || startingUp_ || ending_) return;
+  // Also behind a box the tick showed: OnUpdateTimer runs no second tick there, only the stops.
   Guard([this] { OnUpdateTimer(*ctx_); });
-  ticking_ = false;
 }
 
 bool FrmTam::eventFilter(QObject* watched, QEvent* event) {

@@ -137,7 +137,6 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   QPointer<FrmToneTable> frmSOR_;
   QPointer<FrmRecord> frmRecord_;
   bool startingUp_ = false;
-  bool ticking_ = false;
   bool ending_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/drive_safety.h"
+#include "board/outside_stops.h"
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
@@ -19,8 +20,10 @@ namespace {
 bool LevelUsable(float level) { return std::isfinite(level) && level >= 0.5f && level <= kHighestMailboxLevel; }
 
 // Reads the mailbox's three items and rewrites it with 16 x `flag`, "" and the level kept. The
-// key is cleared first; a level out of range is not taken. Returns the command read.
-float ReadAndClearShockMailbox(ShockContext& ctx, float flag) {
+// key is cleared first; a level out of range is not taken. Returns the level read. After the
+// actions (`afterActions`) only a file that holds the program's own text is read and cleared: a
+// record written since the first read is left for the next poll.
+float ReadAndClearShockMailbox(ShockContext& ctx, float flag, bool afterActions = false) {
   ShockRemote& remote = ctx.state.remote;
   ShockRunState& run = ctx.state.run;
   remote.RemoteKey.clear();
@@ -35,7 +38,11 @@ float ReadAndClearShockMailbox(ShockContext& ctx, float flag) {
   cleared[1] = MailboxItem{true, 0, ""};
   cleared[2] = MailboxItem{false, run.RemoteLevel, {}};
   ControlMailboxPath(remote.MailboxPath);
-  ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept);
+  if (afterActions) {
+    if (!ReadAndClearOwnMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept)) return record.Level;
+  } else {
+    ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept);
+  }
   remote.RemoteCommandValue = record.Command;
   remote.RemoteKey = record.Key;
   return record.Level;
@@ -74,6 +81,13 @@ void RunRemoteKey(ShockContext& ctx, const std::string& key) {
   RunOutsideKey<ShockContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
 }
 
+// Behind a start's questions: the abort (2) and the key A, which withdraws a start of the same
+// record.
+bool ActionStops(int action) { return action == 2; }
+bool KeyStops(int key) { return key == 'A'; }
+bool KeyWithdraws(int, int action) { return StartOfAction(action) != 0; }
+constexpr MailboxStops<ShockContext> kStops{3, ActionStops, KeyStops, KeyWithdraws, RunRemoteAction, RunRemoteKey};
+
 // The flag and level of this poll; a level that changes the test level is shown as a new
 // set-up amplitude is (profile drawn, gains and scales chosen again).
 void TakeRemoteLevel(ShockContext& ctx, bool levelBit, float level) {
@@ -83,7 +97,22 @@ void TakeRemoteLevel(ShockContext& ctx, bool levelBit, float level) {
   run.RemoteLevelFlag = levelBit ? 1.0f : 0.0f;
   if (LevelUsable(level)) run.RemoteLevel = level;
   const bool changed = run.RemoteLevelFlag != oldFlag || (levelBit && run.RemoteLevel != oldLevel);
-  if (changed) ShowTestLevel(ctx);
+  if (!changed) return;
+  // A level beyond the system's limits is warned of before it is used (no pulse fires behind a
+  // box); a stop that comes behind the warnings withdraws it (StopRun puts the old one back).
+  ShockRemote& remote = ctx.state.remote;
+  remote.LevelBehindBoxes = RemoteLevelBefore{oldFlag, oldLevel};
+  bool withdrawn = false;
+  try {
+    const StartQuestions warnings(remote.Outside, kRemoteLevelBit);
+    ShowTestLevel(ctx);
+    withdrawn = warnings.Withdrawn();
+  } catch (...) {
+    remote.LevelBehindBoxes.reset();
+    throw;
+  }
+  remote.LevelBehindBoxes.reset();
+  if (withdrawn) ShowTestLevel(ctx);
 }
 
 }  // namespace
@@ -135,10 +164,20 @@ void PollRemoteControlFile(ShockContext& ctx) {
     RunRemoteAction(ctx, RemoteAction(command));
     const std::string key = remote.RemoteKey;
     RunRemoteKey(ctx, key);
-    ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag);
+    ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag, true);
   } catch (const RunTimeError&) {
     // No mailbox, or one that cannot be read or written: the next tick tries again.
   }
+}
+
+void PollRemoteStopsBehindQuestions(ShockContext& ctx) {
+  ShockRemote& remote = ctx.state.remote;
+  remote.Outside.PollStopsBehindQuestions([&] {
+    if (ctx.Params(kParamRemoteInputs) == 1.0f) PollRemoteInputs(ctx);
+    if (ctx.Params(kParamMailbox) != 1.0f) return;
+    ControlMailboxPath(remote.MailboxPath);
+    TakeMailboxStops(ctx, remote.MailboxPath, remote.MailboxKept, kStops);
+  });
 }
 
 void TransientCaptureTick(ShockContext&) {}

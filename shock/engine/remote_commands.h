@@ -24,9 +24,17 @@ void PollRemoteInputs(ShockContext& ctx);
 // puts the mailbox level (finite, 0.5 g to kHighestMailboxLevel) in force as the test level.
 // The starts kept behind a box that has closed since run first. While a box or dialog is open a
 // start in the record (action 1, 3 or 4, key E, P or S) is kept for the first poll after it has
-// closed; the rest of the record, its abort among it, acts at once. Any failure ends the poll
-// silently.
+// closed; the rest of the record, its abort among it, acts at once. A level that brings the
+// system-limit warnings is withdrawn by a stop that comes behind them. The second rewrite leaves
+// a record another program wrote since the first read for the next poll. Any failure ends the
+// poll silently.
 void PollRemoteControlFile(ShockContext& ctx);
+
+// While the poll tick cannot run and a start's questions (or a mailbox level's warnings) stand:
+// the remote inputs and the mailbox, each when the settings poll it, for their stops only. A
+// mailbox record's abort (command 2 or key A) acts now; the rest of the record stays for the
+// first poll after.
+void PollRemoteStopsBehindQuestions(ShockContext& ctx);
 
 // Called on every poll tick in Transient Capture mode; a trigger has nothing to do yet.
 void TransientCaptureTick(ShockContext& ctx);

@@ -8,6 +8,12 @@ namespace qor8 {
 
 void StopRun(ShockContext& ctx) {
   ctx.state.remote.Outside.Stopped();
+  // A mailbox level still behind its warnings is withdrawn: the one before it stands again.
+  if (std::optional<RemoteLevelBefore>& before = ctx.state.remote.LevelBehindBoxes) {
+    ctx.state.run.RemoteLevelFlag = before->flag;
+    ctx.state.run.RemoteLevel = before->level;
+    before.reset();
+  }
   ctx.forms.SetTimerEnabled("tmrTimer1", false);
   ctx.forms.SetVisible("imgSine", false);
   for (const std::string_view item : kRunItems) ctx.forms.SetChecked(item, false);

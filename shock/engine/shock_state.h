@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/drive_safety.h"
@@ -52,6 +53,15 @@ struct ShockRunState {
 // and P (one pretest pulse).
 inline constexpr unsigned kEqualizationBit = 1, kFullLevelBit = 2, kPretestBit = 4, kEqualizeKeyBit = 8,
                           kPretestPulseBit = 16;
+// A mailbox level behind its warnings (a level beyond the system's limits), asked as a start's
+// questions are: a stop that comes meanwhile withdraws it.
+inline constexpr unsigned kRemoteLevelBit = 32;
+
+// The level flag and level in force before a mailbox level that stands behind its warnings.
+struct RemoteLevelBefore {
+  float flag = 0;
+  float level = 0;
+};
 
 struct ShockRemote {
   float RemoteCommandValue = 0;
@@ -61,6 +71,7 @@ struct ShockRemote {
   std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
   OutsideCommands Outside;           // the starts kept behind a box, the stops, the questions open
+  std::optional<RemoteLevelBefore> LevelBehindBoxes;  // put back by a stop behind the warnings
 };
 
 // What is on the stack now: the start-up, a pulse routine, each timer tick. A routine that

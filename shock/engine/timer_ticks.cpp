@@ -14,13 +14,17 @@ namespace {
 
 // Runs a tick unless it (or the start-up) is already running; a failure that escapes it is
 // shown in a box, with the drive off and the sequence stopped first, and the program goes on.
-void RunTick(ShockContext& ctx, bool& running, const std::function<void()>& tick) {
-  if (running || ctx.state.busy.Startup) return;
-  running = true;
-  CatchAsRunTimeError(tick, [&](int number, const std::string& text) {
+void Guarded(ShockContext& ctx, const std::function<void()>& body) {
+  CatchAsRunTimeError(body, [&](int number, const std::string& text) {
     StopForFailureBox(ctx);
     ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
   });
+}
+
+void RunTick(ShockContext& ctx, bool& running, const std::function<void()>& tick) {
+  if (running || ctx.state.busy.Startup) return;
+  running = true;
+  Guarded(ctx, tick);
   running = false;
 }
 
@@ -45,6 +49,8 @@ void RepetitionTick(ShockContext& ctx) {
 }
 
 void PollTick(ShockContext& ctx) {
+  // The timer fires behind a box the poll showed; a start's questions there give way to a stop.
+  if (ctx.state.busy.PollTick) return Guarded(ctx, [&] { PollRemoteStopsBehindQuestions(ctx); });
   RunTick(ctx, ctx.state.busy.PollTick, [&] {
     if (ctx.Params(kParamRemoteInputs) == 1.0f) PollRemoteInputs(ctx);
     if (ctx.Params(kParamMailbox) == 1.0f) PollRemoteControlFile(ctx);

@@ -114,9 +114,16 @@ void RunControlPass(SineContext& ctx) {
 }
 
 void PollStopsWhileHeld(SineContext& ctx) {
-  if (ctx.state.loop.PassRunning || !ctx.state.loop.Held()) return;
+  SineLoop& loop = ctx.state.loop;
+  if (loop.PassRunning) {
+    // A pass stands behind a box: a start it took from outside asks its questions there.
+    ctx.state.remote.Outside.PollStopsBehindQuestions(
+        [&] { PollRemoteStopsWhileHeld(ctx, RemoteInputsPolled(ctx), MailboxPolled(ctx)); });
+    return;
+  }
+  if (!loop.Held()) return;
   // Counts as a pass under way: a box the stop shows holds the next poll as a pass's box does.
-  const FlagWhileRunning mark(ctx.state.loop.PassRunning);
+  const FlagWhileRunning mark(loop.PassRunning);
   PollRemoteStopsWhileHeld(ctx, RemoteInputsPolled(ctx), MailboxPolled(ctx));
 }
 

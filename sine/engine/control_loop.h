@@ -23,9 +23,10 @@ bool PassHeld(const SineContext& ctx);
 // the pass goes on with the next step. Nothing while `PassHeld`.
 void RunControlPass(SineContext& ctx);
 
-// While a command holds the loop and no pass is under way: the remote inputs and the mailbox,
-// each when the settings poll it, for their stops only (PollRemoteStopsWhileHeld). Run at the
-// pass rate in place of the passes, so a stop from outside is not lost behind the command's box.
+// While a command holds the loop and no pass is under way, or a pass stands behind the questions
+// of a start it took from outside: the remote inputs and the mailbox, each when the settings poll
+// it, for their stops only (PollRemoteStopsWhileHeld). Run at the pass rate in place of the
+// passes, so a stop from outside is not lost behind the command's or the start's box.
 void PollStopsWhileHeld(SineContext& ctx);
 
 // What is left of the pass interval since the pass start (the millisecond counter taken

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/drive_safety.h"
+#include "board/outside_stops.h"
 #include "board/remote_inputs.h"
 #include "common/control_mailbox.h"
 #include "common/run_time_error.h"
@@ -52,14 +53,20 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
 }
 
 // Read, validate and replace with the cleared six-line record, unless the file holds it already.
-void ReadAndClearSineMailbox(SineContext& ctx) {
+// After the actions (`afterActions`) only a file that holds the program's own text is read and
+// cleared: a record written since the first read is left for the next poll.
+void ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
   SineRun& run = ctx.state.run;
   ctx.state.remote.RemoteKey.clear();
   MailboxRecord record;
   record.Command = ctx.state.remote.RemoteCommandValue;
   record.Level = run.RemoteLevel;
   record.Frequency = run.RemoteFrequency;
-  ReadMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept);
+  if (afterActions) {
+    if (!ReadOwnMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept)) return;
+  } else {
+    ReadMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept);
+  }
   TakeMailboxRecord(ctx, record);
   std::vector<MailboxItem>& cleared = ctx.MailboxKept.record;
   cleared.resize(6);
@@ -101,29 +108,6 @@ void RunRemoteKey(SineContext& ctx, const std::string& key) {
   RunOutsideKey<SineContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
 }
 
-// The mailbox's record, read and left in the file, with the action and the key (upper case) the
-// poll would dispatch.
-struct PeekedRecord {
-  MailboxRecord record;
-  MailboxShape shape{0, false};
-  int action = 0;
-  int key = 0;
-};
-
-// False for a missing or malformed mailbox, which asks for nothing.
-bool PeekMailbox(SineContext& ctx, PeekedRecord& peeked) {
-  try {
-    peeked.shape = ReadMailbox(ctx.MailboxPath, peeked.record, 4, ctx.MailboxKept);
-  } catch (const RunTimeError&) {
-    return false;
-  }
-  const float command = peeked.record.Command;
-  peeked.action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
-  const std::string& key = peeked.record.Key;
-  peeked.key = key.empty() ? 0 : UpperKey(static_cast<unsigned char>(key[0]));
-  return true;
-}
-
 // What acts at once behind a box or a hold: an abort or a sweep hold, as a command or a key
 // (A, H, O).
 bool ActsAtOnceAction(int action) { return action == 2 || action == 4; }
@@ -136,35 +120,8 @@ bool KeyWithdrawsStart(int key, int action) {
   return (StartOfAction(action) & withdrawn) != 0;
 }
 
-// Leaves in the mailbox what the record asks beyond what acted at once, for the first pass after
-// the hold: the command without the action that acted or was withdrawn, the key unless it acted,
-// the level and the frequency as they were. A record with nothing left is cleared as a
-// poll clears it. File errors are ignored: the mailbox is optional.
-void LeaveRecordRest(SineContext& ctx, const PeekedRecord& peeked, bool actionDone, bool keyDone) {
-  const MailboxRecord& record = peeked.record;
-  const float command = actionDone ? static_cast<float>(RemoteCommandCode(record.Command) & ~7) : record.Command;
-  const std::string key = keyDone ? std::string() : record.Key;
-  try {
-    if (command == 0.0f && key.empty() && peeked.shape.itemsRead <= 2) return ReadAndClearSineMailbox(ctx);
-    std::vector<MailboxItem> rest{MailboxItem{false, command, {}}, MailboxItem{true, 0, key}};
-    if (peeked.shape.itemsRead >= 3) rest.push_back(MailboxItem{false, record.Level, {}});
-    if (peeked.shape.itemsRead >= 4) rest.push_back(MailboxItem{false, record.Frequency, {}});
-    ReplaceMailbox(ctx.MailboxPath, rest, ctx.MailboxKept);
-  } catch (const RunTimeError&) {
-  }
-}
-
-// While a command holds the loop: a record's abort or sweep hold (its command, or the key A, H or
-// O) acts now and the rest is left for the passes; any other record stays in the mailbox whole.
-void TakeMailboxStopsWhileHeld(SineContext& ctx) {
-  PeekedRecord peeked;
-  if (!PeekMailbox(ctx, peeked)) return;
-  const bool actionNow = ActsAtOnceAction(peeked.action), keyNow = ActsAtOnceKey(peeked.key);
-  if (!actionNow && !keyNow) return;
-  if (actionNow) RunRemoteAction(ctx, peeked.action);
-  if (keyNow) RunRemoteKey(ctx, peeked.record.Key);
-  LeaveRecordRest(ctx, peeked, actionNow || (keyNow && KeyWithdrawsStart(peeked.key, peeked.action)), keyNow);
-}
+constexpr MailboxStops<SineContext> kStops{4, ActsAtOnceAction, ActsAtOnceKey, KeyWithdrawsStart, RunRemoteAction,
+                                           RunRemoteKey};
 
 }  // namespace
 
@@ -185,7 +142,7 @@ void PollRemoteInputs(SineContext& ctx) {
 
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox) {
   if (inputs) PollRemoteInputs(ctx);
-  if (mailbox) TakeMailboxStopsWhileHeld(ctx);
+  if (mailbox) TakeMailboxStops(ctx, ctx.MailboxPath, ctx.MailboxKept, kStops);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {
@@ -203,7 +160,7 @@ void PollRemoteControlFile(SineContext& ctx) {
   run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
   RunRemoteKey(ctx, remote.RemoteKey);
   try {
-    ReadAndClearSineMailbox(ctx);
+    ReadAndClearSineMailbox(ctx, true);
   } catch (const RunTimeError&) {
     // The other program took the file meanwhile; the next pass reads it again.
   }

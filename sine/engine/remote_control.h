@@ -21,16 +21,17 @@ void PollRemoteInputs(SineContext& ctx);
 // refused item keeps its value), runs its command and key, sets the level and frequency flags
 // (no level flag in Manual control, see TakesMailboxLevel) and clears it once more. While a box
 // or dialog is open a Servo On or Sweep Run in the record is kept for the first poll after it
-// has closed; the rest acts at once. A missing or malformed mailbox ends the poll silently,
-// nothing carried out.
+// has closed; the rest acts at once. The second clear leaves a record another program wrote
+// since the first read (anything but this program's own text) for the next poll. A missing or
+// malformed mailbox ends the poll silently, nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
 // True when a mailbox level may stand as the reference: not in Manual control, whose reference
 // is the operator's drive setting, moved only by the LEVEL buttons one manual step at a time.
 bool TakesMailboxLevel(const ParamsArray& params);
 
-// While a command holds the loop (no pass runs): the stops from outside act at once, the rest
-// waits for the passes. With `inputs`, port C is polled as PollRemoteInputs polls it, its starts
+// While a command holds the loop, or a start's questions stand inside a pass (no pass runs): the
+// stops from outside act at once, the rest waits for the passes. With `inputs`, port C is polled as PollRemoteInputs polls it, its starts
 // kept; with `mailbox`, a record that asks for what acts at once (an abort or a sweep hold, as
 // its command or its key A, H or O) has only that run: what else it asks (a start not withdrawn
 // by it, another key, the level and frequency) stays in the mailbox for the first pass after the

@@ -27,6 +27,9 @@ void PassScheduler::OnTimeout() {
   // command that has begun to change what a pass works on; behind a command's hold the stops
   // from outside are still taken at the pass rate.
   const bool held = PassHeld(ctx_);
+  // Armed before the pass as well: a box the pass shows (a start's questions) runs an event loop,
+  // where the timeouts take the stops from outside until the pass goes on.
+  if (!held) timer_.start(ctx_.state.loop.IntervalMs);
   try {
     if (held) {
       PollStopsWhileHeld(ctx_);
