@@ -70,7 +70,6 @@ bool SelectGainsAndOpenBoards(BoardContext& ctx) {
 }
 
 void StartHardware(BoardContext& ctx) {
-  BoardState& b = ctx.Board;
   TakeChannelCountInForce(ctx);
   if (ctx.DemoMode == 0.0f) ctx.window.SetChecked(kMnuTestDemo, false);
   if (ctx.Params(65) == 1.0f) {
