@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "common/ui/controller_lock.h"
 #include "common/ui/logo.h"
 
 namespace qor8 {
@@ -78,7 +79,14 @@ QPushButton* Qor32Zavo::AddButton(const QString& name, const QString& caption, Q
 
 void Qor32Zavo::StartController(const QString& name) {
   const QString path = QDir(programFolder_).filePath(name);
-  if (const auto failure = starter_.Start(path.toStdString())) {
+  // The controllers share the cards and the mailbox: a second one is not started.
+  std::optional<std::string> failure = RunningController();
+  if (failure) {
+    *failure += "; only one Qor-8 controller can run at a time";
+  } else {
+    failure = starter_.Start(path.toStdString());
+  }
+  if (failure) {
     dialogs_.MessageBox("Cannot start " + name.toStdString() + ": " + *failure, {}, Buttons::Ok,
                         Icon::Warning);
   }

@@ -23,8 +23,8 @@ class Qor32Zavo : public QWidget {
   Qor32Zavo(Dialogs& dialogs, ProgramStarter& starter, QString programFolder,
             QWidget* parent = nullptr);
 
-  // Starts the named controller found beside the launcher; a program that cannot start gets
-  // a warning box and the launcher stays open.
+  // Starts the named controller found beside the launcher; a program that cannot start, or
+  // any controller while another one runs, gets a warning box and the launcher stays open.
   void StartController(const QString& name);
 
  protected:

@@ -1,7 +1,8 @@
 // The launcher starts the controllers found beside it, stays open, and reports one that
-// cannot start.
+// cannot start, and every one while another controller runs.
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include "launcher/program_starter.h"
 
 #include "common/testing/scripted_dialogs.h"
+#include "common/ui/controller_lock.h"
 
 namespace {
 
@@ -94,6 +96,38 @@ class LauncherTest : public QObject {
     QCOMPARE(box.icon, qor8::Icon::Warning);
     QCOMPARE(box.buttons, qor8::Buttons::Ok);
     QVERIFY(form.isVisible());
+  }
+
+  // While a controller runs (it holds the controllers' lock) no button starts one: a warning
+  // box says why, and the lock stays the running one's; once it has ended a button starts.
+  void startsNoControllerWhileOneRuns() {
+    qor8::ScriptedDialogs dialogs;
+    RecordingStarter starter;
+    qor8::Qor32Zavo form(dialogs, starter, "/opt/qor8/bin");
+    form.show();
+    {
+      QLockFile running(qor8::ControllerLock::Path());
+      running.setStaleLockTime(0);
+      QVERIFY(running.tryLock(0));
+      Click(form, "cmdTam");
+      Click(form, "cmdJov");
+      Click(form, "cmdMok");
+      QVERIFY(starter.started.empty());
+      QCOMPARE(dialogs.messages.size(), size_t{3});
+      const char* names[] = {"Qor8Tam", "Qor8Jov", "Qor8Mok"};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const qor8::ShownMessageBox& box = dialogs.messages[i];
+        QVERIFY2(box.text.starts_with("Cannot start " + std::string(names[i]) + ": "), box.text.c_str());
+        QVERIFY2(box.text.ends_with(" is running; only one Qor-8 controller can run at a time"), box.text.c_str());
+        QCOMPARE(box.icon, qor8::Icon::Warning);
+      }
+      QVERIFY(running.isLocked());
+      QVERIFY(form.isVisible());
+    }
+    dialogs.messages.clear();
+    Click(form, "cmdMok");
+    QCOMPARE(starter.started, (std::vector<std::string>{"/opt/qor8/bin/Qor8Mok"}));
+    QVERIFY(dialogs.messages.empty());
   }
 
   void helpAndExit() {

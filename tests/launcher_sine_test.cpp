@@ -1,5 +1,6 @@
 // The launcher starts the sine controller that lies beside it: the real Qor8Jov comes up and
-// keeps running until the test ends it.
+// keeps running until the test ends it; while it runs the launcher starts no other controller,
+// and once it is killed the lock it left holds none back.
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "common/testing/scripted_dialogs.h"
+#include "common/ui/controller_lock.h"
 #include "launcher/launcher_form.h"
 #include "launcher/program_starter.h"
 
@@ -60,8 +62,19 @@ class LauncherSineTest : public QObject {
     // Still running a while later: it came up rather than failing at once.
     QVERIFY(!starter.process->waitForFinished(1500));
     QCOMPARE(starter.process->state(), QProcess::Running);
-    starter.process->kill();
+
+    // Once its start-up holds the lock (however slowly it comes), no second controller starts.
+    QTRY_VERIFY_WITH_TIMEOUT(qor8::RunningController().has_value(), 60000);
+    form.findChild<QPushButton*>("cmdTam")->click();
+    QCOMPARE(QFileInfo(starter.started).fileName(), QStringLiteral("Qor8Jov"));
+    QCOMPARE(dialogs.messages.size(), size_t{1});
+    QVERIFY2(dialogs.messages[0].text.starts_with("Cannot start Qor8Tam: Qor8Jov is running"),
+             dialogs.messages[0].text.c_str());
+
+    starter.process->kill();  // as a crash ends it: the lock file stays behind
     starter.process->waitForFinished(5000);
+    QVERIFY(QFile::exists(qor8::ControllerLock::Path()));
+    QVERIFY(!qor8::RunningController().has_value());
   }
 };
 

@@ -1,6 +1,7 @@
 // The four programs as one suite on one machine: the launcher starts the controllers found
 // beside it and names the one that is missing, and the three controllers share one folder's
-// calibration file and one mailbox.
+// calibration file and one mailbox. (One controller at a time takes the cards: here each runs
+// with a runtime folder of its own, so their locks do not meet.)
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -133,18 +134,35 @@ class SuiteTest : public ::testing::Test {
     fs::current_path(folder_);
     mailbox_ = folder_ / "QorControl.dat";
     setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    runtime_ = runtime ? runtime : "";
     setenv("QOR8_DAQX_LIBRARY", (folder_ / "no-such-driver.so").c_str(), 1);  // demo mode
   }
   void TearDown() override {
     fs::current_path(previous_);
     unsetenv("QOR8_MAILBOX");
+    if (runtime_.empty()) {
+      unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+  }
+
+  // A runtime folder of `name`'s own for the programs started from here on, so that they run
+  // beside those started before.
+  void OwnRuntimeFolder(const std::string& name) {
+    const fs::path runtime = folder_ / ("runtime_" + name);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);  // as a runtime folder must be
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
 
   fs::path folder_;
   fs::path previous_;
   fs::path mailbox_;
+  std::string runtime_;
   FixedClock clock;
 };
 
@@ -191,7 +209,10 @@ TEST_F(SuiteTest, TheLauncherStartsTheControllersBesideItAndNamesTheMissingOne) 
     ScriptedDialogs dialogs;
     ProcessStarter starter;
     Qor32Zavo form(dialogs, starter, QString::fromStdString(programs.string()));
-    for (const auto& kind : Controllers()) form.findChild<QPushButton*>(buttons.at(kind.name))->click();
+    for (const auto& kind : Controllers()) {
+      OwnRuntimeFolder(std::string(missing.name) + "_" + kind.name);
+      form.findChild<QPushButton*>(buttons.at(kind.name))->click();
+    }
     fs::current_path(folder_);
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -234,6 +255,7 @@ TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
   std::vector<std::unique_ptr<ScriptedDialogs>> boxes;
   std::vector<std::unique_ptr<Controller>> running;
   for (const auto& kind : Controllers()) {
+    OwnRuntimeFolder(kind.name);
     boxes.push_back(std::make_unique<ScriptedDialogs>());
     running.push_back(kind.assemble(*boxes.back(), clock));
     EXPECT_FLOAT_EQ(running.back()->Factors()(kind.block), 1.0f + static_cast<float>(kind.block) / 1000.0f) << kind.name;
@@ -294,6 +316,7 @@ TEST_F(SuiteTest, OneMailboxServesWhicheverProgramPollsIt) {
   std::vector<std::unique_ptr<ScriptedDialogs>> boxes;
   std::vector<std::unique_ptr<Controller>> running;
   for (const auto& kind : Controllers()) {
+    OwnRuntimeFolder(kind.name);
     boxes.push_back(std::make_unique<ScriptedDialogs>());
     running.push_back(kind.assemble(*boxes.back(), clock));
     boxes.back()->messages.clear();  // the start-up's demo-mode and missing-file boxes

@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/dialogs.h"
+#include "common/ui/controller_lock.h"
 
 namespace qor8 {
 
@@ -32,7 +33,9 @@ class RandomProgram {
   RandomProgram(const RandomProgram&) = delete;
   RandomProgram& operator=(const RandomProgram&) = delete;
 
-  // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes.
+  // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes,
+  // once it holds the controllers' lock; while another controller runs, one box says so and
+  // the sequence does not run (no card opened, no mailbox read, no window shown).
   void RunStartUp();
 
   FrmTam& Window() { return *frmTam_; }
@@ -43,6 +46,7 @@ class RandomProgram {
  private:
   void Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random);
 
+  ControllerLock lock_;  // let go last, as the program ends
   std::unique_ptr<Printer> printer_;
   std::unique_ptr<FrmTam> frmTam_;
   std::unique_ptr<QtDialogs> qtDialogs_;

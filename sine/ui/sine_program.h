@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/dialogs.h"
+#include "common/ui/controller_lock.h"
 
 namespace qor8 {
 
@@ -32,7 +33,9 @@ class SineProgram {
   SineProgram& operator=(const SineProgram&) = delete;
 
   // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes,
-  // then starts the paced passes.
+  // then starts the paced passes, once it holds the controllers' lock; while another
+  // controller runs, one box says so and neither runs (no card opened, no mailbox read, no
+  // window shown).
   void RunStartUp();
 
   FrmJov& Window() { return *frmJov_; }
@@ -43,6 +46,7 @@ class SineProgram {
  private:
   void Assemble(Dialogs& dialogs, Clock& clock);
 
+  ControllerLock lock_;  // let go last, as the program ends
   std::unique_ptr<Printer> printer_;
   std::unique_ptr<FrmJov> frmJov_;
   std::unique_ptr<QtDialogs> qtDialogs_;

@@ -1,0 +1,44 @@
+#pragma once
+// One Qor-8 controller at a time on a machine. The controllers drive the same cards and share
+// the remote-control mailbox and "Qor8Cal.Dat", so each holds one lock file from the start of
+// its start-up sequence (before a card is opened or the mailbox read) until it ends. A holder
+// that died without letting go (a crash, a kill) leaves a stale lock that the next one takes
+// over. The lock file lies in the user's runtime folder ($XDG_RUNTIME_DIR), so programs given
+// runtime folders of their own (tests) do not meet.
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/dialogs.h"
+
+namespace qor8 {
+
+class ControllerLock {
+ public:
+  ControllerLock() = default;
+  ControllerLock(const ControllerLock&) = delete;
+  ControllerLock& operator=(const ControllerLock&) = delete;
+
+  // Takes the lock for `program` ("Qor8Tam") in the runtime folder as it stands now; it is let
+  // go when this object goes. When another controller holds it (or no lock file can be made),
+  // one box says so and that this program ends, and false comes back: the caller opens no
+  // card, reads no mailbox and ends.
+  bool Take(Dialogs& dialogs, const std::string& program);
+  bool Held() const { return file_ && file_->isLocked(); }
+
+  // The lock file's path, as it stands now.
+  static QString Path();
+
+ private:
+  std::unique_ptr<QLockFile> file_;
+};
+
+// Which controller holds the lock now, in words ("Qor8Tam is running"), or nullopt when none
+// does (a stale lock counts as none). Takes nothing for good: the launcher asks before it starts
+// a controller.
+std::optional<std::string> RunningController();
+
+}  // namespace qor8

@@ -1,0 +1,177 @@
+// One controller at a time on a machine, in the three controllers on the simulated card: while
+// another controller holds the lock, a controller's start-up shows one box and neither opens a
+// card nor starts what polls the mailbox; a controller holds the lock while it runs and lets it
+// go as it ends; a lock left by a holder that died is taken over.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "board/board_test_support.h"
+#include "common/testing/case_names.h"
+#include "common/testing/fixed_clock.h"
+#include "common/testing/scripted_dialogs.h"
+#include "common/ui/controller_lock.h"
+#include "random/ui/frm_tam.h"
+#include "random/ui/random_program.h"
+#include "shock/ui/frm_mok.h"
+#include "shock/ui/shock_program.h"
+#include "sine/ui/frm_jov.h"
+#include "sine/ui/pass_scheduler.h"
+#include "sine/ui/sine_program.h"
+
+namespace qor8 {
+namespace {
+
+using testing::PrintTo;  // cases print as their names
+
+constexpr const char* kOneAtATime = "Only one Qor-8 controller at a time";
+
+// A controller built as main() builds it, its start-up run.
+class Started {
+ public:
+  virtual ~Started() = default;
+  virtual QWidget& Window() = 0;
+  // The timer that runs the ticks or passes, and with them the mailbox polls, is running.
+  virtual bool Polling() = 0;
+};
+
+template <class Program>
+class Run : public Started {
+ public:
+  Run(Dialogs& dialogs, Clock& clock) : program_(dialogs, clock) { program_.RunStartUp(); }
+  QWidget& Window() override { return program_.Window(); }
+  bool Polling() override;
+
+ private:
+  Program program_;
+};
+
+template <>
+bool Run<RandomProgram>::Polling() {
+  return program_.Window().UpdateTimer().isActive();
+}
+template <>
+bool Run<ShockProgram>::Polling() {
+  return program_.Window().Timer3().isActive();
+}
+template <>
+bool Run<SineProgram>::Polling() {
+  return program_.Scheduler().Timer().isActive();
+}
+
+struct ControllerCase {
+  const char* name;
+  std::function<std::unique_ptr<Started>(Dialogs&, Clock&)> start;
+};
+
+template <class Program>
+ControllerCase Case(const char* name) {
+  return {name, [](Dialogs& d, Clock& c) { return std::make_unique<Run<Program>>(d, c); }};
+}
+
+class ControllerLockTest : public ::testing::TestWithParam<ControllerCase>, public testing::WorkFolder {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "controller_lock_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives as long as the test program
+    }
+  }
+  ControllerLockTest() {
+    mailbox_ = Folder() + "/QorControl.dat";
+    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
+    WriteFile("QorControl.dat", kRecord);  // an abort waiting for whoever polls
+    UseSim({.cards = 1});
+  }
+  ~ControllerLockTest() override { unsetenv("QOR8_MAILBOX"); }
+
+  std::unique_ptr<Started> Start() { return GetParam().start(dialogs, clock); }
+
+  std::vector<ShownMessageBox> LockBoxes() const {
+    std::vector<ShownMessageBox> found;
+    std::copy_if(dialogs.messages.begin(), dialogs.messages.end(), std::back_inserter(found),
+                 [](const ShownMessageBox& box) { return box.text.find(kOneAtATime) != std::string::npos; });
+    return found;
+  }
+  bool CardOpened() const {
+    const auto log = SimLog();
+    return std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find("daqOpen") != std::string::npos; });
+  }
+
+  static constexpr const char* kRecord = "2\r\n\"\"\r\n0\r\n";
+  std::string mailbox_;
+  ScriptedDialogs dialogs;
+  FixedClock clock;
+};
+
+// Another controller runs (it holds the lock): the start-up says so in one box, and nothing
+// else happens: no card opened, no window, nothing polling the mailbox, the record left as it
+// was, and the other controller's lock still its own.
+TEST_P(ControllerLockTest, WhileAnotherRunsTheStartUpSaysSoOnceAndTouchesNothing) {
+  QLockFile other(ControllerLock::Path());
+  other.setStaleLockTime(0);
+  ASSERT_TRUE(other.tryLock(0));
+
+  const auto second = Start();
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.front().text;
+  const ShownMessageBox& box = dialogs.messages.front();
+  EXPECT_NE(box.text.find(kOneAtATime), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find(GetParam().name), std::string::npos) << box.text;
+  EXPECT_EQ(box.icon, Icon::Warning);
+  EXPECT_EQ(box.buttons, Buttons::Ok);
+  EXPECT_FALSE(CardOpened()) << "a card was opened";
+  EXPECT_FALSE(second->Polling()) << "the mailbox is polled";
+  EXPECT_FALSE(second->Window().isVisible());
+  EXPECT_EQ(ReadFile("QorControl.dat"), kRecord);
+  EXPECT_TRUE(other.isLocked());
+  EXPECT_TRUE(RunningController().has_value());
+}
+
+// A lock left by a controller that died (a crash: its process is gone) does not hold the next
+// one back; that one holds the lock while it runs and lets it go as it ends.
+TEST_P(ControllerLockTest, ADeadHoldersLockIsTakenOverAndTheLockGoesWithTheController) {
+  const pid_t crashed = fork();
+  ASSERT_GE(crashed, 0);
+  if (crashed == 0) {
+    QLockFile left(ControllerLock::Path());
+    _exit(left.tryLock(0) ? 0 : 1);  // ends without letting go
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(crashed, &status, 0), crashed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the crashed holder took no lock";
+  ASSERT_TRUE(QFile::exists(ControllerLock::Path()));
+
+  auto running = Start();
+  EXPECT_TRUE(LockBoxes().empty()) << LockBoxes().front().text;
+  EXPECT_TRUE(CardOpened());
+  EXPECT_TRUE(running->Polling());
+  EXPECT_TRUE(RunningController().has_value()) << "the lock is not held while the controller runs";
+
+  running.reset();
+  EXPECT_FALSE(RunningController().has_value()) << "the lock stayed after the controller ended";
+  const auto next = Start();
+  EXPECT_TRUE(LockBoxes().empty()) << LockBoxes().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, ControllerLockTest,
+                         ::testing::Values(Case<RandomProgram>("Qor8Tam"), Case<ShockProgram>("Qor8Mok"),
+                                           Case<SineProgram>("Qor8Jov")),
+                         testing::CaseName{});
+
+}  // namespace
+}  // namespace qor8
