@@ -29,8 +29,12 @@
 //   cards are opened anew on an address only after BeforeReopeningCards (board/card_use.h): a
 //   test on the cards, or about to go on onto them, ends first, every card let go of stands
 //   at drive 0 with its outputs stopped, and a test drives the card outputs again only after a
-//   set-up made for the new cards and channels (the sine drive does not pass them: its Servo On
-//   takes the first card as it stands, its input armed again).
+//   set-up made for the new cards and channels;
+// - every start that takes up drive (a test's start or restart, the servo) passes ReadyToDrive
+//   (board/card_use.h): a card whose set-up failed refuses it with a box, and a card whose
+//   current-source register a cut write left unknown is written whole first, as before every
+//   shock pulse (CurrentSourcesReadyToDrive);
+// - one controller at a time drives the cards and reads the mailbox (common/ui/controller_lock.h).
 
 #include <cstddef>
 #include <cstdint>
