@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,14 +34,8 @@ constexpr double kRequiredShare = 0.90;
 
 class RandomClosedLoopTest : public testing::RandomEngineTest {
  protected:
-  // A long fixed-seed uniform sequence (more than 50 rounds of the drive source).
-  static std::vector<float> Noise() {
-    std::mt19937 generator(5);
-    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
-    std::vector<float> values((1 << 20) + 7);
-    for (float& v : values) v = uniform(generator);
-    return values;
-  }
+  // A long sequence: more than 50 rounds of the drive source.
+  static std::vector<float> Noise() { return testing::WhiteNoise((1 << 20) + 7); }
 
   // Share of the profile's lines (reference above 0) whose control spectrum lies within the
   // line's tolerance, +/- AbortTolerance dB of density around the reference. The control

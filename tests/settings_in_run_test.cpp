@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -29,11 +27,7 @@ class RandomSettingsInRunTest : public testing::RandomEngineTest {
  protected:
   void SetUp() override {
     UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
-    std::mt19937 generator(5);
-    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
-    std::vector<float> noise((1 << 18) + 7);
-    for (float& v : noise) v = uniform(generator);
-    random.SetValues(noise);
+    random.SetValues(testing::WhiteNoise((1 << 18) + 7));
     StartProgram(ctx);
     ASSERT_EQ(ctx.state.run.DemoMode, 0.0f) << "the simulated card did not open";
   }

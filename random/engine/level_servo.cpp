@@ -11,8 +11,7 @@ namespace {
 
 constexpr float kReferenceFloor = 0.01f;
 constexpr double kStartCeiling = 100.0;
-constexpr double kPciLow = 2.0, kPciHigh = kFullDriveLevel;  // attenuator range on the PCI card
-constexpr double kLevelHigh = 32767.0;               // what an Integer level can hold
+constexpr double kLevelHigh = 32767.0;  // what an Integer level can hold
 
 void HoldReferenceFloor(LevelsAndServo& levels) {
   if (levels.ReferenceGrms < kReferenceFloor) levels.ReferenceGrms = kReferenceFloor;
@@ -89,7 +88,7 @@ void ControlDriveLevel(RandomContext& ctx) {
   }
 
   if (ctx.Params(65) == 1.0f) {
-    StoreLevel(levels, std::clamp(static_cast<double>(levels.DriveLevel), kPciLow, kPciHigh));
+    StoreLevel(levels, std::clamp(levels.DriveLevel, kLeastDriveLevel, kFullDriveLevel));
     if (run.Running == 0.0f) levels.DriveLevel = 0;
   }
   if (run.Running == 1.0f) run.DriveStarted = 1.0f;

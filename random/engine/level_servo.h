@@ -9,8 +9,10 @@
 namespace qor8 {
 
 // Full drive of `DriveLevel` on the PCI card: the board sends four times the level, and four
-// times this is the card's full-drive word. The servo holds the level within 2 and this.
+// times this is the card's full-drive word. While a test runs on that card the level stays
+// within the attenuator's range, kLeastDriveLevel to this.
 inline constexpr std::int16_t kFullDriveLevel = static_cast<std::int16_t>(kFullDriveWord / 4);
+inline constexpr std::int16_t kLeastDriveLevel = 2;
 
 // Sets `DriveLevel`: starting value, manual level, or a proportional correction towards the
 // demanded control RMS; switches to the full level once the pretest has settled.

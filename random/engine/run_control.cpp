@@ -14,6 +14,7 @@
 #include "common/end_files.h"
 #include "common/step_runner.h"
 #include "random/engine/equalization.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
@@ -158,14 +159,14 @@ bool CardsReadyForTest(RandomContext& ctx) {
 }
 
 // The drive level raised by a quarter of the pretest step it leaves: 32-bit arithmetic, and
-// on the card while a test runs within the attenuator's 2..1000, so the word never passes full
+// on the card while a test runs within the attenuator's range, so the word never passes full
 // drive.
 std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
   const double factor = std::pow(10.0, 0.0125 * ctx.state.levels.PretestDb);
   const double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
   if (!std::isfinite(level)) return ctx.state.levels.DriveLevel;  // no number: no raise
   if (ctx.Params(kParamInterface) == 1.0f && ctx.state.run.Running == 1.0f) {
-    return static_cast<std::int16_t>(std::clamp(level, 2.0, 1000.0));
+    return static_cast<std::int16_t>(std::clamp<double>(level, kLeastDriveLevel, kFullDriveLevel));
   }
   return static_cast<std::int16_t>(std::clamp(level, -32768.0, 32767.0));
 }

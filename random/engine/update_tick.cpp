@@ -88,20 +88,18 @@ void ControlTick(RandomContext& ctx) {
   const RunState& run = s.run;
   bool failed = false;
   auto step = [&](const auto& action) { TickStep(ctx, failed, action); };
+  // A measurement the servo and the checks act on: Manual measures each block afresh (its
+  // averages never pass 1), the other modes once two blocks are averaged.
+  auto measured = [&] { return ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1; };
 
   if (run.Running == 1.0f) step([&] { RunControlPass(ctx); });
   // A failed block read measured nothing: the servo would act on the last block's levels.
-  if (!run.BlockReadFailed && (ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1)) {
-    step([&] { ControlDriveLevel(ctx); });
-  }
+  if (!run.BlockReadFailed && measured()) step([&] { ControlDriveLevel(ctx); });
   if (run.DemoMode == 0.0f) step([&] { SendDrive(ctx); });
   step([&] { UpdateDerivedLevels(ctx); });
   if (run.Running == 1.0f) {
     step([&] { ctx.display().DrawResponsePlot(); });
-    // Manual mode measures each block afresh (its averages never pass 1): the checks that hold
-    // there run on every block, as the servo does.
-    const bool measured = ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1;
-    if (run.Running == 1.0f && measured) step([&] { CheckAbortLimits(ctx); });
+    if (run.Running == 1.0f && measured()) step([&] { CheckAbortLimits(ctx); });
   }
   if (ctx.Params(kParamHardwareRemote) == 0.0f) step([&] { PollRemoteInputs(ctx); });
   if (ctx.Params(kParamSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });

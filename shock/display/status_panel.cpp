@@ -1,5 +1,6 @@
 // The status panel: set-up readouts, peaks in the chosen units, drive, the large readouts,
 // mode and abort texts, the cursor label's time-out and the window caption.
+#include "board/drive_headroom.h"
 #include "common/number_format.h"
 #include "common/status_texts.h"
 #include "common/unit_factors.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t kCursorMilliseconds = 3000;
 constexpr double kMilToMmPeakToPeak = 2 * kMilToMm;  // a displacement peak as mm peak-to-peak
-constexpr double kDrivePercent = 0.025;              // 4000 codes = 100 %
+constexpr double kDrivePercent = 100.0 / kFullDriveWord;  // the word of full drive is 100 %
 
 constexpr EditionTitles kShockTitles = {
     "QOR8MOK SHOCK TEST", "QOR8MOK SHOCK CONTROL", "QOR8MOK SHOCK LAB",

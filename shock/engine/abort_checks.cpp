@@ -41,7 +41,7 @@ void CheckTolerance(ShockContext& ctx) {
   const double e = std::exp(0.115 * ctx.Params(kParamAbortLimitDb));
   if (a > static_cast<float>(demand * e)) Fail(ctx, 5);
   if (a < static_cast<float>(demand / e)) Fail(ctx, 6);
-  if (a < 0.25f && ctx.state.pulse.DriveLevel > 1000) Fail(ctx, 7);
+  if (a < 0.25f && ctx.state.pulse.DriveLevel > kFullDriveWord / 4) Fail(ctx, 7);  // a quarter of full drive
 }
 
 }  // namespace

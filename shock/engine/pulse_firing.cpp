@@ -7,6 +7,7 @@
 
 #include "board/board_error.h"
 #include "board/card_use.h"
+#include "board/drive_headroom.h"
 #include "board/outboard_ports.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
@@ -106,11 +107,11 @@ void ComputeDriveLevel(ShockContext& ctx) {
   if (automatic) {
     const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
     asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
-    level = x >= 2000.0f ? 4000.0 : asked;
+    level = x >= 2000.0f ? kFullDriveWord : asked;
   } else if (mode == 1.0f) {
     asked = level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
   }
-  const double cap = std::min(4000.0, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
+  const double cap = std::min(kFullDriveWord, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
   p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
   // What the servo and the operator learn of this word: held back, or the gain's own. The demo's
   // simulated response follows the gain whatever the word: nothing is held there.

@@ -221,10 +221,8 @@ void ShowEqualizationResult(ShockContext& ctx, float ratio) {
 }  // namespace
 
 bool StatusSaysAPhaseRuns(std::string_view status) {
-  for (const std::string_view phase : {kPretestText, kFullLevelText}) {
-    if (status.starts_with(phase)) return true;
-  }
-  return status.starts_with(kEqualizingText) || status == kTriggerArmedText;
+  return status.starts_with(kPretestText) || status.starts_with(kFullLevelText) ||
+         status.starts_with(kEqualizingText) || status == kTriggerArmedText;
 }
 
 bool RunRefused(ShockContext& ctx) {

@@ -102,7 +102,7 @@ void AbortUnderTest(SineContext& ctx) {
 void AbortWithMessage(SineContext& ctx) {
   SineEngineState& s = ctx.state;
   s.run.AbortReason = AbortText(s.run.AbortCode);
-  s.servo.DriveLevel = 0.0001f;
+  s.servo.DriveLevel = kMinimumDriveLevel;
   BoardContext board = ctx.Board();
   RunBoardStep(board, [&] { SendDriveLevel(ctx); });
   AbortTest(ctx);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/drive_headroom.h"
 #include "board/outboard_ports.h"
 #include "common/checked.h"
 #include "sine/engine/sine_settings.h"
@@ -19,7 +20,7 @@ void SetOscillatorFrequency(SineContext& ctx) {
   if (!DrivesCard(ctx)) return;
   // A drive taken back to its minimum (a far step, a held loop) reaches the card before the new
   // frequency does: the old level never plays at it.
-  if (ctx.state.servo.DriveLevel == kMinimumDriveLevel && ctx.board.DacWordB > CInt(kMinimumDriveLevel * 4000.0)) {
+  if (ctx.state.servo.DriveLevel == kMinimumDriveLevel && ctx.board.DacWordB > CInt(kMinimumDriveLevel * kFullDriveWord)) {
     SendDriveLevel(ctx);
   }
   ctx.state.drive.FrequencyWord = ctx.state.run.Frequency * 8.192f;
@@ -34,7 +35,7 @@ void SendDriveLevel(SineContext& ctx) {
   d.PreviousAmplitudeWord = b.DacWordB;
   // A command holding the loop may have the scales, the profile or the card half set up.
   const float level = ctx.state.loop.Held() ? kMinimumDriveLevel : ctx.state.servo.DriveLevel;
-  const std::int16_t word = CInt(level * 4000.0);
+  const std::int16_t word = CInt(level * kFullDriveWord);
   BoardContext board = ctx.Board();
   WriteSerial24(board, DrivingCard(b), 0, word);
   // Taken as the card's only once sent in full: a send that failed part way leaves the card

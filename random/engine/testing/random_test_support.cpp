@@ -1,6 +1,7 @@
 #include "random/engine/testing/random_test_support.h"
 
 #include <algorithm>
+#include <random>
 
 #include "common/run_time_error.h"
 
@@ -13,6 +14,14 @@ void RecordingDisplayAndReport::ExportTestData() {
 
 int RecordingDisplayAndReport::Count(const std::string& call) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+std::vector<float> WhiteNoise(std::size_t count) {
+  std::mt19937 generator(5);
+  std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+  std::vector<float> values(count);
+  for (float& v : values) v = uniform(generator);
+  return values;
 }
 
 RandomEngineTest::RandomEngineTest() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class RecordingDisplayAndReport : public RandomDisplay, public RandomReport {
   std::vector<std::string> calls;
   bool failExport = false;  // ExportTestData raises 75
 };
+
+// `count` uniform values of a fixed seed: white noise for the drive source on the simulated card,
+// where the fixture's short cycle would repeat.
+std::vector<float> WhiteNoise(std::size_t count);
 
 // A random context in a fresh, empty working folder (the test's own), with its ports recorded.
 // Without UseSim no driver library is found and the program takes its no-hardware path.
