@@ -283,6 +283,12 @@ void RestartTest(RandomContext& ctx) {
   // mistake, a remote restart input held over several ticks) must not drop the time reached
   // since the last start, which would lengthen the test.
   const bool clockRunning = run.TimingFlag == 1.0f;
+  // With no test under way (after an abort) the restart begins one: on the pretest level the
+  // panel shows, not the one the aborted test was set up with.
+  if (!TestUnderWay(ctx)) {
+    ctx.state.levels.PretestDb = ctx.Params(kParamPretestDb);
+    SetLevelTarget(ctx);
+  }
   MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
   ctx.forms.SetVisible("imgSine", true);
   run.Running = 1;

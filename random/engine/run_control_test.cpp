@@ -165,6 +165,17 @@ TEST_F(RunControlTest, RestartAfterAbortRunsWithSupervisionAgain) {
   EXPECT_EQ(run.AbortCode, 0.0f);
 }
 
+// A Pretest Level typed after an abort is the one the panel shows and the one a Restart runs on.
+TEST_F(RunControlTest, RestartAfterAbortRunsOnThePretestLevelThePanelShows) {
+  StartTest(ctx);
+  AbortTest(ctx);
+  ctx.Params(kParamPretestDb) = 20;
+  EXPECT_EQ(PretestDbInForce(ctx), 20.0f);
+  RestartTest(ctx);
+  EXPECT_EQ(PretestDbInForce(ctx), 20.0f);
+  EXPECT_FLOAT_EQ(ctx.state.levels.TargetRms, 0.2f);  // 2 g rms 20 dB down
+}
+
 // The drive steps up by a quarter of the pretest step once, at the switch from the pretest; a
 // Fulltest that leaves the target where it was raises nothing.
 TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDriveOnce) {
