@@ -29,6 +29,7 @@
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/pass_scheduler.h"
 #include "sine/ui/sine_program.h"
+#include "tests/controller_folder.h"
 
 namespace qor8 {
 namespace {
@@ -80,23 +81,12 @@ ControllerCase Case(const char* name) {
   return {name, [](Dialogs& d, Clock& c) { return std::make_unique<Run<Program>>(d, c); }};
 }
 
-class ControllerLockTest : public ::testing::TestWithParam<ControllerCase>, public testing::WorkFolder {
+class ControllerLockTest : public ::testing::TestWithParam<ControllerCase>, public testing::ControllerFolder {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "controller_lock_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives as long as the test program
-    }
-  }
   ControllerLockTest() {
-    mailbox_ = Folder() + "/QorControl.dat";
-    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
     WriteFile("QorControl.dat", kRecord);  // an abort waiting for whoever polls
     UseSim({.cards = 1});
   }
-  ~ControllerLockTest() override { unsetenv("QOR8_MAILBOX"); }
 
   std::unique_ptr<Started> Start() { return GetParam().start(dialogs, clock); }
 
@@ -112,7 +102,6 @@ class ControllerLockTest : public ::testing::TestWithParam<ControllerCase>, publ
   }
 
   static constexpr const char* kRecord = "2\r\n\"\"\r\n0\r\n";
-  std::string mailbox_;
   ScriptedDialogs dialogs;
   FixedClock clock;
 };

@@ -30,6 +30,7 @@
 #include "random/ui/random_program.h"
 #include "sine/engine/sine_settings.h"
 #include "tests/card_log.h"
+#include "tests/controller_folder.h"
 #include "tests/shock_program_fixture.h"
 #include "tests/sine_program_fixture.h"
 
@@ -178,21 +179,9 @@ void ExpectToldTheSourcesAreNotWritten(const ScriptedDialogs& dialogs) {
 
 // ---- Qor8Tam -------------------------------------------------------------------------------
 
-class RandomCurrentSourceTest : public ::testing::Test, public testing::WorkFolder {
+class RandomCurrentSourceTest : public ::testing::Test, public testing::ControllerFolder {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "current_source_commands_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives as long as the test program
-    }
-  }
-  RandomCurrentSourceTest() { setenv("QOR8_MAILBOX", (Folder() + "/QorControl.dat").c_str(), 1); }
-  ~RandomCurrentSourceTest() override {
-    program_.reset();
-    unsetenv("QOR8_MAILBOX");
-  }
+  ~RandomCurrentSourceTest() override { program_.reset(); }
 
   void Launch() {
     dialogs.QueueAnswer(Answer::Cancel);  // no default profile

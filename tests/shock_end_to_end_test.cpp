@@ -24,6 +24,7 @@
 #include "common/ui/printer.h"
 #include "shock/ui/frm_mok.h"
 #include "shock/ui/shock_program.h"
+#include "tests/controller_folder.h"
 
 namespace qor8 {
 namespace {
@@ -31,22 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::SimScenario;
 
-class ShockEndToEndTest : public ::testing::Test, public testing::WorkFolder {
+class ShockEndToEndTest : public ::testing::Test, public testing::ControllerFolder {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "shock_end_to_end_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives as long as the test program
-    }
-  }
-  ShockEndToEndTest() {
-    mailbox_ = Folder() + "/QorControl.dat";
-    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
-  }
-  ~ShockEndToEndTest() override { unsetenv("QOR8_MAILBOX"); }
-
   // "QorFileC.000" as File > Save Profile writes it from the defaults, with the mailbox polled
   // and the report picture saved at the end of a sequence.
   // `changes` are made to the settings before they are saved.
@@ -70,7 +57,6 @@ class ShockEndToEndTest : public ::testing::Test, public testing::WorkFolder {
     return words;
   }
 
-  std::string mailbox_;
   ScriptedDialogs dialogs;
   FixedClock clock;
 };

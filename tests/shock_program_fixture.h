@@ -21,6 +21,7 @@
 #include "shock/ui/frm_mok.h"
 #include "shock/ui/shock_program.h"
 #include "tests/card_log.h"
+#include "tests/controller_folder.h"
 #include "tests/watching_dialogs.h"
 
 namespace qor8::testing {
@@ -36,19 +37,9 @@ struct ShockProfileChoices {
   float pretestDb = 6;        // P(16)
 };
 
-class ShockProgramTest : public ::testing::Test, public WorkFolder {
+class ShockProgramTest : public ::testing::Test, public ControllerFolder {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "shock_program_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives as long as the test program
-    }
-  }
   ShockProgramTest() {
-    mailbox_ = Folder() + "/QorControl.dat";
-    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
     unsetenv("DAQX_SIM_GAIN_STEP");
     dialogs.onMessage = [this](const std::string& text, const std::string&) {
       shown.push_back({text, LastDriveWord()});
@@ -56,7 +47,6 @@ class ShockProgramTest : public ::testing::Test, public WorkFolder {
   }
   ~ShockProgramTest() override {
     program_.reset();
-    unsetenv("QOR8_MAILBOX");
     unsetenv("DAQX_SIM_GAIN_STEP");
   }
 
@@ -152,7 +142,6 @@ class ShockProgramTest : public ::testing::Test, public WorkFolder {
   std::vector<Shown> shown;
 
  private:
-  std::string mailbox_;
   std::unique_ptr<ShockProgram> program_;
 };
 

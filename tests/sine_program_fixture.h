@@ -24,28 +24,16 @@
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/pass_scheduler.h"
 #include "sine/ui/sine_program.h"
+#include "tests/controller_folder.h"
 
 namespace qor8::testing {
 
-class SineProgramTest : public ::testing::Test, public WorkFolder {
+class SineProgramTest : public ::testing::Test, public ControllerFolder {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "sine_program_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives as long as the test program
-    }
-  }
   SineProgramTest() {
-    mailbox_ = Folder() + "/QorControl.dat";
-    setenv("QOR8_MAILBOX", mailbox_.c_str(), 1);
     clock.SetSecondsSinceMidnight(10 * 3600.0);
   }
-  ~SineProgramTest() override {
-    program_.reset();
-    unsetenv("QOR8_MAILBOX");
-  }
+  ~SineProgramTest() override { program_.reset(); }
 
   // "QorFileS.000" as File > Save Profile writes it from the defaults changed by `edit`.
   void WriteDefaultProfile(const std::function<void(SineContext&)>& edit) {
@@ -97,7 +85,6 @@ class SineProgramTest : public ::testing::Test, public WorkFolder {
   std::unique_ptr<SineProgram> program_;
   ScriptedDialogs dialogs;
   FixedClock clock;
-  std::string mailbox_;
 };
 
 }  // namespace qor8::testing
