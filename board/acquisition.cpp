@@ -149,13 +149,12 @@ bool InitBoard(BoardContext& ctx, int32_t card) {
   return InitBoard(ctx, card, noOscillator);
 }
 
-bool InitCards(BoardContext& ctx, float& serial16Word) {
+void InitCards(BoardContext& ctx, float& serial16Word) {
   BoardState& b = ctx.Board;
   bool setUp = true;
   ForEachCardInUse(b, [&](int32_t card) { setUp = InitBoard(ctx, card, serial16Word) && setUp; });
   b.CardsSetUp = setUp;
   b.InputsArmed = setUp;
-  return setUp;
 }
 
 bool RearmAcquisition(BoardContext& ctx, int32_t card) {

@@ -30,10 +30,10 @@ bool InitBoard(BoardContext& ctx, std::int32_t card);
 // up plays nothing. False when the set-up failed.
 bool SetUpCard(BoardContext& ctx, std::int32_t card, const std::function<void()>& program);
 
-// Every card in use set up in turn (ForEachCardInUse), each with InitBoard; true when every
-// set-up succeeded. A card whose set-up failed does not stop the next one's. CardsSetUp and
-// InputsArmed then say whether every set-up succeeded.
-bool InitCards(BoardContext& ctx, float& serial16Word);
+// Every card in use set up in turn (ForEachCardInUse), each with InitBoard. A card whose set-up
+// failed does not stop the next one's. CardsSetUp and InputsArmed then say whether every set-up
+// succeeded.
+void InitCards(BoardContext& ctx, float& serial16Word);
 
 // Sets both outputs of `card` to play at SampleRate (DacFrequency follows it),
 // then programs and starts its input again (the caller stops and disarms it first). The

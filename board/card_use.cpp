@@ -26,12 +26,6 @@ bool NeedsNewSetUp(const CardUse& present, const CardUse& next) {
          (next.channels == kSixteenChannels) != (present.channels == kSixteenChannels);
 }
 
-// The flags of a channel-count setting: four channels (0, 0), eight (1, 0), sixteen (1, 1).
-void SetChannelFlags(BoardState& b, float channels) {
-  b.EightChannelFlag = channels == 0.0f ? 0 : 1;
-  b.SlaveBoardFlag = channels == kSixteenChannels ? 1 : 0;
-}
-
 // Ends the program's test and lets go of the cards, when they are driven.
 void ReleaseDrivenCards(BoardContext& ctx) {
   if (ctx.errorGuard) ctx.errorGuard->EndTestForCardChange();
@@ -88,11 +82,14 @@ void ChooseActiveChannels(BoardContext& ctx, int channels) {
   CardUse next = PresentCardUse(ctx);
   next.channels = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : kSixteenChannels);
   ChangeCardUse(ctx, next);
-  SetChannelFlags(ctx.Board, next.channels);
+  TakeChannelCountInForce(ctx);
 }
 
 void TakeChannelCountInForce(BoardContext& ctx) {
-  SetChannelFlags(ctx.Board, ctx.Params(kChannelSetting));
+  // Four channels (0, 0), eight (1, 0), sixteen (1, 1).
+  const float channels = ctx.Params(kChannelSetting);
+  ctx.Board.EightChannelFlag = channels == 0.0f ? 0 : 1;
+  ctx.Board.SlaveBoardFlag = channels == kSixteenChannels ? 1 : 0;
   ctx.window.ShowActiveChannelMenus();
 }
 
@@ -109,15 +106,13 @@ DriveReadiness ReadyToDrive(BoardContext& ctx) {
 
 DriveReadiness CurrentSourcesReadyToDrive(BoardContext& ctx) {
   if (!DrivesCards(PresentCardUse(ctx))) return DriveReadiness::kReady;
-  BoardState& b = ctx.Board;
-  bool held = true;
-  ForEachCardInUse(b, [&](std::int32_t card) { held = held && HoldsCurrentSources(ctx, card); });
-  if (held) return DriveReadiness::kReady;
-  bool written = true;
-  ForEachCardInUse(b, [&](std::int32_t card) {
-    written = written && RunBoardStep(ctx, [&] { HoldCurrentSources(ctx, card); });
+  DriveReadiness ready = DriveReadiness::kReady;
+  ForEachCardInUse(ctx.Board, [&](std::int32_t card) {
+    if (ready == DriveReadiness::kRefused || HoldsCurrentSources(ctx, card)) return;
+    const bool written = RunBoardStep(ctx, [&] { WriteSerial8(ctx, card, CurrentSourcesFor(ctx, card)); });
+    ready = written ? DriveReadiness::kSourcesRewritten : DriveReadiness::kRefused;
   });
-  return written ? DriveReadiness::kSourcesRewritten : DriveReadiness::kRefused;
+  return ready;
 }
 
 void BeforeReopeningCards(BoardContext& ctx) {

@@ -38,8 +38,8 @@ void LetGoOfCards(BoardContext& ctx);
 bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
 
 // The commands' changes through ChangeCardUse: demo mode on or off; the computer interface
-// (0 DIO-24, 1 PCI, 2 USB); the channel count (4, 8 or 16), whose two flags then follow the
-// count whatever they were.
+// (0 DIO-24, 1 PCI, 2 USB); the channel count (4, 8 or 16), which then is the one in force
+// (TakeChannelCountInForce) whatever the flags were.
 void ChooseDemoMode(BoardContext& ctx, bool demo);
 void ChooseInterface(BoardContext& ctx, int code);
 void ChooseActiveChannels(BoardContext& ctx, int channels);

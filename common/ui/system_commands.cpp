@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/board_error.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
@@ -99,12 +100,14 @@ void CurrentSourceMarksCommand(Forms& forms, int index, ParamsArray& params) {
   }
 }
 
-void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<bool()>& write) {
+void SwitchCurrentSourcesCommand(BoardContext& board, bool& endedTest, const std::function<void()>& after) {
   endedTest = false;
-  if (!write()) dialogs.MessageBox(kSourcesNotWrittenText, "Current Sources", Buttons::Ok, Icon::Warning);
+  const bool written = RunBoardStep(board, [&] { SetCurrentSources(board); });
+  if (after) after();
+  if (!written) board.dialogs.MessageBox(kSourcesNotWrittenText, "Current Sources", Buttons::Ok, Icon::Warning);
   if (!endedTest) return;
   endedTest = false;
-  dialogs.MessageBox(kSourceSwitchEndedTestText, "Current Sources", Buttons::Ok, Icon::Warning);
+  board.dialogs.MessageBox(kSourceSwitchEndedTestText, "Current Sources", Buttons::Ok, Icon::Warning);
 }
 
 bool CardAddressCommand(Dialogs& dialogs, bool slave, const std::string& title, float& address) {

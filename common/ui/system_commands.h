@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "board/board_context.h"
 #include "common/dialogs.h"
 #include "common/forms.h"
 #include "common/settings.h"
@@ -73,12 +74,12 @@ inline constexpr const char* kSourcesNotWrittenText =
     "The current sources could not be written to the card: its inputs may not be powered as the Inputs menu "
     "shows. They are written again before the shaker is next driven.";
 
-// Inputs > Current Sources once the marks are set: `write` sends the current sources to the
-// cards (and whatever the program does after them), showing a failure in its own box, and
-// gives false when they were not written whole: a box then says the menu is not what the
-// cards hold. A switch there ends a test under way through the program's guard, which sets
-// `endedTest`; once `write` is done, the test's drive at 0 and the switch made or failed, one
+// Inputs > Current Sources once the marks are set: the current sources written to the cards
+// (SetCurrentSources, a failure shown in the board's error box), then `after`, whatever the
+// program does after them. When they were not written whole, a box says the menu is not what
+// the cards hold. A switch there ends a test under way through the program's guard, which sets
+// `endedTest`; once all that is done, the test's drive at 0 and the switch made or failed, one
 // box says why the test ended.
-void SwitchCurrentSourcesCommand(Dialogs& dialogs, bool& endedTest, const std::function<bool()>& write);
+void SwitchCurrentSourcesCommand(BoardContext& board, bool& endedTest, const std::function<void()>& after = {});
 
 }  // namespace qor8

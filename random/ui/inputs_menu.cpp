@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "board/board_error.h"
-#include "board/outboard_ports.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
 #include "random/engine/random_settings.h"
@@ -17,11 +15,9 @@ void InputsSensClick(RandomContext& ctx, int index) {
 
 void InputsCurrentClick(RandomContext& ctx, int index) {
   CurrentSourceMarksCommand(ctx.forms, index, ctx.Params);
-  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
-    ctx.forms.SetTimerEnabled("TimerStartup", true);
-    BoardContext board = ctx.Board();
-    return RunBoardStep(board, [&] { SetCurrentSources(board); });
-  });
+  ctx.forms.SetTimerEnabled("TimerStartup", true);
+  BoardContext board = ctx.Board();
+  SwitchCurrentSourcesCommand(board, ctx.state.run.SourceSwitchEndedTest);
 }
 
 void InputsAccelModelClick(RandomContext& ctx) {

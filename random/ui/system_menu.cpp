@@ -46,7 +46,6 @@ void SystemInterfaceClick(RandomContext& ctx, int code) {
 void SystemActiveChannelsClick(RandomContext& ctx, int channels) {
   BoardContext board = ctx.Board();
   ChooseActiveChannels(board, channels);
-  ctx.forms.ShowActiveChannelMenus();
 }
 
 void SystemAddressMasterClick(RandomContext& ctx) {

@@ -83,9 +83,10 @@ bool FireShockPulse(ShockContext& ctx) {
     if (Demo(ctx)) SimulateResponse(ctx);
     if (!Demo(ctx)) FillOutputBuffers(ctx);
     ComputeDriveLevel(ctx);
-    // No drive word reaches a card whose current sources may not be as the menu shows.
+    // No drive word reaches a card whose current sources may not be as the menu shows (in demo
+    // mode no card is driven: the gate lets it pass).
     BoardContext board = ctx.Board();
-    if (!Demo(ctx) && CurrentSourcesReadyToDrive(board) == DriveReadiness::kRefused) return false;
+    if (CurrentSourcesReadyToDrive(board) == DriveReadiness::kRefused) return false;
     // A drive word the card may not hold, or a block not read, measures nothing.
     if (!SendDriveLevel(ctx)) return false;
     if (!Demo(ctx)) {

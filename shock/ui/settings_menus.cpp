@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "board/board_error.h"
 #include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
@@ -61,12 +60,8 @@ void InputsSensClick(ShockContext& ctx, int index) {
 
 void InputsCurrentClick(ShockContext& ctx, int index) {
   CurrentSourceMarksCommand(ctx.forms, index, ctx.Params);
-  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
-    BoardContext board = ctx.Board();
-    const bool written = RunBoardStep(board, [&] { SetCurrentSources(board); });
-    SendDriveLevel(ctx);
-    return written;
-  });
+  BoardContext board = ctx.Board();
+  SwitchCurrentSourcesCommand(board, ctx.state.run.SourceSwitchEndedTest, [&] { SendDriveLevel(ctx); });
 }
 
 void InputsTriggerLevelClick(ShockContext& ctx) {
@@ -105,7 +100,6 @@ void SystemInterfaceClick(ShockContext& ctx, int code) {
 void SystemActiveChannelsClick(ShockContext& ctx, int channels) {
   BoardContext board = ctx.Board();
   ChooseActiveChannels(board, channels);
-  ctx.forms.ShowActiveChannelMenus();
   if (channels == 16) StartHardware(ctx);
 }
 

@@ -99,11 +99,9 @@ std::string ElapsedTimeCaption(double seconds) {
 
 void ServoOn(SineContext& ctx) {
   SineEngineState& s = ctx.state;
-  {
-    // Cards not set up refuse the servo; current sources not known are written whole first.
-    BoardContext board = ctx.Board();
-    if (ReadyToDrive(board) == DriveReadiness::kRefused) return;
-  }
+  BoardContext board = ctx.Board();
+  // Cards not set up refuse the servo; current sources not known are written whole first.
+  if (ReadyToDrive(board) == DriveReadiness::kRefused) return;
   {
     // The names first: passes go on while a box is open, and a servo switched on before the
     // questions would run behind them. A stop that came meanwhile stands: the servo stays off.
@@ -121,7 +119,6 @@ void ServoOn(SineContext& ctx) {
   s.run.AbortCode = 0;
   s.servo.DriveLevel = kServoOnDrive;
   s.history.StoredPointCount = 1;
-  BoardContext board = ctx.Board();
   RunBoardStep(board, [&] {
     SelectChannelGains(board);
     ComputeChannelScales(board);

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "board/board_error.h"
 #include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
@@ -121,15 +120,12 @@ void ToggleSettingClick(SineContext& ctx, std::string_view item, int index, floa
   ctx.Params(index) = InvertMark(ctx.forms, item) ? on : off;
 }
 
-// The test under way ends and the cards are let go of (drive register 0, outputs stopped); no
-// card is set up again. Servo On is taken afterwards on the first card as it stands: it arms
-// the card's input again, and the sine drive goes out through the oscillator and attenuator
-// registers, not through the card outputs the let-go stopped. With 16 chosen and no second card
-// open, channels 9 to 16 go unmeasured and the first pass says so.
+// The test under way ends. Between 4 and 8 channels the card stays set up, and Servo On arms
+// its input again. To or from 16 the cards are let go of (drive register 0, outputs stopped)
+// and no card is set up again: Servo On is refused with the box that says how to set them up.
 void SystemActiveChannelsClick(SineContext& ctx, int channels) {
   BoardContext board = ctx.Board();
   ChooseActiveChannels(board, channels);
-  ctx.forms.ShowActiveChannelMenus();
 }
 
 void ViewChannelsClick(SineContext& ctx, int group) {
@@ -221,12 +217,8 @@ void InputsSensClick(SineContext& ctx, int k) {
 
 void InputsCurrentClick(SineContext& ctx, int k) {
   CurrentSourceMarksCommand(ctx.forms, k, ctx.Params);
-  SwitchCurrentSourcesCommand(ctx.dialogs, ctx.state.run.SourceSwitchEndedTest, [&] {
-    BoardContext board = ctx.Board();
-    const bool written = RunBoardStep(board, [&] { SetCurrentSources(board); });
-    ServoOff(ctx);
-    return written;
-  });
+  BoardContext board = ctx.Board();
+  SwitchCurrentSourcesCommand(board, ctx.state.run.SourceSwitchEndedTest, [&] { ServoOff(ctx); });
 }
 
 }  // namespace qor8
