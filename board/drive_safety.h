@@ -41,6 +41,7 @@
 #include <string>
 
 #include "common/dialogs.h"
+#include "common/step_runner.h"
 
 namespace qor8 {
 
@@ -88,14 +89,8 @@ class OutsideCommands {
   template <class Poll>
   void PollStopsBehindQuestions(const Poll& poll) {
     if (asking_ == 0 || stopsPolling_) return;
-    stopsPolling_ = true;
-    try {
-      poll();
-    } catch (...) {
-      stopsPolling_ = false;
-      throw;
-    }
-    stopsPolling_ = false;
+    const FlagWhileRunning polling(stopsPolling_);
+    poll();
   }
 
  private:

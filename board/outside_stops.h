@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/drive_safety.h"
 #include "common/control_mailbox.h"
 
 namespace qor8 {
@@ -33,6 +34,21 @@ void TakeMailboxStops(Context& ctx, const std::string& path, KeptMailbox& kept, 
   if (keyNow) stops.runKey(ctx, peeked.record.Key);
   const bool actionDone = actionNow || (keyNow && stops.keyWithdraws(peeked.key, peeked.action));
   LeaveMailboxRest(path, peeked, actionDone, keyNow, kept);
+}
+
+// While a start's questions stand inside the program's own poll (see
+// OutsideCommands::PollStopsBehindQuestions): port C through `pollInputs` when `inputs`, and the
+// mailbox record's stops when `mailbox`, its path formed as the poll forms it.
+template <class Context>
+void PollOutsideStopsBehindQuestions(Context& ctx, OutsideCommands& outside, bool inputs,
+                                     void (*pollInputs)(Context&), bool mailbox, std::string& path,
+                                     KeptMailbox& kept, const MailboxStops<Context>& stops) {
+  outside.PollStopsBehindQuestions([&] {
+    if (inputs) pollInputs(ctx);
+    if (!mailbox) return;
+    ControlMailboxPath(path);
+    TakeMailboxStops(ctx, path, kept, stops);
+  });
 }
 
 }  // namespace qor8

@@ -69,22 +69,20 @@ void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int ite
   ReplaceMailbox(path, cleared, cleaning);
 }
 
-bool ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount, KeptMailbox& kept) {
+std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                                           KeptMailbox& kept) {
   MailboxRecord read = record;
-  ReadMailbox(path, read, itemCount, kept);
-  if (kept.own != kept.reader.Text()) return false;
+  const MailboxShape shape = ReadMailbox(path, read, itemCount, kept);
+  if (kept.own != kept.reader.Text()) return std::nullopt;
   record = read;
-  return true;
+  return shape;
 }
 
 bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                             const std::vector<MailboxItem>& cleared, KeptMailbox& kept) {
-  MailboxRecord read = record;
-  const MailboxShape shape = ReadMailbox(path, read, itemCount, kept);
-  if (kept.own != kept.reader.Text()) return false;
-  record = read;
-  if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) return true;
-  ReplaceMailbox(path, cleared, kept);
+  const std::optional<MailboxShape> shape = ReadOwnMailbox(path, record, itemCount, kept);
+  if (!shape) return false;
+  if (shape->moreLeft || !HoldsClearedRecord(record, shape->itemsRead, cleared)) ReplaceMailbox(path, cleared, kept);
   return true;
 }
 
@@ -106,7 +104,8 @@ void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool
                       KeptMailbox& kept) {
   const MailboxRecord& record = peeked.record;
   const float command = actionDone ? static_cast<float>(RemoteCommandCode(record.Command) & ~7) : record.Command;
-  std::vector<MailboxItem> rest{MailboxItem{false, command, {}}, MailboxItem{true, 0, keyDone ? std::string() : record.Key}};
+  std::vector<MailboxItem> rest{MailboxItem{false, command, {}},
+                                MailboxItem{true, 0, keyDone ? std::string() : record.Key}};
   if (peeked.shape.itemsRead >= 3) rest.push_back(MailboxItem{false, record.Level, {}});
   if (peeked.shape.itemsRead >= 4) rest.push_back(MailboxItem{false, record.Frequency, {}});
   try {

@@ -57,7 +57,8 @@ struct MailboxItem {
 // the temporaries dead writers left, searched on the first replacement only (and again if the
 // mailbox moves), not on each of the up to two replacements a pass. `own` is the text the
 // mailbox holds that asks this program for nothing more: what it last wrote there itself, or
-// the record it last read and acted on; none once it left a record's rest for a later poll.
+// the cleared record a read found there already; none once it left a record's rest for a later
+// poll, or a replacement of its failed.
 struct KeptMailbox {
   std::string cleanedFor;
   SeqReader reader;
@@ -104,9 +105,10 @@ void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& ite
 // result is false. Raises what ReadMailbox and ReplaceMailbox raise.
 bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                             const std::vector<MailboxItem>& cleared, KeptMailbox& kept);
-// The reading half of it: `record` and the kept reader get the file's items only when it holds
-// the program's own text; false (record untouched) for another program's record.
-bool ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount, KeptMailbox& kept);
+// The reading half of it: `record` gets the file's items, and the result their shape, only when
+// it holds the program's own text; none (record untouched) for another program's record.
+std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+                                           KeptMailbox& kept);
 
 // A record looked at without being taken, for the stops that act at once while a box holds the
 // poll: its items, its action (RemoteAction; 0 for a command that is no whole number in

@@ -132,8 +132,6 @@ TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileReadDoesNotHold) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-// A controller replaces its mailbox up to twice a pass: the folder is searched for what dead
-// writers left on the first replacement, not on each.
 // The rewrite that ends a poll clears only what the program wrote itself or had read: a record
 // another program wrote between the poll's read and that rewrite stays for the next poll.
 TEST_F(ControlMailboxTest, ARecordWrittenBetweenAPollsReadAndItsRewriteSurvives) {
@@ -162,6 +160,8 @@ TEST_F(ControlMailboxTest, ARecordWrittenBetweenAPollsReadAndItsRewriteSurvives)
   EXPECT_FALSE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, fresh));
 }
 
+// A controller replaces its mailbox up to twice a pass: the folder is searched for what dead
+// writers left on the first replacement, not on each.
 TEST_F(ControlMailboxTest, StaleTemporariesAreRemovedOnTheFirstReplacementOnly) {
   const pid_t dead = ::fork();
   if (dead == 0) ::_exit(0);

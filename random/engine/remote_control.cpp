@@ -105,12 +105,9 @@ void PollRemoteControlFile(RandomContext& ctx) {
 
 void PollRemoteStopsBehindQuestions(RandomContext& ctx) {
   RemoteControl& remote = ctx.state.remote;
-  remote.Outside.PollStopsBehindQuestions([&] {
-    if (ctx.Params(kParamHardwareRemote) == 0.0f) PollRemoteInputs(ctx);
-    if (ctx.Params(kParamSoftwareRemote) != 1.0f) return;
-    ControlMailboxPath(remote.MailboxPath);
-    TakeMailboxStops(ctx, remote.MailboxPath, remote.MailboxKept, kStops);
-  });
+  PollOutsideStopsBehindQuestions(ctx, remote.Outside, ctx.Params(kParamHardwareRemote) == 0.0f, PollRemoteInputs,
+                                  ctx.Params(kParamSoftwareRemote) == 1.0f, remote.MailboxPath, remote.MailboxKept,
+                                  kStops);
 }
 
 }  // namespace qor8

@@ -172,12 +172,8 @@ void PollRemoteControlFile(ShockContext& ctx) {
 
 void PollRemoteStopsBehindQuestions(ShockContext& ctx) {
   ShockRemote& remote = ctx.state.remote;
-  remote.Outside.PollStopsBehindQuestions([&] {
-    if (ctx.Params(kParamRemoteInputs) == 1.0f) PollRemoteInputs(ctx);
-    if (ctx.Params(kParamMailbox) != 1.0f) return;
-    ControlMailboxPath(remote.MailboxPath);
-    TakeMailboxStops(ctx, remote.MailboxPath, remote.MailboxKept, kStops);
-  });
+  PollOutsideStopsBehindQuestions(ctx, remote.Outside, ctx.Params(kParamRemoteInputs) == 1.0f, PollRemoteInputs,
+                                  ctx.Params(kParamMailbox) == 1.0f, remote.MailboxPath, remote.MailboxKept, kStops);
 }
 
 void TransientCaptureTick(ShockContext&) {}

@@ -31,11 +31,11 @@ void PollRemoteControlFile(SineContext& ctx);
 bool TakesMailboxLevel(const ParamsArray& params);
 
 // While a command holds the loop, or a start's questions stand inside a pass (no pass runs): the
-// stops from outside act at once, the rest waits for the passes. With `inputs`, port C is polled as PollRemoteInputs polls it, its starts
-// kept; with `mailbox`, a record that asks for what acts at once (an abort or a sweep hold, as
-// its command or its key A, H or O) has only that run: what else it asks (a start not withdrawn
-// by it, another key, the level and frequency) stays in the mailbox for the first pass after the
-// hold, as does any other record whole.
+// stops from outside act at once, the rest waits for the passes. With `inputs`, port C is polled
+// as PollRemoteInputs polls it, its starts kept; with `mailbox`, a record that asks for what acts
+// at once (an abort or a sweep hold, as its command or its key A, H or O) has only that run: what
+// else it asks (a start not withdrawn by it, another key, the level and frequency) stays in the
+// mailbox for the first pass after the hold, as does any other record whole.
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox);
 
 // Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently.

@@ -25,9 +25,8 @@ class PassScheduler : public QObject {
   // While a pass is under way (a box it shows runs its own event loop) or a command holds the
   // loop (the start-up among them), runs no pass and waits one interval more (behind a
   // command's hold, and behind a start's questions a pass shows, it polls the stops from
-  // outside, PollStopsWhileHeld); otherwise runs
-  // one pass, also behind an operator's box, and arms the timer for `PassWaitMs` (0 after an
-  // overrun: no catching up).
+  // outside, PollStopsWhileHeld); otherwise runs one pass, also behind an operator's box, and
+  // arms the timer for `PassWaitMs` (0 after an overrun: no catching up).
   void OnTimeout();
 
  private:
