@@ -1,0 +1,125 @@
+#pragma once
+// A controller as it runs: built in-process as main() builds it, on the system clock, with its
+// own timers running as they run in the program. Each box it shows stands, the event loop and so
+// every timer firing behind it as behind a real modal box, until the test lets it close. The
+// simulated card's log says what the drive did.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/testing/scripted_dialogs.h"
+#include "common/ui/qt_clock.h"
+#include "tests/card_log.h"
+#include "tests/controller_folder.h"
+
+namespace qor8::testing {
+
+// The longest a test waits for what the program is to do; it is never reached by a program that
+// works, however busy the machine, and only bounds a test that fails.
+inline constexpr int kLongestWaitMs = 60000;
+
+// Runs the event loop (timers fire) until `done` holds; false when kLongestWaitMs (or `ms`) ran out.
+inline bool RunUntil(const std::function<bool()>& done, int ms = kLongestWaitMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done()) {
+    if (elapsed.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Runs the event loop for `ms` of wall time: only to show that something does NOT happen, after
+// the program was seen to be at the point where it would.
+inline void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Scripted answers, given only once the box has stood: while it stands, a nested event loop
+// runs, as a modal box's does, so the program's timers fire behind it.
+class StandingDialogs : public ScriptedDialogs {
+ public:
+  StandingDialogs() {
+    ScriptedDialogs::onMessage = [this](const ShownMessageBox& box) { Stand(box.text); };
+    ScriptedDialogs::onInput = [this](const ShownInputBox& box) { Stand(box.prompt); };
+    ScriptedDialogs::onFileDialog = [this](const FileDialogRequest& request) { Stand(request.title); };
+  }
+
+  // Called as each box appears, with its text (an input box's prompt, a file dialog's title).
+  // What it returns is the condition on which the box is answered: the box stands until that
+  // holds, or kLongestWaitMs has passed (noted in `stoodTheirTime`). Null (or no `onShown`):
+  // the box is answered once the event loop has run once behind it.
+  std::function<std::function<bool()>(const std::string&)> onShown;
+  // The boxes that stood their whole time because their condition never held.
+  std::vector<std::string> stoodTheirTime;
+  // Every box shown, in order, with the drive word on card 0 as it appeared (-1 before any).
+  struct Seen {
+    std::string text;
+    int driveWord;
+  };
+  std::vector<Seen> seen;
+  // The log the drive word is read from; set by the fixture.
+  std::function<int()> driveWordNow;
+
+ private:
+  void Stand(const std::string& text) {
+    seen.push_back({text, driveWordNow ? driveWordNow() : -1});
+    std::function<bool()> closes = onShown ? onShown(text) : nullptr;
+    if (!closes) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      return;
+    }
+    if (!RunUntil(closes)) stoodTheirTime.push_back(text);
+  }
+};
+
+// One controller program running in a fresh working folder of the test's own, on the simulated
+// card (or without one), with the mailbox in that folder.
+template <class Program>
+class RunningProgram : public ControllerFolder {
+ public:
+  RunningProgram() {
+    setenv("QOR8_SETTLING_MS", "0", 1);
+    dialogs.driveWordNow = [this] { return LastDriveWord(SimLog()); };
+  }
+  ~RunningProgram() {
+    program_.reset();
+    unsetenv("QOR8_SETTLING_MS");
+  }
+
+  // The program as main() builds it, its start-up run; its timers then run on their own.
+  void Launch() {
+    program_ = std::make_unique<Program>(dialogs, clock);
+    program_->RunStartUp();
+  }
+  Program& Get() { return *program_; }
+  bool Launched() const { return program_ != nullptr; }
+
+  // The mailbox record another program writes (whole lines, CR LF as the programs write them).
+  void PostMailbox(const std::vector<std::string>& lines) const {
+    std::ofstream out(mailbox_, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+  }
+  std::string Mailbox() const { return ReadFile("QorControl.dat"); }
+
+  // The drive attenuator words latched on card 0 so far.
+  std::vector<int> Drive() const { return DriveWords(SimLog()); }
+  int DriveNow() const { return LastDriveWord(SimLog()); }
+
+  StandingDialogs dialogs;
+  QtClock clock;
+
+ private:
+  std::unique_ptr<Program> program_;
+};
+
+}  // namespace qor8::testing
