@@ -208,6 +208,40 @@ TEST_F(RandomSettingsInRunTest, FullRaisesNoDriveThatManualLeftHighAtThePretest)
   EXPECT_LE(*std::max_element(words.begin(), words.end()), fullWord * 5 / 4) << "the full level's word is " << fullWord;
 }
 
+// In Manual the drive follows the manual level alone: a Correction Rate chosen while the test
+// runs there leaves the word on the card as it was.
+struct ManualSettingCase {
+  const char* name;
+  int rate;  // the Correction Rate chosen: 1 Slow, 3 Fast
+};
+
+class ManualDriveInRunTest : public RandomSettingsInRunTest,
+                             public ::testing::WithParamInterface<ManualSettingCase> {};
+
+TEST_P(ManualDriveInRunTest, TheDriveStaysWhereTheManualLevelPutIt) {
+  ctx.Params(kParamFullTestTransitionDb) = 0;
+  StartTest(ctx);
+  ASSERT_TRUE(Ticks(30));
+  SelectFulltest(ctx);
+  ASSERT_TRUE(Ticks(60)) << ctx.state.run.AbortText;
+  TestControlModeClick(ctx, ControlModeItem::kManual);
+  ASSERT_TRUE(Ticks(1));
+  for (int step = 0; step < 200 && testing::LastDriveWord(SimLog()) < 400; ++step) {
+    StepLevel(ctx, true);
+    ASSERT_TRUE(Ticks(1)) << ctx.state.run.AbortText;
+  }
+  const int manualWord = testing::LastDriveWord(SimLog());
+  const std::size_t from = SimLog().size();
+  TestRateClick(ctx, GetParam().rate);
+  ASSERT_TRUE(Ticks(5)) << ctx.state.run.AbortText;
+  for (const int word : DriveWordsSince(from)) EXPECT_EQ(word, manualWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ManualDriveInRunTest,
+                         ::testing::Values(ManualSettingCase{"CorrectionRateSlow", 1},
+                                           ManualSettingCase{"CorrectionRateFast", 3}),
+                         testing::CaseName());
+
 // Manual's target (0.1 g) is no level of the test: back in Average or Extremal, the servo takes
 // up the level the test is on, at the drive it had there.
 TEST_F(RandomSettingsInRunTest, LeavingManualTakesUpTheLevelTheTestIsOn) {
