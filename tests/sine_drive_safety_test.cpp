@@ -289,6 +289,51 @@ INSTANTIATE_TEST_SUITE_P(Types, SineOrdinarySweepTest,
                            return std::string(info.param.name);
                          });
 
+// In Manual the drive follows the manual level alone: a hold, a sweep taken up again or a Servo
+// Rate chosen while the sweep runs leaves the amplitude word as the level put it.
+struct ManualSettingChange {
+  const char* name;
+  const char* item;  // the menu item chosen while the sweep runs
+  const char* then;  // a second one, or nullptr
+};
+
+void PrintTo(const ManualSettingChange& change, std::ostream* out) { *out << change.name; }
+
+class SineManualDriveTest : public SineDriveSafetyTest, public ::testing::WithParamInterface<ManualSettingChange> {};
+
+TEST_P(SineManualDriveTest, TheDriveStaysWhereTheLevelPutIt) {
+  const ManualSettingChange& change = GetParam();
+  LaunchOnCard();
+  Trigger("mnuTestControlManual");
+  Ctx().state.run.Frequency = 59;
+  Pass();
+  Trigger("mnuRunServoOn");
+  for (int step = 0; step < 50; ++step) StepLevel(Ctx(), true);
+  Trigger("mnuRunRun");
+  Passes(20);
+  ASSERT_EQ(Ctx().state.run.SweepRunning, 1.0f);
+  const int manualWord = LastAmplitudeWord();
+  ASSERT_GT(manualWord, 20) << "the manual level never reached the card";
+  const std::size_t mark = SimLog().size();
+  Trigger(change.item);
+  Passes(10);
+  if (change.then != nullptr) Trigger(change.then);
+  Passes(10);
+  ASSERT_EQ(Ctx().state.run.ServoRunning, 1.0f) << AbortText(Ctx().state.run.AbortCode);
+  const std::vector<int> words = WordsSince(mark);
+  ASSERT_FALSE(words.empty());
+  for (const int word : words) EXPECT_EQ(word, manualWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SineManualDriveTest,
+                         ::testing::Values(ManualSettingChange{"SweepHold", "mnuRunHold", nullptr},
+                                           ManualSettingChange{"SweepHoldThenRun", "mnuRunHold", "mnuRunRun"},
+                                           ManualSettingChange{"ServoRateSlow", "mnuSweepServoRateSlow", nullptr},
+                                           ManualSettingChange{"ServoRateFast", "mnuSweepServoRateFast", nullptr}),
+                         [](const ::testing::TestParamInfo<ManualSettingChange>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A limit typed past the frequency brings it to the limit at once, so Servo On closes the loop
 // inside the band the operator left, not in the one just excluded.
 TEST_F(SineDriveSafetyTest, ServoOnAfterALimitMovedPastTheFrequencyDrivesInsideTheLimits) {

@@ -12,6 +12,9 @@ namespace {
 constexpr float kReferenceFloor = 0.01f;
 constexpr double kStartCeiling = 100.0;
 constexpr double kLevelHigh = 32767.0;  // what an Integer level can hold
+// Manual's drive scale holds the Normal rate's gain whatever rate is set: the rate sets how
+// fast the automatic modes correct, and in Manual the drive follows the manual level alone.
+constexpr double kManualGain = 0.6;
 
 void HoldReferenceFloor(LevelsAndServo& levels) {
   if (levels.ReferenceGrms < kReferenceFloor) levels.ReferenceGrms = kReferenceFloor;
@@ -82,7 +85,8 @@ void ControlDriveLevel(RandomContext& ctx) {
     StoreLevel(levels, std::min(start, kStartCeiling));
   }
   if (ctx.forms.Checked(kMnuTestControlManual)) {
-    StoreLevel(levels, 20.0 * base * levels.ManualLevel);
+    const auto manualBase = static_cast<float>(16.0 * kManualGain * levels.ReferenceGrms / 500.0);
+    StoreLevel(levels, 20.0 * manualBase * levels.ManualLevel);
   } else {
     CorrectAutomaticLevel(ctx);
   }

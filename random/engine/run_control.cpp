@@ -158,17 +158,25 @@ bool CardsReadyForTest(RandomContext& ctx) {
   return ready != DriveReadiness::kRefused;
 }
 
-// The drive level raised by a quarter of the pretest step it leaves: 32-bit arithmetic, and
-// on the card while a test runs within the attenuator's range, so the word never passes full
-// drive.
-std::int16_t RaisedDriveLevel(const RandomContext& ctx) {
-  const double factor = std::pow(10.0, 0.0125 * ctx.state.levels.PretestDb);
-  const double level = std::nearbyint(factor * ctx.state.levels.DriveLevel);
-  if (!std::isfinite(level)) return ctx.state.levels.DriveLevel;  // no number: no raise
+// The drive level stepped by `db` dB: 32-bit arithmetic, and on the card while a test runs
+// within the attenuator's range, so the word never passes full drive.
+std::int16_t SteppedDriveLevel(const RandomContext& ctx, double db) {
+  const double level = std::nearbyint(std::pow(10.0, db / 20.0) * ctx.state.levels.DriveLevel);
+  if (!std::isfinite(level)) return ctx.state.levels.DriveLevel;  // no number: no step
   if (ctx.Params(kParamInterface) == 1.0f && ctx.state.run.Running == 1.0f) {
     return static_cast<std::int16_t>(std::clamp<double>(level, kLeastDriveLevel, kFullDriveLevel));
   }
   return static_cast<std::int16_t>(std::clamp(level, -32768.0, 32767.0));
+}
+
+// The step up at the switch to the full level: a quarter of the pretest step in dB.
+double FullLevelRaiseDb(const RandomContext& ctx) { return ctx.state.levels.PretestDb / 4.0; }
+
+// True when the control measured since the averages were last cleared stands so far below the
+// full level that the raise cannot lift it above the level the servo demands there. With
+// nothing measured (just after a start or a PRE-) the drive may still stand anywhere.
+bool RaiseStaysBelowFullLevel(const RandomContext& ctx, float measured, double demandedFull) {
+  return measured > 0.0f && measured * std::pow(10.0, FullLevelRaiseDb(ctx) / 20.0) <= demandedFull;
 }
 
 // Runs one end-of-test step; a failure gets the standard Retry/Cancel box, and the test's end
@@ -307,9 +315,16 @@ void ReturnTimeHeldForBox(RandomContext& ctx) {
 void SelectPretest(RandomContext& ctx) {
   LevelsAndServo& levels = ctx.state.levels;
   MarkPair(ctx, "mnuRunPretest", "mnuRunFulltest", "cmdPreTest", "cmdFullTest");
+  const bool leavingFull = ctx.state.run.FullTestFlag == 1.0f;
   ctx.state.run.FullTestFlag = 0;
   levels.PretestDb = ctx.Params(kParamPretestDb);
   SetLevelTarget(ctx);
+  if (!leavingFull) return;
+  // The drive comes down by the pretest step at once, and the averages of the full level go:
+  // the automatic switch back reads only what the pretest measured, which would otherwise find
+  // the full level's averages above the pretest target at the next pass.
+  levels.DriveLevel = SteppedDriveLevel(ctx, -levels.PretestDb);
+  ClearAverages(ctx);
 }
 
 void SetLevelTarget(RandomContext& ctx) {
@@ -330,6 +345,7 @@ void SelectFulltest(RandomContext& ctx) {
     if (s.run.EqualizeFlag == 1.0f) EqualizeDriveSpectrum(ctx);
   }
   bool switching = false;
+  const float measured = s.levels.ControlRms;  // before the averages are cleared
   if ((s.spectra.AverageCounts(1) < 2 || s.run.FullTestFlag == 0.0f) &&
       !ctx.forms.Checked(kMnuTestControlFDR)) {
     // The test time counts from the switch to the full level. Already at the full level (few
@@ -346,8 +362,13 @@ void SelectFulltest(RandomContext& ctx) {
   // The drive steps up only with the target it leads to: once per switch from the pretest.
   // A Fulltest that leaves the target where it was (at the full level already, or under Field
   // Data Replication, whose target stays at the pretest) would otherwise raise the drive at
-  // each press, or at each servo pass of the automatic switch, above the level demanded.
-  if (switching) s.levels.DriveLevel = RaisedDriveLevel(ctx);
+  // each press, or at each servo pass of the automatic switch, above the level demanded. And
+  // only a drive measured at the pretest is raised: one still on its way down from the full
+  // level, or left high by Manual, would be lifted above the full level.
+  const double demandedFull = static_cast<double>(s.levels.LevelFactor) * s.levels.TargetRms;
+  if (switching && RaiseStaysBelowFullLevel(ctx, measured, demandedFull)) {
+    s.levels.DriveLevel = SteppedDriveLevel(ctx, FullLevelRaiseDb(ctx));
+  }
 }
 
 void StartEqualizing(RandomContext& ctx) {

@@ -23,7 +23,8 @@ void PauseTest(RandomContext& ctx);
 // settle (as a start); refused as a start is on cards not set up, nothing while the card's
 // input is not armed.
 void RestartTest(RandomContext& ctx);
-// Sets the pretest up with the Pretest Level as it stands now.
+// Sets the pretest up with the Pretest Level as it stands now. Leaving the full level, the
+// drive comes down by the pretest step and the averages are cleared.
 void SelectPretest(RandomContext& ctx);
 // The control RMS demanded at the level the test is on (pretest or full), from the pretest
 // level it was set up with.
@@ -32,7 +33,7 @@ void SetLevelTarget(RandomContext& ctx);
 // setting, which the next start takes.
 float PretestDbInForce(const RandomContext& ctx);
 // The full level; the drive steps up by a quarter of the pretest step only when this leaves
-// the pretest.
+// the pretest and the control measured there keeps the raised drive below the full level.
 void SelectFulltest(RandomContext& ctx);
 void StartEqualizing(RandomContext& ctx);
 void HoldEqualization(RandomContext& ctx);

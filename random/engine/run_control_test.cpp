@@ -182,6 +182,7 @@ TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDriveOnce) {
   StartTest(ctx);
   HoldEqualization(ctx);
   ctx.state.levels.DriveLevel = 100;
+  ctx.state.levels.ControlRms = ctx.state.levels.TargetRms;  // measured at the pretest
   clock.SetSecondsSinceMidnight(1500);
   SelectFulltest(ctx);
   EXPECT_EQ(run.FullTestFlag, 1.0f);
@@ -198,12 +199,15 @@ TEST_F(RunControlTest, FulltestSwitchesOnceAndStepsTheDriveOnce) {
   EXPECT_EQ(ctx.state.levels.DriveLevel, 119);
   EXPECT_EQ(testClock.RorSweepStart, 1600.0f);
 
-  SelectPretest(ctx);
+  SelectPretest(ctx);  // the drive comes down by the pretest step, the averages go
+  EXPECT_EQ(ctx.state.levels.DriveLevel, 60);
+  EXPECT_EQ(ctx.state.spectra.AverageCounts(1), 0.0f);
+  ctx.state.levels.ControlRms = ctx.state.levels.TargetRms;
   forms.SetChecked("mnuTestControlFDR", true);
   SelectFulltest(ctx);
   EXPECT_EQ(run.FullTestFlag, 0.0f);
   EXPECT_TRUE(forms.Checked("mnuRunFulltest"));
-  EXPECT_EQ(ctx.state.levels.DriveLevel, 119);
+  EXPECT_EQ(ctx.state.levels.DriveLevel, 60);
 }
 
 TEST_F(RunControlTest, FulltestDriveStepStaysWithinTheAttenuatorOnTheCard) {
@@ -211,17 +215,20 @@ TEST_F(RunControlTest, FulltestDriveStepStaysWithinTheAttenuatorOnTheCard) {
   run.Running = 1;
   run.EqualizeFlag = 0;
   ctx.Params(kParamPretestDb) = 400;  // 10^5 per step
-  SelectPretest(ctx);
-  ctx.state.levels.DriveLevel = 900;
+  // The pretest set up with `level` on the card and its control measured on target.
+  auto atPretest = [&](std::int16_t level) {
+    SelectPretest(ctx);
+    ctx.state.levels.DriveLevel = level;
+    ctx.state.levels.ControlRms = ctx.state.levels.TargetRms;
+  };
+  atPretest(900);
   SelectFulltest(ctx);
   EXPECT_EQ(ctx.state.levels.DriveLevel, 1000);
-  SelectPretest(ctx);
-  ctx.state.levels.DriveLevel = 0;
+  atPretest(0);
   SelectFulltest(ctx);
   EXPECT_EQ(ctx.state.levels.DriveLevel, 2);
-  SelectPretest(ctx);
   run.Running = 0;  // not driving: only kept within an Integer, no overflow error
-  ctx.state.levels.DriveLevel = 900;
+  atPretest(900);
   EXPECT_NO_THROW(SelectFulltest(ctx));
   EXPECT_EQ(ctx.state.levels.DriveLevel, 32767);
 }

@@ -96,6 +96,31 @@ TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The delay prompts name the bound they keep: 5 is taken, below it the box says so in the
+// prompt's own words.
+TEST_F(SettingsMenusTest, DelayPromptsSayTheBoundTheyKeep) {
+  struct Item {
+    void (*click)(RandomContext&);
+    int param;
+  };
+  for (const Item item : {Item{TestAbortDelayClick, 24}, Item{TestSpectralDelayClick, 36}}) {
+    dialogs.messages.clear();
+    dialogs.inputBoxes.clear();
+    ctx.Params(item.param) = 10;
+    dialogs.QueueInput("4.99");
+    item.click(ctx);
+    EXPECT_EQ(ctx.Params(item.param), 10.0f);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, " The Number must be 5.0 or greater.");
+    dialogs.QueueInput("5");
+    item.click(ctx);
+    EXPECT_EQ(ctx.Params(item.param), 5.0f);
+    ASSERT_EQ(dialogs.inputBoxes.size(), 2u);
+    EXPECT_NE(dialogs.inputBoxes[0].prompt.find(" 5.0 or greater"), std::string::npos) << dialogs.inputBoxes[0].prompt;
+    EXPECT_EQ(dialogs.inputBoxes[0].prompt.find("greater than"), std::string::npos) << dialogs.inputBoxes[0].prompt;
+  }
+}
+
 TEST_F(SettingsMenusTest, CurrentSourceClickRewritesAllSixteenAndArmsTheSettlingTimer) {
   for (int k = 0; k < 16; ++k) forms.SetChecked("mnuInputsCurrent(" + std::to_string(k) + ")", true);
   InputsCurrentClick(ctx, 2);

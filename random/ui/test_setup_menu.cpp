@@ -125,7 +125,7 @@ void TestAbortLimitsClick(RandomContext& ctx) {
 
 void TestAbortDelayClick(RandomContext& ctx) {
   PromptSetting(ctx.dialogs,
-                {"Enter the abort time delay in seconds greater than 5.0", "Abort Time Delay",
+                {"Enter the abort time delay in seconds, 5.0 or greater", "Abort Time Delay",
                  NumberBounds::AtLeast(5.0), kFiveSeconds},
                 ctx.Params(kParamAbortDelay));
 }
@@ -138,7 +138,7 @@ void TestSpectralEnableClick(RandomContext& ctx, int bit) {
 
 void TestSpectralDelayClick(RandomContext& ctx) {
   PromptSetting(ctx.dialogs,
-                {"Enter the spectral line warning delay in seconds greater than 5.0; the "
+                {"Enter the spectral line warning delay in seconds, 5.0 or greater; the "
                  "spectral line abort delay is twice the warning delay",
                  "Spectral Checking Delay", NumberBounds::AtLeast(5.0), kFiveSeconds},
                 ctx.Params(kParamSpectralWarningDelay));

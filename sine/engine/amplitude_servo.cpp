@@ -10,6 +10,10 @@ namespace qor8 {
 namespace {
 
 constexpr float kDemoShares[8] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
+// Manual's drive per g of level: the step of the Medium rate while sweeping above 20 Hz, with no
+// control value (speed 2 x 18), whatever the rate, the frequency or a hold: in Manual the drive
+// follows the level alone.
+constexpr float kManualDrivePerG = 0.001f * (1.0f + 0.033f * 36.0f);
 
 void ReadResponses(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
@@ -102,8 +106,11 @@ void CorrectDrive(SineContext& ctx, bool correct) {
     if (err < 0.03f) speed *= 0.33f;
     if (err < 0.01f) speed *= 0.1f;
     s.ServoSpeed = speed;
-    if (ctx.Params(kSineControlMode) == 1.0f) s.DriveLevel = 0.001f * s.ReferenceLevel;
-    s.DriveLevel = s.DriveLevel * (1.0f + 0.033f * s.ServoSpeed * s.ControlError);
+    if (ctx.Params(kSineControlMode) == 1.0f) {
+      s.DriveLevel = kManualDrivePerG * s.ReferenceLevel;
+    } else {
+      s.DriveLevel = s.DriveLevel * (1.0f + 0.033f * s.ServoSpeed * s.ControlError);
+    }
   }
   if (ctx.state.run.DemoMode == 1.0f) s.DriveLevel = 0.001f * s.ReferenceLevel;
   s.DriveLevel = std::clamp(s.DriveLevel, 0.0001f, 1.0f);

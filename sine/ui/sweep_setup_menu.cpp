@@ -188,7 +188,7 @@ void SweepDwellFrequencyClick(SineContext& ctx, int k) {
 void SweepDwellTimeClick(SineContext& ctx, int k) {
   PromptSetting(ctx.dialogs,
                 {DwellPrompt("Enter Dwell Point #", k, " Time Duration in seconds"), "Dwell Duration Setup",
-                 NumberBounds::AtLeast(0.01), RefusalBox{"The Number must be greater than 0.01 seconds", kOutOfBounds}},
+                 NumberBounds::AtLeast(0.01), RefusalBox{"The Number must be 0.01 seconds or greater", kOutOfBounds}},
                 ctx.state.profile.BreakpointKind(101 + k));
 }
 
