@@ -16,12 +16,23 @@ constexpr int kLinesBeforeTones = kProfileRows + 5;
 // The items of a row: the setting, the five numbers, the comment.
 constexpr std::size_t kRowItems = 7;
 
+// Whether an item holds no number (a word, "-", "nan"); one out of range holds one.
+bool HoldsNoNumber(const std::string& item) {
+  try {
+    return std::isnan(SeqReader::NumberOf(item).value);
+  } catch (const RunTimeError&) {
+    return false;
+  }
+}
+
 std::string ItemCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " item" : " items"); }
 
 // One read of a record, line by line as the layout places the items: the file, the view it
 // reads into and what it found. The first line that does not hold its items where the layout
 // puts them stops the read with the reason (every later item would be read one place off).
 struct RecordRead {
+  RecordRead(SeqReader& in, const ProfileRecordView& view, Step& step) : in(in), view(view), step(step) {}
+
   SeqReader& in;
   const ProfileRecordView& view;
   Step& step;
@@ -173,9 +184,21 @@ struct RecordRead {
     }
   }
 
+  // An item of the older layout as read: where it lies, what the layout calls it, and whether a
+  // text is due there (a comment, the title, model or serial).
+  struct Placed {
+    SeqReader::LineItem item;
+    std::string where;
+    bool textDue = false;
+  };
+  // The last two items read, the last one second.
+  std::optional<Placed> before, last;
+  // The row whose line ended in a comma where its comment was due (its comment taken empty).
+  int commaEndedRow = 0;
+
   // One item of the older layout, wherever it lies (a line end and a comma separate alike);
   // `where` names it. A text whose closing quote is not on its line refuses the file.
-  std::optional<SeqReader::LineItem> Item(const std::string& where) {
+  std::optional<SeqReader::LineItem> Item(const std::string& where, bool textDue = false) {
     if (Stopped()) return std::nullopt;
     if (!HasData()) {
       Refuse("the file ends before " + where + ".");
@@ -187,7 +210,38 @@ struct RecordRead {
       Refuse("line " + std::to_string(item.line) + " (" + where + ") holds a text whose closing quote never comes.");
       return std::nullopt;
     }
+    before = std::move(last);
+    last = Placed{item, where, textDue};
     return item;
+  }
+
+  std::string QuotedLine(const SeqReader::LineItem& item) const {
+    return "(\"" + ItemAsQuoted(in.LineText({item.begin})) + "\")";
+  }
+
+  // A text written without quotes where the last item read shares its line with the one before
+  // it: the text before it holds a comma (read as two items, every item after it one place on),
+  // or, where a text is due at the last item, that text stands behind another item of its line.
+  // An item in quotes, or one that begins a line, is never such a part.
+  void RefuseUnquotedTextOnASharedLine() {
+    if (!before || last->item.quoted || before->item.line != last->item.line) return;
+    if (before->textDue && !before->item.quoted) {
+      Refuse("line " + std::to_string(before->item.line) + " (" + before->where + ") holds a text with a comma " +
+             "written without quotes " + QuotedLine(before->item) + ": read as two texts, every text after it " +
+             "would stand one place on.");
+    } else if (last->textDue) {
+      Refuse("line " + std::to_string(last->item.line) + " (" + last->where + ") holds a text without quotes " +
+             "behind another item of its line " + QuotedLine(last->item) + ": a text is read whole only on a " +
+             "line of its own or in quotes.");
+    }
+  }
+
+  // The row before `row` ended its line in a comma where its comment was due, and a text
+  // follows: its comment wrapped onto the next line, which read on would stand one place on.
+  void RefuseWrappedComment(int row, const SeqReader::LineItem& text) {
+    Refuse("row " + std::to_string(row) + " ends its line in a comma where its comment is due, and line " +
+           std::to_string(text.line) + " begins with a text " + QuotedLine(text) + ": a comment on the line " +
+           "after its row is not read as its row's; read on, every item after it would stand one place on.");
   }
 
   // A row of the older layout: its seven items in one read, wherever they lie. A text where the
@@ -196,10 +250,11 @@ struct RecordRead {
     const std::string name = "row " + std::to_string(row);
     const auto setting = Item(name);
     if (!setting) return;
-    if (setting->quoted && std::isnan(SeqReader::NumberOf(setting->text).value)) {
-      Refuse(NoNumberReason({name + ", item 1", setting->text}));
-      return;
-    }
+    const bool wordy = (setting->quoted || !setting->text.empty()) && HoldsNoNumber(setting->text);
+    if (wordy) RefuseUnquotedTextOnASharedLine();
+    if (wordy && commaEndedRow == row - 1 && row > 1) RefuseWrappedComment(row - 1, *setting);
+    if (setting->quoted && wordy) Refuse(NoNumberReason({name + ", item 1", setting->text}));
+    if (Stopped()) return;
     Setting(row, setting->text);
     bool commaEndsLine = false;
     for (std::size_t c = 0; c < view.columns.size() && !Stopped(); ++c) {
@@ -214,10 +269,11 @@ struct RecordRead {
     // nothing, as a row a line holds it. Read on, the next row's setting would stand there.
     if (commaEndsLine) {
       view.comments(row).clear();
+      commaEndedRow = row;
       report.rowsRead = row;
       return;
     }
-    const auto comment = Item(name + ", item 7");
+    const auto comment = Item(name + ", item 7", true);
     if (!comment) return;
     // The older program quoted every comment: a number here is the row's last number, one place
     // on behind an item too many (a decimal comma, "0,5", makes two numbers of one).
@@ -232,48 +288,42 @@ struct RecordRead {
 
   // The title, model and serial of the older layout, each while the file has data left; the
   // program that wrote these files wrote all three, so a file that ends before one is said. A
-  // number where the title is due is a row beyond the 64th: a profile of the present layout. An
-  // item after the serial means the texts hold more items than three (a text with a comma written
-  // without quotes reads as two, and every text after it one place on): the file is refused,
-  // naming the line of the text so written, or else the line of the item after the serial.
+  // number where the title is due is a row beyond the 64th: a profile of the present layout. The
+  // texts are taken only when they stand where the layout puts them: a text written without
+  // quotes that shares its line with another item refuses the file, naming its line, whatever
+  // follows (a text with a comma so written reads as two, and every text after it one place on),
+  // and so does an item after the serial.
   void LegacyTexts() {
     static constexpr const char* kNames[] = {"the test title", "the accelerometer model",
                                              "the accelerometer serial number"};
     std::string* texts[] = {&view.TestTitle, &view.AccelModel, &view.AccelSerial};
-    std::vector<SeqReader::LineItem> read;
-    for (int k = 0; k < 3; ++k) {
-      if (Stopped()) return;
-      if (!HasData()) {
-        EndsAfter(k == 0 ? "row 64" : kNames[k - 1], std::vector<std::string>(kNames + k, kNames + 3));
-        return;
-      }
-      const auto item = Item(kNames[k]);
+    std::vector<std::string> read;
+    std::optional<SeqReader::LineItem> first;
+    for (int k = 0; k < 3 && !Stopped() && HasData(); ++k) {
+      const auto item = Item(kNames[k], true);
       if (!item) return;
-      if (k == 0 && !item->quoted && IsNumericText(item->text)) {
+      RefuseUnquotedTextOnASharedLine();
+      if (k == 0 && !Stopped() && !item->quoted && IsNumericText(item->text)) {
         Refuse("line " + std::to_string(item->line) + " (" + kNames[k] + ") holds a number where a text is due (\"" +
                ItemAsQuoted(item->text) + "\").");
-        return;
       }
-      *texts[k] = item->text;
-      read.push_back(*item);
+      if (k == 0) first = item;
+      read.push_back(item->text);
     }
-    if (Stopped() || !HasData()) return;
-    const auto after = Item("the item after the accelerometer serial number");
-    if (!after) return;
-    read.push_back(*after);
-    const auto quotedLine = [&](const SeqReader::LineItem& item) {
-      return "(\"" + ItemAsQuoted(in.LineText({item.begin})) + "\")";
-    };
-    for (int k = 0; k < 3; ++k) {
-      if (!read[k].quoted && read[k + 1].line == read[k].line) {
-        Refuse("line " + std::to_string(read[k].line) + " (" + kNames[k] + ") holds a text with a comma written " +
-               "without quotes " + quotedLine(read[k]) + ": read as two texts, every text after it would stand " +
-               "one place on.");
-        return;
-      }
+    if (Stopped()) return;
+    if (read.size() < 3) {
+      EndsAfter(read.empty() ? "row 64" : kNames[read.size() - 1],
+                std::vector<std::string>(kNames + read.size(), kNames + 3));
+    } else if (HasData()) {
+      const auto after = Item("the item after the accelerometer serial number");
+      if (!after) return;
+      RefuseUnquotedTextOnASharedLine();
+      if (commaEndedRow == kLegacyProfileRows) RefuseWrappedComment(kLegacyProfileRows, *first);
+      Refuse("line " + std::to_string(after->line) + " holds an item after the accelerometer serial number " +
+             QuotedLine(*after) + ": the texts after row 64 hold more items than the title, model and serial.");
+      return;
     }
-    Refuse("line " + std::to_string(after->line) + " holds an item after the accelerometer serial number " +
-           quotedLine(*after) + ": the texts after row 64 hold more items than the title, model and serial.");
+    for (std::size_t k = 0; k < read.size(); ++k) *texts[k] = read[k];
   }
 };
 
@@ -292,7 +342,7 @@ void WriteToneTable(SeqWriter& out, const ToneCells& table, Step& step) {
 }  // namespace
 
 ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
-  RecordRead read{in, view, step, {}};
+  RecordRead read(in, view, step);
   read.Rows();
   read.Texts({&view.TestTitle, &view.AccelModel, &view.AccelSerial, &view.SubTitle1, &view.SubTitle2},
              kProfileRows + 1);
@@ -308,7 +358,7 @@ ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view
 }
 
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step) {
-  RecordRead read{in, view, step, {}};
+  RecordRead read(in, view, step);
   for (int row = 1; row <= kLegacyProfileRows && !read.Stopped(); ++row) read.LegacyRow(row);
   read.LegacyTexts();
   return read.report;

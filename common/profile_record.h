@@ -121,10 +121,11 @@ ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view
 // Reads the older layout as a stream of items (a line end and a comma separate alike, so a row
 // may stand over several lines): the 64 rows must all be there, then the title, model and
 // serial, each only while the file has data left (said in `endsEarly` when the file ends first).
-// A row whose line ends in a comma where its comment is due has an empty comment. An item after
-// the serial refuses the file: the texts hold more items than three, as a text with a comma
-// written without quotes makes ("RUN 5, TABLE A" reads as two); the refusal names the line of
-// such a text, or else the line of the item after the serial.
+// A row whose line ends in a comma where its comment is due has an empty comment; a text after
+// it (its comment wrapped onto the next line) refuses the file, naming that row. A text written
+// without quotes that shares its line with another item refuses the file, naming its line,
+// whatever follows: a text with a comma so written ("RUN 5, TABLE A") reads as two, every text
+// after it one place on. So does an item after the serial.
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Writes a profile, one guarded statement a line. A line is checked before any of its items

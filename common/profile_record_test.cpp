@@ -298,6 +298,29 @@ TEST_F(ProfileRecordTest, AFileNotAsItsLayoutIsRefusedAtItsFirstDamagedPlace) {
       {"title left open, no tables", false, false, lineAs(201, "\"TITLE, A"), "line 201 (the test title) holds a text whose closing quote never comes."},
       {"legacy comment left open", true, false, lineAs(9, "10.5,2.625,4.125,5.625,7.125,8.625,\"row 9"), "line 9 (row 9, item 7) holds a text whose closing quote never comes."},
       {"legacy title left open", true, false, lineAs(65, "\"TITLE, A"), "line 65 (the test title) holds a text whose closing quote never comes."},
+      {"legacy quoted setting out of range", true, false, item(3, 1, "\"1E400\""), "row 3, item 1 holds a number out of range (\"1E400\")."},
+      {"legacy comment with a comma unquoted", true, false, lineAs(9, "10.5,2.625,4.125,5.625,7.125,8.625,row 9, with a comma"),
+       "line 9 (row 9, item 7) holds a text with a comma written without quotes (\"10.5,2.625,4.125,5.625,7.125,8.625,row 9...\"): "
+       "read as two texts, every text after it would stand one place on."},
+      {"legacy last comment with a comma unquoted, no serial", true, false,
+       [&](const std::string& text) {
+         const std::string damaged = lineAs(64, "65.5,9.5,11,12.5,14,15.5,row 64, with a comma")(text);
+         return damaged.substr(0, LineStart(damaged, 67));
+       },
+       "line 64 (row 64, item 7) holds a text with a comma written without quotes (\"65.5,9.5,11,12.5,14,15.5,row 64, with a ...\"): "
+       "read as two texts, every text after it would stand one place on."},
+      {"legacy comment wrapped", true, false, lineAs(9, "10.5,2.625,4.125,5.625,7.125,8.625,\r\n\"row 9, with a comma\""),
+       "row 9 ends its line in a comma where its comment is due, and line 10 begins with a text (\"\"row 9, with a "
+       "comma\"\"): a comment on the line after its row is not read as its row's; read on, every item after it would "
+       "stand one place on."},
+      {"legacy comment wrapped unquoted", true, false, lineAs(9, "10.5,2.625,4.125,5.625,7.125,8.625,\r\nrow 9 note"),
+       "row 9 ends its line in a comma where its comment is due, and line 10 begins with a text (\"row 9 note\"): a "
+       "comment on the line after its row is not read as its row's; read on, every item after it would stand one place "
+       "on."},
+      {"legacy last comment wrapped", true, false, lineAs(64, "65.5,9.5,11,12.5,14,15.5,\r\n\"row 64\""),
+       "row 64 ends its line in a comma where its comment is due, and line 65 begins with a text (\"\"row 64\"\"): a "
+       "comment on the line after its row is not read as its row's; read on, every item after it would stand one place "
+       "on."},
       {"title of two items", false, true,
        [](const std::string& text) { return text.substr(0, LineStart(text, 201)) + "\"a\",\"b\"" + text.substr(LineStart(text, 202) - 2); }, "line 201 (the test title) holds 2 items where 1 is due (\"\"a\",\"b\"\")."},
       {"empty line in random-on-random", false, true, emptyLineAt(210), "line 210 (random-on-random tone 1, field 4) is an empty line."},

@@ -28,6 +28,10 @@ bool StartsWithNumber(std::string_view item) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The end-of-file byte DOS editors and copies put after a text file's last line.
+constexpr char kEndOfFile = '\x1A';
+// What may follow a file's last item: blanks, line ends and end-of-file bytes.
+constexpr const char* kTrailing = " \t\r\n\x1A";
 
 bool IsSpaceOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
@@ -182,9 +186,12 @@ void SeqReader::Open(const std::string& path, std::size_t maxBytes) {
 
 void SeqReader::Rewind() {
   pos_ = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  const auto last = text_.find_last_not_of(" \t\r\n");
+  const auto last = text_.find_last_not_of(kTrailing);
   dataEnd_ = last == std::string::npos ? 0 : last + 1;
+  textEnd_ = std::min(text_.find(kEndOfFile, dataEnd_), text_.size());
 }
+
+std::string_view SeqReader::Data() const { return std::string_view(text_).substr(0, textEnd_); }
 
 void SeqReader::Start(std::string text) {
   text_ = std::move(text);
@@ -198,6 +205,7 @@ void SeqReader::Close() {
   text_.clear();  // its space stays for the next Open
   pos_ = 0;
   dataEnd_ = 0;
+  textEnd_ = 0;
 }
 
 bool SeqReader::HasData() const {
@@ -211,7 +219,7 @@ std::string SeqReader::NextItem(bool& quoted) {
 }
 
 std::string SeqReader::ItemAt(std::size_t& pos, bool& quoted) const {
-  const std::string_view text = text_;
+  const std::string_view text = Data();
   pos = SkippedToItem(text, pos);
   if (pos >= text.size()) Raise(kErrPastEnd);
   std::size_t separator = 0;
@@ -243,7 +251,7 @@ std::string_view UpToLineEnd(std::string_view text, std::size_t pos) {
 
 SeqReader::Line SeqReader::ReadLine() {
   if (!open_) Raise(kErrBadFileName);
-  const std::string_view text = text_;
+  const std::string_view text = Data();
   Line line;
   std::size_t pos = pos_;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
@@ -272,7 +280,7 @@ SeqReader::Line SeqReader::ReadLine() {
 
 SeqReader::LineItem SeqReader::ReadItemWithinLine() {
   if (!open_) Raise(kErrBadFileName);
-  const std::string_view text = text_;
+  const std::string_view text = Data();
   const std::size_t begin = SkippedToItem(text, pos_);
   if (begin >= text.size()) Raise(kErrPastEnd);
   LineItem item;
@@ -306,7 +314,7 @@ SeqReader::ItemSpan SeqReader::SpanAt(std::string_view text, std::size_t begin, 
 
 std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
   if (!open_) Raise(kErrBadFileName);
-  const std::string_view text = text_;
+  const std::string_view text = Data();
   std::vector<ItemSpan> spans;
   std::size_t pos = std::string_view(text_).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   std::size_t counted = 0;  // the line ends before here are counted in `line`
@@ -325,7 +333,7 @@ std::vector<SeqReader::ItemSpan> SeqReader::ItemSpans(std::size_t count) const {
 }
 
 std::string SeqReader::LineText(const ItemSpan& span) const {
-  const std::string_view text = text_;
+  const std::string_view text = Data();
   const auto before = text.find_last_of("\r\n", span.begin);
   std::size_t start = before == std::string_view::npos ? 0 : before + 1;
   if (start == 0 && text.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
@@ -381,7 +389,7 @@ void SeqReader::RequireNumberData(int items) const {
 
 bool SeqReader::HoldsNumberData(int items) const {
   if (!open_) Raise(kErrBadFileName);
-  if (text_.find('\0', pos_) != std::string::npos) return false;
+  if (Data().find('\0', pos_) != std::string_view::npos) return false;
   std::size_t probe = pos_;
   for (int i = 0; i < items && probe < dataEnd_; ++i) {
     bool quoted = false;

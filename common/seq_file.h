@@ -38,7 +38,9 @@ inline constexpr std::size_t kLongestItem = 32767;
 // - An item longer than kLongestItem characters is cut to them and the rest of it skipped, so a
 //   file from elsewhere cannot hand a megabyte title to the windows.
 // - Reading when no item is left raises 62 "Input past end of file".
-// - A UTF-8 byte-order mark at the start of the file is skipped.
+// - A UTF-8 byte-order mark at the start of the file is skipped, and so is a DOS end-of-file
+//   byte (0x1A) with nothing after it but blanks, line ends and more such bytes: the file ends
+//   before it.
 // The whole file is read into memory when opened (the files are small), so the reader holds
 // no file handle after the open.
 class SeqReader {
@@ -140,8 +142,10 @@ class SeqReader {
   // The line `span` begins on as the file holds it, without its line end and the blanks around
   // it: what a box quotes of a damaged line.
   std::string LineText(const ItemSpan& span) const;
-  // The whole text as opened, a byte-order mark included.
+  // The whole text as opened, a byte-order mark and an end-of-file byte included.
   const std::string& Text() const { return text_; }
+  // The text the reads see: Text() up to a DOS end-of-file byte at its end.
+  std::string_view Data() const;
 
  private:
   // The next raw item; `quoted` tells whether it was quoted.
@@ -164,7 +168,8 @@ class SeqReader {
   std::string path_;
   std::string text_;
   std::size_t pos_ = 0;
-  std::size_t dataEnd_ = 0;  // just past the last character that is no blank or line end
+  std::size_t dataEnd_ = 0;  // just past the last character that is no blank, line end or end-of-file byte
+  std::size_t textEnd_ = 0;  // where Data() ends
   bool open_ = false;
 };
 

@@ -179,6 +179,34 @@ TEST(SeqReaderTest, ALeadingByteOrderMarkIsSkipped) {
   EXPECT_EQ(r.ReadText(), "\xEF\xBB\xBFx");  // only at the start of the file
 }
 
+// A DOS end-of-file byte (0x1A) after the last item ends the file, whatever reads it: item by
+// item, a line at a time, within a line, or by spans; one with data after it is a character.
+TEST(SeqReaderTest, AnEndOfFileByteAtTheEndIsNoData) {
+  for (const char* text : {"1,\"a\"\r\nb\r\n\x1A", "1,\"a\"\r\nb\x1A", "1,\"a\"\r\nb \x1A\x1A\r\n", "1,\"a\"\r\nb\r\n\x1A\r\n"}) {
+    auto items = SeqReader::FromText(text);
+    EXPECT_EQ(items.ReadSingle(), 1.0f);
+    EXPECT_EQ(items.ReadText(), "a");
+    EXPECT_EQ(items.ReadText(), "b") << text;
+    EXPECT_FALSE(items.HasData()) << text;
+    auto lines = SeqReader::FromText(text);
+    lines.ReadLine();
+    EXPECT_EQ(lines.ReadLine().items, std::vector<std::string>{"b"}) << text;
+    EXPECT_FALSE(lines.HasData()) << text;
+    auto within = SeqReader::FromText(text);
+    within.ReadItemWithinLine();
+    within.ReadItemWithinLine();
+    EXPECT_EQ(within.ReadItemWithinLine().text, "b") << text;
+    EXPECT_FALSE(within.HasData()) << text;
+    const auto spans = SeqReader::FromText(text).ItemSpans(9);
+    ASSERT_EQ(spans.size(), 3u) << text;
+    EXPECT_EQ(spans[2].end - spans[2].begin, 1u) << text;
+  }
+  auto inside = SeqReader::FromText("a\x1A" "b\r\n\x1A\r\nc");
+  EXPECT_EQ(inside.ReadText(), "a\x1A" "b");
+  EXPECT_EQ(inside.ReadText(), "\x1A");
+  EXPECT_EQ(inside.ReadText(), "c");
+}
+
 // An item longer than an input box holds is cut to kLongestItem characters (never inside a
 // character) and the rest of it skipped; the items after it read as before. Megabytes of
 // blanks after the last item are no data.

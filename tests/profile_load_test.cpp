@@ -498,6 +498,19 @@ const std::vector<Qor4TextLayout>& Qor4TextLayouts() {
       {"ATextAfterTheSerial", "\"RUN 5\"\r\n\"MODEL A\"\r\n\"SERIAL B\"\r\n\"MORE\"\r\n", nullptr, nullptr, nullptr,
        "line 68 holds an item after the accelerometer serial number (\"\"MORE\"\"): the texts after row 64 hold more "
        "items than the title, model and serial."},
+      // A text with a comma written without quotes is refused whatever follows it: read on, the
+      // file would load with every text one place on, or end early after a text it does not hold.
+      {"TitleWithACommaUnquotedNoSerial", "RUN 5, TABLE A\r\nMODEL A\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(65, "the test title", "RUN 5, TABLE A")},
+      {"TitleWithACommaUnquotedAlone", "RUN 5, TABLE A\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(65, "the test title", "RUN 5, TABLE A")},
+      {"ModelUnquotedBehindTheTitle", "\"RUN 5\", TABLE A\r\n\"SERIAL B\"\r\n", nullptr, nullptr, nullptr,
+       "line 65 (the accelerometer model) holds a text without quotes behind another item of its line (\"\"RUN 5\", "
+       "TABLE A\"): a text is read whole only on a line of its own or in quotes."},
+      // A DOS end-of-file byte ends the file.
+      {"AnEndOfFileByteAfterTheLastLine", "\"RUN 5\"\r\n\"MODEL A\"\r\n\"SERIAL B\"\r\n\x1A", "RUN 5", "MODEL A",
+       "SERIAL B"},
+      {"AnEndOfFileByteAfterAnUnquotedSerial", "RUN 5\r\nMODEL A\r\nSERIAL B\x1A", "RUN 5", "MODEL A", "SERIAL B"},
   };
   return layouts;
 }

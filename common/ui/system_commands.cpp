@@ -11,7 +11,7 @@
 namespace qor8 {
 
 void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, float& setting,
-                              std::string& DecimalSeparator) {
+                              std::string& DecimalSeparator, const char* reversedNote) {
   CheckOnly(forms, {"mnuSystemSepsEnglish", "mnuSystemSepsReversed"},
             reversed ? "mnuSystemSepsReversed" : "mnuSystemSepsEnglish");
   const float code = reversed ? 1.0f : 0.0f;
@@ -19,11 +19,7 @@ void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, flo
     setting = code;
     DecimalSeparator = reversed ? "," : ".";
   }
-  if (reversed) {
-    dialogs.MessageBox(
-        " Numbers may be displayed differently depending on Windows Regional Settings",
-        " Information", Buttons::Ok, Icon::None);
-  }
+  if (reversed) dialogs.MessageBox(reversedNote, " Information", Buttons::Ok, Icon::None);
 }
 
 void ManualStepsCommand(Dialogs& dialogs, float& step) {

@@ -15,10 +15,19 @@
 
 namespace qor8 {
 
+// What Reversed changes in a program, said in its box: in Qor8Tam and Qor8Mok nothing shown, in
+// Qor8Jov the level scale of the status panel. Files keep the point whatever the setting.
+inline constexpr const char* kSeparatorsShowNoComma =
+    " Numbers are shown with a decimal point whatever this setting; profiles, reports and data files always "
+    "keep the point.";
+inline constexpr const char* kSeparatorsShowCommaOnLevelScale =
+    " The level scale of the status panel shows its decimals with a comma; every other number, and every "
+    "profile, report and data file, keeps the decimal point.";
+
 // Checks its own item; the setting and `DecimalSeparator` follow when they differ; Reversed
-// then shows the regional-settings note.
+// then shows `reversedNote`, what the program does with it.
 void NumericSeparatorsCommand(Forms& forms, Dialogs& dialogs, bool reversed, float& setting,
-                              std::string& DecimalSeparator);
+                              std::string& DecimalSeparator, const char* reversedNote);
 
 // The prompt proposes 0.1 for a step of 0; a number above 0 is stored, nothing else changes it.
 void ManualStepsCommand(Dialogs& dialogs, float& step);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/open_boards.h"
+#include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/inputs_menu.h"
 #include "random/ui/profile_setup_menu.h"
@@ -279,6 +280,17 @@ TEST_F(SettingsMenusTest, CloseWritesPortBOnBothCardsEvenWhenTheSourceRegisterFa
                                         [](const auto& box) { return box.title == "Error!"; });
   EXPECT_EQ(boardBoxes, 1) << "the failed write is reported once";
   EXPECT_EQ(ctx.board.BoardHandle, ctx.board.MasterHandle);
+}
+
+// Reversed separators change nothing this program shows or writes, and its box says so.
+TEST_F(SettingsMenusTest, ReversedSeparatorsSayWhatTheyChange) {
+  SystemSepsClick(ctx, true);
+  EXPECT_TRUE(forms.Checked("mnuSystemSepsReversed"));
+  EXPECT_EQ(ctx.Params(kParamNumericSeparators), 1.0f);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            " Numbers are shown with a decimal point whatever this setting; profiles, reports and data files always "
+            "keep the point.");
 }
 
 TEST_F(SettingsMenusTest, TitleIsCutToSixtyFiveCharacters) {

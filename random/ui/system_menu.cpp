@@ -89,7 +89,7 @@ void SystemUnitsClick(RandomContext& ctx, int units) {
 
 void SystemSepsClick(RandomContext& ctx, bool reversed) {
   NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(kParamNumericSeparators),
-                           ctx.state.profile.DecimalSeparator);
+                           ctx.state.profile.DecimalSeparator, kSeparatorsShowNoComma);
 }
 
 void SystemManualStepsClick(RandomContext& ctx) {

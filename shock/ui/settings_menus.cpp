@@ -124,7 +124,7 @@ void SystemUnitsClick(ShockContext& ctx, int units) {
 
 void SystemSepsClick(ShockContext& ctx, bool reversed) {
   NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62),
-                           ctx.state.run.DecimalSeparator);
+                           ctx.state.run.DecimalSeparator, kSeparatorsShowNoComma);
 }
 
 void SystemManualStepsClick(ShockContext& ctx) { ManualStepsCommand(ctx.dialogs, ctx.Params(29)); }

@@ -38,52 +38,70 @@ bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsWholeNumber(std::string_view text) {
+std::string_view WithoutSign(std::string_view text) {
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-  return IsDigits(text);
+  return text;
+}
+
+bool IsWholeNumber(std::string_view text) { return IsDigits(WithoutSign(text)); }
+
+// The digits after a decimal comma: a run of digits, then its exponent if any ("5", "5E-3").
+bool IsFractionDigits(std::string_view text) {
+  const std::size_t exponent = std::min(text.find_first_of("Ee"), text.size());
+  return IsDigits(text.substr(0, exponent)) &&
+         (exponent == text.size() || IsDigits(WithoutSign(text.substr(exponent + 1))));
 }
 
 // A comma with no blank on either side between item `k` of `line` and the one before it.
 bool BareCommaBefore(const WaveshapeLine& line, std::size_t k) { return line.items[k].separator == ","; }
 
 // Item `k` of `line` and the one before it as one number written with a decimal comma would
-// give them: a whole number and a run of digits joined by a bare comma ("0,5").
-bool JoinsDigitRuns(const WaveshapeLine& line, std::size_t k) {
-  return BareCommaBefore(line, k) && IsWholeNumber(line.items[k - 1].written) && IsDigits(line.items[k].written);
+// give them: a whole number and the digits after the comma joined by a bare comma ("0,5",
+// "1,5E-3"). Two numbers each with its point ("-0.5,-0.48"), or a sign after the comma, are
+// two values.
+bool CanBeOneNumber(const WaveshapeLine& line, std::size_t k) {
+  return BareCommaBefore(line, k) && IsWholeNumber(line.items[k - 1].written) &&
+         IsFractionDigits(line.items[k].written);
 }
 
 // Where a waveshape's layout shows a decimal comma. A line's count of values tells nothing by
 // itself (a file may be wrapped at a width, or hold any count a line); what the separators are
 // does. Where values are separated by bare commas, a decimal comma cannot be told from them.
 struct CommaLayout {
-  // Every line holds one value but a few that hold two joined by a bare comma: those are one
-  // number each ("0,5", "1,5E-3").
+  // Bare commas join only items that can be one number, and are fewer than the separators that
+  // hold a blank or are line ends: such a comma is a decimal comma. Where the bare commas are the
+  // more, or one joins two items that cannot be one number, they separate the file's values.
+  bool decimalComma = false;
+  // Every line holds one value but a few that hold two joined by a bare comma.
   bool oneValueLines = false;
-  // Every other separator holds a blank or is a line end: a bare comma between two runs of
-  // digits is a decimal comma. Where such commas are the more, they separate whole numbers.
-  bool bareCommaIsDecimal = false;
 };
 
 CommaLayout CommaLayoutOf(const std::vector<WaveshapeLine>& lines) {
   std::size_t oneValue = 0, twoJoined = 0, otherLines = 0;
-  std::size_t digitJoins = 0, otherBareCommas = 0, blanksOrLineEnds = lines.empty() ? 0 : lines.size() - 1;
+  std::size_t joins = 0, otherBareCommas = 0, blanksOrLineEnds = lines.empty() ? 0 : lines.size() - 1;
   for (const WaveshapeLine& line : lines) {
     const std::size_t held = line.items.size();
     ++(held == 1 ? oneValue : held == 2 && BareCommaBefore(line, 1) ? twoJoined : otherLines);
     for (std::size_t k = 1; k < held; ++k) {
-      ++(JoinsDigitRuns(line, k) ? digitJoins : BareCommaBefore(line, k) ? otherBareCommas : blanksOrLineEnds);
+      ++(CanBeOneNumber(line, k) ? joins : BareCommaBefore(line, k) ? otherBareCommas : blanksOrLineEnds);
     }
   }
-  return {otherLines == 0 && twoJoined < oneValue, otherBareCommas == 0 && digitJoins < blanksOrLineEnds};
+  return {otherBareCommas == 0 && joins < blanksOrLineEnds, otherLines == 0 && twoJoined < oneValue};
 }
 
 // Why item `k` of `line` and the item before it are one number written with a decimal comma.
-std::string DecimalCommaReason(const WaveshapeLine& line, std::size_t k) {
+std::string DecimalCommaReason(const WaveshapeLine& line, std::size_t k, bool oneValueLines) {
+  if (oneValueLines) return MoreThanOneValueReason(line.number, std::string(line.text));
   const std::string digits(line.items[k].written);
+  std::string second = digits;
+  try {
+    second = GeneralText(ParseWaveshapeValue(digits));
+  } catch (const RunTimeError&) {  // beyond a Single: said as written
+  }
   return "line " + std::to_string(line.number) + " holds \"" +
          ItemAsQuoted(std::string(line.items[k - 1].written) + "," + digits) +
          "\", a number written with a decimal comma by its look: read as two values, the second is " +
-         ItemAsQuoted(digits) + " times the test level.";
+         ItemAsQuoted(second) + " times the test level.";
 }
 
 }  // namespace
@@ -96,7 +114,9 @@ std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& stag
     const WaveshapeLine& line = lines[n];
     for (std::size_t k = 0; k < line.items.size(); ++k, ++i) {
       // The item after the 1024th counts only as the rest of a number split by a decimal comma.
-      if (k > 0 && commas.bareCommaIsDecimal && JoinsDigitRuns(line, k)) return DecimalCommaReason(line, k);
+      if (k > 0 && commas.decimalComma && CanBeOneNumber(line, k)) {
+        return DecimalCommaReason(line, k, commas.oneValueLines);
+      }
       if (i == kWaveshapeValues) break;
       const MissingNumber value{"value " + std::to_string(i + 1), std::string(line.items[k].text)};
       if (!IsNumericText(value.written)) return NoNumberReason(value);
@@ -104,10 +124,6 @@ std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& stag
         staging(i) = ParseWaveshapeValue(value.written);
       } catch (const RunTimeError&) {  // 6: beyond a Single, or not 0 but too small for one
         return OutOfRangeReason(value);
-      }
-      // Named once its first value is taken, so an empty or wordy first value is named as such.
-      if (k == 0 && commas.oneValueLines && line.items.size() > 1) {
-        return MoreThanOneValueReason(line.number, std::string(line.text));
       }
     }
   }
@@ -134,7 +150,7 @@ void ShockShapeCustomClick(ShockContext& ctx) {
     return;
   }
   PulseArray staging = ctx.state.tables.CustomWaveshape;
-  if (const auto refusal = ReadWaveshape(reader.Text(), staging)) {
+  if (const auto refusal = ReadWaveshape(reader.Data(), staging)) {
     ShowNotLoaded(ctx.dialogs, NotLoadedText(chosen.fileName, *refusal, kKeptText), kOpenTitle);
     return;
   }

@@ -27,11 +27,12 @@ inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pul
 // Reads values 0 to 1023 of a waveshape file's `text` into `staging`. Returns why the file is not
 // a waveshape to load, if it is not, naming the value or line at fault: one that holds no number
 // (empty, a word, "nan"), one out of the single range, a number written with a decimal comma where
-// the layout shows it (in a file of one value a line, a line of two values joined by a bare
-// comma: "0,5", "1,5E-3"; in a file whose other separators hold a blank or are line ends, a bare
-// comma between a whole number and a run of digits, the 1024th value's too), a file that ends
-// before the 1024th value, or values that are all 0. How many values a line holds refuses
-// nothing by itself, and a file whose values are separated by bare commas reads as written.
+// the layout shows it (a whole number and the digits after the comma joined by a bare comma,
+// "0,5", "1,5E-3", the 1024th value's too, in a file whose other separators hold a blank or are
+// line ends), a file that ends before the 1024th value, or values that are all 0. How many values
+// a line holds refuses nothing by itself; a pair that cannot be one number ("-0.5,-0.48", "1,-1")
+// is two values, and where such a pair or the most separators are bare commas, the file's values
+// are separated by bare commas and read as written.
 // Nothing after the 1024th value is read. What `staging` then holds is not to be used.
 std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging);
 

@@ -66,7 +66,8 @@ TEST_F(WaveshapeTest, EveryLayoutGivesTheSameTable) {
         std::pair{"ten, a text after.dat", Values(1024, 10) + "\"the end\", x\r\n"},
         std::pair{"all on one line.dat", Values(1024, 1024)},
         std::pair{"all on one line, comma blank.dat", Values(1024, 1024, ", ")},
-        std::pair{"longer.dat", Values(2000, 3)}}) {
+        std::pair{"longer.dat", Values(2000, 3)},
+        std::pair{"ten, an end-of-file byte after the last value.dat", Values(1024, 10).substr(0, Values(1024, 10).size() - 2) + "\x1A"}}) {
     Write(name, text);
     for (int i = 0; i < 1024; ++i) ctx.state.tables.CustomWaveshape(i) = -1;
     Open(name);
@@ -123,7 +124,7 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
              "the second is 999507 times the test level."},
         Case{"ten, comma on the short last line", WithValue(1022, "1,022345", 10, " "),
              "line 103 holds \"1,022345\", a number written with a decimal comma by its look: read as two values, "
-             "the second is 022345 times the test level."}}) {
+             "the second is 22345 times the test level."}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
     ctx.state.run.EqualizedFlag = 1;
@@ -225,6 +226,12 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
            Case{"comma blank, the 1024th value 0,5", WithValue(1023, "0,5", 1024, ", "),
                 "line 1 holds \"0,5\", " + decimal + "5 times the test level."},
            Case{"one a line, 1,5E-3", WithValue(700, "1,5E-3", 1), "line 701 holds more than one value (\"1,5E-3\")."},
+           // Only a pair that can be one number written with a decimal comma is refused: two
+           // numbers each with its point, or a sign after the comma, are two values.
+           Case{"one a line, two values with their points", WithValue(500, "-0.5000,-0.4800", 1), ""},
+           Case{"whole numbers in lines of one and two", Counted(wholeNumbers, {2, 1, 1}), ""},
+           Case{"comma blank, one line, 1,5E-3", WithValue(500, "1,5E-3", 1024, ", "),
+                "line 1 holds \"1,5E-3\", " + decimal + "0.005 times the test level."},
        }) {
     Write(c.name, c.text);
     dialogs.messages.clear();

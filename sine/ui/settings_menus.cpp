@@ -175,7 +175,8 @@ void SystemAddressClick(SineContext& ctx, bool slave) {
 }
 
 void SystemSeparatorsClick(SineContext& ctx, bool reversed) {
-  NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62), ctx.state.run.DecimalSeparator);
+  NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62), ctx.state.run.DecimalSeparator,
+                           kSeparatorsShowCommaOnLevelScale);
 }
 
 void SystemManualStepsClick(SineContext& ctx) { ManualStepsCommand(ctx.dialogs, ctx.Params(29)); }
