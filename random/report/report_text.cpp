@@ -4,6 +4,7 @@
 
 #include "common/checked.h"
 #include "random/display/plot_annotation.h"
+#include "random/engine/random_settings.h"
 #include "random/report/report_page.h"
 
 namespace qor8 {
@@ -49,23 +50,22 @@ void StatusGrid(RandomContext& ctx, PageTextWriter& out) {
   }
 }
 
-const std::string& AxisLabel(const RandomContext& ctx, double index) {
-  return ctx.state.display.AxisLabelTable(CInt(index));
-}
-
 // y of a height given in decades above the bottom edge: 0.69 - 0.6 h / D.
 double DecadeY(const RandomContext& ctx, double decadesUp) {
   return 0.69 - CheckedDivide(0.6 * decadesUp, ctx.state.display.PlotDecades);
 }
 
-// Decade labels from the lowest decade (just above the bottom edge) to the highest.
+// Decade labels from the lowest decade (just above the bottom edge) to the highest: the
+// labels of the screen's strip, by the same rule (Metric densities two decades higher).
 void DecadeLabels(RandomContext& ctx, PageTextWriter& out) {
   const int decades = ctx.state.display.PlotDecades;
   for (int i = 0; i <= decades; ++i) {
+    const auto index = DecadeLabelIndex(i, ctx.Params(kParamYAxisBottom), ctx.Params(kParamUnits));
+    if (!index) continue;
     out.Text([&](double& x, double& y) {
       x = 0.11;
       y = DecadeY(ctx, i);
-      return AxisLabel(ctx, 5 - ctx.Params(54) + i);
+      return ctx.state.display.AxisLabelTable(*index);
     });
   }
 }
