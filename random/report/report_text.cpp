@@ -70,6 +70,10 @@ void DecadeLabels(RandomContext& ctx, PageTextWriter& out) {
   }
 }
 
+// The amplitude unit stands far enough left that its longest text ("M^2/S^3") ends before the
+// plot box (0.15 W).
+constexpr double kUnitX = 0.08;
+
 // The colour key of the channel curves, the axis title, the unit and the average marker.
 void AxisKey(RandomContext& ctx, PageTextWriter& out) {
   const int d = ctx.state.display.PlotDecades;
@@ -84,7 +88,7 @@ void AxisKey(RandomContext& ctx, PageTextWriter& out) {
   const KeyRow rows[] = {
       {11, 0.1, d - 0.33, 12, true},       {12, 0.1, d - 0.67, 13, true},
       {13, 0.1, 1 - 0.33, 4, true},        {14, 0.1, 1 - 0.67, 9, true},
-      {15, 0.11, half + 0.67, -1, false},  {17, 0.1, half + 0.33, -1, false},
+      {15, 0.11, half + 0.67, -1, false},  {17, kUnitX, half + 0.33, -1, false},
       {16, 0.09, half - 0.5, 2, false},
   };
   for (const KeyRow& row : rows) {

@@ -114,6 +114,28 @@ INSTANTIATE_TEST_SUITE_P(
         DecadeLabelCase{"EnglishOneDecade", 0, 3, 0, {"10-2", "0.1"}}),
     testing::CaseName());
 
+// On a letter page, every text left of the plot box (the decade labels, the key, "ASD", the
+// unit, the average marker) ends before the box's left edge in every unit system (texts
+// measured by the recording page's fixed-width rule).
+TEST_F(ReportTextTest, AxisTextsEndBeforeThePlotBox) {
+  RecordingSurface letter(15840, 12240);
+  for (const float units : {0.0f, 1.0f, 2.0f}) {
+    ctx.Params(kParamUnits) = units;
+    RandomScreen(ctx).DrawPlotAnnotation();  // the unit and marker texts of these units
+    ctx.state.display.AxisLabelTable(16) = " Ave.-- ";
+    letter.ForgetCalls();
+    PrintReportText(ctx, letter);
+    int left = 0;
+    for (const auto& t : testing::PrintedTexts(letter)) {
+      if (t.x >= 0.15 * 15840 || t.y < 0.08 * 12240 || t.y > 0.7 * 12240) continue;
+      ++left;
+      const std::string ink = t.text.substr(0, t.text.find_last_not_of(' ') + 1);
+      EXPECT_LE(t.x + letter.TextWidth(ink), 0.15 * 15840) << units << ": " << t.text;
+    }
+    EXPECT_EQ(left, 5 + 3 + 4) << units;  // five labels, title, unit, marker, four key entries
+  }
+}
+
 TEST_F(ReportTextTest, LegendRowsKeepTheirPlacesAndFollowTheGroup) {
   forms.SetChecked("mnuViewResponse(0)", false);
   forms.SetChecked("mnuViewResponse(9)", true);
