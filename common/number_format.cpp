@@ -172,6 +172,9 @@ std::string FormatNumber(double value, std::string_view pattern) {
   for (int j = 0; j < fracPlaces; ++j) {
     if (fracDigits[static_cast<std::size_t>(j)] != '0') lastShown = std::max(lastShown, j);
   }
+  // A number always shows a digit: one that would show none (a small value by "###.##")
+  // shows 0 in the units place.
+  if (intDigits.empty() && lastShown < 0) intDigits = "0";
 
   std::string out;
   // Integer digits fill the placeholders from the right; any excess goes in the first one.

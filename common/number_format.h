@@ -12,8 +12,10 @@ namespace qor8 {
 // zeros, no trailing zeros after the point), "0" a digit always shown, the first "." the
 // decimal point (always written, even with no digit after it), anything else copied as it is.
 // The value is rounded to the pattern's last digit place; the integer part is shown whole even
-// when it has more digits than the pattern. A negative value gets a leading "-" unless it
-// shows as zero. Examples: "##.#" of 3.14159 -> "3.1", of 6 -> "6.", "###.00" of 2.5 -> "2.50".
+// when it has more digits than the pattern. A value that would show no digit at all shows 0 in
+// the units place. A negative value gets a leading "-" unless it shows as zero.
+// Examples: "##.#" of 3.14159 -> "3.1", of 6 -> "6.", of 0.04 -> "0.", "###.00" of 2.5 ->
+// "2.50", "###.##" of 0.63 -> ".63".
 // Raises 6 for NaN or infinity.
 std::string FormatNumber(double value, std::string_view pattern);
 

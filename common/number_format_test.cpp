@@ -21,7 +21,7 @@ TEST(FormatNumberTest, DisplayPatterns) {
       {3.14159, "##.#", "3.1"},
       {6, "##.#", "6."},            // the point stays with no digit after it
       {10, "###.#", "10."},         // trailing zero after the point is not significant
-      {0.04, "##.#", "."},          // rounds to zero: no digit is significant
+      {0.04, "##.#", "0."},         // rounds to zero: a 0 stands for it
       {0.63, "###.##", ".63"},      // no zero before the point
       {0.01, "##.####", ".01"},
       {2.5, "###.00", "2.50"},
@@ -36,19 +36,24 @@ TEST(FormatNumberTest, DisplayPatterns) {
       {1500, " #", " 1500"},
       {12345.6, "##.#", "12345.6"},  // the integer part is shown whole
       {123456789.0, "#", "123456789"},
-      {0, "#", ""},
+      {0, "#", "0"},
       {0, "0", "0"},
       {2.5, "0", "3"},              // half away from zero, as displays round
       {-2.5, "0", "-3"},
       {9.96, "##.#", "10."},        // carry into a new integer digit
       {999.96, "###.#", "1000."},
       {-2.5, "##.#", "-2.5"},
-      {-0.01, "##.#", "."},         // shows as zero: no sign
+      {-0.01, "##.#", "0."},        // shows as zero: no sign
       {2.675, "#.##", "2.68"},      // decimal rounding, not of the binary value 2.67499...
       {2.25f, "#.#", "2.3"},
       {0.35f, "#.#", ".4"},         // a Single at its own digits, not 0.3499999940...
       {1.0f / 3.0f, "#.######", ".333333"},
       {24.68, "###.#", "24.7"},
+      {0.001, "###.##", "0."},      // a small value never prints as nothing
+      {0.3, "####", "0"},
+      {0.2, "  ###", "  0"},
+      {0.004, ".##", "0."},
+      {0, "###.00", ".00"},         // zeros the pattern shows are digits enough
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected)

@@ -4,6 +4,7 @@
 
 #include "common/checked.h"
 #include "random/display/plot_annotation.h"
+#include "random/engine/random_settings.h"
 #include "random/report/report_page.h"
 
 namespace qor8 {
@@ -49,26 +50,29 @@ void StatusGrid(RandomContext& ctx, PageTextWriter& out) {
   }
 }
 
-const std::string& AxisLabel(const RandomContext& ctx, double index) {
-  return ctx.state.display.AxisLabelTable(CInt(index));
-}
-
 // y of a height given in decades above the bottom edge: 0.69 - 0.6 h / D.
 double DecadeY(const RandomContext& ctx, double decadesUp) {
   return 0.69 - CheckedDivide(0.6 * decadesUp, ctx.state.display.PlotDecades);
 }
 
-// Decade labels from the lowest decade (just above the bottom edge) to the highest.
+// Decade labels from the lowest decade (just above the bottom edge) to the highest: the
+// labels of the screen's strip, by the same rule (Metric densities two decades higher).
 void DecadeLabels(RandomContext& ctx, PageTextWriter& out) {
   const int decades = ctx.state.display.PlotDecades;
   for (int i = 0; i <= decades; ++i) {
+    const auto index = DecadeLabelIndex(i, ctx.Params(kParamYAxisBottom), ctx.Params(kParamUnits));
+    if (!index) continue;
     out.Text([&](double& x, double& y) {
       x = 0.11;
       y = DecadeY(ctx, i);
-      return AxisLabel(ctx, 5 - ctx.Params(54) + i);
+      return ctx.state.display.AxisLabelTable(*index);
     });
   }
 }
+
+// The amplitude unit stands far enough left that its longest text ("M^2/S^3") ends before the
+// plot box (0.15 W).
+constexpr double kUnitX = 0.08;
 
 // The colour key of the channel curves, the axis title, the unit and the average marker.
 void AxisKey(RandomContext& ctx, PageTextWriter& out) {
@@ -84,7 +88,7 @@ void AxisKey(RandomContext& ctx, PageTextWriter& out) {
   const KeyRow rows[] = {
       {11, 0.1, d - 0.33, 12, true},       {12, 0.1, d - 0.67, 13, true},
       {13, 0.1, 1 - 0.33, 4, true},        {14, 0.1, 1 - 0.67, 9, true},
-      {15, 0.11, half + 0.67, -1, false},  {17, 0.1, half + 0.33, -1, false},
+      {15, 0.11, half + 0.67, -1, false},  {17, kUnitX, half + 0.33, -1, false},
       {16, 0.09, half - 0.5, 2, false},
   };
   for (const KeyRow& row : rows) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/case_names.h"
+#include "common/testing/golden.h"
+#include "common/testing/recorded_calls.h"
+#include "random/display/random_screen.h"
+#include "random/engine/random_settings.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/report/testing/report_test_state.h"
-#include "common/testing/golden.h"
 
 namespace qor8::testing {
 namespace {
@@ -53,6 +57,83 @@ TEST_F(ReportTextTest, AxisTextPositionsForFourDecades) {
                   {"Ch#1", 0.1395}, {"Ch#2", 0.1905}, {"Ch#3", 0.5895}, {"Ch#4", 0.6405},
                   {"ASD", 0.2895}, {"G^2/Hz.", 0.3405}, {" Ave.-- ", 0.465}};
   for (const auto& e : expected) EXPECT_NEAR(YOf(e.text), e.y, 1e-4) << e.text;
+}
+
+struct DecadeLabelCase {
+  const char* name;
+  float units, top, bottom;         // `Params`(22), (52), (54)
+  std::vector<std::string> labels;  // bottom to top, as the screen's strip shows them
+};
+using testing::PrintTo;  // cases print as their names
+
+class PrintedDecadeLabels : public ReportTextTest,
+                            public ::testing::WithParamInterface<DecadeLabelCase> {
+ protected:
+  // The texts at x 0.11 on the heights of the decades (0.69 - 0.6 i / D), bottom to top.
+  std::vector<std::string> PageLabels() const {
+    const int d = ctx.state.display.PlotDecades;
+    std::vector<std::string> labels;
+    for (const auto& t : testing::PrintedTexts(page)) {
+      const double decade = (0.69 - t.y / 10000) * d / 0.6;
+      if (std::abs(t.x - 1100) < 1e-6 && std::abs(decade - std::round(decade)) < 1e-6) {
+        labels.push_back(t.text);
+      }
+    }
+    return labels;
+  }
+};
+
+// The page repeats the labels of the screen's strip in every unit system: the curves stand at
+// the same height on both, so a plateau reads the same number on paper as on the screen.
+TEST_P(PrintedDecadeLabels, RepeatTheScreensStrip) {
+  const DecadeLabelCase& c = GetParam();
+  ctx.Params(kParamUnits) = c.units;
+  ctx.Params(kParamYAxisTop) = c.top;
+  ctx.Params(kParamYAxisBottom) = c.bottom;
+  RandomScreen screen(ctx);
+  screen.DrawPlotGrid();
+  screen.DrawPlotAnnotation();
+  const auto strip = testing::PrintedTexts(forms.formSurface);
+  ASSERT_GE(strip.size(), c.labels.size());
+  for (std::size_t k = 0; k < c.labels.size(); ++k) EXPECT_EQ(strip[k].text, c.labels[k]) << k;
+
+  PrintReportText(ctx, page);
+  EXPECT_EQ(PageLabels(), c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnitsAndDecades, PrintedDecadeLabels,
+    ::testing::Values(
+        DecadeLabelCase{"English", 0, 1, 1, {"10-3", "10-2", "0.1", "1.0", "10"}},
+        DecadeLabelCase{"Metric", 1, 1, 1, {"0.1", "1.0", "10", "100", "1000"}},
+        DecadeLabelCase{"Hybrid", 2, 1, 1, {"10-3", "10-2", "0.1", "1.0", "10"}},
+        // The top beyond the table's labels: the screen shows blanks there, so does the page.
+        DecadeLabelCase{"MetricTopAbove1000", 1, 0, 1, {"0.1", "1.0", "10", "100", "1000", "     "}},
+        DecadeLabelCase{"MetricSevenDecades", 1, 1, 4,
+                        {"10-4", "10-3", "10-2", "0.1", "1.0", "10", "100", "1000"}},
+        DecadeLabelCase{"EnglishOneDecade", 0, 3, 0, {"10-2", "0.1"}}),
+    testing::CaseName());
+
+// On a letter page, every text left of the plot box (the decade labels, the key, "ASD", the
+// unit, the average marker) ends before the box's left edge in every unit system (texts
+// measured by the recording page's fixed-width rule).
+TEST_F(ReportTextTest, AxisTextsEndBeforeThePlotBox) {
+  RecordingSurface letter(15840, 12240);
+  for (const float units : {0.0f, 1.0f, 2.0f}) {
+    ctx.Params(kParamUnits) = units;
+    RandomScreen(ctx).DrawPlotAnnotation();  // the unit and marker texts of these units
+    ctx.state.display.AxisLabelTable(16) = " Ave.-- ";
+    letter.ForgetCalls();
+    PrintReportText(ctx, letter);
+    int left = 0;
+    for (const auto& t : testing::PrintedTexts(letter)) {
+      if (t.x >= 0.15 * 15840 || t.y < 0.08 * 12240 || t.y > 0.7 * 12240) continue;
+      ++left;
+      const std::string ink = t.text.substr(0, t.text.find_last_not_of(' ') + 1);
+      EXPECT_LE(t.x + letter.TextWidth(ink), 0.15 * 15840) << units << ": " << t.text;
+    }
+    EXPECT_EQ(left, 5 + 3 + 4) << units;  // five labels, title, unit, marker, four key entries
+  }
 }
 
 TEST_F(ReportTextTest, LegendRowsKeepTheirPlacesAndFollowTheGroup) {

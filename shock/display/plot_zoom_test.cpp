@@ -36,10 +36,10 @@ TEST_F(ShockScreenTest, CursorCaptionsAtKnownPlaces) {
   struct Case {
     float units, x, y;
     const char* caption;
-  } cases[] = {{0, 3500, 2227.5f, "  Time = 50. Msec. , G = ."},
+  } cases[] = {{0, 3500, 2227.5f, "  Time = 50. Msec. , G = 0."},
                {0, 7000, 0, "  Time = 100. Msec. , G = 25."},
                {1, 700, 0, "  Time = 10. Msec. , Acc = 240.5"},
-               {2, 0, 4455, "  Time = . Msec. , G = -25."}};
+               {2, 0, 4455, "  Time = 0. Msec. , G = -25."}};
   ctx.state.profile.XScale = 1;
   ctx.state.profile.YScale = 0.25f;
   for (const auto& c : cases) {

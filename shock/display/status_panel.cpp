@@ -24,7 +24,6 @@ void SetUnitLabels(ShockContext& ctx) {
   const float units = ctx.Params(kParamUnits);
   const PeakSet& ref = ctx.state.peaks.Reference;
   const PeakSet& resp = ctx.state.peaks.Response;
-  const double m = ctx.state.pulse.MeasuredPeak;
   const double drive = ctx.state.pulse.DriveLevel * kDrivePercent;
   if (units == 0) {
     f.SetCaption("lblDref", NumberCaption(" Dref = ", 2 * ref.Displacement, "####.#", " MILS "));
@@ -43,15 +42,15 @@ void SetUnitLabels(ShockContext& ctx) {
                                    : NumberCaption(" Gref = ", ref.Accel, "###.##", " G-PK "));
     f.SetCaption("lblDisp", NumberCaption(" DISP. = ", resp.Displacement * kMilToMmPeakToPeak, "###.##", " MM   "));
     f.SetCaption("lblVel", NumberCaption(" VEL. = ", resp.Velocity * kIpsToCms, "###.00", " CM/S"));
-    f.SetCaption("lblAccBottom", metric ? NumberCaption(" ACC. = ", m * kGToMs2, "####.##", " M/S^2 ")
-                                        : NumberCaption(" ACC. = ", m, "###.00", " G-PK "));
+    f.SetCaption("lblAccBottom", metric ? NumberCaption(" ACC. = ", resp.Accel * kGToMs2, "####.##", " M/S^2 ")
+                                        : NumberCaption(" ACC. = ", resp.Accel, "###.00", " G-PK "));
     f.SetCaption("lblComp", NumberCaption(" DRIVE = ", drive, "###.0", " %"));
   } else {
     return;
   }
-  f.SetCaption("LblAcc", units == 1   ? FormatNumber(resp.Accel * kGToMs2, "  ###")
-                         : m >= 100 ? FormatNumber(resp.Accel, "  ###")
-                                    : FormatNumber(resp.Accel, "  ##.0"));
+  f.SetCaption("LblAcc", units == 1            ? FormatNumber(resp.Accel * kGToMs2, "  ###")
+                         : resp.Accel >= 100 ? FormatNumber(resp.Accel, "  ###")
+                                             : FormatNumber(resp.Accel, "  ##.0"));
 }
 
 // The level the pulses aim at, in the units the amplitude is set in: the mailbox level (in g)

@@ -21,16 +21,39 @@ TEST_F(ShockScreenTest, PanelCaptionsPerUnits) {
            {"lblAccBottom", " ACC. = 12.35 G-PK  "}, {"lblComp", " DRIVE LEVEL= 100.0 %"},
            {"LblAcc", "  12.3"}, {"lblTestLevel", " LEVEL = 10. G-PK"}}},
       {1, {{"lblDref", " Dref = 1.52 MM    "}, {"lblDisp", " DISP. = .63 MM   "},
-           {"lblAref", " Gref = 98.1 M/S^2 "}, {"lblAccBottom", " ACC. = 117.68 M/S^2 "},
+           {"lblAref", " Gref = 98.1 M/S^2 "}, {"lblAccBottom", " ACC. = 121.07 M/S^2 "},
            {"lblComp", " DRIVE = 100.0 %"}, {"LblAcc", "  121"}, {"lblTestLevel", " LEVEL = 10. M/S^2"}}},
       {2, {{"lblDref", " Dref = 1.5 MM    "}, {"lblVref", " Vref = 50.8 CM/S"},
-           {"lblAref", " Gref = 10. G-PK "}, {"lblAccBottom", " ACC. = 12.00 G-PK "}}},
+           {"lblAref", " Gref = 10. G-PK "}, {"lblAccBottom", " ACC. = 12.35 G-PK "}}},
   };
   for (const auto& c : cases) {
     ctx.Params(kParamUnits) = c.units;
     ctx.Params(kParamAmplitude) = 10;
     screen.UpdateStatusPanel();
     for (const auto& [label, text] : c.captions) EXPECT_EQ(forms.Caption(label), text) << label;
+  }
+}
+
+// The ACC. cell and the large readout show the same peak, the plotted response's, in every unit
+// system; channel 1's raw peak (the servo's measure) differs from it and shows in neither.
+TEST_F(ShockScreenTest, AccelerationCellAndLargeReadoutShowTheResponsePeak) {
+  struct Case {
+    float units, response, measured;
+    const char *cell, *large;
+  } cases[] = {
+      {0, 13.97f, 14.99f, " ACC. = 13.97 G-PK  ", "  14.0"},
+      {1, 13.97f, 14.99f, " ACC. = 137. M/S^2 ", "  137"},
+      {2, 13.97f, 14.99f, " ACC. = 13.97 G-PK ", "  14.0"},
+      {0, 137.0f, 99.0f, " ACC. = 137.00 G-PK  ", "  137"},   // the pattern by the value shown
+      {2, 99.94f, 101.0f, " ACC. = 99.94 G-PK ", "  99.9"},
+  };
+  for (const auto& c : cases) {
+    ctx.Params(kParamUnits) = c.units;
+    ctx.state.peaks.Response.Accel = c.response;
+    ctx.state.pulse.MeasuredPeak = c.measured;
+    screen.UpdateStatusPanel();
+    EXPECT_EQ(forms.Caption("lblAccBottom"), c.cell) << c.units << " " << c.response;
+    EXPECT_EQ(forms.Caption("LblAcc"), c.large) << c.units << " " << c.response;
   }
 }
 

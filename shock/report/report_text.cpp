@@ -45,6 +45,9 @@ struct QuantityTitles {
   float lowest[2];
 };
 constexpr int kTitleColors[3] = {4, 14, 5};
+// The titles stand right of the channel legend (0.155 W to about 0.22 W), which shares their
+// heights.
+constexpr double kTitleX = 0.23;
 constexpr QuantityTitles kEnglishTitles = {
     {"ACCELERATION- G-Peak", "VELOCITY- IPS-Peak", "DISPLACEMENT- MILSp-p (X10)"}, {-80, -100}};
 constexpr QuantityTitles kMetricTitles = {
@@ -87,7 +90,7 @@ class ShockTexts {
     const float yScale = ctx_.state.profile.YScale;
     if (ctx_.forms.Checked(kMnuViewSRS)) {
       Black(0.5, 0.71, " HZ.");
-      Colored(4, 0.175, 0.12, " SHOCK RESPONSE SPECTRUM ");
+      Colored(4, kTitleX, 0.12, " SHOCK RESPONSE SPECTRUM ");
       LowestNumbers(yScale, 20, 0);
       return;
     }
@@ -96,7 +99,7 @@ class ShockTexts {
     out_.Text(0.5, 0.12, [&] { return ctx_.state.plot.PlotTitle; });
     const QuantityTitles* titles = TitlesFor(ctx_.Params(kParamUnits));
     if (!titles) return;
-    for (int n = 0; n < 3; ++n) Colored(kTitleColors[n], 0.175, 0.12 + 0.06 * n, titles->titles[n]);
+    for (int n = 0; n < 3; ++n) Colored(kTitleColors[n], kTitleX, 0.12 + 0.06 * n, titles->titles[n]);
     LowestNumbers(yScale, titles->lowest[0], titles->lowest[1]);
   }
 

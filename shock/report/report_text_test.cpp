@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "common/testing/golden.h"
+#include "common/testing/recorded_calls.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/report/testing/report_fixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(ReportTextTest, TitlesAndLowestNumbersByViewAndUnits) {
     forms.SetChecked(kMnuViewSRS, c.spectrum);
     Print();
     EXPECT_EQ(Printed(c.unit), At(0.5, 0.71, 0, c.unit));
-    EXPECT_EQ(Printed(c.lastTitle), At(0.175, c.spectrum ? 0.12 : 0.24, c.titleColor, c.lastTitle));
+    EXPECT_EQ(Printed(c.lastTitle), At(0.23, c.spectrum ? 0.12 : 0.24, c.titleColor, c.lastTitle));
     EXPECT_TRUE(Has(At(0.1, 0.63, c.titleColor, c.numbers[0])));
     EXPECT_TRUE(Has(At(0.1, 0.69, c.titleColor, c.numbers[1])));
     EXPECT_EQ(Printed(ctx.state.plot.PlotTitle).empty(), c.spectrum);
@@ -103,6 +104,46 @@ TEST_F(ReportTextTest, LegendByChannelGroupAndMonochrome) {
   Print();
   for (const auto& c : PageCalls("PRINT ")) {
     EXPECT_NE(c.find(ColorText(PaletteColor(0))), std::string::npos) << c;
+  }
+}
+
+// With every channel's legend row printed, no text of the page stands over another, in any
+// view or unit system (texts measured by the recording page's fixed-width rule).
+TEST_F(ReportTextTest, NoTextPrintsOverAnother) {
+  std::vector<std::string> all;
+  for (int k = 0; k < 16; ++k) all.push_back(ItemName("mnuViewResponse", k));
+  for (const auto& item : all) forms.SetChecked(item, true);
+  const struct {
+    float units;
+    bool spectrum;
+  } cases[] = {{0, false}, {1, false}, {2, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.units << " " << c.spectrum);
+    ctx.Params(kParamUnits) = c.units;
+    forms.SetChecked(kMnuViewSRS, c.spectrum);
+    Print();
+    struct Ink {
+      double left, right, top, bottom;
+      std::string text;
+    };
+    std::vector<Ink> inks;
+    for (const auto& t : PrintedTexts(printer.page)) {
+      const auto first = t.text.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const auto last = t.text.find_last_not_of(' ');
+      const auto& page = printer.page;
+      inks.push_back({t.x + page.TextWidth(t.text.substr(0, first)),
+                      t.x + page.TextWidth(t.text.substr(0, last + 1)), t.y, t.y + page.TextHeight(t.text),
+                      t.text});
+    }
+    for (std::size_t i = 0; i < inks.size(); ++i) {
+      for (std::size_t j = i + 1; j < inks.size(); ++j) {
+        const Ink& a = inks[i];
+        const Ink& b = inks[j];
+        const bool over = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        EXPECT_FALSE(over) << "\"" << a.text << "\" and \"" << b.text << "\"";
+      }
+    }
   }
 }
 

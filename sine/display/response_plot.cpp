@@ -78,19 +78,15 @@ void SineScreen::RedrawResponseCurves() {
   if (last < 1) return;
   const SineMapping m = MappingFor(plot_, state_, ctx_.Params(kSineYZoom));
   // The pens of every stored point first, then each curve drawn whole: the same segments as
-  // point by point, in far fewer strokes of the picture.
-  track_[0] = state_.Pens;
-  // The first segment starts at the first profile frequency, or at the first point when that
-  // frequency has no place on the axis.
-  const float firstBreakpoint = ctx_.state.profile.BreakpointFreq(1);
-  const float start = firstBreakpoint > 0 ? firstBreakpoint : h.At(1, 1);
-  track_[0].PenX = static_cast<float>(m.X(start));
+  // point by point, in far fewer strokes of the picture. The curves begin at the first stored
+  // point: nothing joins them to a frequency the test never measured.
   bool average = false;
   for (int i = 1; i <= last; ++i) {
     MovePens(StoredPoint(i), false, m);
     average = average || averageDrawn_;
     track_[static_cast<std::size_t>(i)] = state_.Pens;
   }
+  track_[0] = track_[1];
   DrawCurves(std::span(track_).first(static_cast<std::size_t>(last) + 1), average);
 }
 

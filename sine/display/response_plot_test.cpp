@@ -294,7 +294,7 @@ class RedrawTest : public ResponsePlotTest {
   }
 };
 
-TEST_F(RedrawTest, RefreshPlotReplaysTheRecordFromTheFirstProfileFrequency) {
+TEST_F(RedrawTest, RefreshPlotReplaysTheRecordFromItsFirstPoint) {
   RecordSweep(5);
   ASSERT_EQ(history().StoredPointCount, 6);
   const PenPositions live = screen.State().Pens;
@@ -314,17 +314,17 @@ TEST_F(RedrawTest, RefreshPlotReplaysTheRecordFromTheFirstProfileFrequency) {
   // Transfer: channel 1 over 5 x the stored drive of the last point.
   EXPECT_FLOAT_EQ(screen.State().TransferRatio, history().At(5, 2) / (5 * history().At(5, 10)));
 
-  // The first segment of each line runs from the first profile frequency (5 Hz, the first
-  // stored point being 7.5 Hz) and rises from the bottom edge for channels 1-4.
+  // The curves begin at the first stored point (7.5 Hz): no segment rises from the bottom
+  // edge at the first profile frequency (5 Hz), which the record does not hold.
   const double x5 = Mapping().X(5);
   int fromFirst = 0;
   for (const auto& line : testing::LinesOf(plot)) {
     fromFirst += std::abs(line.x1 - x5) < 0.01 && line.y1 == kPlotH && line.color != "#FFFFFF";
   }
-  EXPECT_EQ(fromFirst, 4 + 2);  // channels 1-4, average and drive
+  EXPECT_EQ(fromFirst, 0);
 }
 
-TEST_F(RedrawTest, OneStoredPointIsOneSegmentAndNoneIsNoRedraw) {
+TEST_F(RedrawTest, OneStoredPointIsOneDotAndNoneIsNoRedraw) {
   RecordSweep(1);
   ASSERT_EQ(history().StoredPointCount, 2);  // point 1 at 7.5 Hz
   Mark("mnuViewResponse", 0);
@@ -332,7 +332,7 @@ TEST_F(RedrawTest, OneStoredPointIsOneSegmentAndNoneIsNoRedraw) {
     float firstBreakpoint;
     std::int16_t count;
     double startHz;  // 0: no segment
-  } cases[] = {{5, 2, 5}, {0, 2, 7.5}, {5, 1, 0}};
+  } cases[] = {{5, 2, 7.5}, {0, 2, 7.5}, {5, 1, 0}};
   for (const Case& c : cases) {
     ctx.state.profile.BreakpointFreq(1) = c.firstBreakpoint;
     ctx.state.history.StoredPointCount = c.count;

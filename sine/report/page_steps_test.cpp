@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "common/testing/recorded_calls.h"
@@ -145,23 +146,65 @@ TEST_F(PageStepsTest, CurvesOfTheCheckedChannelsUpToTheLastStoredPoint) {
   PrintResponsePlot(ctx, display, page);
   EXPECT_EQ(page.Calls().front(), "DRAWWIDTH 2");
   EXPECT_EQ(page.Calls().back(), "DRAWWIDTH 1");
-  // Channel 1 in lines, channel 5 in dots, channel 9 in lines: 19 points each.
-  EXPECT_EQ(Lines(ColorText(PaletteColor(12))), 2 * 19);
-  EXPECT_EQ(Count("POINT") - 3, 19);  // and three start dots
+  // Channel 1 in lines, channel 5 in dots, channel 9 in lines: 19 points each, a line
+  // curve's first one a dot in its colour.
+  EXPECT_EQ(Lines(ColorText(PaletteColor(12))), 2 * 18);
+  EXPECT_EQ(Count("POINT"), 19 + 2);
   const double x500 = CurvePointX(10000, display.PlotXScale, 500);
   for (const RecordedLine& l : LinesOf(page)) EXPECT_NE(l.x2, x500);  // the earlier test's point
   const std::string start = page.Calls()[1];
   EXPECT_EQ(start.rfind("POINT", 0), 0u);
-  EXPECT_NE(start.find(ColorText(PaletteColor(5))), std::string::npos) << start;
+  EXPECT_NE(start.find(ColorText(PaletteColor(12))), std::string::npos) << start;
 
   page.ForgetCalls();
   ctx.Params(109) = 1;  // channels 1-8 only
   PrintResponsePlot(ctx, display, page);
-  EXPECT_EQ(Lines(ColorText(PaletteColor(12))), 19);
+  EXPECT_EQ(Lines(ColorText(PaletteColor(12))), 18);
   ctx.state.run.PrintColorMode = 1;
   page.ForgetCalls();
   PrintResponsePlot(ctx, display, page);
-  EXPECT_EQ(Lines(kBlack), 19);
+  EXPECT_EQ(Lines(kBlack), 18);
+}
+
+// A sweep begun above the first profile frequency: every line curve begins at the first point
+// the test measured, none reaches back to the profile's start.
+TEST_F(PageStepsTest, LineCurvesBeginAtTheFirstSweptPoint) {
+  struct Case {
+    const char* curve;
+    std::function<void()> choose;
+  } const cases[] = {
+      {"channel 1", [&] { view.SetChecked("mnuViewResponse(0)", true); }},
+      {"channel 9", [&] { view.SetChecked("mnuViewResponse(8)", true); }},
+      {"average",
+       [&] {
+         ctx.Params(55) = 1;
+         view.SetChecked("mnuViewAveResponse(0)", true);
+       }},
+      {"drive", [&] { view.SetChecked("mnuViewDrive", true); }},
+      {"transfer",
+       [&] {
+         ctx.Params(56) = 1;
+         view.SetChecked("mnuViewTransferOut(0)", true);
+         view.SetChecked("mnuViewTransferIn(9)", true);
+       }},
+  };
+  StoreSweep(10);  // from 10 Hz
+  ctx.state.profile.BreakpointFreq(1) = 5;
+  const float firstX = CurvePointX(10000, display.PlotXScale, 10);
+  for (const Case& c : cases) {
+    for (const char* item : {"mnuViewResponse(0)", "mnuViewResponse(8)", "mnuViewAveResponse(0)",
+                             "mnuViewDrive", "mnuViewTransferOut(0)", "mnuViewTransferIn(9)"}) {
+      view.SetChecked(item, false);
+    }
+    ctx.Params(55) = ctx.Params(56) = 0;
+    c.choose();
+    page.ForgetCalls();
+    PrintResponsePlot(ctx, display, page);
+    const auto lines = LinesOf(page);
+    ASSERT_EQ(lines.size(), 9u) << c.curve;
+    EXPECT_FLOAT_EQ(static_cast<float>(lines.front().x1), firstX) << c.curve;
+    for (const RecordedLine& l : lines) EXPECT_GE(static_cast<float>(l.x1), firstX) << c.curve;
+  }
 }
 
 TEST_F(PageStepsTest, DerivedCurvesTakeTheirColours) {
@@ -174,8 +217,8 @@ TEST_F(PageStepsTest, DerivedCurvesTakeTheirColours) {
   view.SetChecked("mnuViewTransferOut(0)", true);
   view.SetChecked("mnuViewTransferIn(9)", true);
   PrintResponsePlot(ctx, display, page);
-  EXPECT_EQ(Lines(ColorText(PaletteColor(10))), 2 * 10);  // average and transfer
-  EXPECT_EQ(Lines(ColorText(PaletteColor(14))), 10);
+  EXPECT_EQ(Lines(ColorText(PaletteColor(10))), 2 * 9);  // average and transfer
+  EXPECT_EQ(Lines(ColorText(PaletteColor(14))), 9);
   EXPECT_FLOAT_EQ(display.TransferRatio, 1);  // channel 1 over the reference, both 1 g
 }
 
@@ -183,12 +226,12 @@ TEST_F(PageStepsTest, CancelInTheCurvesEndsThemAtWidth2) {
   StoreSweep(10);
   view.SetChecked("mnuViewResponse(0)", true);
   view.SetChecked("mnuViewResponse(1)", true);
-  ctx.state.profile.BreakpointFreq(1) = 0;  // no logarithm for the start dot
+  RecordingSurface wide{40000, 8000};  // beyond 16 bits: the first curve's page size overflows
   dialogs.QueueAnswer(Answer::Cancel);
-  PrintResponsePlot(ctx, display, page);
+  PrintResponsePlot(ctx, display, wide);
   EXPECT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(Count("LINE"), 0);
-  EXPECT_EQ(page.DrawWidth(), 2);
+  EXPECT_EQ(CountCalls(wide, "LINE"), 0);
+  EXPECT_EQ(wide.DrawWidth(), 2);
 }
 
 TEST_F(PageStepsTest, TextsAtTheirPlacesAndTheLegendInItsColours) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "common/testing/golden.h"
@@ -95,7 +96,10 @@ TEST_F(SineReportTest, OrientationFailureRetryOrCancel) {
 }
 
 TEST_F(SineReportTest, CancelInsideOneStepStillEndsThePageWithTheOtherSteps) {
-  ctx.state.profile.BreakpointFreq(1) = 0;  // no logarithm for the curves' start dots
+  // Only the transfer curve, whose first ratio holds no number: its logarithm fails there.
+  for (const char* item : {"mnuViewResponse(0)", "mnuViewResponse(4)", "mnuViewDrive"}) view.SetChecked(item, false);
+  ctx.Params(55) = 0;
+  ctx.state.history.At(1, 2) = std::numeric_limits<float>::quiet_NaN();
   dialogs.QueueAnswer(Answer::Cancel);
   report.PrintReport();
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -107,19 +111,11 @@ TEST_F(SineReportTest, CancelInsideOneStepStillEndsThePageWithTheOtherSteps) {
   EXPECT_EQ(Count("PRINT"), std::count_if(texts.begin(), texts.end(), [](const PageText& t) { return t.printed; }));
 }
 
-TEST_F(SineReportTest, TwoPrintsInARowSaveTenAndCarryTheTextColour) {
-  printer.page.SetForeColor(PaletteColor(5));
+TEST_F(SineReportTest, TwoPrintsInARowSaveTen) {
   report.PrintReport();
-  const std::string magenta = ColorText(PaletteColor(5));
-  auto startDot = [&] {
-    const auto& calls = printer.page.Calls();
-    return *std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("POINT", 0) == 0; });
-  };
-  EXPECT_NE(startDot().find(magenta), std::string::npos);  // the printer's colour before any page
   printer.page.ForgetCalls();
   report.PrintReport();
   EXPECT_FLOAT_EQ(ctx.state.run.SavedPrinterFontSize, 10);
-  EXPECT_NE(startDot().find("#000000"), std::string::npos);  // the colour the texts left
   EXPECT_EQ(printer.jobs, (std::vector<std::string>{"LANDSCAPE", "ENDDOC", "LANDSCAPE", "ENDDOC"}));
 }
 

@@ -98,11 +98,14 @@ void Legend(const SineContext& ctx, TextList& out) {
       out.LegendRow(row.fy, row.color, row.text, ctx.forms.Checked(ItemName("mnuViewResponse", c - 1)));
     }
   };
+  const bool upperGroup = group == 0 || group == 2;
   if (group == 0 || group == 1) channels(1, 8);
-  if (group == 0 || group == 2) channels(9, 16);
-  out.LegendRow(0.36, 10, "Ave.---", ctx.Params(kSineAverageMask) > 0);
-  out.LegendRow(0.39, 14, "Drive---", ctx.forms.Checked("mnuViewDrive"));
-  out.LegendRow(0.42, 10, "Trans---", ctx.Params(kSineTransferOutput) > 0);
+  if (upperGroup) channels(9, 16);
+  // The derived rows follow the last channel row the group can print, never over one.
+  const double first = upperGroup ? 0.60 : 0.36;
+  out.LegendRow(first, 10, "Ave.---", ctx.Params(kSineAverageMask) > 0);
+  out.LegendRow(first + 0.03, 14, "Drive---", ctx.forms.Checked("mnuViewDrive"));
+  out.LegendRow(first + 0.06, 10, "Trans---", ctx.Params(kSineTransferOutput) > 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "sine/engine/sine_settings.h"
@@ -101,22 +102,39 @@ TEST_F(ReportTextsTest, LegendRowsByChannelGroupCheckMarksAndColourMode) {
 
   ctx.state.run.PrintColorMode = 2;
   EXPECT_EQ(ColorAt(0.15), 13);
-  EXPECT_EQ(ColorAt(0.39), 14);
+  EXPECT_EQ(ColorAt(0.63), 14);
 
-  ctx.Params(109) = 1;  // channels 1-8: the derived rows follow channel 8
-  EXPECT_EQ(At(0.155, 0.36), "Ave.---");
-  EXPECT_EQ(At(0.155, 0.39), "Drive---");
+  ctx.Params(109) = 1;  // channels 1-8
   EXPECT_EQ(At(0.155, 0.27), "<unprinted>");
-
-  ctx.Params(109) = 2;  // channels 9-16: no row of 1-8; the derived rows print over 9-11
+  ctx.Params(109) = 2;  // channels 9-16: no row of 1-8
   EXPECT_EQ(At(0.155, 0.15), "<none>");
-  int rowsAt039 = 0;
-  for (const PageText& t : ReportTexts(ctx)) rowsAt039 += t.fy == 0.39 && t.printed;
-  EXPECT_EQ(rowsAt039, 2);  // "Ch#10---" and "Drive---"
-
   ctx.Params(109) = 5;
   EXPECT_EQ(At(0.155, 0.12), "<none>");
-  EXPECT_EQ(At(0.155, 0.36), "Ave.---");
+}
+
+// Every series checked: the average, drive and transfer rows follow the last channel row the
+// group can print, and no legend row prints over another.
+TEST_F(ReportTextsTest, DerivedLegendRowsFollowTheChannelRows) {
+  for (int k = 0; k < 16; ++k) view.SetChecked(ItemName("mnuViewResponse", k), true);
+  view.SetChecked("mnuViewDrive", true);
+  ctx.Params(55) = 1;
+  ctx.Params(56) = 1;
+  const struct {
+    float group;
+    double average;  // the height of "Ave.---"; "Drive---" and "Trans---" 0.03 and 0.06 lower
+  } cases[] = {{0, 0.60}, {1, 0.36}, {2, 0.60}, {5, 0.36}};
+  for (const auto& c : cases) {
+    ctx.Params(109) = c.group;
+    EXPECT_EQ(At(0.155, c.average), "Ave.---") << c.group;
+    EXPECT_EQ(At(0.155, c.average + 0.03), "Drive---") << c.group;
+    EXPECT_EQ(At(0.155, c.average + 0.06), "Trans---") << c.group;
+    std::map<double, std::string> rows;
+    for (const PageText& t : ReportTexts(ctx)) {
+      if (t.fx != 0.155 || !t.printed) continue;
+      const auto [row, fresh] = rows.emplace(t.fy, t.text);
+      EXPECT_TRUE(fresh) << c.group << ": " << t.text << " over " << row->second;
+    }
+  }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ void TakeCheckedSource(const ResponseHistory& h, const Forms& forms, const char*
   }
 }
 
-// Draws one curve of a page: the start dot, then every point this test stored.
+// Draws one curve of a page through every point this test stored. A line curve begins at its
+// first drawn point: nothing joins it to a frequency the test never measured.
 class CurvePrinter {
  public:
   CurvePrinter(SineContext& ctx, const SineDisplayState& view, Surface& page, Step& step)
@@ -41,23 +42,21 @@ class CurvePrinter {
     const Rgb color = PrintColor(ctx_.state.run.PrintColorMode, curve.color);
     PageSize p;
     step_([&] { p = ReadPageSize(page_); });
-    step_([&] {
-      const double x0 = (view_.PlotXScale * 0.75 * CheckedLog(ctx_.state.profile.BreakpointFreq(1)) + 0.15) * p.W;
-      page_.Point(Sng(x0), Sng(0.7 * p.H), page_.ForeColor());
-    });
     const ResponseHistory& h = ctx_.state.history;
     const int last = LastPrintedPoint(h);
+    bool started = false;
     for (int point = 1; point <= last; ++point) {
       step_([&] {
         const float f = h.At(point, kFrequencySeries);
         const float x = CurvePointX(p.W, view_.PlotXScale, f);
         const double y = CurvePointY(p.H, view_.PlotYScale, ctx_.Params(kSineYZoom), curve, value(point));
         if (!(f > 2)) return;
-        if (curve.dots) {
+        if (curve.dots || !started) {
           page_.Point(x, Sng(y), color);
         } else {
           page_.LineTo(x, Sng(y), color);
         }
+        started = true;
       });
     }
   }

@@ -58,7 +58,7 @@ TEST_F(SineProfileEditorTest, BreakpointsByModePairAndUnits) {
       {2, "  V", "  1", "  A", "  2", "  7", " 312.2"},      // 156.1 x 2 / 1
       {0, "  A", "  1", "  V", "  0", "  7", " 61450."},     // a later level under 0.001 reads 0.001
       {0, "  A", "  1", "  A", "  2", "  5", " 5."},         // no change of mode: re-formatted
-      {0, "  A", "  1", "  S", "  2", "  0", " ."},
+      {0, "  A", "  1", "  S", "  2", "  0", " 0."},
       {0, "  D", "  0", "  A", "  1", "  7", " 7."},         // no crossover from a level of 0
       {0, "  D", "  -1", "  A", "  1", "  8", " 8."},
       {0, "  D", "  0,5", "  A", "  1", "  9", " 9."},       // no comma rule here: 0,5 reads 0
@@ -71,7 +71,7 @@ TEST_F(SineProfileEditorTest, BreakpointsByModePairAndUnits) {
     grid(32, 1) = "  3";
     ComputeBreakpoints(grid, c.units);
     EXPECT_EQ(grid(2, 1), c.result) << c.earlier << c.later << c.units;
-    EXPECT_EQ(grid(3, 1), " .");    // every row to 31 is rewritten
+    EXPECT_EQ(grid(3, 1), " 0.");   // every row to 31 is rewritten
     EXPECT_EQ(grid(32, 1), "  3");  // row 32 is not
   }
 }
