@@ -12,10 +12,10 @@ constexpr float Single(double factor) { return static_cast<float>(factor); }
 
 }  // namespace
 
-std::optional<LimitUnitFactors> SystemLimitFactors(float units) {
-  if (units == 0.0f) return LimitUnitFactors{};
+LimitUnitFactors SystemLimitFactors(float units) {
   if (units == 1.0f) return LimitUnitFactors{kGToMs2, kMilToMm, kIpsToCms};
-  return std::nullopt;
+  if (units == 2.0f) return LimitUnitFactors{1, kMilToMm, kIpsToCms};
+  return LimitUnitFactors{};
 }
 
 UnitChangeFactors FactorsForUnitChange(int from, int to) {

@@ -4,8 +4,6 @@
 // readings into the units the system limits are set in, and the multipliers of a change of
 // units (0 English, 1 Metric, 2 Hybrid).
 
-#include <optional>
-
 namespace qor8 {
 
 constexpr double kGToMs2 = 9.807;
@@ -16,12 +14,13 @@ constexpr double kMs2ToG = 0.102;
 constexpr double kMmToMil = 39.37;
 constexpr double kCmsToIps = 0.3937;
 
-// 1 for English (units 0), the metric factors for Metric (1); none for Hybrid and any other
-// setting, which have no system limits.
+// The factors that put English readings into the units the system limits are set in: Metric (1)
+// all three metric, Hybrid (2) g kept with velocity and displacement metric, English (0) and
+// any other setting 1.
 struct LimitUnitFactors {
   double accel = 1, disp = 1, vel = 1;
 };
-std::optional<LimitUnitFactors> SystemLimitFactors(float units);
+LimitUnitFactors SystemLimitFactors(float units);
 
 // Multipliers of the stored values for one change of units (Hybrid: accelerations as English,
 // velocities and displacements as Metric); 1 for the same units or an unknown code.

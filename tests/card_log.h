@@ -8,20 +8,27 @@
 
 namespace qor8::testing {
 
-// The drive attenuator words latched on card 0, in order.
-inline std::vector<int> DriveWords(const std::vector<std::string>& log) {
+// The words latched in one half of card 0's drive register, in order: half 0 the drive
+// attenuator word, half 1 the second word (Qor8Jov's amplitude).
+inline std::vector<int> DriveRegisterWords(const std::vector<std::string>& log, int half) {
   std::vector<int> words;
   for (const std::string& line : log) {
     const auto f = Fields(line);
-    if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[2]));
+    if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[2 + half]));
   }
   return words;
 }
+
+// The drive attenuator words latched on card 0, in order.
+inline std::vector<int> DriveWords(const std::vector<std::string>& log) { return DriveRegisterWords(log, 0); }
 
 // The last of them; -1 before the first.
 inline int LastDriveWord(const std::vector<std::string>& log) {
   const auto words = DriveWords(log);
   return words.empty() ? -1 : words.back();
 }
+
+// The second words latched on card 0 (Qor8Jov's amplitude), in order.
+inline std::vector<int> SecondHalfWords(const std::vector<std::string>& log) { return DriveRegisterWords(log, 1); }
 
 }  // namespace qor8::testing

@@ -1,1 +1,250 @@
-// Filled in by the change that proves its rule in the running program.
+// The protections of the three controllers as they run, their own timers firing, on the simulated
+// card or in demo mode: each fires on its condition in every mode, with the drive at 0 before its
+// box, and only on its condition, judged from the card's log and the boxes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/testing/case_names.h"
+#include "random/engine/random_state.h"
+#include "sine/engine/run_commands.h"
+#include "sine/engine/sine_state.h"
+#include "tests/running_protections.h"
+
+namespace qor8::testing {
+namespace {
+
+using testing::PrintTo;  // cases print as their names
+
+// A table row: a run of one program and the abort box it must end in.
+struct AbortCase {
+  const char* name;
+  std::function<RunResult()> run;
+  const char* abortText;
+};
+
+// The run ended in its abort box, the drive already 0 on the card when it appeared, and nothing
+// driven after it.
+void ExpectAbortedWithDriveOff(const RunResult& result, const char* abortText) {
+  ASSERT_TRUE(result.reached) << "no box \"" << abortText << "\"";
+  const StandingDialogs::Seen* box = result.seen.Box(abortText);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->driveWord, 0) << "the drive was not off before the box";
+  ASSERT_FALSE(result.seen.drive.empty());
+  EXPECT_EQ(result.seen.drive.back(), 0);
+}
+
+class AbortsInTheRunningProgram : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(AbortsInTheRunningProgram, TheCheckAbortsWithTheDriveOffBeforeItsBox) {
+  ExpectAbortedWithDriveOff(GetParam().run(), GetParam().abortText);
+}
+
+// Until a box holding `text` has appeared.
+template <class Program>
+std::function<bool(ProtectedRun<Program>&)> UntilBox(const char* text) {
+  return [text](ProtectedRun<Program>& run) { return run.Shown(text); };
+}
+
+constexpr const char* kTamALimit = " RESPONSE > A ABORT LIMIT  ";
+constexpr const char* kMokALimit = " Acceleration > SYSTEM A LIMIT  ";
+constexpr const char* kJovDLimit = " Displacement> System D LIMIT  ";
+
+using Tam = ProgramTraits<RandomProgram>;
+using Mok = ProgramTraits<ShockProgram>;
+using Jov = ProgramTraits<SineProgram>;
+
+// A repetitive sequence (P(5) 2) of `pulses` pulses (P(7)) 0.5 s apart (P(6)).
+void Repetitive(ShockContext& ctx, int pulses) {
+  ctx.Params(5) = 2;
+  ctx.Params(6) = 0.5f;
+  ctx.Params(7) = static_cast<float>(pulses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemLimitsInManual, AbortsInTheRunningProgram,
+    ::testing::Values(
+        AbortCase{"Tam",
+                  [] {
+                    return RunPlanned<RandomProgram>({[](RandomContext& c) { c.Params(Tam::kMaxAcceleration) = 0.05f; },
+                                                      {"mnuTestControlManual", "mnuRunStart"},
+                                                      UntilBox<RandomProgram>(kTamALimit)});
+                  },
+                  kTamALimit},
+        AbortCase{"Mok",
+                  [] {
+                    return RunPlanned<ShockProgram>({[](ShockContext& c) {
+                                                       c.Params(Mok::kMaxAcceleration) = 1.2f;
+                                                       Repetitive(c, 5);
+                                                     },
+                                                     {"mnuTestControlManual", "mnuRunStart"},
+                                                     UntilBox<ShockProgram>(kMokALimit)});
+                  },
+                  kMokALimit},
+        AbortCase{"Jov",
+                  [] {
+                    // The LEVEL button up once, by a Manual Mode Step (P(29)) of 300.
+                    return RunPlanned<SineProgram>({[](SineContext& c) {
+                                                      c.Params(Jov::kMaxDisplacement) = 100;
+                                                      c.Params(29) = 300;
+                                                    },
+                                                    {"mnuTestControlManual", "mnuRunServoOn"},
+                                                    UntilBox<SineProgram>(kJovDLimit),
+                                                    [](ProtectedRun<SineProgram>& run) { run.Spin("spnLevel", true); }});
+                  },
+                  kJovDLimit}),
+    CaseName());
+
+// Qor8Mok in Automatic control: equalized by a first START, then started again.
+void EqualizedThenStarted(ProtectedRun<ShockProgram>& run) {
+  ASSERT_TRUE(RunUntil([&] {
+    return run.Get().Context().state.run.EqualizedFlag == 1.0f && !run.Get().Window().Checked("mnuRunEqual");
+  }));
+  run.Trigger("mnuRunStart");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemLimitsInHybrid, AbortsInTheRunningProgram,
+    ::testing::Values(
+        // 2 g rms against the pretest's 4 g.
+        AbortCase{"Tam",
+                  [] {
+                    return RunPlanned<RandomProgram>({[](RandomContext& c) {
+                                                        c.Params(Tam::kUnits) = 2;
+                                                        c.Params(Tam::kMaxAcceleration) = 2;
+                                                      },
+                                                      {"mnuRunStart"},
+                                                      UntilBox<RandomProgram>(kTamALimit)});
+                  },
+                  kTamALimit},
+        // 10 g against the 15 g pulse.
+        AbortCase{"Mok",
+                  [] {
+                    return RunPlanned<ShockProgram>({[](ShockContext& c) {
+                                                       c.Params(Mok::kUnits) = 2;
+                                                       c.Params(Mok::kMaxAcceleration) = 10;
+                                                       Repetitive(c, 3);
+                                                     },
+                                                     {"mnuRunStart"},
+                                                     UntilBox<ShockProgram>(kMokALimit),
+                                                     EqualizedThenStarted});
+                  },
+                  kMokALimit},
+        // 5 mm peak-to-peak against the 12.7 mm (500 mils) the profile asks at 5 Hz.
+        AbortCase{"Jov",
+                  [] {
+                    return RunPlanned<SineProgram>({[](SineContext& c) {
+                                                      c.Params(Jov::kUnits) = 2;
+                                                      c.Params(Jov::kMaxDisplacement) = 5;
+                                                    },
+                                                    {"mnuRunServoOn"},
+                                                    UntilBox<SineProgram>(kJovDLimit)});
+                  },
+                  kJovDLimit}),
+    CaseName());
+
+// Qor8Mok's MODE panel shows the mode in force: after an Automatic pulse aborted on the
+// acceleration limit, Manual pulses within the limits show Manual, no longer the old abort.
+TEST(ModePanelInTheRunningProgram, AManualPulseAfterAnAbortShowsTheManualMode) {
+  bool aborted = false;
+  const RunResult result = RunPlanned<ShockProgram>(
+      {[](ShockContext& c) {
+         Repetitive(c, 3);
+         c.Params(Mok::kMaxAcceleration) = 10;  // the 15 g pulse passes it; Manual's word 100 (about 2 g) does not
+       },
+       {"mnuRunStart"},
+       [](ProtectedRun<ShockProgram>& run) {
+         return run.Get().Window().Caption("lblMode") == " MODE " &&
+                run.Get().Window().Caption("lblControlMode") == "MANUAL MODE";
+       },
+       [&aborted](ProtectedRun<ShockProgram>& run) {
+         EqualizedThenStarted(run);
+         ASSERT_TRUE(RunUntil([&] { return run.Shown(kMokALimit); }));
+         aborted = run.Get().Window().Caption("lblMode") == "ABORTED";
+         run.Trigger("mnuTestControlManual");
+         run.Trigger("mnuRunStart");
+       }});
+  EXPECT_TRUE(aborted) << "the abort was not shown";
+  EXPECT_TRUE(result.reached) << "the panel did not show the Manual mode";
+}
+
+// A row: a sound run of one program that must reach its point with no box after the commands.
+struct SoundCase {
+  const char* name;
+  std::function<RunResult()> run;
+};
+
+class SoundRunsInTheRunningProgram : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(SoundRunsInTheRunningProgram, NothingTrips) {
+  const RunResult result = GetParam().run();
+  EXPECT_EQ(result.boxesSinceCommands, std::vector<std::string>{});
+  EXPECT_TRUE(result.reached) << "the run did not reach its point";
+}
+
+// Qor8Tam at the full level, some averages in.
+bool TamAtFullLevel(ProtectedRun<RandomProgram>& run) {
+  const RandomEngineState& s = run.Get().Context().state;
+  return (s.run.FullTestFlag == 1.0f && s.spectra.AverageCounts(1) > 5) || !run.BoxesSinceCommands().empty();
+}
+
+// Ticks at 24000 / (2^3 x 40) = 75 ms.
+void FastTicks(RandomContext& ctx) { ctx.Params(66) = 40; }
+
+// Qor8Jov's servo at its reference (or a box).
+bool JovAtItsReference(ProtectedRun<SineProgram>& run) {
+  const SineServo& s = run.Get().Context().state.servo;
+  return s.ControlLevel >= 0.9f * s.ReferenceLevel || !run.BoxesSinceCommands().empty();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LowGainOnASoundRig, SoundRunsInTheRunningProgram,
+    ::testing::Values(
+        // The least trip point the prompt takes: 1.5 % of full drive, where the rig gives about 0.5 g.
+        SoundCase{"TamAtTheLeastTripPoint",
+                  [] {
+                    return RunPlanned<RandomProgram>({[](RandomContext& c) {
+                                                        FastTicks(c);
+                                                        c.Params(Tam::kLowGainTrip) = 1.5f;
+                                                      },
+                                                      {"mnuRunStart"},
+                                                      TamAtFullLevel});
+                  }},
+        // Servo On at 5 kHz, the top of the band (the U key from 5 Hz): the servo climbs from the
+        // least drive to the 20 g the profile asks there.
+        SoundCase{"JovStartingHighInTheBand", [] {
+                    return RunPlanned<SineProgram>({[](SineContext&) {},
+                                                    {"mnuRunServoOn"},
+                                                    JovAtItsReference,
+                                                    [](ProtectedRun<SineProgram>& run) {
+                                                      HandleKeyCommand(run.Get().Context(), 'U');
+                                                      run.Trigger("mnuRunServoOn");
+                                                    }});
+                  }}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoMode, SoundRunsInTheRunningProgram,
+    ::testing::Values(
+        // A quiet profile: 0.25 g rms (the default's 8 g levels over 32 squared).
+        SoundCase{"TamQuietProfile",
+                  [] {
+                    return RunPlanned<RandomProgram>({[](RandomContext& c) {
+                                                        FastTicks(c);
+                                                        for (int k = 1; k <= 4; ++k) c.state.profile.BreakpointLevel(k) /= 1024;
+                                                      },
+                                                      {"mnuRunStart"},
+                                                      TamAtFullLevel,
+                                                      nullptr,
+                                                      true});
+                  }},
+        // The default profile: 8 g rms.
+        SoundCase{"TamDefaultProfile", [] {
+                    return RunPlanned<RandomProgram>({FastTicks, {"mnuRunStart"}, TamAtFullLevel, nullptr, true});
+                  }}),
+    CaseName());
+
+}  // namespace
+}  // namespace qor8::testing

@@ -65,7 +65,7 @@ const HoldCase kCases[] = {
     // Delays below 5 s are taken as 60 s by the supervision and the spectral check.
     {&kRandom, 24, 0, 60}, {&kRandom, 24, 4.9f, 60}, {&kRandom, 24, 5, 5}, {&kRandom, 36, 0, 60},
     // Trip points: the supervision's and the prompts' own repairs.
-    {&kRandom, 37, 0, 20}, {&kRandom, 37, 1, 1}, {&kRandom, 38, 0, 0.5f}, {&kRandom, 38, 1e30f, 100},
+    {&kRandom, 37, 0, 20}, {&kRandom, 37, 1, 1}, {&kRandom, 38, 0, 0.5f}, {&kRandom, 38, 1e30f, 53.99f}, {&kRandom, 38, 60, 53.99f},
     // X-axis range 0 is drawn as 3; the manual step 0 is taken as 0.1 where it is used.
     {&kRandom, 51, 0, 3}, {&kRandom, 51, 9, 3}, {&kRandom, 29, 0, 0}, {&kRandom, 29, -1, 0.1f},
     // Zeros that are codes in range stay.
@@ -97,7 +97,7 @@ const HoldCase kCases[] = {
     // m/s^2, is 0.051 g after a change from Metric.
     {&kShock, 2, 300, 300}, {&kShock, 2, 0.1f, 0.1f}, {&kShock, 2, 0.05f, 0.5f * 0.102f}, {&kShock, 2, -1, 0.5f * 0.102f},
     // A trigger level of 0 is 1; trip points and the manual step as in the other programs.
-    {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 100},
+    {&kShock, 59, 0, 1}, {&kShock, 37, 0, 20}, {&kShock, 38, 0, 0.5f}, {&kShock, 38, 1e30f, 70}, {&kShock, 38, 99, 70},
     {&kShock, 29, -1, 0.1f}, {&kShock, 21, 0, 1},
     {&kShock, 9, 1, 5}, {&kShock, 9, 2000, 2000}, {&kShock, 39, 1e30f, 100000}, {&kShock, 107, 100001, 100000},
     // Codes, those the defaults leave alone included: beyond its range a code gets its
@@ -117,6 +117,7 @@ const HoldCase kCases[] = {
     {&kSine, 1, 1e30f, 10000}, {&kSine, 2, -1e30f, 1}, {&kSine, 2, 0, 1}, {&kSine, 2, -1, 1},
     // Detector, X zoom 0 drawn as 3, trip points, update rate, limits, sensitivity.
     {&kSine, 68, 99, 0}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
+    {&kSine, 38, 1e30f, 70},
     {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5}, {&kSine, 40, 1e30f, 100000},
     {&kSine, 104, 5e5f, 100000}, {&kSine, 3, 1e30f, 1}, {&kSine, 30, 1e30f, 0}, {&kSine, 90, 3, 0},
     // Remote inputs and control channels beyond their selections: off, not control.

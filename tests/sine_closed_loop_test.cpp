@@ -76,31 +76,30 @@ TEST_F(SineClosedLoopTest, SettlesOnTheSimulatedRig) {
 
 // Servo On straight at 5000 Hz with the checks on. Above the armature mode the rig needs most of
 // full drive for 20 g, so the servo's ramp from the minimum drive passes 10 % of full (a
-// compression under the 20 dB low-gain trip point) within a couple of seconds. The smoothed
-// level the check reads (a 20-reading moving average, then smoothed 0.9/0.1 on hold) trails the
-// ramp by about twenty times and is still under 0.25 g, although the rig already answers over
-// 1 g: LOW GAIN on a sound rig. From the profile's lower limit the drive grows with the sweep and
-// the smoothed level keeps up, so the whole-sweep test trips nothing.
-TEST_F(SineClosedLoopTest, ServoOnStraightAtFiveKilohertzTripsLowGainWhileTheSmoothedLevelTrails) {
+// compression under the 20 dB low-gain trip point) within a couple of seconds, while the smoothed
+// level (a 20-reading moving average, then smoothed 0.9/0.1 on hold) trails the ramp by about
+// twenty times. Low gain judges the response of the pass's own drive, which is over 1 g there:
+// the sound rig reaches its reference with nothing tripped.
+TEST_F(SineClosedLoopTest, ServoOnStraightAtFiveKilohertzReachesItsReferenceWithoutLowGain) {
   UseSim();
   StartProgram(ctx);
   ctx.state.run.Frequency = 5000;
   ServoOn(ctx);
+  const SineServo& s = ctx.state.servo;
   int passes = 0;
-  while (ctx.state.run.AbortCode == 0 && passes < 100) {
+  bool trailed = false;  // a pass below the trip point whose smoothed level was under 0.25 g
+  while (ctx.state.run.AbortCode == 0 && s.ControlLevel < 0.9f * s.ReferenceLevel && passes < 200) {
     RunControlPass(ctx);
     clock.Advance(PassWaitMs(ctx));
+    trailed = trailed || (s.CompressionDb < ctx.Params(37) && s.SmoothedControlLevel < 0.25f);
     ++passes;
   }
-  const SineServo& s = ctx.state.servo;
-  std::cout << "LOW GAIN after " << passes << " passes: control " << s.ControlLevel << " g, smoothed "
+  std::cout << "reference reached after " << passes << " passes: control " << s.ControlLevel << " g, smoothed "
             << s.SmoothedControlLevel << " g, compression " << s.CompressionDb << " dB\n";
-  EXPECT_EQ(ctx.state.run.AbortCode, 6);
-  EXPECT_LT(passes, 30);
-  EXPECT_LT(s.CompressionDb, ctx.Params(37));
-  EXPECT_LT(s.SmoothedControlLevel, 0.25f);
-  EXPECT_GT(s.ControlLevel, 1.0f);
-  EXPECT_EQ(ctx.board.DacWordB, 0);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0);
+  EXPECT_TRUE(trailed) << "the smoothed level never trailed the drive: the case shows nothing";
+  EXPECT_GE(s.ControlLevel, 0.9f * s.ReferenceLevel);
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1.0f);
 }
 
 TEST_F(SineClosedLoopTest, SettlesInDemoMode) {

@@ -93,11 +93,13 @@ struct MenuActions {
 
 // For each end: every setting of `table` set to it, then `save` to a file of its own, the rows 1 to
 // 200 cleared, `open` of that file. Every row comes back as saved, except the rows `rewrittenByOpen` (rows the program
-// itself sets on every open), and neither the save nor the open shows a box.
+// itself sets on every open), and neither the save nor the open shows a box but the `warnings`
+// the open may give of what the ends set (a test level beyond system limits set at their least).
 inline void ExpectRoundTrip(const std::vector<MenuSetting>& table, ScriptedDialogs& dialogs, ParamsArray& params,
                             const std::function<void(const std::string&)>& save,
                             const std::function<void(const std::string&)>& open,
-                            std::initializer_list<int> rewrittenByOpen = {}) {
+                            std::initializer_list<int> rewrittenByOpen = {},
+                            std::initializer_list<std::string> warnings = {}) {
   for (const bool high : {false, true}) {
     const char* end = high ? "high end" : "low end";
     for (const MenuSetting& s : table) (high ? s.high : s.low)();
@@ -107,7 +109,10 @@ inline void ExpectRoundTrip(const std::vector<MenuSetting>& table, ScriptedDialo
     save(file);
     for (int row = 1; row <= 200; ++row) params(row) = 0;
     open(file);
-    for (const auto& m : dialogs.messages) ADD_FAILURE() << end << ": box \"" << m.title << "\": " << m.text;
+    for (const auto& m : dialogs.messages) {
+      if (std::find(warnings.begin(), warnings.end(), m.text) != warnings.end()) continue;
+      ADD_FAILURE() << end << ": box \"" << m.title << "\": " << m.text;
+    }
     for (int row = 1; row <= 200; ++row) {
       if (std::find(rewrittenByOpen.begin(), rewrittenByOpen.end(), row) != rewrittenByOpen.end()) continue;
       EXPECT_EQ(params(row), saved(row)) << end << ", row " << row;

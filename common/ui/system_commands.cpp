@@ -41,12 +41,15 @@ void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::
   PromptFromProposal(dialogs, {prompt, title, NumberBounds::Above(1), {}}, trip < 1 ? 20.0f : trip, trip);
 }
 
-void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const NumberBounds& bounds) {
-  PromptFromProposal(dialogs,
-                     {" Enter the Open-Loop trip point in Db. greater than 0.1. Open-Loop is defined as "
-                      "the minimum compression point.",
-                      " Open-Loop Trip Point", bounds, {}},
-                     trip < 0.1f ? 0.5f : trip, trip);
+void OpenLoopTripCommand(Dialogs& dialogs, float& trip, float highestDb) {
+  const std::string highest = GeneralText(highestDb);
+  SettingPrompt setting{" Enter the Open-Loop trip point in Db. greater than 0.1 and at most " + highest +
+                            ". Open-Loop is defined as the minimum compression point.",
+                        " Open-Loop Trip Point", NumberBounds{0.1, false, highestDb, true}, {}};
+  setting.refusalAbove = RefusalBox{"The Open-Loop trip point must be " + highest + " Db. or less: the least drive stands " +
+                                        highest + " Db. below full drive, so a greater one would trip on every drive.",
+                                    "Out Of Bounds"};
+  PromptFromProposal(dialogs, setting, trip < 0.1f ? 0.5f : trip, trip);
 }
 
 void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor) {

@@ -45,9 +45,10 @@ void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt
 // changes it.
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip);
-// The prompt proposes 0.5 for a trip point below 0.1; a number within `bounds` (above 0.1 and
-// below 100 unless a program takes another) is stored, nothing else changes it.
-void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const NumberBounds& bounds = NumberBounds::Inside(0.1, 100));
+// The prompt proposes 0.5 for a trip point below 0.1; a number above 0.1 and at most `highestDb`
+// (the compression of the program's least drive, which the prompt names) is stored. A greater one
+// would trip on every drive: a box says so; nothing else changes the setting.
+void OpenLoopTripCommand(Dialogs& dialogs, float& trip, float highestDb);
 
 // The calibration factor of channel 1-16, 0.75 to 1.25.
 void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/drive_headroom.h"
+#include "board/system_limits.h"
 #include "common/checked.h"
 #include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
@@ -43,13 +44,15 @@ void Trip(RandomContext& ctx, float code) {
 // A threshold formed in double, compared as a Single.
 float Single(double value) { return static_cast<float>(value); }
 
+// The display channel's level and the velocity and displacement derived from it against the
+// system limits, in the units each limit was typed in (Max. Acceleration holds the G rms).
 void CheckSystemLimits(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
-  const auto factors = SystemLimitFactors(ctx.Params(kParamUnits));
-  if (!factors) return;
-  if (Single(levels.MeasuredGrms * factors->accel) > ctx.Params(17)) Trip(ctx, kAbortAccelerationLimit);
-  if (Single(levels.MeasuredDisp * factors->disp) > ctx.Params(18)) Trip(ctx, kAbortDisplacementLimit);
-  if (Single(levels.MeasuredVel * factors->vel) > ctx.Params(19)) Trip(ctx, kAbortVelocityLimit);
+  const PassedLimits passed = PassedSystemLimits(
+      ctx.Params(kParamUnits), {levels.MeasuredGrms, levels.MeasuredVel, levels.MeasuredDisp}, RandomSystemLimits(ctx.Params));
+  if (passed.accel) Trip(ctx, kAbortAccelerationLimit);
+  if (passed.displacement) Trip(ctx, kAbortDisplacementLimit);
+  if (passed.velocity) Trip(ctx, kAbortVelocityLimit);
 }
 
 // The abort delay has passed since the clock last started (the drive then starts again from
@@ -92,6 +95,10 @@ void CheckTolerances(RandomContext& ctx) {
 
 }  // namespace
 
+SystemLimitValues RandomSystemLimits(const ParamsArray& params) {
+  return {params(kParamMaxAcceleration), params(kParamMaxVelocity), params(kParamMaxDisplacement)};
+}
+
 const char* AbortTextOf(float code) {
   for (const auto& entry : kAbortTexts) {
     if (entry.code == code) return entry.text;
@@ -112,11 +119,12 @@ void CheckAbortLimits(RandomContext& ctx) {
   if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
   CheckTolerances(ctx);
   if (ctx.Params(37) < 1.0f) ctx.Params(37) = 20.0f;
-  // Low gain: the level above the trip point's percentage of full drive with next to no response.
-  if (static_cast<float>(ctx.state.levels.DriveLevel) > Single(ctx.Params(37) / 100.0 * kFullDriveLevel) &&
-      ctx.state.levels.MeasuredGrms < 0.25f) {
-    Trip(ctx, kAbortLowGain);
-  }
+  // Low gain: the level the last block was measured under above the trip point's percentage of
+  // full drive, and that block's response next to nothing. The level just set has produced no
+  // block yet, and the averages hold blocks of smaller levels.
+  const auto& levels = ctx.state.levels;
+  const bool beyondTrip = static_cast<float>(levels.BlockDriveLevel) > Single(ctx.Params(37) / 100.0 * kFullDriveLevel);
+  if (LowGainTripped(beyondTrip, levels.BlockGrms)) Trip(ctx, kAbortLowGain);
 }
 
 void AbortWithMessage(RandomContext& ctx) {

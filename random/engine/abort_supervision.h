@@ -2,6 +2,7 @@
 // Abort supervision: the drive and measured levels against the system limits and the abort
 // tolerances while a test runs.
 
+#include "board/system_limits.h"
 #include "random/engine/random_context.h"
 
 namespace qor8 {
@@ -16,11 +17,16 @@ inline constexpr float kAbortControlUnderTest = 6;
 inline constexpr float kAbortLowGain = 7;
 inline constexpr float kAbortSpectralLimits = 8;
 
+// The system limits as set: Max. Acceleration on the G rms (m/s² rms in Metric), Max. Velocity
+// and Max. Displacement on the three-sigma velocity and displacement.
+SystemLimitValues RandomSystemLimits(const ParamsArray& params);
+
 // The text of an abort code, or nullptr for a code without one.
 const char* AbortTextOf(float code);
 
-// Runs every abort check in order; each one that trips aborts with its message. In Manual mode
-// only the open-loop and system-limit checks run.
+// Runs every abort check in order; each one that trips aborts with its message. The system
+// limits act in every unit system; in Manual mode only the open-loop and system-limit checks
+// run. Low gain judges the last block's response against the level it was measured under.
 void CheckAbortLimits(RandomContext& ctx);
 
 // `AbortText` from `AbortCode`, `AbortTest`, then a message box with the text.

@@ -32,6 +32,8 @@ class AbortSupervisionTest : public testing::RandomEngineTest {
     ctx.state.testClock.ElapsedSeconds = 100;
     levels.ReferenceGrms = 1;
     levels.DriveLevel = 100;
+    levels.BlockDriveLevel = 100;
+    levels.BlockGrms = 1;
     levels.MeasuredGrms = 1;
     levels.MeasuredDisp = 0.5f;
     levels.MeasuredVel = 10;
@@ -65,7 +67,7 @@ TEST_F(AbortSupervisionTest, EachCheckAbortsWithItsCodeAndText) {
        " CONTROL CHANNEL(S)OVER-TEST "},
       {"control under", [](RandomContext& c) { c.state.levels.ControlRms = 0.50f; }, 6,
        " CONTROL CHANNEL(S)UNDER-TEST  "},
-      {"low gain", [](RandomContext& c) { c.state.levels.DriveLevel = 801; c.state.levels.MeasuredGrms = 0.2f; }, 7,
+      {"low gain", [](RandomContext& c) { c.state.levels.BlockDriveLevel = 801; c.state.levels.BlockGrms = 0.2f; }, 7,
        " SYSTEM LOW GAIN "},
       {"ch2 over", [](RandomContext& c) { c.state.levels.ControlChannelRms(2) = 3; }, 12, "CH#2 OVER-TEST"},
       {"ch3 over", [](RandomContext& c) { c.state.levels.ControlChannelRms(3) = 3; }, 13, "CH#3 OVER-TEST"},
@@ -102,7 +104,7 @@ TEST_F(AbortSupervisionTest, NothingTripsInsideTheBand) {
 
 // The drive checks read the level against its full drive on the card (1000, the word sent being
 // four times the level): the open-loop trip point in dB of compression, the low-gain trip point
-// in per cent of full drive with less than 0.25 g measured.
+// in per cent of full drive with less than 0.25 g measured under that level.
 using testing::PrintTo;  // cases print as their names
 
 struct DriveCheckCase {
@@ -119,8 +121,8 @@ TEST_P(DriveAgainstFullScaleTest, TripsOnlyWithinItsPointOfFullDrive) {
   const DriveCheckCase& c = GetParam();
   ctx.Params(38) = c.openLoopDb;
   ctx.Params(37) = c.lowGainPercent;
-  levels.DriveLevel = c.level;
-  levels.MeasuredGrms = c.measured;
+  levels.DriveLevel = levels.BlockDriveLevel = c.level;
+  levels.BlockGrms = c.measured;
   CheckAbortLimits(ctx);
   EXPECT_EQ(ctx.state.run.AbortCode, c.code);
   EXPECT_EQ(dialogs.messages.size(), c.code > 0 ? 1u : 0u);
@@ -161,12 +163,31 @@ TEST_F(AbortSupervisionTest, MetricLimitsAndHybridUnits) {
   SetUp();
   ctx.state.run.AbortCode = 0;
   dialogs.messages.clear();
-  ctx.Params(22) = 2;  // Hybrid: no system limits
-  levels.MeasuredGrms = 1000;
-  levels.MeasuredDisp = 1000;
-  levels.MeasuredVel = 1000;
+  ctx.Params(22) = 2;  // Hybrid: g, mm, cm/s
+  ctx.Params(17) = 0.9f;
+  ctx.Params(18) = 0.0254f * 0.4f;
+  ctx.Params(19) = 2.54f * 20;
+  CheckAbortLimits(ctx);  // 1 g > 0.9 g; 0.5 mil > 0.4 mil as mm; 10 in/s < 20
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{" RESPONSE > A ABORT LIMIT  ", " RESPONSE > D ABORT LIMIT  "}));
+}
+
+// Low gain pairs a block's response with the level it was measured under: a level just raised has
+// produced nothing yet, and the averages hold blocks of smaller levels.
+TEST_F(AbortSupervisionTest, LowGainJudgesTheBlockAgainstTheLevelItWasMeasuredUnder) {
+  levels.DriveLevel = 880;  // set this tick: no block measured under it yet
+  levels.MeasuredGrms = 0.2f;  // averaged over blocks of smaller levels
+  levels.BlockDriveLevel = 560;
+  levels.BlockGrms = 1.8f;
+  ctx.Params(37) = 1.5f;
   CheckAbortLimits(ctx);
   EXPECT_TRUE(dialogs.messages.empty());
+
+  levels.DriveLevel = 0;
+  levels.MeasuredGrms = 1;
+  levels.BlockDriveLevel = 560;
+  levels.BlockGrms = 0.2f;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{" SYSTEM LOW GAIN "});
 }
 
 TEST_F(AbortSupervisionTest, WideAbortLimitLeavesOnlyTheSystemChecks) {

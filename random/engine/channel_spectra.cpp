@@ -22,6 +22,13 @@ constexpr int kLastDemoLine = 511;
 constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f,
                                    1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
 
+// The demo rig's channel 1: g rms per unit of drive level. A sound shaker gives the default
+// profile's 8 g rms at level 267, about a quarter of full drive; a louder profile's reference at
+// that level as well. A quiet profile thus runs at a small drive, as on a real rig, never at the
+// drive of a loud one.
+constexpr double kDemoLevelOfTheReference = 1 / 0.00375;
+constexpr double kDemoLeastGrmsPerLevel = 8.0 / kDemoLevelOfTheReference;
+
 bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
 
 bool ReadBlock(RandomContext& ctx, std::int32_t card) {
@@ -141,8 +148,8 @@ void HandleFailedRead(RandomContext& ctx, int first) {
   if (MeasurementFailed(run.BlockReadFailures)) AbortTest(ctx);
 }
 
-// Channel 1 from the reference, scaled by the drive level; the others follow it by their
-// demo factor. The lines stop at the end of the spectra (200 lines: N = 256).
+// Channel 1's spectrum shaped as the reference, its level the demo rig's response to the drive
+// level; the others follow it by their demo factor. The lines stop at the end of the spectra (200 lines: N = 256).
 void SynthesizeDemoResponses(RandomContext& ctx) {
   SpectraAndAverages& s = ctx.state.spectra;
   LevelsAndServo& lv = ctx.state.levels;
@@ -166,9 +173,9 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
   s.LineSumTotal(1) += lineSum;
   s.MeanLineSum(1) = s.LineSumTotal(1) / s.AverageCounts(1);
   s.BlockLevelSums(1) = static_cast<float>(s.BlockLevelSums(1) + drive);
-  lv.ChannelGrms(1) =
-      static_cast<float>(lv.ReferenceGrms * 0.00375 * s.BlockLevelSums(1) / s.AverageCounts(1));
-  lv.ControlChannelRms(1) = static_cast<float>(drive * lv.ReferenceGrms * 0.00375);
+  const double grmsPerLevel = std::max(kDemoLeastGrmsPerLevel, referenceGrms / kDemoLevelOfTheReference);
+  lv.ChannelGrms(1) = static_cast<float>(grmsPerLevel * s.BlockLevelSums(1) / s.AverageCounts(1));
+  lv.ControlChannelRms(1) = static_cast<float>(drive * grmsPerLevel);
 
   for (int k = 2; k <= 16; ++k) {
     const float f = kDemoFactor[k];
@@ -198,15 +205,19 @@ void AcquireAndAnalyzeInputs(RandomContext& ctx) {
   s.ChannelSpectrumSums(1)(1) = 0.001f;
   for (int k = 1; k <= 16; ++k) s.AverageCounts(k) += 1;
   const float demo = ctx.state.run.DemoMode;
+  // The level on the card while this block was taken: the one sent at the last tick.
+  const std::int16_t level = ctx.state.levels.DriveLevel;
   if (demo == 0.0f) {
     const int unread = MeasureChannels(ctx);
     if (unread > 0) {
       HandleFailedRead(ctx, unread);
     } else {
       MeasurementSucceeded(ctx.state.run.BlockReadFailures);
+      ctx.state.levels.BlockDriveLevel = level;
     }
   } else if (demo == 1.0f) {
     SynthesizeDemoResponses(ctx);
+    ctx.state.levels.BlockDriveLevel = level;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -106,7 +107,9 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
     s().ChannelWaveforms(k)(512) = -5;
   }
   AcquireAndAnalyzeInputs(ctx);
-  EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), 0.375f * 2);
+  // The demo rig gives 0.03 g rms a level to a profile of 8 g rms or less: 3 g at level 100.
+  EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), 3.0f);
+  EXPECT_EQ(lv().BlockDriveLevel, 100);
   const struct {
     int k;
     float f;
@@ -125,6 +128,18 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
     EXPECT_EQ(s().ChannelWaveforms(k)(7), std::lround((std::sin(2.1) + std::sin(7.0)) * 8000)) << k;
   }
   EXPECT_EQ(s().ChannelSpectrumSums(1)(512), 0.0f);
+}
+
+// The demo rig holds a profile's reference at level 267, about a quarter of full drive, or the
+// least of 8 g rms there: a quiet profile runs at a small drive, a loud one at 267.
+TEST_F(ChannelSpectraTest, TheDemoRigHoldsEveryReferenceBelowAQuarterOfFullDrive) {
+  ctx.state.run.DemoMode = 1;
+  lv().DriveLevel = 100;
+  for (const float reference : {0.25f, 8.0f, 40.0f}) {
+    lv().ReferenceGrms = lv().TargetRms = reference;
+    AcquireAndAnalyzeInputs(ctx);
+    EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), std::max(reference, 8.0f) * 0.375f) << reference;
+  }
 }
 
 // 200 lines: the spectra end at line 256; a reference RMS of 0 is taken as 0.01.

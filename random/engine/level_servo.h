@@ -13,6 +13,10 @@ namespace qor8 {
 // within the attenuator's range, kLeastDriveLevel to this.
 inline constexpr std::int16_t kFullDriveLevel = static_cast<std::int16_t>(kFullDriveWord / 4);
 inline constexpr std::int16_t kLeastDriveLevel = 2;
+// The greatest open-loop trip point a test can run with: just under the compression of the least
+// level (CompressionDb(kLeastDriveLevel, kFullDriveLevel), 53.9925 dB). A greater one trips on
+// every level, so every start would abort.
+inline constexpr float kHighestOpenLoopTripDb = 53.99f;
 
 // Sets `DriveLevel`: starting value, manual level, or a proportional correction towards the
 // demanded control RMS; switches to the full level once the pretest has settled.

@@ -210,5 +210,19 @@ TEST_F(LevelServoTest, ReferenceFloorAndDerivedLevels) {
   }
 }
 
+// The last block's level of the display channel, calibrated as its averaged level is: what the
+// low-gain check pairs with the level the block was measured under.
+TEST_F(LevelServoTest, TheBlockLevelOfTheDisplayChannel) {
+  levels.ControlChannelRms(1) = 0.5f;
+  levels.ControlChannelRms(3) = 2;
+  ctx.state.profile.CalibrationFactors(17) = 1;
+  ctx.state.profile.CalibrationFactors(19) = 1.25f;
+  for (const std::int16_t shown : {0, 1, 3}) {
+    levels.DisplayChannel = shown;
+    UpdateDerivedLevels(ctx);
+    EXPECT_FLOAT_EQ(levels.BlockGrms, shown == 3 ? 2.5f : 0.5f) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace qor8

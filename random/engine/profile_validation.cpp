@@ -36,14 +36,11 @@ void CheckBreakpointFrequencies(RandomContext& ctx) {
 
 void CheckReferenceLevels(RandomContext& ctx) {
   const LevelsAndServo& lv = ctx.state.levels;
-  const auto factors = SystemLimitFactors(ctx.Params(kParamUnits));
-  if (!factors) return;
-  if (static_cast<float>(lv.ReferenceDisp * factors->disp) > ctx.Params(kParamMaxDisplacement))
-    Warn(ctx, " Test Displacement Level > System D Limit ");
-  if (static_cast<float>(lv.ReferenceVel * factors->vel) > ctx.Params(kParamMaxVelocity))
-    Warn(ctx, " Test Velocity Level > System V Limit ");
-  if (static_cast<float>(lv.ReferenceGrms * factors->accel) > ctx.Params(kParamMaxAcceleration))
-    Warn(ctx, " Test Acceleration Level > System A Limit ");
+  const PassedLimits passed = PassedSystemLimits(ctx.Params(kParamUnits), {lv.ReferenceGrms, lv.ReferenceVel, lv.ReferenceDisp},
+                                                 RandomSystemLimits(ctx.Params));
+  if (passed.displacement) Warn(ctx, " Test Displacement Level > System D Limit ");
+  if (passed.velocity) Warn(ctx, " Test Velocity Level > System V Limit ");
+  if (passed.accel) Warn(ctx, " Test Acceleration Level > System A Limit ");
 }
 
 namespace {

@@ -75,7 +75,10 @@ TEST_F(ProfileValidationTest, ReferenceLevelsAgainstTheSystemLimits) {
       {0, 50.5f, 101, 1001, all},         // English
       {1, 5.2f, 40, 39000, {all[1], all[2]}},  // Metric: 5.2 x 9.807 > 50, 40 x 2.54 > 100, 39000 x 0.0254 < 1000
       {1, 5, 39, 40000, {all[0]}},
-      {2, 500, 1000, 10000, {}},          // Hybrid: no test
+      // Hybrid: g as typed, velocity and displacement in cm/s and mm: 50 g, 40 x 2.54 > 100,
+      // 39000 x 0.0254 < 1000.
+      {2, 50, 40, 39000, {all[1]}},
+      {2, 50.5f, 39, 40000, {all[0], all[2]}},
   };
   for (const Row& r : rows) {
     dialogs.messages.clear();

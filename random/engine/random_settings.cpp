@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "random/engine/level_servo.h"
+
 namespace qor8 {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {14, "full-test transition, dB from the pretest target", 2, true, SettingKind::kValue, 0, kUnbounded, false},
     {15, "PCI card address of the master card (stored only)", 0, true, SettingKind::kStored, -kUnbounded, kUnbounded, true},
     {16, "no meaning here", 10, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
-    {17, "maximum system acceleration, g peak (Metric m/s^2); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
+    {17, "maximum system acceleration, g rms (Metric m/s^2 rms); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
     {18, "maximum system displacement, mils pk-pk (Metric mm pk-pk); any positive value", 1000, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
     {19, "maximum system velocity, in/s peak (Metric cm/s peak); any positive value", 100, true, SettingKind::kValue, kLeastSystemLimit, kUnbounded, false, kSystemLimitBelow},
     {20, "hardware remote-control inputs: 0 on, 1 off", 1, true, SettingKind::kChoice, 0, 1, false},
@@ -44,7 +46,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {35, "spectral check enabled: bit mask as P(23)", 0, true, SettingKind::kBitMask, 0, 15, false},
     {36, "spectral warning delay, s; below 5 the check takes 60", 60, true, SettingKind::kValue, 5, kUnbounded, false, Becomes(60)},
     {37, "low-gain trip point, % of maximum drive for 0.25 g; below 1 it is taken as 20", 20, true, SettingKind::kValue, 1, kUnbounded, true, Becomes(20)},
-    {38, "open-loop trip point, dB; below 0.1 it is taken as 0.5", 0.5, true, SettingKind::kValue, 0.1, 100, true, Becomes(0.5)},
+    {38, "open-loop trip point, dB; below 0.1 it is taken as 0.5; at most the least drive's compression", 0.5, true, SettingKind::kValue, 0.1, kHighestOpenLoopTripDb, true, Becomes(0.5)},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {41, "accelerometer current source of input channel 3: 1 off, 2 on", 1, true, SettingKind::kSelection, 1, 2, true, Becomes(1)},

@@ -89,6 +89,8 @@ struct LevelsAndServo {
   float MeasuredDisp = 0.1f;
   float ControlRms = 0;                   // present control RMS
   ChannelValues ControlChannelRms;        // block RMS per channel
+  std::int16_t BlockDriveLevel = 0;       // the level the last block was measured under
+  float BlockGrms = 0;                    // that block's level of the display channel
   ChannelValues ChannelGrms;              // averaged RMS per channel
   std::int16_t ControlChannelCount = 0;   // number of control channels
   std::int16_t DisplayChannel = 1;        // channel shown on the status panel

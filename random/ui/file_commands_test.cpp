@@ -659,7 +659,7 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
       m.SystemLimits({SystemMaxDClick, SystemMaxVClick, SystemMaxAClick}),
       {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
-      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"100", "99.99999"})},
+      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"54", "53.99"})},
       {"card addresses", testing::Both(m.Ask(SystemAddressMasterClick, {"-3.4e38"}), m.Ask(SystemAddressSlaveClick, {"-3.4e38"})),
        testing::Both(m.Ask(SystemAddressMasterClick, {kBig}), m.Ask(SystemAddressSlaveClick, {kBig}))},
       {"clipping ratio", m.Ask(ProfileClipClick, {"0.99", "1"}), m.Ask(ProfileClipClick, {"4.01", "4"})},
@@ -675,7 +675,9 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
       m.UnitsLast(SystemUnitsClick),
   };
-  testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick));
+  testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick), {},
+                           {" Test Displacement Level > System D Limit ", " Test Velocity Level > System V Limit ",
+                            " Test Acceleration Level > System A Limit "});
 }
 
 }  // namespace

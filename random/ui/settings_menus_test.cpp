@@ -8,6 +8,7 @@
 
 #include "board/open_boards.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/inputs_menu.h"
 #include "random/ui/profile_setup_menu.h"
@@ -88,12 +89,12 @@ TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
   dialogs.QueueInput("1.5");
   SystemLowGainClick(ctx);
   EXPECT_EQ(ctx.Params(37), 1.5f);
-  dialogs.QueueInput("100");  // open loop: 100 refused, 99.9 stored
+  dialogs.QueueInput("0.1");  // open loop: 0.1 refused, 53.99 stored
   SystemOpenLoopClick(ctx);
-  EXPECT_NE(ctx.Params(38), 100);
-  dialogs.QueueInput("99.9");
+  EXPECT_NE(ctx.Params(38), 0.1f);
+  dialogs.QueueInput("53.99");
   SystemOpenLoopClick(ctx);
-  EXPECT_EQ(ctx.Params(38), 99.9f);
+  EXPECT_EQ(ctx.Params(38), 53.99f);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -120,6 +121,41 @@ TEST_F(SettingsMenusTest, DelayPromptsSayTheBoundTheyKeep) {
     EXPECT_NE(dialogs.inputBoxes[0].prompt.find(" 5.0 or greater"), std::string::npos) << dialogs.inputBoxes[0].prompt;
     EXPECT_EQ(dialogs.inputBoxes[0].prompt.find("greater than"), std::string::npos) << dialogs.inputBoxes[0].prompt;
   }
+}
+
+// Max. Acceleration is asked as the check holds it: on the G rms (m/s² rms in Metric units).
+TEST_F(SettingsMenusTest, MaxAccelerationIsAskedInGRms) {
+  for (const float units : {0.0f, 1.0f}) {
+    ctx.Params(22) = units;
+    dialogs.QueueInput("5");
+    SystemMaxAClick(ctx);
+    EXPECT_EQ(ctx.Params(17), 5.0f);
+  }
+  ASSERT_EQ(dialogs.inputBoxes.size(), 2u);
+  EXPECT_EQ(dialogs.inputBoxes[0].prompt, " Enter the maximum allowable system acceleration in G-rms");
+  EXPECT_EQ(dialogs.inputBoxes[1].prompt, " Enter the maximum allowable system acceleration in M/Sec^2 rms.");
+}
+
+// The open-loop trip point is held to what a drive can meet: the least level (2 of 1000) stands
+// 53.99 dB below full drive, so a greater trip point would abort every start. The prompt names the
+// bound and a box says why a greater one is refused.
+TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToTheLeastDrivesCompression) {
+  EXPECT_LE(kHighestOpenLoopTripDb, CompressionDb(kLeastDriveLevel, kFullDriveLevel));
+  EXPECT_FALSE(OpenLoopTripped(CompressionDb(kLeastDriveLevel, kFullDriveLevel), kHighestOpenLoopTripDb));
+  ctx.Params(38) = 0.5f;
+  for (const char* refused : {"54", "60", "99.9"}) {
+    dialogs.messages.clear();
+    dialogs.QueueInput(refused);
+    SystemOpenLoopClick(ctx);
+    EXPECT_EQ(ctx.Params(38), 0.5f) << refused;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << refused;
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The Open-Loop trip point must be 53.99 Db. or less: the least drive stands 53.99 Db. below full drive, "
+              "so a greater one would trip on every drive.");
+  }
+  EXPECT_EQ(dialogs.inputBoxes.back().prompt,
+            " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 53.99. Open-Loop is defined as the "
+            "minimum compression point.");
 }
 
 TEST_F(SettingsMenusTest, CurrentSourceClickRewritesAllSixteenAndArmsTheSettlingTimer) {

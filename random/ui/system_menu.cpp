@@ -9,6 +9,7 @@
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
 #include "random/engine/default_profile.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/update_tick.h"
 #include "random/engine/units_conversion.h"
@@ -110,8 +111,8 @@ void SystemMaxVClick(RandomContext& ctx) {
 
 void SystemMaxAClick(RandomContext& ctx) {
   AskLimit(ctx, kParamMaxAcceleration, " Setup Maximum Acceleration Limit",
-           " Enter the maximum allowable system acceleration in G-peak",
-           " Enter the maximum allowable system acceleration in M/Sec^2.");
+           " Enter the maximum allowable system acceleration in G-rms",
+           " Enter the maximum allowable system acceleration in M/Sec^2 rms.");
 }
 
 void SystemLowGainClick(RandomContext& ctx) {
@@ -122,7 +123,7 @@ void SystemLowGainClick(RandomContext& ctx) {
 }
 
 void SystemOpenLoopClick(RandomContext& ctx) {
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip));
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kHighestOpenLoopTripDb);
 }
 
 void SystemCalGainClick(RandomContext& ctx, int index) {

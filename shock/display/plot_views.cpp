@@ -6,7 +6,6 @@
 
 #include "common/checked.h"
 #include "common/fft.h"
-#include "common/unit_factors.h"
 #include "shock/display/plot_mapping.h"
 #include "shock/display/shock_screen.h"
 #include "shock/display/view_items.h"
@@ -114,23 +113,9 @@ void ShockScreen::DrawTestProfile() {
                    KnownUnits(units) && f.Checked(kMnuViewDisp), DisplacementFactor(units));
   ReferenceTraceTo(s.tables.ReferencePulse, s.pulse.TestLevel, s.tables.RateMultiplier, s.curves,
                    s.peaks, sink);
-  CheckReferenceLimits();
-}
-
-void ShockScreen::CheckReferenceLimits() {
-  const PeakSet& r = ctx_.state.peaks.Reference;
-  if (const auto factor = SystemLimitFactors(ctx_.Params(kParamUnits))) {
-    const double d = 2 * r.Displacement * factor->disp, v = r.Velocity * factor->vel;
-    const double a = r.Accel * factor->accel;
-    if (d > ctx_.Params(kParamMaxDisplacement)) {
-      ctx_.dialogs.MessageBox(" Test Displacement > System D Limit ");
-    }
-    if (v > ctx_.Params(kParamMaxVelocity)) ctx_.dialogs.MessageBox(" Test Velocity > System V Limit ");
-    if (a > ctx_.Params(kParamMaxAcceleration)) {
-      ctx_.dialogs.MessageBox(" Test Acceleration > System A Limit ");
-    }
-  }
-  ctx_.board.ExpectedPeakLevel = r.Accel;
+  // The gains are chosen for the reference's peak; its warnings belong to taking the level
+  // (ShowTestLevel), not to a drawing.
+  ctx_.board.ExpectedPeakLevel = s.peaks.Reference.Accel;
 }
 
 void ShockScreen::DrawAbortBand() {

@@ -184,56 +184,21 @@ TEST_F(ShockScreenTest, SpectrumOfSineOnABinIsOneBar) {
   EXPECT_EQ(red[22], "LINE 402.5 4455 402.5 4455 #FF0000");
 }
 
-TEST_F(ShockScreenTest, ReferenceLimitBoxesByUnits) {
+// The drawing measures the reference and chooses the gains' expected peak; the limit warnings
+// belong to taking a level, not to a drawing.
+TEST_F(ShockScreenTest, TheTestProfileSetsTheExpectedPeakAndWarnsOfNothing) {
   CheckOnly({"mnuViewTest"});
   ctx.Params(kParamMaxDisplacement) = 0.001f;
   ctx.Params(kParamMaxVelocity) = 0.001f;
   ctx.Params(kParamMaxAcceleration) = 0.001f;
   for (const float units : {0.0f, 1.0f, 2.0f}) {
     ctx.Params(kParamUnits) = units;
-    dialogs.messages.clear();
     ctx.board.ExpectedPeakLevel = 0;
     screen.RefreshPlot();
-    std::vector<std::string> texts;
-    for (const auto& m : dialogs.messages) texts.push_back(m.text);
-    if (units == 2) {
-      EXPECT_TRUE(texts.empty());
-    } else {
-      EXPECT_EQ(texts, (std::vector<std::string>{" Test Displacement > System D Limit ",
-                                                 " Test Velocity > System V Limit ",
-                                                 " Test Acceleration > System A Limit "}));
-    }
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FLOAT_EQ(ctx.board.ExpectedPeakLevel, ctx.state.peaks.Reference.Accel);
     EXPECT_GT(ctx.board.ExpectedPeakLevel, 0);
   }
-}
-
-TEST_F(ShockScreenTest, MetricDisplacementLimitComparesMillimetres) {
-  CheckOnly({"mnuViewTest"});
-  ctx.Params(kParamUnits) = 1;
-  ctx.Params(kParamMaxVelocity) = 1e9f;
-  ctx.Params(kParamMaxAcceleration) = 1e9f;
-  screen.RefreshPlot();
-  const double mm = ctx.state.peaks.Reference.Displacement * 0.0508;
-  ctx.Params(kParamMaxDisplacement) = static_cast<float>(mm * 1.01);
-  dialogs.messages.clear();
-  screen.RefreshPlot();
-  EXPECT_TRUE(dialogs.messages.empty());
-  ctx.Params(kParamMaxDisplacement) = static_cast<float>(mm * 0.99);
-  screen.RefreshPlot();
-  EXPECT_EQ(dialogs.messages.size(), 1u);
-}
-
-TEST_F(ShockScreenTest, RefreshAskedInsideALimitBoxRunsOnceAfterIt) {
-  CheckOnly({"mnuViewTest"});
-  ctx.Params(kParamMaxAcceleration) = 0.001f;
-  int boxes = 0;
-  dialogs.onMessage = [&](const ShownMessageBox&) {
-    if (++boxes == 1) screen.RefreshPlot();  // a poll tick while the box is up
-  };
-  screen.RefreshPlot();
-  EXPECT_EQ(boxes, 2);  // the outer refresh's box, then the one of the refresh run after it
-  EXPECT_EQ(CallsStarting("CLEAR").size(), 2u);
 }
 
 TEST_F(ShockScreenTest, ZeroChannelScaleRaisesInsteadOfDrawing) {

@@ -37,7 +37,6 @@ class ShockScreen : public ShockDisplay {
   void DrawTimeAxisLabels();
   void DrawLevelAxisLabels();
   void DrawPlotViews();
-  void CheckReferenceLimits();
   void DrawPlotTitle();
   // Forward transform of points 1 to n of re and im in place, through the display's work array.
   void ForwardFFT(std::span<float> re, std::span<float> im, int n);

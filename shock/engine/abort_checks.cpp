@@ -1,7 +1,8 @@
 #include <cmath>
 
 #include "board/drive_headroom.h"
-#include "common/unit_factors.h"
+#include "board/system_limits.h"
+#include "shock/engine/pulse_traces.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
 
@@ -24,15 +25,22 @@ void Fail(ShockContext& ctx, int code) {
   AbortWithMessage(ctx);
 }
 
-// English readings (g, in/s, single-peak mils) against the system limits in their own units.
-void CheckSystemLimits(ShockContext& ctx, const LimitUnitFactors& f) {
+SystemLimitValues SystemLimitsOf(const ParamsArray& p) {
+  return {p(kParamMaxAcceleration), p(kParamMaxVelocity), p(kParamMaxDisplacement)};
+}
+
+// The pulse's drive word against the open-loop trip point, its response peaks (the displacement
+// a single peak, the limit peak-to-peak) against the system limits.
+void CheckDriveAndSystemLimits(ShockContext& ctx) {
+  if (OpenLoopTripped(CompressionDb(ctx.state.pulse.DriveLevel, kFullDriveWord), ctx.Params(kParamOpenLoopTrip))) {
+    Fail(ctx, 1);
+  }
   const PeakSet& r = ctx.state.peaks.Response;
-  const ParamsArray& p = ctx.Params;
-  // English: the displacement limit is peak-to-peak; Metric: mils to mm peak-to-peak.
-  const double dispFactor = 2.0 * f.disp;
-  if (static_cast<float>(r.Accel * f.accel) > p(kParamMaxAcceleration)) Fail(ctx, 2);
-  if (static_cast<float>(r.Displacement * dispFactor) > p(kParamMaxDisplacement)) Fail(ctx, 3);
-  if (static_cast<float>(r.Velocity * f.vel) > p(kParamMaxVelocity)) Fail(ctx, 4);
+  const PassedLimits passed = PassedSystemLimits(ctx.Params(kParamUnits), {r.Accel, r.Velocity, 2.0 * r.Displacement},
+                                                 SystemLimitsOf(ctx.Params));
+  if (passed.accel) Fail(ctx, 2);
+  if (passed.displacement) Fail(ctx, 3);
+  if (passed.velocity) Fail(ctx, 4);
 }
 
 void CheckTolerance(ShockContext& ctx) {
@@ -41,7 +49,25 @@ void CheckTolerance(ShockContext& ctx) {
   const double e = std::exp(0.115 * ctx.Params(kParamAbortLimitDb));
   if (a > static_cast<float>(demand * e)) Fail(ctx, 5);
   if (a < static_cast<float>(demand / e)) Fail(ctx, 6);
-  if (a < 0.25f && ctx.state.pulse.DriveLevel > kFullDriveWord / 4) Fail(ctx, 7);  // a quarter of full drive
+  // The peak is the one the pulse's own word produced.
+  if (LowGainTripped(ctx.state.pulse.DriveLevel > kFullDriveWord / 4, a)) Fail(ctx, 7);  // a quarter of full drive
+}
+
+// The checks of a pulse fired by a phase, in Transient Capture none: `AbortCode` 0, then the drive
+// and the system limits, then, when `tolerance` and while P(8) <= 20, the tolerance band and the
+// low gain.
+void CheckPulse(ShockContext& ctx, bool tolerance) {
+  if (ctx.Params(kParamControlMode) == 2.0f) return;  // a captured event: no verdict on it
+  ShockRunState& run = ctx.state.run;
+  const bool abortShown = run.AbortCode > 0;
+  run.AbortCode = 0;
+  CheckDriveAndSystemLimits(ctx);
+  if (tolerance && ctx.Params(kParamAbortLimitDb) <= 20.0f) CheckTolerance(ctx);
+  if (run.AbortCode > 0) {
+    run.EqualizedFlag = 0;
+  } else if (abortShown) {
+    ctx.display().UpdateStatusPanel();  // the panel shows the mode in force, no longer the last abort
+  }
 }
 
 }  // namespace
@@ -54,18 +80,21 @@ void AbortWithMessage(ShockContext& ctx) {
   ctx.dialogs.MessageBox(run.AbortReason, " Qor-8 Error Message", Buttons::Ok);
 }
 
-void CheckAbortLimits(ShockContext& ctx) {
-  const float mode = ctx.Params(kParamControlMode);
-  if (mode == 1.0f || mode == 2.0f) return;
-  ShockRunState& run = ctx.state.run;
-  run.AbortCode = 0;
-  // Open loop: the word came within the trip point (dB of compression) of the card's full drive.
-  if (OpenLoopTripped(CompressionDb(ctx.state.pulse.DriveLevel, kFullDriveWord), ctx.Params(kParamOpenLoopTrip))) {
-    Fail(ctx, 1);
-  }
-  if (const auto factors = SystemLimitFactors(ctx.Params(kParamUnits))) CheckSystemLimits(ctx, *factors);
-  if (ctx.Params(kParamAbortLimitDb) <= 20.0f) CheckTolerance(ctx);
-  if (run.AbortCode > 0) run.EqualizedFlag = 0;
+void WarnOfReferenceBeyondLimits(ShockContext& ctx) {
+  const ShockEngineState& s = ctx.state;
+  TraceCurves curves;
+  TracePeaks peaks;
+  ReferenceTrace(s.tables.ReferencePulse, s.pulse.TestLevel, s.tables.RateMultiplier, curves, peaks);
+  const PeakSet& r = peaks.Reference;
+  const PassedLimits passed = PassedSystemLimits(ctx.Params(kParamUnits), {r.Accel, r.Velocity, 2.0 * r.Displacement},
+                                                 SystemLimitsOf(ctx.Params));
+  if (passed.displacement) ctx.dialogs.MessageBox(" Test Displacement > System D Limit ");
+  if (passed.velocity) ctx.dialogs.MessageBox(" Test Velocity > System V Limit ");
+  if (passed.accel) ctx.dialogs.MessageBox(" Test Acceleration > System A Limit ");
 }
+
+void CheckAbortLimits(ShockContext& ctx) { CheckPulse(ctx, ctx.Params(kParamControlMode) != 1.0f); }
+
+void CheckPretestPulseLimits(ShockContext& ctx) { CheckPulse(ctx, false); }
 
 }  // namespace qor8

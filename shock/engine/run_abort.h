@@ -35,11 +35,17 @@ void StopForFailureBox(ShockContext& ctx);
 // reason in a box titled " Qor-8 Error Message".
 void AbortWithMessage(ShockContext& ctx);
 
-// After a full-level pulse in Automatic mode (Manual and Transient Capture return at once):
-// `AbortCode` 0, then the open-loop check, the system limits (English and Metric units only)
-// and, while P(8) <= 20, the tolerance band and the low-gain check on the response peaks; each
-// failing check aborts with its message and the rest still run. A failure clears
-// `EqualizedFlag`.
+// After a full-level pulse (Transient Capture returns at once): `AbortCode` 0, then the
+// open-loop check on the drive word and the system limits on the response peaks, in every unit
+// system; in Automatic mode, while P(8) <= 20, the tolerance band and the low-gain check too
+// (Manual: the operator sets the level). Each failing check aborts with its message and the rest
+// still run. A failure clears `EqualizedFlag`; a pass after an abort shows the mode again.
 void CheckAbortLimits(ShockContext& ctx);
+// The reference pulse at `TestLevel` against the system limits, in every unit system: a
+// warning box for each limit it passes (displacement, velocity, acceleration); nothing else
+// changes. Run wherever a test level is taken.
+void WarnOfReferenceBeyondLimits(ShockContext& ctx);
+// After a pretest pulse: the open-loop and system-limit checks alone, as above.
+void CheckPretestPulseLimits(ShockContext& ctx);
 
 }  // namespace qor8

@@ -328,6 +328,7 @@ void RunPretestPulse(ShockContext& ctx) {
   }
   PlotPulse(ctx);
   ShowWhetherTheDriveWasHeld(ctx, kPretestText);
+  CheckPretestPulseLimits(ctx);
   AfterPulse(ctx, SequenceEnds(ctx));
 }
 

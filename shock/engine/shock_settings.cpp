@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/drive_headroom.h"
 #include "common/unit_factors.h"
 
 namespace qor8 {
@@ -54,7 +55,7 @@ constexpr SettingDescriptor kShockSettings[] = {
     {35, "pre-pulse compensation, percent of the peak; below 1 Manual Compensation makes it 13", 16.7, true, SettingKind::kValue, 1, 25, false, Becomes(13)},
     {36, "post-pulse compensation, percent of the peak; below 1 Manual Compensation makes it 13", 16.7, true, SettingKind::kValue, 1, 25, false, Becomes(13)},
     {37, "low-gain trip point, dB; below 1 it is taken as 20", 20, true, SettingKind::kValue, 1, kNone, true, Becomes(20)},
-    {38, "open-loop trip point, dB; below 0.1 it is taken as 0.5", 0.5, true, SettingKind::kValue, 0.1, 100, true, Becomes(0.5)},
+    {38, "open-loop trip point, dB; below 0.1 it is taken as 0.5; at most the least drive's compression", 0.5, true, SettingKind::kValue, 0.1, kMostCompressionDb, true, Becomes(0.5)},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {41, "accelerometer current source of input channel 3: 1 off, 2 on", 1, true, SettingKind::kSelection, 1, 2, true, Becomes(1)},

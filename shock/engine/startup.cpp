@@ -12,6 +12,7 @@
 #include "shock/engine/default_profile.h"
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_synthesis.h"
+#include "shock/engine/reference_levels.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
@@ -68,6 +69,12 @@ void ApplyProfile(ShockContext& ctx) {
 void ShowTestLevel(ShockContext& ctx) {
   ShowTestProfileView(ctx.forms);
   ctx.display().RefreshPlot();
+  // The level taken is in force whole and warned of here, whatever the plot drew (a refresh
+  // asked for inside another one runs only after it, by then on another view).
+  ShockEngineState& s = ctx.state;
+  s.pulse.TestLevel = TestLevelFromSettings(ctx.Params, s.run.RemoteLevelFlag, s.run.RemoteLevel);
+  ctx.board.ExpectedPeakLevel = ReferenceAccelPeak(s.tables.ReferencePulse, s.pulse.TestLevel);
+  WarnOfReferenceBeyondLimits(ctx);
   BoardContext board = ctx.Board();
   SelectChannelGains(board);
   ComputeChannelScales(board);

@@ -17,8 +17,9 @@ void StartProgram(ShockContext& ctx);
 // and scales chosen for that peak.
 void ApplyProfile(ShockContext& ctx);
 
-// The View menu on the test profile, the plot refreshed (TestLevel and the expected peak), then
-// the channel gains and scales chosen for that peak.
+// Where every test level is taken (menu, mailbox, profile): the View menu on the test profile,
+// the plot refreshed, TestLevel and the expected peak set, the reference warned of against the
+// system limits, then the channel gains and scales chosen for that peak.
 void ShowTestLevel(ShockContext& ctx);
 
 // The rate code from the pulse duration (held within 0.5..100 ms), in half-open bands: below 5 ms

@@ -92,8 +92,12 @@ TEST_F(ShockStartupTest, DefaultProfileLoadsItsRowsAndTheHardwareKeepsItsPretest
   UseSim({.cards = 1});
   StartProgram(ctx);
   // A file that ends after its rows is no failure; the rows beyond their menus' ranges are listed.
-  ASSERT_EQ(dialogs.messages.size(), 1u);
+  // The 1002 g, 30 ms pulse asks for more than the rows' limits of about 1000: warned of as the
+  // level is taken.
+  ASSERT_EQ(dialogs.messages.size(), 3u);
   EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
+  EXPECT_EQ(dialogs.messages[1].text, " Test Displacement > System D Limit ");
+  EXPECT_EQ(dialogs.messages[2].text, " Test Velocity > System V Limit ");
   EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileC.000").string());
   EXPECT_EQ(ctx.Params(kParamDurationMs), 30.0f);
   EXPECT_EQ(ctx.Params(50), 1050.0f);

@@ -194,7 +194,7 @@ TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
       m.SystemLimits({SystemMaxDClick, SystemMaxVClick, SystemMaxAClick}),
       {"low gain", m.Ask(SystemLowGainClick, {"1", "1.0000001"}), m.Ask(SystemLowGainClick, {kBig})},
-      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"100", "99.99999"})},
+      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"70.01", "70"})},
       {"sensitivities", m.EveryChannel(InputsSensClick, {"4.99", "5"}),
        m.EveryChannel(InputsSensClick, {"100001", "100000"})},
       {"current sources", m.AllMarks(InputsCurrentClick, "mnuInputsCurrent", false),
@@ -209,7 +209,9 @@ TEST_F(FileMenuTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       m.UnitsLast(SystemUnitsClick),  // the least pulse amplitude as well
   };
   testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick),
-                           {16});  // the pretest level: every hardware start-up, the open's included, sets it to 5
+                           {16},  // the pretest level: every hardware start-up, the open's included, sets it to 5
+                           {" Test Displacement > System D Limit ", " Test Velocity > System V Limit ",
+                            " Test Acceleration > System A Limit "});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/card_use.h"
+#include "board/drive_headroom.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
@@ -155,7 +156,7 @@ void SystemLowGainClick(ShockContext& ctx) {
 }
 
 void SystemOpenLoopClick(ShockContext& ctx) {
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip));
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kMostCompressionDb);
 }
 
 void SystemCalGainClick(ShockContext& ctx, int index) {

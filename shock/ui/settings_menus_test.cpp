@@ -174,6 +174,7 @@ TEST_F(SettingsMenusTest, ACancelledOrRefusedCommandLeavesTheSettingsAsTheyWere)
       {"LowGainRefused", SystemLowGainClick, "0.5"},
       {"OpenLoopCancelled", SystemOpenLoopClick, std::nullopt},
       {"OpenLoopRefused", SystemOpenLoopClick, "200"},
+      {"OpenLoopBeyondTheLeastDrive", SystemOpenLoopClick, "70.01"},
       {"CustomShapeCancelled", ShockShapeCustomClick, std::nullopt, ""},
       {"CustomShapeFileRefused", ShockShapeCustomClick, std::nullopt, "short.dat"},
   };

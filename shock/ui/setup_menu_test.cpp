@@ -34,6 +34,8 @@ class SetupMenuTest : public testing::ShockEngineTest {
   SetupMenuTest() {
     SetDefaultParameters(ctx);
     ctx.state.run.DemoMode = 1;
+    // No system limit in the way: the warnings of a level taken are not what these tests show.
+    for (const int limit : {kParamMaxDisplacement, kParamMaxVelocity, kParamMaxAcceleration}) ctx.Params(limit) = 1e30f;
   }
   std::vector<std::string> Messages() const {
     std::vector<std::string> texts;

@@ -19,6 +19,8 @@ class WaveshapeTest : public testing::ShockEngineTest {
   WaveshapeTest() {
     SetDefaultParameters(ctx);
     ctx.state.run.DemoMode = 1;
+    // No system limit in the way: the warnings of a level taken are not what these tests show.
+    for (const int limit : {kParamMaxDisplacement, kParamMaxVelocity, kParamMaxAcceleration}) ctx.Params(limit) = 1e30f;
     for (int i = 0; i <= 1024; ++i) ctx.state.tables.CustomWaveshape(i) = -1;
   }
   static void Write(const std::string& name, const std::string& text) {

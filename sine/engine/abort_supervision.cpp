@@ -4,6 +4,7 @@
 
 #include "board/board_error.h"
 #include "board/drive_headroom.h"
+#include "board/system_limits.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -14,25 +15,21 @@ namespace {
 constexpr int kLowGainDb = 37;
 constexpr int kOpenLoopDb = 38;
 constexpr double kGraceSeconds = 30.0;
-constexpr float kLowGainLevel = 0.25f;
 constexpr int kLastSegmentRow = 99;
 
 enum AbortKind : int { kOpenLoop = 1, kDisplacement, kVelocity, kUnderTest, kOverTest, kLowGain, kAcceleration };
 
-// The system-limit code breached, 0 for none. English compares g, mils and in/s; Metric
-// converts all three; Hybrid compares g and converts displacement and velocity.
+// The system-limit code breached, 0 for none, in the units each limit was typed in (every unit
+// system).
 int SystemLimitCode(const SineContext& ctx) {
   const SineServo& s = ctx.state.servo;
-  const float units = ctx.Params(kSineUnits);
-  const bool metric = units == 1.0f;
-  const bool converted = metric || units == 2.0f;
-  if (units != 0.0f && !converted) return 0;
-  const float acceleration = metric ? static_cast<float>(s.SmoothedControlLevel * 9.807f) : s.SmoothedControlLevel;
-  const float displacement = converted ? static_cast<float>(s.Displacement * 0.0254f) : s.Displacement;
-  const float velocity = converted ? static_cast<float>(s.Velocity * 2.54f) : s.Velocity;
-  if (acceleration > ctx.Params(kSineMaxAcceleration)) return kAcceleration;
-  if (displacement > ctx.Params(kSineMaxDisplacement)) return kDisplacement;
-  if (velocity > ctx.Params(kSineMaxVelocity)) return kVelocity;
+  const ParamsArray& p = ctx.Params;
+  const PassedLimits passed = PassedSystemLimits(
+      p(kSineUnits), {s.SmoothedControlLevel, s.Velocity, s.Displacement},
+      {p(kSineMaxAcceleration), p(kSineMaxVelocity), p(kSineMaxDisplacement)});
+  if (passed.accel) return kAcceleration;
+  if (passed.displacement) return kDisplacement;
+  if (passed.velocity) return kVelocity;
   return 0;
 }
 
@@ -49,7 +46,9 @@ int ProfileLimitCode(SineContext& ctx) {
   if (s.SmoothedControlLevel > upperLine) return kOverTest;
   float& lowGainDb = ctx.Params(kLowGainDb);
   if (lowGainDb < 1) lowGainDb = 20;
-  if (s.CompressionDb < lowGainDb && s.SmoothedControlLevel < kLowGainLevel) return kLowGain;
+  // The response this pass's drive produced (its compression is the one measured), not the
+  // smoothed level, which lags a servo that is still raising the drive.
+  if (LowGainTripped(s.CompressionDb < lowGainDb, s.ControlLevel)) return kLowGain;
   return 0;
 }
 

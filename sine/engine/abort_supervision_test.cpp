@@ -33,6 +33,7 @@ class AbortSupervisionTest : public testing::SineEngineTest {
     clock.SetSecondsSinceMidnight(1040);
     SineServo& s = ctx.state.servo;
     s.CompressionDb = 30;
+    s.ControlLevel = 1;
     s.SmoothedControlLevel = 1;
     s.ReferenceLevel = 1;
     s.Displacement = 10;
@@ -63,9 +64,19 @@ TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
        [](SineContext& c) {
          c.state.servo.CompressionDb = 19;
          c.state.servo.ReferenceLevel = 0.2f;
-         c.state.servo.SmoothedControlLevel = 0.2f;
+         c.state.servo.ControlLevel = c.state.servo.SmoothedControlLevel = 0.2f;
        },
        6, " LOW GAIN  "},
+      // The response of this pass's drive judges it, not the smoothed level that lags it: a drive
+      // raised high in the band whose response the smoothing has not yet followed is sound.
+      {"low gain smoothed only",
+       [](SineContext& c) {
+         c.state.servo.CompressionDb = 19;
+         c.state.servo.ReferenceLevel = 0.4f;
+         c.state.servo.ControlLevel = 0.3f;
+         c.state.servo.SmoothedControlLevel = 0.21f;
+       },
+       0, ""},
       {"acceleration", [](SineContext& c) { c.state.servo.SmoothedControlLevel = 51; }, 7,
        " Acceleration > System A LIMIT "},
       {"an acceleration limit a change of units took below 1",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "board/drive_headroom.h"
+
 namespace qor8 {
 namespace {
 
@@ -39,7 +41,7 @@ constexpr SettingDescriptor kSineSettings[] = {
     {35, "stored only", 400, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {36, "stored only", 0.1, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {37, "low-gain trip point, dB of compression; below 1 it is taken as 20", 20, true, SettingKind::kValue, 1, kUnbounded, true, Becomes(20)},
-    {38, "open-loop trip point, dB of compression; below 0.1 it is taken as 0.5", 0.5, true, SettingKind::kValue, 0.1, kUnbounded, true, Becomes(0.5)},
+    {38, "open-loop trip point, dB of compression; below 0.1 it is taken as 0.5; at most the least drive's compression", 0.5, true, SettingKind::kValue, 0.1, kMostCompressionDb, true, Becomes(0.5)},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {41, "accelerometer current source of input channel 3: 2 on, 1 off", 1, true, SettingKind::kSelection, 1, 2, true, Becomes(1)},

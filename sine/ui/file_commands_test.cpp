@@ -236,7 +236,7 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"resonance band, other side", m.Ask(SweepResonanceUpperClick, {"-3.4e38"}), m.Ask(SweepResonanceLowerClick, {kBig})},
       {"servo rate", m.With(SweepServoRateClick, 1), m.With(SweepServoRateClick, 3)},
       {"abort limits", m.Ask(TestAbortLimitsClick, {"-3.4e38"}), m.Ask(TestAbortLimitsClick, {kBig})},
-      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {kBig})},
+      {"open loop", m.Ask(SystemOpenLoopClick, {"0.1", "0.1000001"}), m.Ask(SystemOpenLoopClick, {"70.01", "70"})},
       {"manual steps", m.Ask(SystemManualStepsClick, {"0", "1e-38"}), m.Ask(SystemManualStepsClick, {kBig})},
       m.SystemLimits({[](SineContext& c) { SystemLimitClick(c, kSineMaxDisplacement); },
                       [](SineContext& c) { SystemLimitClick(c, kSineMaxVelocity); },

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/card_use.h"
+#include "board/drive_headroom.h"
 #include "board/channel_gains.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
@@ -50,8 +51,7 @@ void SystemUpdateRateClick(SineContext& ctx) {
 }
 
 void SystemOpenLoopClick(SineContext& ctx) {
-  // This program takes any trip point above 0.1, with no upper bound.
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), NumberBounds::Above(0.1));
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), kMostCompressionDb);
 }
 
 void TestControlModeClick(SineContext& ctx, int mode) {

@@ -44,6 +44,23 @@ TEST_F(SettingsMenusTest, PromptsStoreOnlyWithinTheirBounds) {
   EXPECT_EQ(dialogs.inputBoxes[2].title, " Open-Loop Trip Point");
 }
 
+// The open-loop trip point is held to what a drive can meet: the least drive stands 70 dB (the
+// most the compression shows) below full drive.
+TEST_F(SettingsMenusTest, OpenLoopTripPointIsAtMostTheLeastDrivesCompression) {
+  ctx.Params(38) = 3;
+  dialogs.QueueInput("70.01");
+  SystemOpenLoopClick(ctx);
+  EXPECT_EQ(ctx.Params(38), 3.0f);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "The Open-Loop trip point must be 70 Db. or less: the least drive stands 70 Db. below full drive, so a "
+            "greater one would trip on every drive.");
+  dialogs.QueueInput("70");
+  SystemOpenLoopClick(ctx);
+  EXPECT_EQ(ctx.Params(38), 70.0f);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 TEST_F(SettingsMenusTest, AbortLimitEqualToThePresentKeepsTheSegmentLimits) {
   ctx.Params(8) = 3;
   ctx.state.profile.BreakpointAbortDb(5) = 6;
