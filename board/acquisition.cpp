@@ -4,6 +4,7 @@
 
 #include "board/board_error.h"
 #include "board/daq_calls.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 
 namespace qor8 {
@@ -139,7 +140,7 @@ bool InitBoard(BoardContext& ctx, int32_t card, float& serial16Word) {
     ProgramDigitalPorts(ctx, card, b.PortBValue);
     WriteSerial16(ctx, card, serial16Word);
     WriteSerial8(ctx, card, CurrentSourcesFor(ctx, card));
-    WriteSerial24(ctx, card, b.DacWordA, b.DacWordB);
+    WriteDriveRegister(ctx, card, b.DacWordA, b.DacWordB);
     ProgramInput(b, card);
   });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/daq_calls.h"
+#include "board/drive_safety.h"
 
 namespace qor8 {
 namespace {
@@ -20,12 +21,16 @@ std::string DriverText(BoardState& b, int32_t code) {
 
 }  // namespace
 
+std::string DaqErrorText(BoardState& b, std::int32_t code) {
+  return "DaqX Error : " + std::to_string(code) + "\n" + DriverText(b, code);
+}
+
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
   BoardState& b = ctx.Board;
   if (b.DaqErrno <= 0 && error.number() <= 0) return;
   std::string prompt;
   if (error.number() == kErrBoard) {
-    prompt = "DaqX Error : " + std::to_string(b.DaqErrno) + "\n" + DriverText(b, b.DaqErrno);
+    prompt = DaqErrorText(b, b.DaqErrno);
   } else {
     prompt = kProgramErrorLabel + std::to_string(error.number()) + "\n" + error.description();
   }
@@ -35,7 +40,12 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
 
 void ReportBoardMessage(BoardContext& ctx, const std::string& text) {
   if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
-  ctx.dialogs.MessageBox(text, "Error!", Buttons::Ok, Icon::None);
+  // A zero the card still owes is sent again before the box, whatever the guard found to do.
+  if (ctx.Board.DriveZeroOwed) ZeroDrive(ctx);
+  // Taken after the guard: its own drive-0 step may be the one the card refuses.
+  const std::string notice = TakeDriveZeroNotice(ctx.Board);
+  const std::string shown = notice.empty() ? text : (text.empty() ? notice : text + "\n\n" + notice);
+  ctx.dialogs.MessageBox(shown, "Error!", Buttons::Ok, notice.empty() ? Icon::None : Icon::Critical);
 }
 
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure) {

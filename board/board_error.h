@@ -14,6 +14,9 @@ namespace qor8 {
 // Label of a failure that is not the driver's (a missing driver library, a bad number...).
 inline constexpr const char* kProgramErrorLabel = "Program Error : ";
 
+// "DaqX Error : " `code` LF the driver's text for it.
+std::string DaqErrorText(BoardState& b, std::int32_t code);
+
 // Error 100: "DaqX Error : " DaqErrno LF the driver's text; any other error: the program
 // error label, its number, LF, its description. OK button, no icon, title "Error!". Nothing
 // is shown when DaqErrno and the error number are both 0 or less. The context's error guard
@@ -21,7 +24,9 @@ inline constexpr const char* kProgramErrorLabel = "Program Error : ";
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 
 // The same box with a text of the program's own, the error guard run first as well: a fault of
-// the set-up found before the driver is called (a card that is not open).
+// the set-up found before the driver is called (a card that is not open). A drive write the card
+// that drives refused is said in it too while its zero is owed (sent again first) or no box
+// has said it yet (TakeDriveZeroNotice).
 void ReportBoardMessage(BoardContext& ctx, const std::string& text);
 
 // Reports a failure of a guarded board step; out of memory counts as error 7.

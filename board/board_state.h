@@ -77,6 +77,12 @@ struct BoardState {
   // a write failed part way). A set-up writes each card what the settings give it.
   std::int16_t MasterCurrentSources = -1;
   std::int16_t SlaveCurrentSources = -1;
+  // The drive register of the card that drives may hold another word than the program's: a write
+  // of it failed, and the drive-0 step is sent again until the card takes it (drive_safety.h).
+  bool DriveZeroOwed = false;
+  // A failed write of that register not yet said in a box, and the driver's code of it.
+  bool DriveZeroUnsaid = false;
+  std::int32_t DriveZeroError = 0;
 
   // Transfer status.
   std::int32_t TransferActive = 0;

@@ -2,6 +2,7 @@
 
 #include "board/board_error.h"
 #include "board/daq_calls.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 
 namespace qor8 {
@@ -12,7 +13,7 @@ constexpr int kChannelSetting = 120;
 constexpr float kSixteenChannels = 2.0f;
 
 void LetGoOfCard(BoardContext& ctx, std::int32_t card) {
-  RunBoardStep(ctx, [&] { WriteSerial24(ctx, card, 0, 0); });
+  RunBoardStep(ctx, [&] { WriteDriveRegister(ctx, card, 0, 0); });
   for (std::int32_t output = 0; output < 2; ++output) {
     RunBoardStep(ctx, [&] { DaqDacWaveDisarmChecked(ctx.Board, card, output); });
   }
@@ -78,11 +79,12 @@ void ChooseInterface(BoardContext& ctx, int code) {
   ChangeCardUse(ctx, next);
 }
 
-void ChooseActiveChannels(BoardContext& ctx, int channels) {
+bool ChooseActiveChannels(BoardContext& ctx, int channels) {
   CardUse next = PresentCardUse(ctx);
   next.channels = channels == 4 ? 0.0f : (channels == 8 ? 1.0f : kSixteenChannels);
   ChangeCardUse(ctx, next);
   TakeChannelCountInForce(ctx);
+  return DrivesCards(next) && !ctx.Board.CardsSetUp;
 }
 
 void TakeChannelCountInForce(BoardContext& ctx) {

@@ -39,10 +39,12 @@ bool ChangeCardUse(BoardContext& ctx, const CardUse& next);
 
 // The commands' changes through ChangeCardUse: demo mode on or off; the computer interface
 // (0 DIO-24, 1 PCI, 2 USB); the channel count (4, 8 or 16), which then is the one in force
-// (TakeChannelCountInForce) whatever the flags were.
+// (TakeChannelCountInForce) whatever the flags were. ChooseActiveChannels gives true when the
+// cards the count uses are driven but not set up (a change to or from 16 let go of them): the
+// program's hardware start-up then sets them up for it, so that the next start drives.
 void ChooseDemoMode(BoardContext& ctx, bool demo);
 void ChooseInterface(BoardContext& ctx, int code);
-void ChooseActiveChannels(BoardContext& ctx, int channels);
+bool ChooseActiveChannels(BoardContext& ctx, int channels);
 
 // The channel count the settings in force hold (Params(120)) made the one in force: its two
 // flags as the channel-count command sets them, and the channel menus showing them. Each

@@ -1,6 +1,81 @@
 #include "board/drive_safety.h"
 
+#include "board/board_error.h"
+#include "board/outboard_ports.h"
+#include "common/run_time_error.h"
+
 namespace qor8 {
+namespace {
+
+// Raising on while it lives, the error mode before it back afterwards: a drive write that fails
+// must be known to have failed, whatever mode the card was left in.
+class RaisingDriverErrors {
+ public:
+  explicit RaisingDriverErrors(BoardState& b) : b_(b), before_(b.DaqErrorRaise) { b.DaqErrorRaise = kErrBoard; }
+  ~RaisingDriverErrors() { b_.DaqErrorRaise = before_; }
+  RaisingDriverErrors(const RaisingDriverErrors&) = delete;
+  RaisingDriverErrors& operator=(const RaisingDriverErrors&) = delete;
+
+ private:
+  BoardState& b_;
+  std::int32_t before_;
+};
+
+// The card that drives refused a word: it may hold any part of it, so a zero is owed from now on.
+void NoteRefusedDrive(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  if (!b.DriveZeroOwed) b.DriveZeroUnsaid = true;
+  b.DriveZeroOwed = true;
+  b.DriveZeroError = b.DaqErrno;
+  ctx.window.SetTimerEnabled(kTmrDriveZero, true);
+}
+
+}  // namespace
+
+void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first, std::int16_t second) {
+  BoardState& b = ctx.Board;
+  const bool drives = card >= 0 && card == DrivingCard(b);
+  const RaisingDriverErrors raising(b);
+  try {
+    WriteSerial24(ctx, card, first, second);
+  } catch (...) {
+    if (drives) NoteRefusedDrive(ctx);
+    throw;
+  }
+  if (drives) b.DriveZeroOwed = false;
+}
+
+bool ZeroDrive(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  b.DacWordA = b.DacWordB = 0;
+  const std::int32_t card = DrivingCard(b);
+  if (card < 0) return true;
+  return !BoardStepFailure([&] { WriteDriveRegister(ctx, card, 0, 0); });
+}
+
+void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second) {
+  if (first == 0 && second == 0) {
+    ZeroDrive(ctx);
+    return;
+  }
+  WriteDriveRegister(ctx, DrivingCard(ctx.Board), first, second);
+}
+
+std::string TakeDriveZeroNotice(BoardState& b) {
+  if (!b.DriveZeroUnsaid && !b.DriveZeroOwed) return {};
+  b.DriveZeroUnsaid = false;
+  return b.DriveZeroOwed ? kDriveMayBeOnText : kDriveZeroTakenLateText;
+}
+
+void OnDriveZeroTimer(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  if (b.DriveZeroOwed) ZeroDrive(ctx);
+  if (b.DriveZeroUnsaid) {
+    ReportBoardMessage(ctx, b.DriveZeroError > 0 ? DaqErrorText(b, b.DriveZeroError) : std::string{});
+    return;
+  }
+  if (!b.DriveZeroOwed) ctx.window.SetTimerEnabled(kTmrDriveZero, false);
+}
 
 unsigned OutsideCommands::Admit(const Dialogs& dialogs, unsigned starts) {
   if (StartHeldByBox(dialogs)) {

@@ -2,6 +2,10 @@
 // The drive rules the three controllers keep, in one place:
 // - a failure's box appears with the drive at 0: the board's error box runs the program's
 //   BoardErrorGuard first, and each program's own failure boxes take the drive off the same way;
+// - every stop, failure and box takes the drive off through the drive-0 step (ZeroDrive below),
+//   and every word of the drive register goes through WriteDriveRegister: a write the card that
+//   drives refuses is said in a box (the drive may still be on) and the zero is sent again on
+//   the window's timer kTmrDriveZero, behind that box and after it, until the card takes it;
 // - every port and register write names its card: the drive register goes to the card that
 //   drives (DrivingCard), whatever card a read, a set-up or a write was on when it failed, and a
 //   set-up writes each card the current sources the settings give it;
@@ -39,11 +43,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "board/board_context.h"
 #include "common/dialogs.h"
 #include "common/step_runner.h"
 
 namespace qor8 {
+
+// The window's timer that sends a refused zero again (each program's window has one), and how
+// often it fires while a zero is owed.
+inline constexpr std::string_view kTmrDriveZero = "tmrDriveZero";
+inline constexpr int kDriveZeroRetryMs = 200;
+
+// What the box of a refused drive write adds to the driver's failure: while the zero is owed,
+// and once the card took it when it was sent again.
+inline constexpr const char* kDriveMayBeOnText =
+    "The drive could not be set to 0 on the card that drives the shaker (DaqBoard1K0): the shaker may "
+    "still be driven. Switch the amplifier off.";
+inline constexpr const char* kDriveZeroTakenLateText =
+    "The card that drives the shaker (DaqBoard1K0) refused the drive's 0 at first and took it when it was "
+    "sent again: the drive is at 0 now.";
+
+// Both words into the drive register of `card`, raising the driver's failure (error 100) whatever
+// the error mode. On the card that drives, a failure leaves a zero owed (BoardState::
+// DriveZeroOwed) and arms kTmrDriveZero; a write the card takes settles what was owed.
+void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first, std::int16_t second);
+
+// The drive-0 step: both words of the drive register 0 on the card that drives, and the words
+// kept for it (DacWordA, DacWordB) 0. True when the card took it (or no card is open). It never
+// raises: a refused zero is owed, said in a box and sent again (see WriteDriveRegister).
+bool ZeroDrive(BoardContext& ctx);
+
+// The drive words to the card that drives: 0 and 0 through the drive-0 step, any other through
+// WriteDriveRegister (its failure raised).
+void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second);
+
+// The text the board's error box adds while a zero is owed, or a refused drive write has not
+// been said yet (empty otherwise); the refusal counts as said from then on.
+std::string TakeDriveZeroNotice(BoardState& b);
+
+// A firing of kTmrDriveZero: an owed zero is sent again; a refusal not yet said is then said in
+// the board's error box (the program's guard takes the drive off first; the timer fires on
+// behind the box). The timer stops once nothing is owed or unsaid.
+void OnDriveZeroTimer(BoardContext& ctx);
 
 // Failed measurements in a row that stop a continuous test (a random tick, a sine pass).
 inline constexpr int kFailedMeasurementsToStop = 2;

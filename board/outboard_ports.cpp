@@ -6,6 +6,7 @@
 
 #include "board/board_error.h"
 #include "board/daq_calls.h"
+#include "board/drive_safety.h"
 #include "common/checked.h"
 
 namespace qor8 {
@@ -112,11 +113,6 @@ void WriteSerial16(BoardContext& ctx, std::int32_t card, float& word) {
   WritePort(ctx, card, kPortA, kIdle);
 }
 
-void ZeroDriveRegister(BoardContext& ctx) {
-  const std::int32_t card = DrivingCard(ctx.Board);
-  if (card >= 0) WriteSerial24(ctx, card, 0, 0);
-}
-
 void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio) {
   if (ctx.DemoMode == 1.0f || ctx.Params(65) != 1.0f) return;
   BoardState& b = ctx.Board;
@@ -132,7 +128,7 @@ void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRa
     if (share < 0.0) share = 0.0;
     b.DacWordB = CInt(share);
   }
-  WriteSerial24(ctx, DrivingCard(b), b.DacWordA, b.DacWordB);
+  SendDriveWords(ctx, b.DacWordA, b.DacWordB);
 }
 
 std::int16_t CurrentSourcesFor(const BoardContext& ctx, std::int32_t card) {

@@ -32,12 +32,10 @@ void WriteSerial8(BoardContext& ctx, std::int32_t card, std::int16_t value);
 // bit's weight is taken off `word`, which is left holding the unsent remainder.
 void WriteSerial16(BoardContext& ctx, std::int32_t card, float& word);
 
-// Both words of the drive register 0 on the card that drives (nothing when no card is open).
-void ZeroDriveRegister(BoardContext& ctx);
-
 // The attenuator words of the drive level (4 x DriveLevel) and, while "Sine-On-Random" is
 // checked, the tones' share (DacWordA x SorDriveRatio, at most the register's 4095) to the
-// card that drives. Nothing in demo mode or with another interface than the PCI card.
+// card that drives (SendDriveWords: level 0 is the drive-0 step). Nothing in demo mode or with
+// another interface than the PCI card.
 void SendDriveLevel(BoardContext& ctx, std::int16_t DriveLevel, float SorDriveRatio);
 
 // Current-source enables of channels 1-8 to the master card and, with the second card open

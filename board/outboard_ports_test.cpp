@@ -8,6 +8,7 @@
 
 #include "board/board_test_support.h"
 #include "board/card_use.h"
+#include "board/drive_safety.h"
 #include "board/open_boards.h"
 
 namespace qor8 {
@@ -250,7 +251,7 @@ TEST_F(OutboardPortsTest, AfterAFailingWriteOnTheSecondCardTheDriveStillGoesToTh
   Board.DaqErrorRaise = kErrBoard;
   EXPECT_THROW(SetFilterRange(ctx), RunTimeError);
   SendDriveLevel(ctx, 100, 0.0f);
-  ZeroDriveRegister(ctx);
+  ZeroDrive(ctx);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG24 0 400 0", "REG24 0 0 0"}));
 }
 

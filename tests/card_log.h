@@ -1,6 +1,7 @@
 #pragma once
 // What the simulated card's log says of the drive.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,16 @@ inline int LastDriveWord(const std::vector<std::string>& log) {
 
 // The second words latched on card 0 (Qor8Jov's amplitude), in order.
 inline std::vector<int> SecondHalfWords(const std::vector<std::string>& log) { return DriveRegisterWords(log, 1); }
+
+// The larger of the two words last latched in card 0's drive register (the random and shock
+// attenuator word is the first, the sine amplitude word the second): 0 once the drive is off;
+// -1 before the first.
+inline int LastDriveRegister(const std::vector<std::string>& log) {
+  for (auto line = log.rbegin(); line != log.rend(); ++line) {
+    const auto f = Fields(*line);
+    if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") return std::max(std::stoi(f[2]), std::stoi(f[3]));
+  }
+  return -1;
+}
 
 }  // namespace qor8::testing

@@ -466,6 +466,34 @@ TEST_P(RandomChannelCountTest, TheProfilesChannelCountIsInForce) {
 INSTANTIATE_TEST_SUITE_P(Paths, RandomChannelCountTest, ::testing::ValuesIn(kChannelCountPaths), testing::CaseName());
 INSTANTIATE_TEST_SUITE_P(DemoRoutine, RandomChannelCountTest, ::testing::Values(kDemoRoutineAtFour), testing::CaseName());
 
+// A change of the channel count through the System menu that takes up or lets go of the second
+// card, on two cards: the start after it drives, with no box.
+struct CountChange {
+  const char* name;
+  float from;  // Params(120) at the start-up: 1 eight channels, 2 sixteen
+  const char* item;
+};
+void PrintTo(const CountChange& c, std::ostream* out) { *out << c.name; }
+
+const CountChange kCountChanges[] = {
+    {"ToSixteen", 1.0f, "mnuSystemActiveChannels16"},
+    {"FromSixteen", 2.0f, "mnuSystemActiveChannels8"},
+    {"FromSixteenToFour", 2.0f, "mnuSystemActiveChannels4"},
+};
+
+class RandomCountChangeTest : public RandomCardTest, public ::testing::WithParamInterface<CountChange> {};
+
+TEST_P(RandomCountChangeTest, TheStartAfterItDrives) {
+  Launch(2, GetParam().from);
+  Click(GetParam().item);
+  shown.clear();
+  RunAtFullLevel();
+  EXPECT_GT(LastWordOf(LogSince(SimLog(), 0)), 0) << "the shaker was never driven";
+  EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RandomCountChangeTest, ::testing::ValuesIn(kCountChanges), testing::CaseName());
+
 // A profile of sixteen channels on another computer interface: the count is in force, but no
 // card is read while a test runs, the second no more than the first.
 TEST_F(RandomCardTest, SixteenChannelsOnAnotherInterfaceReadNoCard) {
@@ -666,6 +694,19 @@ TEST_P(SineChannelCountTest, TheProfilesChannelCountIsInForce) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SineChannelCountTest, ::testing::ValuesIn(kChannelCountPaths), testing::CaseName());
 INSTANTIATE_TEST_SUITE_P(DemoRoutine, SineChannelCountTest, ::testing::Values(kDemoRoutineAtFour), testing::CaseName());
+
+class SineCountChangeTest : public SineCardTest, public ::testing::WithParamInterface<CountChange> {};
+
+TEST_P(SineCountChangeTest, ServoOnAfterItDrives) {
+  LaunchOnCard(2, GetParam().from);
+  Click(GetParam().item);
+  WatchBoxes();
+  Sweep();
+  EXPECT_GT(LastAmplitudeWord(), 0) << "the shaker was never driven";
+  EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SineCountChangeTest, ::testing::ValuesIn(kCountChanges), testing::CaseName());
 
 // ---- Qor8Mok ----------------------------------------------------------------------------
 

@@ -1,1 +1,177 @@
-// Filled in by the change that proves its rule in the running program.
+// The three controllers as they run, their own timers firing, when the card that drives refuses
+// its port writes: a box says the drive may still be on, the zero is sent again behind it (and
+// after it), and once the port answers the card holds 0 with nobody doing anything.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/drive_safety.h"
+#include "random/engine/random_context.h"
+#include "random/engine/random_settings.h"
+#include "random/ui/frm_tam.h"
+#include "random/ui/random_program.h"
+#include "shock/engine/shock_context.h"
+#include "shock/ui/frm_mok.h"
+#include "shock/ui/shock_program.h"
+#include "sine/engine/sine_context.h"
+#include "sine/ui/frm_jov.h"
+#include "sine/ui/sine_program.h"
+#include "tests/running_program.h"
+
+namespace qor8::testing {
+namespace {
+
+// Every port write of card 0, the card that drives, refused from now on.
+constexpr const char* kDrivingCardPortFails = "daqIOWrite@0:5";
+
+// The first port write of a drive-register write (a refused one stops there): port A of card 0
+// set to 0.
+constexpr const char* kDriveWriteBegins = "daqIOWrite 0 1 0 0 1 0";
+
+// One controller driving the simulated card, as the operator runs it.
+class DrivenProgram {
+ public:
+  virtual ~DrivenProgram() = default;
+  // Launched on one simulated card and driving it: a word above 0 latched on card 0.
+  virtual void Drive() = 0;
+  // Test Run > Abort.
+  virtual void Abort() = 0;
+  virtual StandingDialogs& Boxes() = 0;
+  virtual std::vector<std::string> Log() const = 0;
+  // The drive on card 0 (see LastDriveRegister).
+  virtual int DriveNow() const = 0;
+};
+
+template <class Program>
+class Running : public DrivenProgram, public RunningProgram<Program> {
+ public:
+  void Abort() override { Menu("mnuRunAbort"); }
+  StandingDialogs& Boxes() override { return this->dialogs; }
+  std::vector<std::string> Log() const override { return this->SimLog(); }
+  int DriveNow() const override { return LastDriveRegister(this->SimLog()); }
+
+ protected:
+  void Menu(const char* item) { this->Get().Window().template findChild<QAction*>(item)->trigger(); }
+  void LaunchOnTheCard() {
+    this->UseSim({.cards = 1});
+    this->Launch();
+  }
+  void RunUntilDriven() { ASSERT_TRUE(RunUntil([&] { return DriveNow() > 0; })); }
+};
+
+class RunningRandom : public Running<RandomProgram> {
+ public:
+  void Drive() override {
+    LaunchOnTheCard();
+    Get().Context().Params(kParamTestDuration) = 600;
+    Menu("mnuRunStart");
+    RunUntilDriven();
+  }
+};
+
+class RunningSine : public Running<SineProgram> {
+ public:
+  void Drive() override {
+    LaunchOnTheCard();
+    Menu("mnuRunServoOn");
+    RunUntilDriven();
+  }
+};
+
+class RunningShock : public Running<ShockProgram> {
+ public:
+  // Equalized, then the full level's repetitive pulses: the last pulse's word stands between them.
+  void Drive() override {
+    LaunchOnTheCard();
+    ParamsArray& p = Get().Context().Params;
+    p(5) = 2;  // Repetitive
+    p(6) = 0.5f;  // seconds a pulse
+    p(7) = 1000;  // pulses a sequence
+    Menu("mnuRunEqual");
+    ASSERT_TRUE(RunUntil([&] { return Get().Context().state.run.EqualizedFlag == 1.0f; }));
+    Menu("mnuRunStart");
+    RunUntilDriven();
+  }
+};
+
+enum class Stop { kOperatorAborts, kRefusedWriteItself };
+enum class PortAnswers { kBehindTheBox, kAfterTheBox };
+
+struct DriveZeroCase {
+  const char* name;
+  std::function<std::unique_ptr<DrivenProgram>()> make;
+  Stop stop;
+  PortAnswers answers;
+};
+
+class RunningDriveZeroTest : public ::testing::TestWithParam<DriveZeroCase> {
+ protected:
+  static int DriveWritesBegun(const std::vector<std::string>& log) {
+    return static_cast<int>(std::count(log.begin(), log.end(), std::string(kDriveWriteBegins)));
+  }
+};
+
+bool SaysDriveMayBeOn(const std::string& text) { return text.find(kDriveMayBeOnText) != std::string::npos; }
+
+TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) {
+  const DriveZeroCase& c = GetParam();
+  const std::unique_ptr<DrivenProgram> program = c.make();
+  program->Drive();
+  ASSERT_FALSE(HasFatalFailure());
+  const bool behind = c.answers == PortAnswers::kBehindTheBox;
+  int boxesSaying = 0;
+  bool portAnswers = false, zeroBehindTheBox = false;
+  // The box stands until the zero has been sent again twice behind it; then, as the row says,
+  // the port answers while it stands (and the card must hold 0 before it closes) or after it.
+  program->Boxes().onShown = [&](const std::string& text) -> std::function<bool()> {
+    if (!SaysDriveMayBeOn(text)) return nullptr;
+    ++boxesSaying;
+    const int begunBefore = DriveWritesBegun(program->Log());
+    return [&, begunBefore] {
+      if (!portAnswers && DriveWritesBegun(program->Log()) >= begunBefore + 2) {
+        if (!behind) return true;
+        SetSimulatedFailures("");
+        portAnswers = true;
+      }
+      zeroBehindTheBox = portAnswers && program->DriveNow() == 0;
+      return zeroBehindTheBox;
+    };
+  };
+  SetSimulatedFailures(kDrivingCardPortFails);
+  if (c.stop == Stop::kOperatorAborts) program->Abort();
+  ASSERT_TRUE(RunUntil([&] { return boxesSaying > 0 && !program->Boxes().BoxOpen(); }))
+      << "no box said the drive may still be on";
+  EXPECT_TRUE(program->Boxes().stoodTheirTime.empty()) << "the zero was not sent again behind the box";
+  if (behind) {
+    EXPECT_TRUE(zeroBehindTheBox);
+  } else {
+    EXPECT_NE(program->DriveNow(), 0) << "the port still refuses";
+    SetSimulatedFailures("");
+    EXPECT_TRUE(RunUntil([&] { return program->DriveNow() == 0; })) << "the zero was not sent again after the box";
+  }
+}
+
+template <class Program>
+std::function<std::unique_ptr<DrivenProgram>()> Make() {
+  return [] { return std::make_unique<Program>(); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, RunningDriveZeroTest,
+    ::testing::Values(
+        DriveZeroCase{"RandomAbort", Make<RunningRandom>(), Stop::kOperatorAborts, PortAnswers::kBehindTheBox},
+        DriveZeroCase{"RandomTick", Make<RunningRandom>(), Stop::kRefusedWriteItself, PortAnswers::kAfterTheBox},
+        DriveZeroCase{"SineAbort", Make<RunningSine>(), Stop::kOperatorAborts, PortAnswers::kAfterTheBox},
+        DriveZeroCase{"SinePass", Make<RunningSine>(), Stop::kRefusedWriteItself, PortAnswers::kBehindTheBox},
+        DriveZeroCase{"ShockAbort", Make<RunningShock>(), Stop::kOperatorAborts, PortAnswers::kBehindTheBox},
+        DriveZeroCase{"ShockPulse", Make<RunningShock>(), Stop::kRefusedWriteItself, PortAnswers::kAfterTheBox}),
+    [](const ::testing::TestParamInfo<DriveZeroCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qor8::testing

@@ -93,9 +93,9 @@ TEST_P(SineAbortPathTest, DriveIsOffBeforeTheBoxAndTheNextCommandWorks) {
   EXPECT_EQ(shown.size(), boxes) << shown.back();
 }
 
-// 16 Input Channels chosen while the servo runs on the only card: the next pass takes the drive
-// off and says plainly that the second card is not there, once, instead of the driver's
-// invalid-handle error; channels 1 to 8 go on being measured.
+// 16 Input Channels chosen while the servo runs on the only card: the test ends with the drive
+// off, and the set-up for sixteen channels says plainly that the second card is not there, once,
+// instead of the driver's invalid-handle error; demo mode comes and shows.
 TEST_F(SineBoxesTest, SixteenChannelsWithoutASecondCardSaySoOnce) {
   UseSim({.cards = 1});
   WriteDefaultProfile([](SineContext& ctx) { ctx.Params(kSineSoftwareRemote) = 1; });
@@ -111,12 +111,11 @@ TEST_F(SineBoxesTest, SixteenChannelsWithoutASecondCardSaySoOnce) {
   Trigger("mnuSystemActiveChannels16");
   for (int pass = 0; pass < 20; ++pass) Pass();
   ASSERT_EQ(shown.size(), 1u) << shown.back();
-  EXPECT_NE(shown[0].find("No second Daq1000 card is open"), std::string::npos) << shown[0];
+  EXPECT_EQ(shown[0], " Second Daq1000 installed, but not connected to computer or not turned on!");
   EXPECT_EQ(wordsWhenShown[0], 0) << "the shaker was still driven when the box appeared";
   EXPECT_EQ(LastAmplitudeWord(), 0);
-  Ctx().state.servo.ChannelCounts(1) = 0;
-  Pass();
-  EXPECT_GT(Ctx().state.servo.ChannelCounts(1), 0);
+  EXPECT_EQ(Ctx().state.run.DemoMode, 1.0f);
+  EXPECT_TRUE(Frm().Checked("mnuRunDemo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "common/ui/program_exit.h"
 
 #include "board/board_error.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/run_time_error.h"
 #include "common/ui/error_report.h"
@@ -23,7 +24,7 @@ bool ConfirmExit(Dialogs& dialogs, const ProgramExit& exit) {
 
 void SwitchOffCard(BoardContext& board, std::int32_t card, std::int16_t portB, bool zeroDrive) {
   // Guarded writes: a failure of one register still lets the next be written.
-  if (zeroDrive) RunBoardStep(board, [&] { WriteSerial24(board, card, 0, 0); });
+  if (zeroDrive) RunBoardStep(board, [&] { WriteDriveRegister(board, card, 0, 0); });
   RunBoardStep(board, [&] { WriteSerial8(board, card, 0); });
   if (portB >= 0) RunBoardStep(board, [&] { WritePort(board, card, kPortB, portB); });
 }
@@ -41,6 +42,9 @@ void ShutDownProgram(BoardContext& board, Dialogs& dialogs, const ProgramExit& e
   ForEachCardInUse(b, [&](std::int32_t card) {
     SwitchOffCard(board, card, card == b.MasterHandle ? exit.masterPortB : exit.slavePortB, exit.zeroDriveRegister);
   });
+  // No timer sends a refused zero again once the program has ended: the box says it now.
+  if (b.DriveZeroOwed) b.DriveZeroUnsaid = true;
+  if (b.DriveZeroUnsaid) ReportBoardMessage(board, {});
 }
 
 }  // namespace qor8

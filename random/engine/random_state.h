@@ -41,7 +41,6 @@ struct RunState {
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
   std::int16_t TickHolds = 0;    // commands holding the update ticks (PauseAndHoldTicks)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
-  bool DriveSendFailing = false; // the last drive-level send failed (its box was shown)
   bool HoldingDrive = false;     // the drive is being taken off before a box
   bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   bool BlockReadFailed = false;  // this tick's input block could not be read

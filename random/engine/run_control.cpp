@@ -9,6 +9,7 @@
 #include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/checked.h"
 #include "common/end_files.h"
@@ -258,11 +259,10 @@ void HoldDriveForBox(RandomContext& ctx) {
   }
   ctx.state.levels.DriveLevel = 0;
   // Sent even when the last words were 0: a send that failed part way leaves the card holding
-  // the word before it.
+  // the word before it. A zero the card refuses is said and sent again by the drive-0 step.
   if (DrivesCard(ctx) && ctx.board.BoardHandle >= 0) {
-    // No box of its own: the box this hold precedes reports the failure.
     BoardContext board = ctx.Board();
-    BoardStepFailure([&] { SendDriveLevel(board, 0, ctx.state.levels.SorDriveRatio); });
+    ZeroDrive(board);
   }
   run.HoldingDrive = false;
 }

@@ -45,16 +45,15 @@ void TickStep(RandomContext& ctx, bool& failedNow, const Action& action) {
   CatchAsRunTimeError(action, report);
 }
 
-// The attenuator words to the card; a failing send shows the board's box once a run. With no
-// test running the card gets level 0: the servo takes the level off only once it has run with
-// two averages, and a Stop or Pause soon after a switch to full level (which clears them) would
-// otherwise leave the last level on the shaker.
+// The attenuator words to the card. With no test running the card gets level 0: the servo takes
+// the level off only once it has run with two averages, and a Stop or Pause soon after a switch
+// to full level (which clears them) would otherwise leave the last level on the shaker. A level
+// the card refuses shows the board's box every time, the test paused before it, so the next
+// ticks send 0 (the drive-0 step says and sends again a zero the card refuses).
 void SendDrive(RandomContext& ctx) {
   if (ctx.state.run.Running != 1.0f && ctx.Params(kParamInterface) == 1.0f) ctx.state.levels.DriveLevel = 0;
   BoardContext board = ctx.Board();
-  RunBoardStepOnce(board, ctx.state.run.DriveSendFailing, [&] {
-    SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio);
-  });
+  RunBoardStep(board, [&] { SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio); });
 }
 
 }  // namespace

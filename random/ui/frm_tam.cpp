@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "common/ui/drive_zero_timer.h"
 #include "common/ui/design_controls.h"
 #include "common/ui/logo.h"
 #include "common/ui/main_window.h"
@@ -75,6 +76,7 @@ FrmTam::~FrmTam() {
 void FrmTam::Attach(RandomContext& ctx) {
   ctx_ = &ctx;
   keys_.FollowStarts(ctx.state.remote.Outside);
+  AddDriveZeroTimer(*this, [&ctx] { return ctx.Board(); });
 }
 
 void FrmTam::RunStartUp(const std::function<void()>& startProgram) {

@@ -44,9 +44,14 @@ void SystemInterfaceClick(RandomContext& ctx, int code) {
   InterfaceCommand(ctx.forms, code, ctx.Params(kParamInterface));
 }
 
+// To or from 16 channels the cards are let go of and set up again for the new count (a second
+// card that does not answer brings demo mode); no tick runs behind a box of that set-up.
 void SystemActiveChannelsClick(RandomContext& ctx, int channels) {
   BoardContext board = ctx.Board();
-  ChooseActiveChannels(board, channels);
+  if (!ChooseActiveChannels(board, channels)) return;
+  const PauseAndHoldTicks hold(ctx);
+  StartHardware(board);
+  ctx.forms.SyncDemoMenu();
 }
 
 void SystemAddressMasterClick(RandomContext& ctx) {

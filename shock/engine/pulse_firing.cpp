@@ -8,6 +8,7 @@
 #include "board/board_error.h"
 #include "board/card_use.h"
 #include "board/drive_headroom.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
@@ -135,7 +136,10 @@ bool SendDriveLevel(ShockContext& ctx) {
   }
   b.DacWordB = 0;
   BoardContext board = ctx.Board();
-  return RunBoardStep(board, [&] { WriteSerial24(board, DrivingCard(b), b.DacWordA, b.DacWordB); });
+  // Outside a pulse the drive-0 step, which says and sends again a zero the card refuses; a
+  // pulse's word, whatever it is, must be known to be on the card before the pulse fires.
+  if (!ctx.state.busy.MeasuredPulse) return ZeroDrive(board);
+  return RunBoardStep(board, [&] { WriteDriveRegister(board, DrivingCard(b), b.DacWordA, b.DacWordB); });
 }
 
 }  // namespace qor8

@@ -1,6 +1,7 @@
 #include "shock/engine/run_abort.h"
 
 #include "board/board_error.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "shock/engine/run_sequence.h"
 
@@ -34,22 +35,17 @@ bool RunInProgress(const ShockContext& ctx) {
 void AbortTest(ShockContext& ctx) {
   const bool demo = ctx.state.run.DemoMode == 1.0f;
   if (!demo) {
-    BoardState& b = ctx.board;
-    b.DacWordA = b.DacWordB = 0;
     BoardContext board = ctx.Board();
-    RunBoardStep(board, [&] { ZeroDriveRegister(board); });
+    ZeroDrive(board);
   }
   StopRun(ctx);
   if (!demo) ctx.display().RefreshPlot();
 }
 
 void DriveOffForBox(ShockContext& ctx) {
-  BoardState& b = ctx.board;
-  if (ctx.state.run.DemoMode == 1.0f || DrivingCard(b) < 0) return;
-  b.DacWordA = b.DacWordB = 0;
-  // Without the guard: a failing write here must not call it again.
-  BoardContext board{b, ctx.Params, ctx.state.run.DemoMode, ctx.dialogs, ctx.forms};
-  BoardStepFailure([&] { ZeroDriveRegister(board); });
+  if (ctx.state.run.DemoMode == 1.0f || DrivingCard(ctx.board) < 0) return;
+  BoardContext board = ctx.Board();
+  ZeroDrive(board);
 }
 
 void StopForFailureBox(ShockContext& ctx) {

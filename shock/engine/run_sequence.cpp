@@ -46,10 +46,8 @@ bool Demo(const ShockContext& ctx) { return ctx.state.run.DemoMode == 1.0f; }
 // The drive attenuator to 0 (and the words kept for the next set-up), unless in demo mode.
 void DriveOff(ShockContext& ctx) {
   if (Demo(ctx)) return;
-  BoardState& b = ctx.board;
-  b.DacWordA = b.DacWordB = 0;
   BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { ZeroDriveRegister(board); });
+  ZeroDrive(board);
 }
 
 // The one pulse routine on the stack: a second call returns at once, and so does a call while

@@ -10,6 +10,7 @@
 #include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
+#include "board/drive_safety.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
 #include "common/run_time_error.h"
@@ -45,7 +46,7 @@ bool InitBoardFor(ShockContext& ctx, std::int32_t h, std::int16_t* adcBuffer) {
     ProgramOutputs(b, h, 1, 1, out0, out1);
     ProgramDigitalPorts(board, h, kShockPortB);
     HoldCurrentSources(board, h);
-    WriteSerial24(board, h, b.DacWordA, b.DacWordB);
+    WriteDriveRegister(board, h, b.DacWordA, b.DacWordB);
     StartInput(b, h, 0, 1, adcBuffer);
   });
 }

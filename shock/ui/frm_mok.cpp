@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/ui/drive_zero_timer.h"
 #include "common/ui/design_controls.h"
 #include "common/ui/form_widgets.h"
 #include "common/ui/logo.h"
@@ -61,6 +62,7 @@ FrmMok::~FrmMok() {
 void FrmMok::Attach(ShockContext& ctx) {
   ctx_ = &ctx;
   keys_.FollowStarts(ctx.state.remote.Outside);
+  AddDriveZeroTimer(*this, [&ctx] { return ctx.Board(); });
 }
 
 void FrmMok::RunStartUp(const std::function<void()>& startProgram) {

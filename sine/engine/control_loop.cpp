@@ -92,7 +92,10 @@ void RunControlPass(SineContext& ctx) {
   step([&] { FollowFrequencyStep(ctx); });  // whoever moved the frequency since the last word was sent
   step([&] { SetOscillatorFrequency(ctx); });
   step([&] { SetServoSpeed(ctx); });
-  step([&] { SendDriveLevel(ctx); });
+  // A drive word the card refuses is said every time, not once a run of failures: the box's
+  // guard stops the servo first, so the passes after it send the minimum.
+  BoardContext board = ctx.Board();
+  if (!RunBoardStep(board, [&] { SendDriveLevel(ctx); })) failed = true;
   bool measured = false;
   step([&] { measured = MeasureChannelAmplitudes(ctx); });
   if (measured) {

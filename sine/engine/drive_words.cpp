@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/drive_headroom.h"
+#include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/checked.h"
 #include "sine/engine/sine_settings.h"
@@ -19,8 +20,9 @@ bool DrivesCard(const SineContext& ctx) {
 void SetOscillatorFrequency(SineContext& ctx) {
   if (!DrivesCard(ctx)) return;
   // A drive taken back to its minimum (a far step, a held loop) reaches the card before the new
-  // frequency does: the old level never plays at it.
-  if (ctx.state.servo.DriveLevel == kMinimumDriveLevel && ctx.board.DacWordB > CInt(kMinimumDriveLevel * kFullDriveWord)) {
+  // frequency does: the old level never plays at it, nor one the card may still hold.
+  const bool wordStands = ctx.board.DacWordB > CInt(kMinimumDriveLevel * kFullDriveWord) || ctx.board.DriveZeroOwed;
+  if (ctx.state.servo.DriveLevel == kMinimumDriveLevel && wordStands) {
     SendDriveLevel(ctx);
   }
   ctx.state.drive.FrequencyWord = ctx.state.run.Frequency * 8.192f;
@@ -37,9 +39,10 @@ void SendDriveLevel(SineContext& ctx) {
   const float level = ctx.state.loop.Held() ? kMinimumDriveLevel : ctx.state.servo.DriveLevel;
   const std::int16_t word = CInt(level * kFullDriveWord);
   BoardContext board = ctx.Board();
-  WriteSerial24(board, DrivingCard(b), 0, word);
+  SendDriveWords(board, 0, word);
   // Taken as the card's only once sent in full: a send that failed part way leaves the card
-  // with the word before, which the drive guard then sends down again before its box.
+  // with the word before, which the drive guard then sends down again before its box (a zero
+  // the card refuses is owed instead, and sent again by the drive-0 step).
   b.DacWordA = 0;
   b.DacWordB = word;
   const bool cleared = d.WordsCleared;

@@ -65,12 +65,16 @@ TEST_F(LoopHoldTest, NestedHoldsKeepTheShakerAtTheMinimumUntilTheLastEnds) {
   EXPECT_NE(ctx.state.run.PassCounter, counter);
 }
 
-// A hold whose drive send fails with something other than a card error takes no hold with it:
-// the loop runs on afterwards.
-TEST_F(LoopHoldTest, AHoldThatFailsToBeginLeavesTheLoopFree) {
-  ctx.board.MasterHandle = 7;  // no such card: the send fails and its box is shown
-  dialogs.onMessage = [](const ShownMessageBox&) { throw std::logic_error("the box failed"); };
-  EXPECT_THROW(LoopHold{ctx}, std::logic_error);
+// A hold whose zero the card refuses holds all the same, shows no box inside the command (the
+// drive-0 step owes the zero, says it and sends it again), and leaves the loop free at its end.
+TEST_F(LoopHoldTest, AHoldWhoseZeroIsRefusedHoldsAndLeavesTheLoopFreeAfterwards) {
+  ctx.board.MasterHandle = 7;  // no such card: the send fails
+  {
+    const LoopHold hold(ctx);
+    EXPECT_TRUE(ctx.state.loop.Held());
+    EXPECT_TRUE(ctx.board.DriveZeroOwed);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(ctx.state.loop.Held());
 }
 

@@ -143,8 +143,8 @@ void ServoOn(SineContext& ctx) {
 
 namespace {
 
-// Servo off; a failing send shows its box only when `reportFailure`.
-void StopServo(SineContext& ctx, bool reportFailure) {
+// Servo off, the drive at its minimum (amplitude word 0) on the card at once.
+void StopServo(SineContext& ctx) {
   SineEngineState& s = ctx.state;
   s.remote.Outside.Stopped();
   s.run.ServoRunning = 0;
@@ -154,18 +154,14 @@ void StopServo(SineContext& ctx, bool reportFailure) {
   // typed in it does not stop the servo again inside this stop.
   MarkPair(ctx, "mnuRunServoOff", "mnuRunServoOn", "cmdServoOff", "cmdServoOn");
   ctx.forms.SetVisible("imgSine", false);
-  // The shaker comes down now, not at the next pass: a box may hold the loop before it.
-  BoardContext board = ctx.Board();
-  if (reportFailure) {
-    RunBoardStep(board, [&] { SendDriveLevel(ctx); });
-  } else {
-    BoardStepFailure([&] { SendDriveLevel(ctx); });
-  }
+  // The shaker comes down now, not at the next pass: a box may hold the loop before it. The
+  // word is 0, the drive-0 step: a zero the card refuses is said and sent again.
+  SendDriveLevel(ctx);
 }
 
 }  // namespace
 
-void ServoOff(SineContext& ctx) { StopServo(ctx, true); }
+void ServoOff(SineContext& ctx) { StopServo(ctx); }
 
 void RestartServoDrive(SineContext& ctx) {
   SineServo& servo = ctx.state.servo;
@@ -202,7 +198,7 @@ void SineDriveGuard::BeforeBoardErrorBox() {
   if (holding_ || (ctx.state.run.ServoRunning != 1.0f && ctx.board.DacWordB == 0)) return;
   holding_ = true;
   if (ctx.state.run.SweepRunning == 1.0f) SweepHold(ctx);
-  StopServo(ctx, false);  // a failing send is reported by the box this precedes
+  StopServo(ctx);
   holding_ = false;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/drive_safety.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
@@ -123,6 +124,9 @@ TEST_F(RunCommandsTest, AStopWhoseDriveWordFailsShowsItsBoxWithTheServoOffAndThe
     shown.push_back({view.Visible("imgSine"), view.Checked("mnuRunServoOn"), Registers().back()});
   };
   ServoOff(ctx);
+  EXPECT_TRUE(shown.empty()) << "the stop showed a box of its own";
+  BoardContext board = ctx.Board();
+  OnDriveZeroTimer(board);  // the drive-0 step's retry, then its box
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_FALSE(shown[0].lamp) << "the run lamp was lit behind the box";
   EXPECT_FALSE(shown[0].servoOnMarked);

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "common/ui/drive_zero_timer.h"
 #include "common/ui/design_controls.h"
 #include "common/ui/form_placement.h"
 #include "common/ui/form_widgets.h"
@@ -71,6 +72,7 @@ FrmJov::~FrmJov() {
 void FrmJov::Attach(SineContext& ctx) {
   ctx_ = &ctx;
   keys_.FollowStarts(ctx.state.remote.Outside);
+  AddDriveZeroTimer(*this, [&ctx] { return ctx.Board(); });
 }
 
 // ---- controls -------------------------------------------------------------------------

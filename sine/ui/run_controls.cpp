@@ -83,6 +83,10 @@ void DemoRoutine(SineContext& ctx) {
   RunHandler(ctx.dialogs, [&] { StartHardware(ctx); });
   RunBoardStep(board, [&] { SetCurrentSources(board); });
   RunBoardStep(board, [&] { WriteBoardStartupPort(ctx); });
+  ShowDemoModeInForce(ctx);
+}
+
+void ShowDemoModeInForce(SineContext& ctx) {
   if (ctx.state.run.DemoMode == 1.0f) {
     ctx.forms.SetChecked(kMnuRunDemo, true);
   } else {

@@ -46,6 +46,10 @@ void RunToLimit(SineContext& ctx, bool upper);
 // answering the program is back in demo mode with the item checked.
 void DemoRoutine(SineContext& ctx);
 
+// The Demo Routine item checked while demo mode is in force (a card that did not answer a
+// set-up brings it), cleared otherwise.
+void ShowDemoModeInForce(SineContext& ctx);
+
 // What the two ends of the program take from it.
 ProgramExit JovProgramExit(SineContext& ctx, std::function<void()> restorePrinter);
 

@@ -17,6 +17,7 @@
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/units_conversion.h"
 #include "sine/ui/file_commands.h"
+#include "sine/ui/run_controls.h"
 
 namespace qor8 {
 namespace {
@@ -122,10 +123,12 @@ void ToggleSettingClick(SineContext& ctx, std::string_view item, int index, floa
 
 // The test under way ends. Between 4 and 8 channels the card stays set up, and Servo On arms
 // its input again. To or from 16 the cards are let go of (drive register 0, outputs stopped)
-// and no card is set up again: Servo On is refused with the box that says how to set them up.
+// and set up again for the new count (a second card that does not answer brings demo mode).
 void SystemActiveChannelsClick(SineContext& ctx, int channels) {
   BoardContext board = ctx.Board();
-  ChooseActiveChannels(board, channels);
+  if (!ChooseActiveChannels(board, channels)) return;
+  StartHardware(ctx);
+  ShowDemoModeInForce(ctx);
 }
 
 void ViewChannelsClick(SineContext& ctx, int group) {

@@ -1,0 +1,83 @@
+#include "board/drive_safety.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board_error.h"
+#include "board/board_test_support.h"
+#include "board/open_boards.h"
+#include "board/outboard_ports.h"
+
+namespace qor8 {
+namespace {
+
+using testing::SetSimulatedFailures;
+
+// Counts what the program's guard is asked before a box.
+class CountingGuard : public BoardErrorGuard {
+ public:
+  void BeforeBoardErrorBox() override { ++beforeBoxes; }
+  void BeforeCurrentSourceSwitch() override {}
+  int beforeBoxes = 0;
+};
+
+// The first card open and driven (drive level 100), raising off, then its port writes refused.
+class DriveZeroTest : public testing::BoardTest {
+ protected:
+  void SetUp() override {
+    UseSim({.cards = 1});
+    OpenBoards(ctx);
+    ASSERT_EQ(DemoMode, 0.0f);
+    ctx.errorGuard = &guard;
+    SendDriveLevel(ctx, 100, 0.0f);
+    ASSERT_EQ(Registers(), (std::vector<std::string>{"REG24 0 400 0"}));
+    SetSimulatedFailures("daqIOWrite@0:5");
+  }
+  bool Retrying() const { return window.TimerEnabled(kTmrDriveZero); }
+  bool Says(const std::string& text) const { return text.find(kDriveMayBeOnText) != std::string::npos; }
+
+  CountingGuard guard;
+};
+
+// The board's box says it (while the zero is owed, not after), and the timer only sends again.
+TEST_F(DriveZeroTest, ARefusedZeroIsSaidInTheBoardBoxAndSentAgainUntilTheCardTakesIt) {
+  EXPECT_FALSE(ZeroDrive(ctx));
+  EXPECT_EQ(Board.DaqErrorRaise, 0) << "the error mode was not given back";
+  EXPECT_TRUE(Retrying());
+  ReportBoardMessage(ctx, "first");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(Says(dialogs.messages[0].text)) << dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.messages[0].text.rfind("first", 0), 0u);
+
+  OnDriveZeroTimer(ctx);
+  EXPECT_TRUE(Retrying()) << "the port still refuses";
+  SetSimulatedFailures("");
+  OnDriveZeroTimer(ctx);
+  EXPECT_EQ(Registers(), (std::vector<std::string>{"REG24 0 400 0", "REG24 0 0 0"}));
+  EXPECT_FALSE(Retrying());
+  ReportBoardMessage(ctx, "second");
+  ASSERT_EQ(dialogs.messages.size(), 2u) << "the timer showed a box of its own";
+  EXPECT_EQ(dialogs.messages[1].text, "second") << "said with the drive at 0";
+}
+
+// A refused level (no board box after it) is said by the timer's box, the guard asked first.
+TEST_F(DriveZeroTest, ARefusedLevelNoBoxHasSaidIsSaidByTheTimerWithTheDriveTakenOffFirst) {
+  EXPECT_THROW(SendDriveLevel(ctx, 200, 0.0f), RunTimeError);
+  EXPECT_TRUE(Retrying());
+  OnDriveZeroTimer(ctx);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(Says(dialogs.messages[0].text)) << dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.messages[0].text.rfind("DaqX Error : 5", 0), 0u) << "the driver's failure is not named";
+  EXPECT_EQ(guard.beforeBoxes, 1);
+  SetSimulatedFailures("");
+  OnDriveZeroTimer(ctx);
+  EXPECT_EQ(Registers().back(), "REG24 0 0 0");
+  OnDriveZeroTimer(ctx);
+  EXPECT_FALSE(Retrying());
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qor8
