@@ -166,11 +166,22 @@ void PollRemoteControlFile(SineContext& ctx) {
   }
 }
 
+bool RemoteInputsPolled(const SineContext& ctx) { return ctx.Params(kSineHardwareRemote) == 2.0f; }
+bool MailboxPolled(const SineContext& ctx) { return ctx.Params(kSineSoftwareRemote) == 1.0f; }
+
 bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMode) != 1.0f; }
 
 void WriteRemoteStatus(SineContext& ctx) {
+  const std::vector<MailboxItem> code{MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}};
   try {
-    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}}, ctx.MailboxKept);
+    // With the mailbox polled, a record another program wrote is left for the poll to act on;
+    // without, no record is acted on and the code is there for the other program to read.
+    if (MailboxPolled(ctx)) {
+      MailboxRecord unread;
+      ReadAndClearOwnMailbox(ctx.MailboxPath, unread, 4, code, ctx.MailboxKept);
+    } else {
+      WriteOwnMailbox(ctx.MailboxPath, code, ctx.MailboxKept);
+    }
   } catch (const RunTimeError&) {
     // The mailbox is optional: the command goes on.
   }
