@@ -39,6 +39,7 @@ inline constexpr int kInterfaceSetting = 65, kMailboxSetting = 30, kAutoExportSe
 // What a default profile asks of the program besides polling the inputs and the mailbox.
 struct OutsideProfile {
   bool askExportName = true;  // Auto Export Data: a start asks for the export file's name
+  std::function<void(ParamsArray&)> settings;  // any more, made last
 };
 
 class OutsideCommandsRig {
@@ -50,7 +51,7 @@ class OutsideCommandsRig {
   virtual StandingDialogs& Dialogs() = 0;
   virtual const OutsideCommands& Outside() = 0;
   // The start from outside went on: Qor8Tam's test runs, Qor8Mok's equalization waits for its
-  // settling delay or a sequence fires, Qor8Jov's servo is on.
+  // settling delay or a phase is marked as running, Qor8Jov's servo is on.
   virtual bool StartInForce() = 0;
   // The drive words latched on card 0 so far (the attenuator; Qor8Jov's amplitude).
   virtual std::vector<int> Drive() const = 0;
@@ -83,6 +84,7 @@ class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
     p(kMailboxSetting) = 1;
     p(kAutoExportSetting) = profile.askExportName ? 1.0f : 0.0f;
     OwnSettings(p);
+    if (profile.settings) profile.settings(p);
     boxes.QueueFileName(ProfileName());
     first.Window().template findChild<QAction*>("mnuFileSaveProfile")->trigger();
   }
@@ -108,7 +110,11 @@ class RandomRig : public RigOf<RandomProgram> {
 
 class ShockRig : public RigOf<ShockProgram> {
  public:
-  bool StartInForce() override { return TimerActive("tmrTimer1") || TimerActive("tmrTimer2"); }
+  bool StartInForce() override {
+    const FrmMok& window = Get().Window();
+    return TimerActive("tmrTimer1") || window.Checked("mnuRunEqual") || window.Checked("mnuRunPretest") ||
+           window.Checked("mnuRunStart");
+  }
 
  protected:
   const char* ProfileName() const override { return "QorFileC.000"; }

@@ -110,5 +110,46 @@ TEST(RunningSineMailboxTest, MailboxAbortsAreTakenWhileTheSweepRunInputIsHeld) {
   }
 }
 
+// Qor8Mok, a repetitive sequence running: a mailbox level beyond the system's acceleration limit
+// brings its warning; a mailbox abort written behind it is taken while it stands, the level is
+// withdrawn and no pulse follows.
+TEST(RunningShockLevelTest, AnAbortBehindAMailboxLevelsWarningIsTakenWhileItStands) {
+  ShockRig rig;
+  rig.UseCard();
+  rig.WriteDefaultProfile({.askExportName = false, .settings = [](ParamsArray& p) {
+                             p(5) = 2;     // Repetitive
+                             p(6) = 0.3f;  // s between pulses
+                             p(7) = 1000;  // pulses a sequence
+                             p(21) = 50;   // Max. Acceleration, g
+                           }});
+  rig.Launch();
+  const ShockRunState& run = rig.Get().Context().state.run;
+  rig.PostMailbox({"1", "\"\""});  // equalize
+  ASSERT_TRUE(RunUntil([&] { return run.EqualizedFlag == 1.0f; }));
+  rig.PostMailbox({"3", "\"\""});  // the full-level sequence
+  const std::size_t before = rig.Drive().size();
+  ASSERT_TRUE(RunUntil([&] { return rig.Drive().size() > before && rig.Drive().back() > 0; }));
+  std::size_t wordsAtTheStop = 0;
+  bool stopGiven = false;
+  rig.Dialogs().onShown = [&](const std::string&) -> std::function<bool()> {
+    if (stopGiven) return nullptr;
+    stopGiven = true;
+    rig.PostMailbox({"2", "\"\""});
+    const std::uint32_t stops = rig.Outside().StopCount();
+    return [&, stops] {
+      wordsAtTheStop = rig.Drive().size();
+      return rig.Outside().StopCount() != stops;
+    };
+  };
+  rig.PostMailbox({"16", "\"\"", "90"});
+  ASSERT_TRUE(RunUntil([&] { return stopGiven && !rig.Outside().AnyAsking(); }));
+  EXPECT_TRUE(rig.Dialogs().stoodTheirTime.empty()) << "the stop was not taken while the warning stood";
+  RunFor(1000);  // a sequence that went on would pulse now
+  EXPECT_FALSE(rig.StartInForce());
+  EXPECT_EQ(run.RemoteLevelFlag, 0.0f);
+  const std::vector<int> words = rig.Drive();
+  for (std::size_t i = wordsAtTheStop; i < words.size(); ++i) EXPECT_EQ(words[i], 0) << "drive word " << i;
+}
+
 }  // namespace
 }  // namespace qor8::testing
