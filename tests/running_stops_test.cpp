@@ -110,6 +110,41 @@ TEST(RunningSineMailboxTest, MailboxAbortsAreTakenWhileTheSweepRunInputIsHeld) {
   }
 }
 
+// Qor8Jov: a record another program writes while a mailbox Servo On asks for its names is taken
+// after the answer, not written over by the servo's run-state code.
+struct RecordBehindServoOn {
+  const char* name;
+  std::vector<std::string> record;
+  float SineRun::*taken;  // 1 once the record was acted on
+};
+
+class RunningSineRecordTest : public ::testing::TestWithParam<RecordBehindServoOn> {};
+
+TEST_P(RunningSineRecordTest, IsTakenAfterTheServoOnsQuestions) {
+  SineRig rig;
+  rig.UseCard();
+  rig.WriteDefaultProfile({});
+  rig.Launch();
+  bool written = false;
+  rig.Dialogs().onShown = [&](const std::string&) -> std::function<bool()> {
+    if (!written) rig.PostMailbox(GetParam().record);
+    written = true;
+    return nullptr;
+  };
+  rig.PostMailbox({"1", "\"\""});
+  const SineRun& run = rig.Get().Context().state.run;
+  ASSERT_TRUE(RunUntil([&] { return run.ServoRunning == 1.0f; }));
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(RunUntil([&] { return run.*GetParam().taken == 1.0f; })) << "the record was written over";
+}
+
+const RecordBehindServoOn kRecordsBehindServoOn[] = {
+    {"SweepRun", {"3", "\"\""}, &SineRun::SweepRunning},
+    {"Level", {"16", "\"\"", "2", "100"}, &SineRun::RemoteLevelFlag},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, RunningSineRecordTest, ::testing::ValuesIn(kRecordsBehindServoOn), CaseName());
+
 // Qor8Mok, a repetitive sequence running: a mailbox level beyond the system's acceleration limit
 // brings its warning; a mailbox abort written behind it is taken while it stands, the level is
 // withdrawn and no pulse follows.
