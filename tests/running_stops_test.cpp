@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, RunningStopsTest, ::testing::ValuesIn(kSto
 TEST(RunningSineMailboxTest, MailboxAbortsAreTakenWhileTheSweepRunInputIsHeld) {
   SineRig rig;
   rig.UseCard();
-  rig.WriteDefaultProfile({.askExportName = false});
+  rig.WriteDefaultProfile({.askExportName = false, .settings = {}});
   rig.Launch();
   QAction* servoOn = rig.Get().Window().findChild<QAction*>("mnuRunServoOn");
   const SineRun& run = rig.Get().Context().state.run;
