@@ -180,14 +180,33 @@ void AdmitStarts(OutsideCommands& commands, Context& ctx, unsigned starts, const
   }
 }
 
+// One mailbox record read by a poll, its action then its key: when the action's start was
+// withdrawn by a stop (one taken behind the start's questions), the key's start goes with it,
+// both being older than the stop.
+class OutsideRecord {
+ public:
+  explicit OutsideRecord(const OutsideCommands& commands) : commands_(commands), stopsBefore_(commands.StopCount()) {}
+  // True when the record's action named a start (`actionStarts`) and a stop acted since the
+  // record was read: the key's start is withdrawn.
+  bool KeyStartWithdrawn(bool actionStarts) const { return actionStarts && commands_.StopCount() != stopsBefore_; }
+
+ private:
+  const OutsideCommands& commands_;
+  std::uint32_t stopsBefore_;
+};
+
 // A key from outside (the mailbox): one that names a start goes through the program's `admit`
-// (AdmitStarts above, kept behind a box), any other runs as the program's own key command.
+// (AdmitStarts above, kept behind a box) unless `withdrawn` (OutsideRecord), any other runs as
+// the program's own key command.
 template <class Context>
 void RunOutsideKey(Context& ctx, const std::string& key, unsigned (*startOfKey)(int),
-                   void (*admit)(Context&, unsigned), void (*command)(Context&, std::int16_t)) {
+                   void (*admit)(Context&, unsigned), void (*command)(Context&, std::int16_t), bool withdrawn = false) {
   if (key.empty()) return;
   const int code = static_cast<unsigned char>(key[0]);
-  if (const unsigned start = startOfKey(code); start != 0) return admit(ctx, start);
+  if (const unsigned start = startOfKey(code); start != 0) {
+    if (!withdrawn) admit(ctx, start);
+    return;
+  }
   command(ctx, static_cast<std::int16_t>(code));
 }
 

@@ -11,19 +11,28 @@
 namespace qor8 {
 namespace {
 
-// The file already holds, item for item, the record it would be replaced with: rewriting it
-// would change nothing (the poll runs on every tick; a rewrite makes and renames a new file).
-bool HoldsClearedRecord(const MailboxRecord& record, int itemsRead, const std::vector<MailboxItem>& cleared) {
-  if (static_cast<int>(cleared.size()) != itemsRead) return false;
-  for (int i = 0; i < itemsRead; ++i) {
-    const MailboxItem& item = cleared[static_cast<std::size_t>(i)];
-    const bool same = i == 1 ? item.isText && record.Key == item.text
-                             : !item.isText && item.number == (i == 0   ? record.Command
-                                                               : i == 2 ? record.Level
-                                                                        : record.Frequency);
-    if (!same) return false;
+// Writes `items`, one a line, over the mailbox; returns the text written. Raises 53 when there is
+// no mailbox and the writer's error when the replacement fails (the file is then as it was).
+std::string WriteItems(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
+  if (path.empty()) Raise(kErrBadFileName);
+  // Replaced only while it is there: the writer would otherwise create it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
+  if (kept.cleanedFor != path) {
+    RemoveStaleTemporaries(FolderOf(path));
+    kept.cleanedFor = path;
   }
-  return true;
+  // Exchanged, not kept: no disk wait.
+  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
+  for (const MailboxItem& item : items) {
+    if (item.isText) {
+      writer.WriteLine(item.text);
+    } else {
+      writer.WriteLine(item.number);
+    }
+  }
+  writer.Commit();
+  return writer.Content();
 }
 
 }  // namespace
@@ -61,12 +70,8 @@ bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning) {
-  const MailboxShape shape = ReadMailbox(path, record, itemCount, cleaning);
-  if (!shape.moreLeft && HoldsClearedRecord(record, shape.itemsRead, cleared)) {
-    cleaning.own = cleaning.reader.Text();
-    return;
-  }
-  ReplaceMailbox(path, cleared, cleaning);
+  ReadMailbox(path, record, itemCount, cleaning);
+  ClearMailbox(path, cleared, cleaning);
 }
 
 std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
@@ -80,9 +85,8 @@ std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecor
 
 bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                             const std::vector<MailboxItem>& cleared, KeptMailbox& kept) {
-  const std::optional<MailboxShape> shape = ReadOwnMailbox(path, record, itemCount, kept);
-  if (!shape) return false;
-  if (shape->moreLeft || !HoldsClearedRecord(record, shape->itemsRead, cleared)) ReplaceMailbox(path, cleared, kept);
+  if (!ReadOwnMailbox(path, record, itemCount, kept)) return false;
+  ClearMailbox(path, cleared, kept);
   return true;
 }
 
@@ -112,7 +116,6 @@ void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool
     ReplaceMailbox(path, rest, kept);
   } catch (const RunTimeError&) {
   }
-  kept.own.reset();
 }
 
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
@@ -153,26 +156,8 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
 
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
                     KeptMailbox& cleaning) {
-  if (path.empty()) Raise(kErrBadFileName);
-  // Replaced only while it is there: the writer would otherwise create it.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  if (cleaning.cleanedFor != path) {
-    RemoveStaleTemporaries(FolderOf(path));
-    cleaning.cleanedFor = path;
-  }
-  // Exchanged, not kept: no disk wait.
-  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
-  for (const MailboxItem& item : items) {
-    if (item.isText) {
-      writer.WriteLine(item.text);
-    } else {
-      writer.WriteLine(item.number);
-    }
-  }
-  cleaning.own.reset();  // a failed replacement leaves a file this program may not have acted on
-  writer.Commit();
-  cleaning.own = writer.Content();
+  cleaning.own.reset();
+  WriteItems(path, items, cleaning);
 }
 
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
@@ -195,9 +180,14 @@ void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items
   held = held && !read.HasData();
   if (held) {
     kept.own = read.Text();
-  } else {
-    ReplaceMailbox(path, items, kept);
+    return;
   }
+  WriteOwnMailbox(path, items, kept);
+}
+
+void WriteOwnMailbox(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
+  kept.own.reset();
+  kept.own = WriteItems(path, items, kept);
 }
 
 }  // namespace qor8

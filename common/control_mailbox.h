@@ -56,9 +56,10 @@ struct MailboxItem {
 // every poll (the mailbox is read twice a tick), and the mailbox whose folder was searched for
 // the temporaries dead writers left, searched on the first replacement only (and again if the
 // mailbox moves), not on each of the up to two replacements a pass. `own` is the text the
-// mailbox holds that asks this program for nothing more: what it last wrote there itself, or
-// the cleared record a read found there already; none once it left a record's rest for a later
-// poll, or a replacement of its failed.
+// mailbox holds that asks this program for nothing more: what it found there already
+// (ClearMailbox) or wrote there itself (WriteOwnMailbox); none after a failed write or one of
+// another program's text (ReplaceMailbox). Only ReadOwnMailbox asks for it, so the writes of the
+// program's own after a poll's first read (ReadAndClearOwnMailbox) replace nothing else.
 struct KeptMailbox {
   std::string cleanedFor;
   SeqReader reader;
@@ -92,17 +93,18 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
 MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          KeptMailbox& kept);
 
-// Replaces the mailbox's content with `items`, one a line. Raises 53 when there is no mailbox
-// (it is never created) and the writer's error when the replacement fails.
+// Replaces the mailbox's content with `items`, one a line, as a text that is not the program's
+// own (the rest of another program's record). Raises 53 when there is no mailbox (it is never
+// created) and the writer's error when the replacement fails.
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
                     KeptMailbox& cleaning);
 void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items);
 
-// The rewrite that ends a poll, after its actions: reads the mailbox as ReadAndClearMailbox does
-// only when it holds the program's own text (see KeptMailbox), and then clears it as
-// ReadAndClearMailbox does. Whatever another program wrote since the poll's first read is a
-// record not yet acted on: it is left whole for the next poll, `record` untouched, and the
-// result is false. Raises what ReadMailbox and ReplaceMailbox raise.
+// The rewrite that ends a poll, after its actions, and any write of the program's own between
+// polls: reads the mailbox as ReadAndClearMailbox does only when it holds the program's own text
+// (see KeptMailbox), and then clears it as ReadAndClearMailbox does. Whatever another program
+// wrote since the poll's first read is a record not yet acted on: it is left whole for the next
+// poll, `record` untouched, and the result is false. Raises what ReadMailbox and ReplaceMailbox raise.
 bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                             const std::vector<MailboxItem>& cleared, KeptMailbox& kept);
 // The reading half of it: `record` gets the file's items, and the result their shape, only when
@@ -130,9 +132,16 @@ void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool
 
 // Replaces the mailbox's content with `items` unless the text that ReadMailbox last read through
 // `kept` holds exactly those items, read back as the items' own kinds (a number as a number, a
-// text as a text) with nothing after them: a poll that changed nothing writes nothing, and so
-// cannot overwrite a command written since its read. Raises what ReplaceMailbox raises.
+// text as a text) with nothing after them, so a poll that changed nothing writes nothing. Either
+// way the mailbox then holds the program's own text. Called only after a read that took the
+// file's record (the poll's first read) or found the program's own text there (ReadOwnMailbox).
+// Raises what ReplaceMailbox raises.
 void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
                   KeptMailbox& kept);
+
+// Replaces the mailbox's content with `items` whatever it holds, as the program's own text: only
+// where the program takes no record from the mailbox (the sine controller's run-state code while
+// it polls none). Raises what ReplaceMailbox raises.
+void WriteOwnMailbox(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept);
 
 }  // namespace qor8

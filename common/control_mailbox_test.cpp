@@ -150,7 +150,8 @@ TEST_F(ControlMailboxTest, ARecordWrittenBetweenAPollsReadAndItsRewriteSurvives)
   ReadAndClearMailbox(path, record, 2, randomCleared, kept);
   EXPECT_EQ(record.Command, 2.0f);
   EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
-  ReplaceMailbox(path, {MailboxItem{false, 4, {}}}, kept);
+  MailboxRecord unread;
+  EXPECT_TRUE(ReadAndClearOwnMailbox(path, unread, 2, {MailboxItem{false, 4, {}}}, kept));
   EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
   EXPECT_EQ(record.Command, 4.0f);
   EXPECT_EQ(Read(), "0\r\n\"\"\r\n");

@@ -64,9 +64,11 @@ void RunRemoteAction(RandomContext& ctx, int action) {
   if (action == 4) PauseTest(ctx);
 }
 
-void RunRemoteKey(RandomContext& ctx, const std::string& key) {
-  RunOutsideKey<RandomContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
+// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord).
+void RunRemoteKey(RandomContext& ctx, const std::string& key, bool withdrawn) {
+  RunOutsideKey<RandomContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn);
 }
+void RunRemoteKey(RandomContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
 
 // Behind a start's questions: abort (2) and pause (4), and the keys abort, stop and pause, which
 // withdraw a start of the same record.
@@ -95,8 +97,10 @@ void PollRemoteControlFile(RandomContext& ctx) {
   try {
     AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
     ReadAndClearRandomMailbox(ctx);
-    RunRemoteAction(ctx, RemoteAction(ctx.state.remote.RemoteCommandValue));
-    RunRemoteKey(ctx, ctx.state.remote.RemoteKey);
+    const OutsideRecord record(ctx.state.remote.Outside);
+    const int action = RemoteAction(ctx.state.remote.RemoteCommandValue);
+    RunRemoteAction(ctx, action);
+    RunRemoteKey(ctx, ctx.state.remote.RemoteKey, record.KeyStartWithdrawn(StartOfAction(action) != 0));
     ReadAndClearRandomMailbox(ctx, true);
   } catch (const RunTimeError&) {
     // The poll ends silently; the next tick tries again.

@@ -13,6 +13,7 @@
 #include "common/ui/main_window.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/show_maximized.h"
+#include "common/ui/timer_behind_boxes.h"
 #include "random/engine/key_commands.h"
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
@@ -282,8 +283,9 @@ void FrmTam::Run(const std::function<void(RandomContext&)>& handler) {
 
 void FrmTam::UpdateTick() {
   if (!ctx_ || startingUp_ || ending_) return;
-  // Also behind a box the tick showed: OnUpdateTimer runs no second tick there, only the stops.
-  Guard([this] { OnUpdateTimer(*ctx_); });
+  // Armed anew first, so it fires behind a box the tick shows: OnUpdateTimer runs no second tick
+  // there, only the stops.
+  RunArmedBehindBoxes(tmrUpdate_, [this] { Guard([this] { OnUpdateTimer(*ctx_); }); });
 }
 
 bool FrmTam::eventFilter(QObject* watched, QEvent* event) {

@@ -77,9 +77,11 @@ void RunRemoteAction(ShockContext& ctx, int action) {
   if (action == 2) AbortTest(ctx);
 }
 
-void RunRemoteKey(ShockContext& ctx, const std::string& key) {
-  RunOutsideKey<ShockContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
+// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord).
+void RunRemoteKey(ShockContext& ctx, const std::string& key, bool withdrawn) {
+  RunOutsideKey<ShockContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn);
 }
+void RunRemoteKey(ShockContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
 
 // Behind a start's questions: the abort (2) and the key A, which withdraws a start of the same
 // record.
@@ -161,9 +163,11 @@ void PollRemoteControlFile(ShockContext& ctx) {
     const float command = remote.RemoteCommandValue;
     const bool levelBit = RemoteLevelBit(command);
     TakeRemoteLevel(ctx, levelBit, level);
-    RunRemoteAction(ctx, RemoteAction(command));
+    const OutsideRecord record(remote.Outside);
+    const int action = RemoteAction(command);
+    RunRemoteAction(ctx, action);
     const std::string key = remote.RemoteKey;
-    RunRemoteKey(ctx, key);
+    RunRemoteKey(ctx, key, record.KeyStartWithdrawn(StartOfAction(action) != 0));
     ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag, true);
   } catch (const RunTimeError&) {
     // No mailbox, or one that cannot be read or written: the next tick tries again.

@@ -12,6 +12,7 @@
 #include "common/ui/main_window.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/show_maximized.h"
+#include "common/ui/timer_behind_boxes.h"
 #include "shock/display/view_items.h"
 #include "shock/engine/remote_commands.h"
 #include "shock/engine/run_abort.h"
@@ -274,7 +275,11 @@ void FrmMok::Tick(const std::function<void(ShockContext&)>& body) {
 
 void FrmMok::SettlingTick() { Tick(qor8::SettlingTick); }
 void FrmMok::RepetitionTick() { Tick(qor8::RepetitionTick); }
-void FrmMok::PollTick() { Tick(qor8::PollTick); }
+// Armed anew first: a start the poll takes may ask its questions, behind which the poll takes the
+// stops from outside.
+void FrmMok::PollTick() {
+  RunArmedBehindBoxes(tmrTimer3_, [this] { Tick(qor8::PollTick); });
+}
 
 bool FrmMok::eventFilter(QObject* watched, QEvent* event) {
   if (watched == canvas_ && event->type() == QEvent::Resize) layout_.Apply(canvas_->size(), logicalDpiX());

@@ -57,8 +57,6 @@ void StartPass(SineContext& ctx) {
   if (run.SweepRunning == 1.0f) run.SweepPassCount += 1;
 }
 
-bool RemoteInputsPolled(const SineContext& ctx) { return ctx.Params(kSineHardwareRemote) == 2.0f; }
-bool MailboxPolled(const SineContext& ctx) { return ctx.Params(kSineSoftwareRemote) == 1.0f; }
 
 }  // namespace
 

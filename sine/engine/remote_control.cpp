@@ -104,9 +104,11 @@ void RunRemoteAction(SineContext& ctx, int action) {
   if (action == 4) SweepHold(ctx);
 }
 
-void RunRemoteKey(SineContext& ctx, const std::string& key) {
-  RunOutsideKey<SineContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand);
+// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord).
+void RunRemoteKey(SineContext& ctx, const std::string& key, bool withdrawn) {
+  RunOutsideKey<SineContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn);
 }
+void RunRemoteKey(SineContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
 
 // What acts at once behind a box or a hold: an abort or a sweep hold, as a command or a key
 // (A, H, O).
@@ -155,10 +157,12 @@ void PollRemoteControlFile(SineContext& ctx) {
     return;  // no mailbox or a malformed one: nothing this pass
   }
   const float command = remote.RemoteCommandValue;
-  RunRemoteAction(ctx, RemoteAction(command));
+  const OutsideRecord record(remote.Outside);
+  const int action = RemoteAction(command);
+  RunRemoteAction(ctx, action);
   run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead && TakesMailboxLevel(ctx.Params) ? 1.0f : 0.0f;
   run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
-  RunRemoteKey(ctx, remote.RemoteKey);
+  RunRemoteKey(ctx, remote.RemoteKey, record.KeyStartWithdrawn(StartOfAction(action) != 0));
   try {
     ReadAndClearSineMailbox(ctx, true);
   } catch (const RunTimeError&) {
@@ -166,11 +170,22 @@ void PollRemoteControlFile(SineContext& ctx) {
   }
 }
 
+bool RemoteInputsPolled(const SineContext& ctx) { return ctx.Params(kSineHardwareRemote) == 2.0f; }
+bool MailboxPolled(const SineContext& ctx) { return ctx.Params(kSineSoftwareRemote) == 1.0f; }
+
 bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMode) != 1.0f; }
 
 void WriteRemoteStatus(SineContext& ctx) {
+  const std::vector<MailboxItem> code{MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}};
   try {
-    ReplaceMailbox(ctx.MailboxPath, {MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}}, ctx.MailboxKept);
+    // With the mailbox polled, a record another program wrote is left for the poll to act on;
+    // without, no record is acted on and the code is there for the other program to read.
+    if (MailboxPolled(ctx)) {
+      MailboxRecord unread;
+      ReadAndClearOwnMailbox(ctx.MailboxPath, unread, 4, code, ctx.MailboxKept);
+    } else {
+      WriteOwnMailbox(ctx.MailboxPath, code, ctx.MailboxKept);
+    }
   } catch (const RunTimeError&) {
     // The mailbox is optional: the command goes on.
   }

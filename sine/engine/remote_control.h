@@ -26,6 +26,10 @@ void PollRemoteInputs(SineContext& ctx);
 // malformed mailbox ends the poll silently, nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
+// The settings poll the remote inputs (Params(20) = 2), the mailbox (Params(30) = 1).
+bool RemoteInputsPolled(const SineContext& ctx);
+bool MailboxPolled(const SineContext& ctx);
+
 // True when a mailbox level may stand as the reference: not in Manual control, whose reference
 // is the operator's drive setting, moved only by the LEVEL buttons one manual step at a time.
 bool TakesMailboxLevel(const ParamsArray& params);
@@ -38,7 +42,9 @@ bool TakesMailboxLevel(const ParamsArray& params);
 // mailbox for the first pass after the hold, as does any other record whole.
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox);
 
-// Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently.
+// Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently. While the
+// mailbox is polled, only over the program's own text: a record another program wrote is left
+// for the poll, which acts on it.
 void WriteRemoteStatus(SineContext& ctx);
 
 }  // namespace qor8

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/dialogs.h"
+#include "common/ui/timer_behind_boxes.h"
 #include "sine/engine/control_loop.h"
 
 namespace qor8 {
@@ -29,16 +30,17 @@ void PassScheduler::OnTimeout() {
   const bool held = PassHeld(ctx_);
   // Armed before the pass as well: a box the pass shows (a start's questions) runs an event loop,
   // where the timeouts take the stops from outside until the pass goes on.
-  if (!held) timer_.start(ctx_.state.loop.IntervalMs);
-  try {
-    if (held) {
-      PollStopsWhileHeld(ctx_);
-    } else {
-      RunControlPass(ctx_);
+  RunArmedBehindBoxes(timer_, ctx_.state.loop.IntervalMs, [&] {
+    try {
+      if (held) {
+        PollStopsWhileHeld(ctx_);
+      } else {
+        RunControlPass(ctx_);
+      }
+    } catch (const std::exception& error) {  // each step is guarded; this keeps the loop alive regardless
+      ctx_.dialogs.MessageBox(error.what(), "Error!", Buttons::Ok, Icon::Warning);
     }
-  } catch (const std::exception& error) {  // each step is guarded; this keeps the loop alive regardless
-    ctx_.dialogs.MessageBox(error.what(), "Error!", Buttons::Ok, Icon::Warning);
-  }
+  });
   if (!stopped_) timer_.start(held ? ctx_.state.loop.IntervalMs : PassWaitMs(ctx_));
 }
 
