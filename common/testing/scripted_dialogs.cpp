@@ -34,7 +34,8 @@ Answer ScriptedDialogs::MessageBox(const std::string& text, const std::string& t
   }
   messages.push_back(ShownMessageBox{text, title, buttons, icon, answer});
   const Showing showing(boxesShowing_);
-  if (onMessage) onMessage(messages.back());
+  // A copy: a box shown behind this one (a timer firing inside the callback) grows `messages`.
+  if (onMessage) onMessage(ShownMessageBox(messages.back()));
   return answer;
 }
 
@@ -44,7 +45,7 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string& prompt,
   inputBoxes.push_back(ShownInputBox{prompt, title, defaultText});
   if (onInput) {
     const Showing showing(boxesShowing_);
-    onInput(inputBoxes.back());
+    onInput(ShownInputBox(inputBoxes.back()));
   }
   if (inputs_.empty()) return std::nullopt;
   auto text = std::move(inputs_.front());
