@@ -27,29 +27,26 @@
 
 namespace qor8::testing {
 
-// Each program's default profile, the command that drives the shaker, where its drive stands on
-// the card, and the settings the protections read (the three programs' settings headers name them alike, so a test that runs
-// all three reads them here).
+// Each program's default profile, where its drive stands on the card, and the settings the
+// protections read (the three programs' settings headers name them alike, so a test that runs all
+// three reads them here).
 template <class Program>
 struct ProgramTraits;
 template <>
 struct ProgramTraits<RandomProgram> {
   static constexpr const char* kProfile = "QorFileR.000";
-  static constexpr const char* kStart = "mnuRunStart";
   static std::vector<int> DriveOf(const std::vector<std::string>& log) { return DriveWords(log); }
   static constexpr int kMaxAcceleration = 17, kMaxDisplacement = 18, kUnits = 22, kLowGainTrip = 37;
 };
 template <>
 struct ProgramTraits<ShockProgram> {
   static constexpr const char* kProfile = "QorFileC.000";
-  static constexpr const char* kStart = "mnuRunStart";
   static std::vector<int> DriveOf(const std::vector<std::string>& log) { return DriveWords(log); }
   static constexpr int kMaxAcceleration = 21, kMaxDisplacement = 19, kUnits = 22, kLowGainTrip = 37;
 };
 template <>
 struct ProgramTraits<SineProgram> {
   static constexpr const char* kProfile = "QorFileS.000";
-  static constexpr const char* kStart = "mnuRunServoOn";
   static std::vector<int> DriveOf(const std::vector<std::string>& log) { return SecondHalfWords(log); }
   static constexpr int kMaxAcceleration = 21, kMaxDisplacement = 18, kUnits = 22, kLowGainTrip = 37;
 };
