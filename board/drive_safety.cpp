@@ -111,4 +111,12 @@ StartQuestions::StartQuestions(OutsideCommands& commands, unsigned start)
 
 StartQuestions::~StartQuestions() { commands_.asking_ = askingBefore_; }
 
+bool StartQuestions::AskNames(Dialogs& dialogs, char programLetter, bool report, bool exportData,
+                              const EndFileNames& files) {
+  const bool answered =
+      AskStartNames(dialogs, programLetter, report, exportData, files, [this] { return Withdrawn(); });
+  if (!answered && !Withdrawn()) ++commands_.declines_;
+  return answered && !Withdrawn();
+}
+
 }  // namespace qor8

@@ -47,6 +47,7 @@
 
 #include "board/board_context.h"
 #include "common/dialogs.h"
+#include "common/end_files.h"
 #include "common/step_runner.h"
 
 namespace qor8 {
@@ -127,6 +128,8 @@ class OutsideCommands {
   bool AnyAsking() const { return asking_ != 0; }
   // How many stops have acted; changes with every one.
   std::uint32_t StopCount() const { return stops_; }
+  // How many starts the operator declined at their questions (StartQuestions::AskNames).
+  std::uint32_t DeclineCount() const { return declines_; }
   // Runs `poll`, which takes the stops from outside, while the questions of a start are open
   // and the program's own poll cannot run (it stands behind them); not inside itself.
   template <class Poll>
@@ -142,6 +145,7 @@ class OutsideCommands {
   unsigned admitted_ = 0;
   unsigned asking_ = 0;
   std::uint32_t stops_ = 0;
+  std::uint32_t declines_ = 0;
   bool stopsPolling_ = false;
 };
 
@@ -155,6 +159,12 @@ class StartQuestions {
   StartQuestions& operator=(const StartQuestions&) = delete;
   // A stop acted while the questions were open: the start must not go on.
   bool Withdrawn() const { return commands_.StopCount() != stopsBefore_; }
+  // The start's name questions (AskStartNames), those of `report` and `exportData` ticked, none
+  // once a stop came. True when the start may go on: every question answered, no stop. A question
+  // the operator cancelled declines the start, and with it the start a key of the same mailbox
+  // record asks for (OutsideRecord): whatever asked for it, a start goes on only once its
+  // questions were answered.
+  bool AskNames(Dialogs& dialogs, char programLetter, bool report, bool exportData, const EndFileNames& files);
 
  private:
   OutsideCommands& commands_;
@@ -181,18 +191,21 @@ void AdmitStarts(OutsideCommands& commands, Context& ctx, unsigned starts, const
 }
 
 // One mailbox record read by a poll, its action then its key: when the action's start was
-// withdrawn by a stop (one taken behind the start's questions), the key's start goes with it,
-// both being older than the stop.
+// withdrawn by a stop (one taken behind the start's questions) or declined at its questions, the
+// key's start goes with it, both being older than the stop or the answer.
 class OutsideRecord {
  public:
-  explicit OutsideRecord(const OutsideCommands& commands) : commands_(commands), stopsBefore_(commands.StopCount()) {}
-  // True when the record's action named a start (`actionStarts`) and a stop acted since the
-  // record was read: the key's start is withdrawn.
-  bool KeyStartWithdrawn(bool actionStarts) const { return actionStarts && commands_.StopCount() != stopsBefore_; }
+  explicit OutsideRecord(const OutsideCommands& commands)
+      : commands_(commands), stopsBefore_(commands.StopCount()), declinesBefore_(commands.DeclineCount()) {}
+  // True when the record's action named a start (`actionStarts`) and a stop acted or a start was
+  // declined since the record was read: the key's start is withdrawn.
+  bool KeyStartWithdrawn(bool actionStarts) const {
+    return actionStarts && (commands_.StopCount() != stopsBefore_ || commands_.DeclineCount() != declinesBefore_);
+  }
 
  private:
   const OutsideCommands& commands_;
-  std::uint32_t stopsBefore_;
+  std::uint32_t stopsBefore_, declinesBefore_;
 };
 
 // A key from outside (the mailbox): one that names a start goes through the program's `admit`

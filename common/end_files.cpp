@@ -137,6 +137,26 @@ bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& targe
   }
 }
 
+bool AskStartNames(Dialogs& dialogs, char programLetter, bool report, bool exportData, const EndFileNames& files,
+                   const std::function<bool()>& withdrawn) {
+  const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
+  const EndFileChoice reportChoice = files.reportChoice, exportChoice = files.exportChoice;
+  bool answered = true, cancelled = false;
+  if (report && !withdrawn()) {
+    answered = ChooseEndReportName(dialogs, programLetter, files.ReportFileName, files.reportChoice, &cancelled);
+  }
+  if (answered && exportData && !withdrawn()) {
+    answered = ChooseEndExportName(dialogs, programLetter, files.ExportFileName, files.exportChoice, &cancelled);
+  }
+  if (!answered) {
+    files.ReportFileName = reportName;
+    files.ExportFileName = exportName;
+    files.reportChoice = reportChoice;
+    files.exportChoice = exportChoice;
+  }
+  return answered;
+}
+
 void WriteTickedEndFiles(const Forms& forms, Dialogs& dialogs, char programLetter, const EndFileNames& files,
                          const std::function<void()>& savePicture, const std::function<void()>& exportData) {
   if (forms.Checked("mnuTestAutoSave")) {

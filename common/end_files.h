@@ -66,6 +66,13 @@ struct EndFileNames {
   EndFileChoice& exportChoice;
 };
 
+// A start's name questions, each when its item is ticked: the report picture's (Auto-Save
+// Report), then the export's (Auto-Export Data). A question is not asked once `withdrawn` holds
+// (a stop came meanwhile). True when every question asked was answered; false when the operator
+// cancelled one, which ends them and leaves every name and choice as it was before the start.
+bool AskStartNames(Dialogs& dialogs, char programLetter, bool report, bool exportData, const EndFileNames& files,
+                   const std::function<bool()>& withdrawn);
+
 // The end of a test of a program (its file letter): the report picture when Test Setup >
 // Auto-Save Report is ticked, then the export when Auto-Export Data is, each by WriteEndFile.
 void WriteTickedEndFiles(const Forms& forms, Dialogs& dialogs, char programLetter, const EndFileNames& files,

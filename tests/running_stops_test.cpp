@@ -14,6 +14,16 @@ namespace {
 
 using qor8::testing::PrintTo;
 
+// The start did not go on: not in force now nor a second later, when a start that went on
+// would drive, and no drive word above 0 since the first `wordsBefore` words.
+void ExpectNoStartSince(OutsideCommandsRig& rig, std::size_t wordsBefore) {
+  EXPECT_FALSE(rig.StartInForce());
+  RunFor(1000);
+  EXPECT_FALSE(rig.StartInForce());
+  const std::vector<int> words = rig.Drive();
+  for (std::size_t i = wordsBefore; i < words.size(); ++i) EXPECT_EQ(words[i], 0) << "drive word " << i;
+}
+
 enum class Via { kMailbox, kInput };
 
 struct StopBehindABox {
@@ -69,11 +79,7 @@ TEST_P(RunningStopsTest, AStopBehindAStartsBoxIsTakenWhileItStandsAndWithdrawsTh
   ASSERT_TRUE(RunUntil([&] { return stopGiven && !rig->Outside().AnyAsking(); }));
   EXPECT_GT(dialogs.seen.size(), boxesBefore);
   EXPECT_TRUE(dialogs.stoodTheirTime.empty()) << "the stop was not taken while the start's box stood";
-  EXPECT_FALSE(rig->StartInForce());
-  RunFor(1000);  // a start that went on would drive now
-  EXPECT_FALSE(rig->StartInForce());
-  const std::vector<int> words = rig->Drive();
-  for (std::size_t i = wordsAtTheStop; i < words.size(); ++i) EXPECT_EQ(words[i], 0) << "drive word " << i;
+  ExpectNoStartSince(*rig, wordsAtTheStop);
 }
 
 const StopBehindABox kStopsBehindABox[] = {
@@ -88,6 +94,38 @@ const StopBehindABox kStopsBehindABox[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Controllers, RunningStopsTest, ::testing::ValuesIn(kStopsBehindABox), CaseName());
+
+// A start from the mailbox whose name question the operator cancels is declined, in the three
+// programs: it does not go on, nothing is driven, and the start that the same record's key asks
+// for goes with it (Qor8Mok's E fires the equalization's pulses at once, with no question).
+struct DeclinedStart {
+  const char* name;
+  ControllerUnderTest controller;
+  const char* key;
+};
+
+class RunningDeclinedStartTest : public ::testing::TestWithParam<DeclinedStart> {};
+
+TEST_P(RunningDeclinedStartTest, GoesNoFurtherAndTakesItsRecordsKeyStartWithIt) {
+  const std::unique_ptr<OutsideCommandsRig> rig = GetParam().controller.make();
+  rig->UseCard();
+  rig->WriteDefaultProfile({});
+  rig->Launch();
+  StandingDialogs& dialogs = rig->Dialogs();
+  const std::size_t boxesBefore = dialogs.seen.size(), wordsBefore = rig->Drive().size();
+  rig->PostMailbox({"1", std::string("\"") + GetParam().key + "\""});  // no name given: the dialog is cancelled
+  ASSERT_TRUE(RunUntil([&] { return rig->Outside().DeclineCount() > 0 && !rig->Outside().AnyAsking(); }));
+  EXPECT_EQ(dialogs.seen.size(), boxesBefore + 1) << "asked again, or more than its name";
+  ExpectNoStartSince(*rig, wordsBefore);
+}
+
+const DeclinedStart kDeclinedStarts[] = {
+    {"RandomStartAndS", kRandomController, "S"},
+    {"ShockEqualizeAndE", kShockController, "E"},
+    {"SineServoOnAndS", kSineController, "S"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controllers, RunningDeclinedStartTest, ::testing::ValuesIn(kDeclinedStarts), CaseName());
 
 // Qor8Jov with its Sweep Run input held writes its run-state code on every pass: a mailbox abort
 // written meanwhile is still taken, every time.
@@ -131,6 +169,7 @@ TEST_P(RunningSineRecordTest, IsTakenAfterTheServoOnsQuestions) {
     written = true;
     return nullptr;
   };
+  rig.Dialogs().QueueFileName("QorDataS.001");  // the export's name
   rig.PostMailbox({"1", "\"\""});
   const SineRun& run = rig.Get().Context().state.run;
   ASSERT_TRUE(RunUntil([&] { return run.ServoRunning == 1.0f; }));

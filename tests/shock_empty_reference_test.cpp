@@ -124,6 +124,8 @@ TEST_P(ShockEmptyReferenceStartTest, IsRefusedBeforeAnyDriveAndRunsOnceTheWavesh
   // The waveshape read again: the same start runs and drives the card.
   ReadWaveshape();
   const std::size_t wordsBefore = DriveWords().size(), boxesBefore = shown.size();
+  dialogs.QueueFileName("QorTestC.001");  // the equalization's name questions answered
+  dialogs.QueueFileName("QorDataC.001");
   Take(c);
   FireTimers();
   for (const std::string& text : BoxesSince(boxesBefore)) EXPECT_EQ(text.rfind(kRefusal, 0), std::string::npos) << text;

@@ -108,26 +108,10 @@ bool AskStartQuestions(RandomContext& ctx) {
   const bool exportData = ctx.forms.Checked("mnuTestAutoExport");
   if (!settling && !report && !exportData) return true;
   HoldDriveForBox(ctx);
-  const StartQuestions questions(ctx.state.remote.Outside, kStartTestBit);
+  StartQuestions questions(ctx.state.remote.Outside, kStartTestBit);
   if (settling) ShowSettlingNotice(ctx);
-  const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
-  const EndFileChoice reportChoice = files.ReportFileChoice, exportChoice = files.ExportFileChoice;
-  bool answered = true, cancelled = false;
-  if (report && !questions.Withdrawn()) {
-    answered = ChooseEndReportName(ctx.dialogs, kProgramLetter, files.ReportFileName, files.ReportFileChoice,
-                                   &cancelled);
-  }
-  if (answered && exportData && !questions.Withdrawn()) {
-    answered = ChooseEndExportName(ctx.dialogs, kProgramLetter, files.ExportFileName, files.ExportFileChoice,
-                                   &cancelled);
-  }
-  if (!answered) {
-    files.ReportFileName = reportName;
-    files.ExportFileName = exportName;
-    files.ReportFileChoice = reportChoice;
-    files.ExportFileChoice = exportChoice;
-  }
-  return answered && !questions.Withdrawn();
+  const EndFileNames names{files.ReportFileName, files.ReportFileChoice, files.ExportFileName, files.ExportFileChoice};
+  return questions.AskNames(ctx.dialogs, kProgramLetter, report, exportData, names);
 }
 
 // The question of a Restart that takes a test up again: the settling notice, with the drive

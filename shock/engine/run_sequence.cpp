@@ -229,6 +229,17 @@ bool RunRefused(ShockContext& ctx) {
   return reason != nullptr;
 }
 
+namespace {
+
+// A start declined at its questions: no phase is marked, and the status line is as before the
+// start unless that told of a phase, which no longer runs.
+void ShowDeclinedStart(ShockContext& ctx, const std::string& statusBefore) {
+  ShowPhase(ctx, -1);
+  ctx.forms.SetCaption("lblStatus", StatusSaysAPhaseRuns(statusBefore) ? std::string{} : statusBefore);
+}
+
+}  // namespace
+
 void WarnOfAnEmptyReference(ShockContext& ctx) {
   if (ReferenceHoldsAPulse(ctx.state.tables)) return;
   ctx.dialogs.MessageBox(
@@ -241,6 +252,7 @@ void WarnOfAnEmptyReference(ShockContext& ctx) {
 void StartEqualization(ShockContext& ctx) {
   if (RunRefused(ctx)) return;
   ShockRunState& run = ctx.state.run;
+  const std::string statusBefore = ctx.forms.Caption("lblStatus");
   ShowPhase(ctx, 0);
   const float delay = ctx.Params(kParamSettlingDelay);
   if (delay == 1.0f) ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PLEASE WAIT ");
@@ -248,19 +260,18 @@ void StartEqualization(ShockContext& ctx) {
   ctx.forms.SetTimerInterval("tmrTimer1", delay == 1.0f ? 2000 : 5000);
   ctx.forms.SetTimerEnabled("tmrTimer1", false);  // a delay still pending starts again
   const bool askReport = ctx.forms.Checked("mnuTestAutoSave"), askExport = ctx.forms.Checked("mnuTestAutoExport");
-  const StartQuestions questions(ctx.state.remote.Outside, kEqualizationBit);
+  StartQuestions questions(ctx.state.remote.Outside, kEqualizationBit);
   // The questions stop the operator: the words a phase left latched go first.
   if (askReport || askExport) DriveOff(ctx);
-  // A stop that came behind a box withdraws the equalization: nothing more is asked.
-  if (askReport && !questions.Withdrawn()) {
-    ChooseEndReportName(ctx.dialogs, kProgramLetter, run.ReportFileName, run.ReportFileChoice);
+  // The settling delay runs only once the questions are answered (its end fires the pulses). A
+  // stop that came behind them (an abort from the mailbox or port C) has shown the program at
+  // rest; a cancelled question declines the equalization, which leaves it at rest too.
+  if (!questions.AskNames(ctx.dialogs, kProgramLetter, askReport, askExport,
+                          {run.ReportFileName, run.ReportFileChoice, run.ExportFileName, run.ExportFileChoice})) {
+    if (!questions.Withdrawn()) ShowDeclinedStart(ctx, statusBefore);
+    return;
   }
-  if (askExport && !questions.Withdrawn()) {
-    ChooseEndExportName(ctx.dialogs, kProgramLetter, run.ExportFileName, run.ExportFileChoice);
-  }
-  // The settling delay runs only once the questions are answered (its end fires the pulses),
-  // and not when a stop came behind them (an abort from the mailbox or port C).
-  if (!questions.Withdrawn()) ctx.forms.SetTimerEnabled("tmrTimer1", true);
+  ctx.forms.SetTimerEnabled("tmrTimer1", true);
 }
 
 void EqualizeSystem(ShockContext& ctx) {

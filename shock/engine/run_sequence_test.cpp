@@ -164,6 +164,32 @@ TEST_F(ShockSequenceTest, AbortInTheSettlingDelayCancelsTheEqualization) {
   EXPECT_EQ(Phase(), "");
 }
 
+// A name question cancelled declines the equalization: the program is left at rest, the names
+// as they were and the status line as before, unless that told of a phase that no longer runs.
+TEST_F(ShockSequenceTest, ACancelledNameQuestionLeavesTheProgramAtRest) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  constexpr const char* kResult = "EQUALIZATION COMPLETE ,SYSTEM GAIN = 2.75 G/V-Drive";
+  for (const Case c : {Case{kResult, kResult}, Case{" PRE-TEST LEVEL SHOCK PULSE ", ""}}) {
+    SCOPED_TRACE(c.before);
+    forms.SetCaption("lblStatus", c.before);
+    forms.SetChecked("mnuTestAutoExport", true);
+    ctx.state.run.ExportFileName = "before.dat";
+    StartEqualization(ctx);  // the export's name dialog is cancelled
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+    EXPECT_EQ(forms.Caption("lblStatus"), c.after);
+    EXPECT_EQ(Phase(), "");
+    EXPECT_FALSE(forms.Visible("imgSine"));
+    EXPECT_EQ(ctx.state.run.ExportFileName, "before.dat");
+    timers.Advance(10000);
+    EXPECT_EQ(ctx.state.run.ShockCount, 0.0f) << "the equalization went on";
+    dialogs.fileDialogs.clear();
+  }
+}
+
 class FinishTestTest : public ShockSequenceTest {
  protected:
   FinishTestTest() {

@@ -104,15 +104,13 @@ void ServoOn(SineContext& ctx) {
   if (ReadyToDrive(board) == DriveReadiness::kRefused) return;
   {
     // The names first: passes go on while a box is open, and a servo switched on before the
-    // questions would run behind them. A stop that came meanwhile stands: the servo stays off.
-    const StartQuestions questions(s.remote.Outside, kServoOnBit);
-    if (ctx.forms.Checked("mnuTestAutoSave") && !questions.Withdrawn()) {
-      ChooseEndReportName(ctx.dialogs, 'S', s.run.ReportFileName, s.run.ReportFileChoice);
-    }
-    if (ctx.forms.Checked("mnuTestAutoExport") && !questions.Withdrawn()) {
-      ChooseEndExportName(ctx.dialogs, 'S', s.run.ExportFileName, s.run.ExportFileChoice);
-    }
-    if (questions.Withdrawn()) return;
+    // questions would run behind them. A stop that came meanwhile stands, and a cancelled
+    // question declines the Servo On: the servo stays off.
+    StartQuestions questions(s.remote.Outside, kServoOnBit);
+    const EndFileNames names{s.run.ReportFileName, s.run.ReportFileChoice, s.run.ExportFileName,
+                             s.run.ExportFileChoice};
+    const bool report = ctx.forms.Checked("mnuTestAutoSave"), exportData = ctx.forms.Checked("mnuTestAutoExport");
+    if (!questions.AskNames(ctx.dialogs, 'S', report, exportData, names)) return;
   }
   SendCommandCode(ctx, 1);
   s.run.ServoRunning = 1;
