@@ -69,9 +69,11 @@ std::optional<int> WriteOnce(Dialogs& dialogs, const std::string& target, const 
   return number;
 }
 
-// What a start's name question left: the choice, unless the question was cancelled.
-bool TakeChoice(const std::string& name, bool usable, const bool* cancelled, EndFileChoice& choice) {
-  if (cancelled && *cancelled) return false;
+// What a start's name question (AskAutoSaveReportName, AskAutoExportDataName) left: the name the
+// dialog left and its choice, which the end writes unasked. False when it was cancelled, which
+// leaves both as they were.
+bool TakeChoice(const std::string& name, bool usable, bool cancelled, EndFileChoice& choice) {
+  if (cancelled) return false;
   choice = ChoiceOf(name, usable);
   return true;
 }
@@ -100,18 +102,6 @@ FileMark MarkOf(const std::string& path) {
 }
 
 EndFileChoice ChoiceOf(const std::string& name, bool usable) { return {name, usable, MarkOf(name)}; }
-
-bool ChooseEndReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, EndFileChoice& choice,
-                         bool* cancelled) {
-  const bool usable = AskAutoSaveReportName(dialogs, programLetter, ReportFileName, cancelled);
-  return TakeChoice(ReportFileName, usable, cancelled, choice);
-}
-
-bool ChooseEndExportName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
-                         bool* cancelled) {
-  const bool usable = AskAutoExportDataName(dialogs, programLetter, ExportFileName, cancelled);
-  return TakeChoice(ExportFileName, usable, cancelled, choice);
-}
 
 bool WriteEndFile(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, EndFileChoice& choice,
                   const char* what, const std::function<void()>& write) {
@@ -143,10 +133,12 @@ bool AskStartNames(Dialogs& dialogs, char programLetter, bool report, bool expor
   const EndFileChoice reportChoice = files.reportChoice, exportChoice = files.exportChoice;
   bool answered = true, cancelled = false;
   if (report && !withdrawn()) {
-    answered = ChooseEndReportName(dialogs, programLetter, files.ReportFileName, files.reportChoice, &cancelled);
+    const bool usable = AskAutoSaveReportName(dialogs, programLetter, files.ReportFileName, &cancelled);
+    answered = TakeChoice(files.ReportFileName, usable, cancelled, files.reportChoice);
   }
   if (answered && exportData && !withdrawn()) {
-    answered = ChooseEndExportName(dialogs, programLetter, files.ExportFileName, files.exportChoice, &cancelled);
+    const bool usable = AskAutoExportDataName(dialogs, programLetter, files.ExportFileName, &cancelled);
+    answered = TakeChoice(files.ExportFileName, usable, cancelled, files.exportChoice);
   }
   if (!answered) {
     files.ReportFileName = reportName;

@@ -37,15 +37,6 @@ struct EndFileChoice {
 // The choice of `name` now, as the name question left it (`usable`: its result).
 EndFileChoice ChoiceOf(const std::string& name, bool usable);
 
-// A start's name question for a run's report picture or export (AskAutoSaveReportName,
-// AskAutoExportDataName): the name the dialog leaves and the choice the end writes unasked.
-// With `cancelled` given, a cancelled question leaves both as they were and gives false; else
-// true.
-bool ChooseEndReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, EndFileChoice& choice,
-                         bool* cancelled = nullptr);
-bool ChooseEndExportName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, EndFileChoice& choice,
-                         bool* cancelled = nullptr);
-
 // The end of a test writes one file. The run's chosen name is put into `target` for the write (a
 // File menu save may have left its own name there), and what `target` held is put back after.
 // A name that cannot be used, or one whose questions were answered No, is asked now (`prompt`);

@@ -6,6 +6,7 @@
 
 #include "board/drive_safety.h"
 #include "common/ui/main_window.h"
+#include "common/ui/timer_behind_boxes.h"
 
 namespace qor8 {
 
@@ -15,9 +16,10 @@ void AddDriveZeroTimer(QObject& window, std::function<BoardContext()> board) {
   timer->setSingleShot(true);
   timer->setInterval(kDriveZeroRetryMs);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, board = std::move(board)] {
-    timer->start();
-    BoardContext ctx = board();
-    GuardHandler(ctx.dialogs, [&] { OnDriveZeroTimer(ctx); });
+    RunArmedBehindBoxes(*timer, [&] {
+      BoardContext ctx = board();
+      GuardHandler(ctx.dialogs, [&] { OnDriveZeroTimer(ctx); });
+    });
   });
 }
 

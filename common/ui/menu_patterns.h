@@ -31,7 +31,6 @@ struct NumberBounds {
   static NumberBounds AtLeast(double low) { return {low, true, std::nullopt, true}; }
   static NumberBounds Above(double low) { return {low, false, std::nullopt, true}; }
   static NumberBounds Between(double low, double high) { return {low, true, high, true}; }
-  static NumberBounds Inside(double low, double high) { return {low, false, high, false}; }
 };
 
 // The message box shown for an answer outside the range (OK button).
