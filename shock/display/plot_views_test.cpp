@@ -259,6 +259,8 @@ TEST_P(CurvesInTheirCaptionsUnits, ReadLikeThePanel) {
   // Channel 3: its peaks cover the whole trace, and its colour is neither curve's.
   CheckOnly({"mnuViewResponse(2)"});
   screen.RefreshPlot();
+  ctx.state.peaks.LastPulse = ctx.state.peaks.Response;  // kept as a plotted pulse's
+  screen.UpdateStatusPanel();
   const auto printed = Prints(plot);
   auto captioned = [&](const char* caption) {
     return std::any_of(printed.begin(), printed.end(), [&](const std::string& p) { return p.ends_with(caption); });
