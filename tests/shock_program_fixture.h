@@ -92,6 +92,7 @@ class ShockProgramTest : public ::testing::Test, public ControllerFolder {
   }
   FrmMok& Window() { return program_->Window(); }
   ShockContext& Ctx() { return program_->Context(); }
+  ShockScreen& Screen() { return program_->Screen(); }
 
   // The mailbox as another program writes it: a command and a key text.
   void Post(int command, const std::string& key = {}) const {

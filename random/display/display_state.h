@@ -5,6 +5,7 @@
 // (`RandomEngineState::display`).
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace qor8 {
@@ -53,6 +54,8 @@ struct RandomDisplayState {
   std::vector<double> curveY;
   // The reference line, then the upper and the lower tolerance line.
   std::array<ReferenceLinePoints, 3> referenceLines;
+  // Whether the label strip left of the plot shows Metric densities; none until it is drawn.
+  std::optional<bool> stripMetric;
 };
 
 }  // namespace qor8

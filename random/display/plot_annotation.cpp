@@ -76,7 +76,7 @@ std::optional<int> DecadeLabelIndex(int k, float bottomIndex, float units) {
 
 double DecadeLabelY(int k, int decades) { return 0.76 - 0.717 * k / decades; }
 
-void DrawPlotAnnotation(RandomContext& ctx, RandomDisplayState&) {
+void DrawPlotAnnotation(RandomContext& ctx, RandomDisplayState& view) {
   Surface& plot = ctx.forms.Plot();
   const double w = std::nearbyint(plot.ScaleWidth());
   const double h = std::nearbyint(plot.ScaleHeight());
@@ -89,9 +89,16 @@ void DrawPlotAnnotation(RandomContext& ctx, RandomDisplayState&) {
   plot.MoveTo(0.2 * w, 0.05 * h);
   plot.SetForeColor(kWhite);
   plot.Print(ctx.state.profile.SubTitle2);
-  if (ctx.state.run.Running == 1) return;
-
   Surface& form = ctx.forms.FormSurface();
+  const bool metric = ctx.Params(kParamUnits) == 1;
+  if (ctx.state.run.Running == 1) {
+    // A running test leaves the strip as its start drew it, unless the units changed since: then
+    // it is drawn again whole, on a cleared window, since the old unit text reaches left of the
+    // strip's fill.
+    if (!view.stripMetric || *view.stripMetric == metric) return;
+    form.Clear();
+  }
+  view.stripMetric = metric;
   const double wm = std::nearbyint(form.ScaleWidth());
   const double hm = std::nearbyint(form.ScaleHeight());
   DrawStripLabels(ctx, form, wm, hm);
@@ -103,7 +110,7 @@ void DrawPlotAnnotation(RandomContext& ctx, RandomDisplayState&) {
   const double m = std::floor(d / 2.0);
   form.SetForeColor(PaletteColor(kTextBlack));
   PrintAt(form, kStripLeft * wm, hm * (0.76 - (m + 0.67) * 0.717 / d), table(15));
-  table(17) = ctx.Params(kParamUnits) == 1 ? "M^2/S^3" : "G^2/Hz.";
+  table(17) = metric ? "M^2/S^3" : "G^2/Hz.";
   form.SetForeColor(PaletteColor(kTextBlack));
   PrintAt(form, kUnitLeft * wm, hm * (0.76 - (m + 0.33) * 0.717 / d), table(17));
   form.SetForeColor(PaletteColor(kTextGreen));

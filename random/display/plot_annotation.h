@@ -30,7 +30,8 @@ double DecadeLabelY(int k, int decades);
 // The system's button-face colour, the label strip's background.
 inline constexpr Rgb kButtonFace{240, 240, 240};
 
-// Legend and sub-titles in the plot; while no test runs also the label strip.
+// Legend and sub-titles in the plot; the label strip too while no test runs, and during a test
+// when the units changed from Metric or to it since the strip was drawn.
 void DrawPlotAnnotation(RandomContext& ctx, RandomDisplayState& view);
 // The decade labels of the strip alone, on a freshly filled background.
 void DrawYAxisLabels(RandomContext& ctx, RandomDisplayState& view);

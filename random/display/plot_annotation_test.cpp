@@ -110,6 +110,47 @@ TEST_F(PlotAnnotationTest, WhileRunningOnlyThePlotTextsAreDrawn) {
   EXPECT_EQ(Texts(forms.formSurface).back(), " Ave.-- ");
 }
 
+struct RunningUnitsCase {
+  const char* name;
+  float from, to;
+  std::vector<std::string> strip;  // what is printed on the window after the change; none: kept
+};
+
+class UnitsChangedWhileRunning : public PlotAnnotationTest,
+                                 public ::testing::WithParamInterface<RunningUnitsCase> {};
+
+// The strip drawn at rest stays through a test until the units change what it shows: then it
+// is drawn again whole on a cleared window, so no part of the old unit text stays beside it.
+TEST_P(UnitsChangedWhileRunning, StripFollowsTheUnitsInForce) {
+  const RunningUnitsCase& c = GetParam();
+  ctx.Params(kParamUnits) = c.from;
+  screen.DrawPlotAnnotation();
+  ctx.state.run.Running = 1;
+  forms.formSurface.ForgetCalls();
+  ctx.Params(kParamUnits) = c.to;
+  screen.DrawPlotAnnotation();
+  EXPECT_EQ(Texts(forms.formSurface), c.strip);
+  if (c.strip.empty()) return;
+  EXPECT_EQ(forms.formSurface.Calls().front(), "CLEAR");
+  EXPECT_EQ(ctx.state.display.AxisLabelTable(17), c.strip[6]);
+
+  forms.formSurface.ForgetCalls();  // the next tick in the same units leaves it
+  screen.DrawPlotAnnotation();
+  EXPECT_TRUE(forms.formSurface.Calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnitsChangedWhileRunning,
+    ::testing::Values(
+        RunningUnitsCase{"MetricToEnglish", 1, 0,
+                         {"10-3", "10-2", "0.1", "1.0", "10", "ASD", "G^2/Hz.", "     "}},
+        RunningUnitsCase{"EnglishToMetric", 0, 1,
+                         {"0.1", "1.0", "10", "100", "1000", "ASD", "M^2/S^3", "     "}},
+        RunningUnitsCase{"HybridToMetric", 2, 1,
+                         {"0.1", "1.0", "10", "100", "1000", "ASD", "M^2/S^3", "     "}},
+        RunningUnitsCase{"EnglishToHybridShowsTheSame", 0, 2, {}}),
+    testing::CaseName());
+
 TEST_F(PlotAnnotationTest, YAxisLabelsRedrawOnlyTheDecadesOnAFreshStrip) {
   screen.DrawYAxisLabels();
   EXPECT_EQ(forms.formSurface.Calls()[3].rfind("BOXF 474 ", 0), 0u);

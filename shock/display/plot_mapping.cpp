@@ -15,9 +15,8 @@ double ByUnits(float units, double english, double metric, double hybrid) {
 }  // namespace
 
 bool KnownUnits(float units) { return units == 0 || units == 1 || units == 2; }
-double ProfileVelocityFactor(float units) { return ByUnits(units, 0.005, 0.00127, 0.00127); }
-double ChannelVelocityFactor(float units) { return ByUnits(units, 0.005, 0.00127, 0.005); }
-double DisplacementFactor(float units) { return ByUnits(units, 0.0005, 0.000127, 0.0005); }
+double VelocityFactor(float units) { return ByUnits(units, 0.005, 0.00127, 0.0127); }
+double DisplacementFactor(float units) { return ByUnits(units, 0.0005, 0.000127, 0.00127); }
 
 PlotMapping::PlotMapping(std::int32_t w, std::int32_t h, float xScale, float rateMultiplier,
                          float yScale)

@@ -9,10 +9,13 @@
 
 namespace qor8 {
 
-// Y factors per unit of each quantity, by units (0 English, 1 Metric, 2 Hybrid).
+// Y factors per unit of each quantity (g, in/s, mils), by units (0 English, 1 Metric, 2
+// Hybrid), for the test profile and the channels alike. On the axis numbers velocity reads in
+// the unit its caption names (in/s in English units, cm/s in the others) and displacement in
+// mils / 10 (English) or mm x 10; Metric numbers stand ten times higher than the others, so
+// Hybrid's factors are ten times Metric's.
 inline constexpr double kAccelFactor = 0.005;
-double ProfileVelocityFactor(float units);
-double ChannelVelocityFactor(float units);
+double VelocityFactor(float units);
 double DisplacementFactor(float units);
 // Whether the units have velocity and displacement factors at all.
 bool KnownUnits(float units);

@@ -31,12 +31,12 @@ TEST(ShockPlotMapping, PointsAndLevelsFollowZoomAndUnits) {
 }
 
 TEST(ShockPlotMapping, FactorsByUnits) {
-  EXPECT_EQ(ProfileVelocityFactor(0), 0.005);
-  EXPECT_EQ(ProfileVelocityFactor(2), 0.00127);
-  EXPECT_EQ(ChannelVelocityFactor(1), 0.00127);
-  EXPECT_EQ(ChannelVelocityFactor(2), 0.005);
+  EXPECT_EQ(VelocityFactor(0), 0.005);
+  EXPECT_EQ(VelocityFactor(1), 0.00127);
+  EXPECT_EQ(VelocityFactor(2), 0.0127);
+  EXPECT_EQ(DisplacementFactor(0), 0.0005);
   EXPECT_EQ(DisplacementFactor(1), 0.000127);
-  EXPECT_EQ(DisplacementFactor(2), 0.0005);
+  EXPECT_EQ(DisplacementFactor(2), 0.00127);
 }
 
 TEST(ShockPlotMapping, ZeroZoomRaisesDivisionByZero) {

@@ -109,7 +109,7 @@ void ShockScreen::DrawTestProfile() {
   const PlotMapping map = TimeMapping();
   const Forms& f = ctx_.forms;
   SegmentSink sink(plot_, map, f.Checked(kMnuViewAcc), PaletteColor(kLightRed),
-                   KnownUnits(units) && f.Checked(kMnuViewVel), ProfileVelocityFactor(units),
+                   KnownUnits(units) && f.Checked(kMnuViewVel), VelocityFactor(units),
                    KnownUnits(units) && f.Checked(kMnuViewDisp), DisplacementFactor(units));
   ReferenceTraceTo(s.tables.ReferencePulse, s.pulse.TestLevel, s.tables.RateMultiplier, s.curves,
                    s.peaks, sink);
@@ -157,7 +157,7 @@ void ShockScreen::DrawChannel(int k) {
   const PlotMapping map = TimeMapping();
   const Forms& f = ctx_.forms;
   SegmentSink sink(plot_, map, true, PaletteColor(kChannelColors[(k - 1) % 4]),
-                   KnownUnits(units) && f.Checked(kMnuViewVel), ChannelVelocityFactor(units),
+                   KnownUnits(units) && f.Checked(kMnuViewVel), VelocityFactor(units),
                    KnownUnits(units) && f.Checked(kMnuViewDisp), DisplacementFactor(units));
   const ChannelTraceInput in{k, scale, s.tables.PulseSamples, s.tables.RateMultiplier,
                              ctx_.Params(kParamPlotAveraging), s.pulse.AdcZeroOffset};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "common/fft.h"
+#include "common/testing/case_names.h"
 #include "shock/display/plot_mapping.h"
 #include "shock/display/testing/screen_fixture.h"
 #include "shock/display/view_items.h"
@@ -15,6 +17,8 @@
 namespace qor8 {
 namespace {
 
+using testing::PrintTo;  // cases print as their names
+using testing::RecordingShockForms;
 using testing::ShockScreenTest;
 
 std::vector<std::string> Prints(const RecordingSurface& plot) {
@@ -200,6 +204,88 @@ TEST_F(ShockScreenTest, TheTestProfileSetsTheExpectedPeakAndWarnsOfNothing) {
     EXPECT_GT(ctx.board.ExpectedPeakLevel, 0);
   }
 }
+
+// The largest distance from the zero line of the curves drawn in a palette colour, read on the
+// axis numbers (the top edge reads the number of lblY0).
+double CurvePeak(const RecordingSurface& plot, const RecordingShockForms& forms, int color) {
+  const std::string tail = ColorText(PaletteColor(color));
+  const double half = plot.ScaleHeight() / 2;
+  double peak = 0;
+  for (const auto& c : plot.Calls()) {
+    if (c.rfind("LINE ", 0) != 0 || !c.ends_with(tail)) continue;
+    std::istringstream in(c.substr(5));
+    double x1, y1, x2, y2;
+    in >> x1 >> y1 >> x2 >> y2;
+    peak = std::max({peak, std::fabs(half - y1), std::fabs(half - y2)});
+  }
+  return peak / half * std::stod(forms.Caption("lblY0"));
+}
+
+// The number of a panel caption (" VEL. = 46.40 CM/S" gives 46.4).
+double CaptionNumber(const RecordingShockForms& forms, const std::string& label) {
+  const std::string text = forms.Caption(label);
+  const std::size_t at = text.find("= ") + 2;
+  return std::stod(text.substr(at));
+}
+
+struct CurveUnitsCase {
+  const char* name;
+  float units, amplitude;  // a 10 g pulse in the units' amplitude
+  const char *velocityCaption, *displacementCaption;
+  double displacementPerPanel;  // axis reading of the displacement per panel DISP. (peak-to-peak)
+};
+
+class CurvesInTheirCaptionsUnits : public ShockScreenTest,
+                                   public ::testing::WithParamInterface<CurveUnitsCase> {};
+
+// Each curve reads on the axis numbers in the unit its caption names: the velocity as the
+// panel's VEL. (and the profile's as its Vref); the displacement, a peak, as ten times its
+// millimetres in Metric and Hybrid units and as its mils / 10 in English units (the panel's
+// DISP. is peak-to-peak).
+TEST_P(CurvesInTheirCaptionsUnits, ReadLikeThePanel) {
+  const CurveUnitsCase& c = GetParam();
+  ctx.Params(kParamUnits) = c.units;
+  ctx.Params(kParamAmplitude) = c.amplitude;
+  forms.SetChecked(kMnuViewVel, true);
+  forms.SetChecked(kMnuViewDisp, true);
+  ctx.Params(kParamControlMode) = 1;  // Manual: channel 3 drawn unequalized
+  ctx.state.profile.XScale = 8;        // the whole trace across the plot
+  ctx.state.profile.YScale = 1;
+  const float level = TestLevelFromSettings(ctx.Params, 0, 0);
+  for (int j = 0; j <= 1023; ++j) {
+    ctx.state.pulse.ScanData(j * 8 + 2) =
+        static_cast<std::int16_t>(std::lround(100 * level * 0.0125 * ctx.state.tables.ReferencePulse(j)));
+  }
+  // Channel 3: its peaks cover the whole trace, and its colour is neither curve's.
+  CheckOnly({"mnuViewResponse(2)"});
+  screen.RefreshPlot();
+  ctx.state.peaks.LastPulse = ctx.state.peaks.Response;  // kept as a plotted pulse's
+  screen.UpdateStatusPanel();
+  const auto printed = Prints(plot);
+  auto captioned = [&](const char* caption) {
+    return std::any_of(printed.begin(), printed.end(), [&](const std::string& p) { return p.ends_with(caption); });
+  };
+  EXPECT_TRUE(captioned(c.velocityCaption));
+  EXPECT_TRUE(captioned(c.displacementCaption));
+  const double velocity = CaptionNumber(forms, "lblVel");
+  EXPECT_NEAR(CurvePeak(plot, forms, 14), velocity, 0.02 * velocity);
+  const double displacement = c.displacementPerPanel * CaptionNumber(forms, "lblDisp");
+  EXPECT_NEAR(CurvePeak(plot, forms, 13), displacement, 0.02 * displacement);
+
+  CheckOnly({"mnuViewTest"});
+  forms.SetChecked(kMnuViewDisp, false);
+  plot.ForgetCalls();
+  screen.RefreshPlot();
+  const double reference = CaptionNumber(forms, "lblVref");
+  EXPECT_NEAR(CurvePeak(plot, forms, 14), reference, 0.02 * reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, CurvesInTheirCaptionsUnits,
+    ::testing::Values(CurveUnitsCase{"English", 0, 10, "VELOCITY- IPS-Peak", "MILSp-p (X10)", 0.05},
+                      CurveUnitsCase{"Metric", 1, 98.07f, "VELOCITY- CM/Sec.", "MM-pk (X10)", 5},
+                      CurveUnitsCase{"Hybrid", 2, 10, "VELOCITY- CM/Sec.", "MM-pk (X10)", 5}),
+    testing::CaseName());
 
 TEST_F(ShockScreenTest, ZeroChannelScaleRaisesInsteadOfDrawing) {
   CheckOnly({"mnuViewResponse(0)"});

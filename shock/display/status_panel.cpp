@@ -19,11 +19,13 @@ constexpr EditionTitles kShockTitles = {
     "QOR8MOK SHOCK TEST", "QOR8MOK SHOCK CONTROL", "QOR8MOK SHOCK LAB",
     "QOR8MOK SHOCK UNIT", "QOR8MOK SHOCK TEST SYSTEM", "QOR8MOK SHOCK SYSTEM"};
 
+// The response cells and the large readout show the last plotted pulse's response, whatever
+// view the plot shows since.
 void SetUnitLabels(ShockContext& ctx) {
   Forms& f = ctx.forms;
   const float units = ctx.Params(kParamUnits);
   const PeakSet& ref = ctx.state.peaks.Reference;
-  const PeakSet& resp = ctx.state.peaks.Response;
+  const PeakSet& resp = ctx.state.peaks.LastPulse;
   const double drive = ctx.state.pulse.DriveLevel * kDrivePercent;
   if (units == 0) {
     f.SetCaption("lblDref", NumberCaption(" Dref = ", 2 * ref.Displacement, "####.#", " MILS "));

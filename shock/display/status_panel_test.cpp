@@ -10,7 +10,7 @@ using testing::ShockScreenTest;
 TEST_F(ShockScreenTest, PanelCaptionsPerUnits) {
   auto& peaks = ctx.state.peaks;
   peaks.Reference = PeakSet{10, 20, 30};
-  peaks.Response = PeakSet{12.345f, 2.5f, 12.34f};
+  peaks.LastPulse = PeakSet{12.345f, 2.5f, 12.34f};
   ctx.state.pulse.MeasuredPeak = 12;
   ctx.state.pulse.DriveLevel = 4000;
   struct Case {
@@ -34,8 +34,9 @@ TEST_F(ShockScreenTest, PanelCaptionsPerUnits) {
   }
 }
 
-// The ACC. cell and the large readout show the same peak, the plotted response's, in every unit
-// system; channel 1's raw peak (the servo's measure) differs from it and shows in neither.
+// The ACC. cell and the large readout show the same peak, the last pulse's plotted response, in
+// every unit system; channel 1's raw peak (the servo's measure) differs from it and shows in
+// neither.
 TEST_F(ShockScreenTest, AccelerationCellAndLargeReadoutShowTheResponsePeak) {
   struct Case {
     float units, response, measured;
@@ -49,7 +50,7 @@ TEST_F(ShockScreenTest, AccelerationCellAndLargeReadoutShowTheResponsePeak) {
   };
   for (const auto& c : cases) {
     ctx.Params(kParamUnits) = c.units;
-    ctx.state.peaks.Response.Accel = c.response;
+    ctx.state.peaks.LastPulse.Accel = c.response;
     ctx.state.pulse.MeasuredPeak = c.measured;
     screen.UpdateStatusPanel();
     EXPECT_EQ(forms.Caption("lblAccBottom"), c.cell) << c.units << " " << c.response;
@@ -126,7 +127,7 @@ TEST_F(ShockScreenTest, FixedTextsClockAndCaption) {
 }
 
 TEST_F(ShockScreenTest, NonFiniteReadingRaisesOverflow) {
-  ctx.state.peaks.Response.Accel = std::numeric_limits<float>::infinity();
+  ctx.state.peaks.LastPulse.Accel = std::numeric_limits<float>::infinity();
   EXPECT_THROW(screen.UpdateStatusPanel(), RunTimeError);
 }
 

@@ -27,6 +27,10 @@ struct PeakSet {
 struct TracePeaks {
   PeakSet Reference;  // the test profile's, renewed only by the reference trace
   PeakSet Response;   // the last channel trace's (the reference trace sets its Accel too)
+  // The last plotted pulse's response, as its checks read it. The panel, the page and the files
+  // show it: a later refresh on another view (a change of units draws the test profile) or of
+  // another channel leaves it.
+  PeakSet LastPulse;
 };
 
 // One point of a trace: its three segments run from the previous values to the present ones.

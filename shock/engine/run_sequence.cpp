@@ -80,15 +80,19 @@ void ShowChannelOneView(Forms& forms) {
   forms.SetChecked(kMnuViewSRS, false);
 }
 
-// The pulse plotted; channel 1's peaks computed here when the refresh ran no channel view.
+// The pulse plotted; channel 1's peaks computed here when the refresh ran no channel view. The
+// response is kept as the pulse's and the panel, written by the refresh before, shows it.
 void PlotPulse(ShockContext& ctx) {
   ShowChannelOneView(ctx.forms);
   ctx.display().RefreshPlot();
-  if (ctx.display().DrewChannelView()) return;
-  const ShockEngineState& s = ctx.state;
-  const ChannelTraceInput in{1, ctx.board.ChannelScale(1), s.tables.PulseSamples, s.tables.RateMultiplier,
-                             ctx.Params(kParamPlotAveraging), s.pulse.AdcZeroOffset};
-  ChannelTrace(s.pulse.ScanData, in, ctx.state.curves, ctx.state.peaks.Response);
+  ShockEngineState& s = ctx.state;
+  if (!ctx.display().DrewChannelView()) {
+    const ChannelTraceInput in{1, ctx.board.ChannelScale(1), s.tables.PulseSamples, s.tables.RateMultiplier,
+                               ctx.Params(kParamPlotAveraging), s.pulse.AdcZeroOffset};
+    ChannelTrace(s.pulse.ScanData, in, s.curves, s.peaks.Response);
+  }
+  s.peaks.LastPulse = s.peaks.Response;
+  ctx.display().UpdateStatusPanel();
 }
 
 bool PhaseMarked(ShockContext& ctx) {

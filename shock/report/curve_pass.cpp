@@ -27,7 +27,10 @@ double ShockPageMapping::ClipBoth(double y) const {
 
 double PageCoord(double value) { return static_cast<double>(ToSingle(value)); }
 
-double IntegralFactor(float units) { return units == 1.0f ? 0.000762 : 0.003; }
+double IntegralFactor(float units) {
+  if (units == 1.0f) return 0.000762;
+  return units == 2.0f ? 0.00762 : 0.003;
+}
 
 bool CurvePass::Place(int i) {
   bool beyond = false;

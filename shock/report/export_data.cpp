@@ -60,7 +60,7 @@ void WriteSettingsRows(SeqWriter& out, const ShockContext& ctx) {
 
 void WriteTrailer(SeqWriter& out, const ShockContext& ctx) {
   const ShockEngineState& s = ctx.state;
-  const PeakSet& response = s.peaks.Response;
+  const PeakSet& response = s.peaks.LastPulse;
   const PeakSet& reference = s.peaks.Reference;
   const std::string title = ctx.forms.Caption("lblTestTitle");
   const ShockProfile& p = s.profile;

@@ -73,7 +73,7 @@ TEST_F(ShockExportTest, KnownStateMatchesGolden) {
   for (int i = 0; i <= 1024; ++i) ctx.state.tables.DriveTable(i) = 128;
   ctx.state.tables.DriveTable(1) = 0;  // -1.28 x the test level
   ctx.state.pulse.TestLevel = 15;
-  ctx.state.peaks.Response = PeakSet{14.5f, 21.25f, 1.5f};
+  ctx.state.peaks.LastPulse = PeakSet{14.5f, 21.25f, 1.5f};
   ctx.state.peaks.Reference = PeakSet{15, 22, 1.75f};
   ctx.state.run.ShockCount = 3;
   ctx.state.pulse.MeasuredPeak = 14.5f;

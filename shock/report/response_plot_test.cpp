@@ -96,15 +96,16 @@ TEST_F(ResponsePlotTest, ProfileClippedAbortLinesAndDriveNot) {
 }
 
 // A constant acceleration a from scan 1 on: velocity(i) = 0.08 a (i - 2) and displacement(i)
-// = 0.0153 x 0.08 a (1 + ... + (i - 2)), not divided by the rate; Metric units draw them at
-// 0.254 of the English height.
+// = 0.0153 x 0.08 a (1 + ... + (i - 2)), not divided by the rate. Metric units draw them at
+// 0.254 of the English height (numbers ten times higher, cm/s and mm x 10 for in/s and tens of
+// mils); Hybrid units, on the English numbers under the same titles as Metric, at 2.54 times.
 TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration) {
   for (int j = 0; j <= 1023; ++j) ctx.state.pulse.ScanData(j * 8) = 1;  // 0.01 g at 100 a g
   CheckOnly({"mnuViewResponse(0)"});
   for (const float rate : {1.0f, 4.0f}) {
     ctx.state.tables.RateMultiplier = rate;
     ctx.state.profile.XScale = 1 / rate;
-    for (const float units : {0.0f, 1.0f}) {
+    for (const float units : {0.0f, 1.0f, 2.0f}) {
       SCOPED_TRACE(::testing::Message() << rate << " " << units);
       ctx.Params(kParamUnits) = units;
       Print();
@@ -115,7 +116,7 @@ TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration)
       // The last velocity segment ends at the height of that sum.
       const auto lines = PageCalls("LINE ");
       const std::string velocity = lines[lines.size() - 2];
-      const double k = units == 1 ? 0.000762 : 0.003;
+      const double k = 0.003 * (units == 1 ? 0.254 : units == 2 ? 2.54 : 1);
       EXPECT_NEAR(Numbers(velocity)[3], H() * (0.4 - 0.08 * a * 125 * k / 0.25), 0.01);
     }
   }

@@ -33,7 +33,7 @@ void ResultLines(ShockContext& ctx, ClipboardTable& out) {
   ClipboardNameLines(out, ShockProfileRecord(ctx), p.ProfileFileName, ctx.forms.Caption("lblTestTitle"), ctx.clock);
   out.Line(ClipboardSingle(0));
   for (float value : {ctx.state.run.ShockCount, ctx.state.pulse.MeasuredPeak,
-                      peaks.Response.Velocity, 2 * peaks.Response.Displacement,
+                      peaks.LastPulse.Velocity, 2 * peaks.LastPulse.Displacement,
                       peaks.Reference.Accel, peaks.Reference.Velocity,
                       2 * peaks.Reference.Displacement}) {
     out.Line(ClipboardSingle(value));
