@@ -1,6 +1,8 @@
 // Qor8Jov as it runs, its passes firing behind its boxes, Auto Export Data ticked and the mailbox
 // polled: a Servo On from the key, the button, the remote input or the mailbox asks its name once
-// and is carried out once (the program never takes the run-state code it wrote for a command).
+// and is carried out once (the program never takes the run-state code it wrote for a command),
+// and a Servo On while the servo runs asks nothing: a name dialog shown from inside a pass would
+// leave the drive standing with no pass measuring it.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "common/testing/case_names.h"
+#include "tests/card_log.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -40,6 +43,7 @@ class RunningServoOnTest : public ::testing::TestWithParam<ServoOnSource> {
   void SetUp() override {
     rig.UseCard();
     rig.WriteDefaultProfile({});
+    rig.Dialogs().driveWordNow = [&] { return LastDriveRegister(rig.SimLog()); };  // the amplitude word
     rig.Launch();
     rig.PostMailbox({"0"});
     ASSERT_TRUE(RunUntil([&] { return HoldsPollsRecord(); }));
@@ -78,6 +82,11 @@ class RunningServoOnTest : public ::testing::TestWithParam<ServoOnSource> {
     return std::count_if(log.begin(), log.end(),
                          [](const std::string& line) { return line.rfind("daqAdcDisarm ", 0) == 0; });
   }
+  std::size_t BlockReads() const {
+    const std::vector<std::string> log = rig.SimLog();
+    return std::count_if(log.begin(), log.end(),
+                         [](const std::string& line) { return line.rfind("daqAdcTransferBufData ", 0) == 0; });
+  }
   const SineRun& Run() { return rig.Get().Context().state.run; }
 
   SineRig rig;
@@ -95,6 +104,25 @@ TEST_P(RunningServoOnTest, AsksItsNameOnceAndIsCarriedOutOnce) {
   RunFor(500);
   EXPECT_EQ(ExportDialogs(), 1u) << "the name was asked again";
   EXPECT_EQ(Disarms(), disarms + 1) << "the Servo On was carried out again";
+  EXPECT_EQ(Run().ServoRunning, 1.0f);
+}
+
+// The servo on and driving, a second Servo On asks nothing: it puts the drive back to its start,
+// and the passes go on measuring.
+TEST_P(RunningServoOnTest, WhileTheServoRunsAsksNothing) {
+  rig.Dialogs().QueueFileName("QorDataS.001");
+  rig.Get().Window().findChild<QAction*>("mnuRunServoOn")->trigger();
+  ASSERT_TRUE(RunUntil([&] { return Run().ServoRunning == 1.0f && LastDriveRegister(rig.SimLog()) > 0; }));
+  const std::size_t boxes = rig.Dialogs().seen.size(), disarms = Disarms();
+  GiveServoOn(GetParam().source);
+  ASSERT_TRUE(RunUntil([&] { return rig.Dialogs().seen.size() > boxes || Disarms() > disarms; }));
+  SetSimulatedPortC(kNoInputHeld);
+  for (std::size_t i = boxes; i < rig.Dialogs().seen.size(); ++i) {
+    ADD_FAILURE() << "asked \"" << rig.Dialogs().seen[i].text << "\" with the drive at "
+                  << rig.Dialogs().seen[i].driveWord;
+  }
+  const std::size_t reads = BlockReads();
+  EXPECT_TRUE(RunUntil([&] { return BlockReads() > reads + 5; })) << "the passes stopped";
   EXPECT_EQ(Run().ServoRunning, 1.0f);
 }
 
