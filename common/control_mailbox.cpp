@@ -68,17 +68,23 @@ int RemoteAction(float command) {
 bool RemoteLevelBit(float command) { return (RemoteCommandCode(command) & 16) != 0; }
 bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32) != 0; }
 
-void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+bool ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning) {
-  ReadMailbox(path, record, itemCount, cleaning);
+  MailboxRecord read = record;
+  ReadMailbox(path, read, itemCount, cleaning);
+  const bool others = !ReadOwnText(cleaning);
+  if (others) record = read;
   ClearMailbox(path, cleared, cleaning);
+  return others;
 }
+
+bool ReadOwnText(const KeptMailbox& kept) { return kept.own == kept.reader.Text(); }
 
 std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                                            KeptMailbox& kept) {
   MailboxRecord read = record;
   const MailboxShape shape = ReadMailbox(path, read, itemCount, kept);
-  if (kept.own != kept.reader.Text()) return std::nullopt;
+  if (!ReadOwnText(kept)) return std::nullopt;
   record = read;
   return shape;
 }
@@ -96,6 +102,7 @@ bool PeekMailbox(const std::string& path, int itemCount, KeptMailbox& kept, Peek
   } catch (const RunTimeError&) {
     return false;
   }
+  if (ReadOwnText(kept)) return false;
   const float command = peeked.record.Command;
   peeked.action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
   const std::string& key = peeked.record.Key;

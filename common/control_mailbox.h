@@ -67,19 +67,23 @@ struct KeptMailbox {
   std::optional<std::string> own;
 };
 
-// Reads the first `itemCount` items (1 command, 2 key, 3 level, 4 frequency) into `record`:
-// the command must be there, every later item is read only while the file has data left and
-// otherwise keeps its value. Then replaces the file's content with `cleared`, one item a line,
-// unless the file holds exactly the items of `cleared` already (no command or key was read),
-// in which case it is neither written nor flushed.
+// The poll's first read. Reads the first `itemCount` items (1 command, 2 key, 3 level, 4
+// frequency) into `record`: the command must be there, every later item is read only while the
+// file has data left and otherwise keeps its value. Then replaces the file's content with
+// `cleared`, one item a line, unless the file holds exactly the items of `cleared` already (no
+// command or key was read), in which case it is neither written nor flushed.
+// A mailbox that holds the program's own text (see KeptMailbox: its cleared record, a run-state
+// code it wrote) holds no command: it is cleared all the same, `record` is left as it was and the
+// result is false; true when `record` took another program's record.
 // Raises the run-time error of the first failure (a missing file: 53 or 76, an empty one: 62,
 // one longer than kMailboxMaxBytes or not a regular file: 75, a number item that is not a
 // finite number and nothing else, such as a word, "nan", "inf" or an empty item: 13, one beyond
 // a Single: 6); the file is then left as it was.
 // A missing mailbox is never created.
-void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
+bool ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning);
-// The same, searching the folder for stale temporaries on every replacement.
+// The same, searching the folder for stale temporaries on every replacement (and knowing no text
+// of its own).
 void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                          const std::vector<MailboxItem>& cleared);
 
@@ -111,6 +115,9 @@ bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int 
 // it holds the program's own text; none (record untouched) for another program's record.
 std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
                                            KeptMailbox& kept);
+// True when the text ReadMailbox last read through `kept` is the program's own (see KeptMailbox),
+// which asks for nothing: no poll takes a code the program wrote itself for a command.
+bool ReadOwnText(const KeptMailbox& kept);
 
 // A record looked at without being taken, for the stops that act at once while a box holds the
 // poll: its items, its action (RemoteAction; 0 for a command that is no whole number in
@@ -121,7 +128,8 @@ struct PeekedMailbox {
   int action = 0;
   int key = 0;
 };
-// False for a missing or malformed mailbox, which asks for nothing.
+// False for a missing or malformed mailbox, and for the program's own text (ReadOwnText), which
+// ask for nothing.
 bool PeekMailbox(const std::string& path, int itemCount, KeptMailbox& kept, PeekedMailbox& peeked);
 // Replaces a peeked record with what it asks beyond what acted at once: the command without its
 // action when `actionDone`, the key unless `keyDone`, its level and frequency as they were. The

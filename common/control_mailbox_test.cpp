@@ -161,6 +161,35 @@ TEST_F(ControlMailboxTest, ARecordWrittenBetweenAPollsReadAndItsRewriteSurvives)
   EXPECT_FALSE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, fresh));
 }
 
+// What the program wrote itself (a run-state code, its cleared record) is no record: the poll's
+// first read takes nothing of it and clears it, and a stop looked for behind a box finds none in
+// it; the same text another program writes over something else is a record again.
+TEST_F(ControlMailboxTest, TheProgramsOwnTextIsNoRecord) {
+  KeptMailbox kept;
+  const std::vector<MailboxItem> code{{false, 1, {}}};
+  MailboxRecord record;
+  record.Command = 7;
+  Write("0\r\n");
+  ReadAndClearMailbox(path, record, 2, randomCleared, kept);  // what is there before is not its own
+  EXPECT_EQ(record.Command, 0.0f);
+  for (const float own : {1.0f, 2.0f}) {
+    SCOPED_TRACE(own);
+    WriteOwnMailbox(path, {{false, own, {}}}, kept);
+    PeekedMailbox peeked;
+    EXPECT_FALSE(PeekMailbox(path, 2, kept, peeked));
+    record.Command = 7;
+    EXPECT_FALSE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+    EXPECT_EQ(record.Command, 7.0f);
+    EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
+    EXPECT_FALSE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));  // its cleared record
+    EXPECT_EQ(record.Command, 7.0f);
+  }
+  WriteOwnMailbox(path, code, kept);
+  Write("2\r\n\"\"\r\n");
+  EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_EQ(record.Command, 2.0f);
+}
+
 // A controller replaces its mailbox up to twice a pass: the folder is searched for what dead
 // writers left on the first replacement, not on each.
 TEST_F(ControlMailboxTest, StaleTemporariesAreRemovedOnTheFirstReplacementOnly) {

@@ -327,9 +327,6 @@ struct QuestionsCase {
   const char* name;
   Arrival arrival;    // while the start asks for the report picture's name
   bool startedAfter;  // once the name is given, and at the next poll
-  // Name prompts shown: a second one when the start's run-state code is left in a mailbox that
-  // exists, since the next poll carries that code out once more.
-  std::size_t asked = 1;
 };
 
 class WhileTheStartAsksTest : public OutsideCommandsTest, public ::testing::TestWithParam<QuestionsCase> {
@@ -349,7 +346,7 @@ TEST_P(WhileTheStartAsksTest, AStopStandsAStartIsTheOneUnderWay) {
   program().dialogs.onFileDialog = nullptr;
   program().Poll();
   EXPECT_EQ(program().Started(), c.startedAfter);
-  EXPECT_EQ(program().dialogs.fileDialogs.size(), c.asked);
+  EXPECT_EQ(program().dialogs.fileDialogs.size(), 1u);  // the run-state code it left is no command
 }
 
 std::vector<QuestionsCase> QuestionsCases() {
@@ -363,7 +360,7 @@ std::vector<QuestionsCase> QuestionsCases() {
     };
     cases.insert(cases.end(), std::begin(rows), std::end(rows));
   }
-  cases.push_back({Program::kSine, "HoldRecordLeavesServoOnGoing", Arrival::kHoldRecord, true, 2});
+  cases.push_back({Program::kSine, "HoldRecordLeavesServoOnGoing", Arrival::kHoldRecord, true});
   cases.push_back({Program::kSine, "HoldInputLeavesServoOnGoing", Arrival::kHoldInput, true});
   return cases;
 }

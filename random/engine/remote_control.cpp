@@ -17,8 +17,9 @@ namespace {
 
 // The random controller's mailbox: command and key; written back as 0 and the empty text. After
 // the actions (`afterActions`) only a file that holds the program's own text is read and
-// cleared: a record written since the first read is left for the next poll.
-void ReadAndClearRandomMailbox(RandomContext& ctx, bool afterActions = false) {
+// cleared: a record written since the first read is left for the next poll. False when the first
+// read found the program's own text, which asks for nothing.
+bool ReadAndClearRandomMailbox(RandomContext& ctx, bool afterActions = false) {
   RemoteControl& remote = ctx.state.remote;
   remote.RemoteKey.clear();
   // Built once: the poll runs on every tick.
@@ -30,17 +31,19 @@ void ReadAndClearRandomMailbox(RandomContext& ctx, bool afterActions = false) {
     remote.RemoteCommandValue = record.Command;
     remote.RemoteKey = record.Key;
   };
+  bool others = false;
   try {
     if (afterActions) {
       if (ReadAndClearOwnMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept)) take();
-      return;
+      return false;
     }
-    ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
+    others = ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
   } catch (const RunTimeError&) {
     take();
     throw;
   }
-  take();
+  if (others) take();
+  return others;
 }
 
 constexpr OutsideStart<RandomContext> kStarts[] = {{kStartTestBit, StartTest}, {kRestartTestBit, RestartTest}};
@@ -96,7 +99,7 @@ void PollRemoteInputs(RandomContext& ctx) {
 void PollRemoteControlFile(RandomContext& ctx) {
   try {
     AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
-    ReadAndClearRandomMailbox(ctx);
+    if (!ReadAndClearRandomMailbox(ctx)) return;
     const OutsideRecord record(ctx.state.remote.Outside);
     const int action = RemoteAction(ctx.state.remote.RemoteCommandValue);
     RunRemoteAction(ctx, action);

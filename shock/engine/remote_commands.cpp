@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "board/drive_safety.h"
@@ -20,10 +21,11 @@ namespace {
 bool LevelUsable(float level) { return std::isfinite(level) && level >= 0.5f && level <= kHighestMailboxLevel; }
 
 // Reads the mailbox's three items and rewrites it with 16 x `flag`, "" and the level kept. The
-// key is cleared first; a level out of range is not taken. Returns the level read. After the
-// actions (`afterActions`) only a file that holds the program's own text is read and cleared: a
-// record written since the first read is left for the next poll.
-float ReadAndClearShockMailbox(ShockContext& ctx, float flag, bool afterActions = false) {
+// key is cleared first; a level out of range is not taken. Returns the level read; none when the
+// first read found the program's own text, which asks for nothing. After the actions
+// (`afterActions`) only a file that holds the program's own text is read and cleared: a record
+// written since the first read is left for the next poll.
+std::optional<float> ReadAndClearShockMailbox(ShockContext& ctx, float flag, bool afterActions = false) {
   ShockRemote& remote = ctx.state.remote;
   ShockRunState& run = ctx.state.run;
   remote.RemoteKey.clear();
@@ -40,8 +42,8 @@ float ReadAndClearShockMailbox(ShockContext& ctx, float flag, bool afterActions 
   ControlMailboxPath(remote.MailboxPath);
   if (afterActions) {
     if (!ReadAndClearOwnMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept)) return record.Level;
-  } else {
-    ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept);
+  } else if (!ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept)) {
+    return std::nullopt;
   }
   remote.RemoteCommandValue = record.Command;
   remote.RemoteKey = record.Key;
@@ -159,10 +161,11 @@ void PollRemoteControlFile(ShockContext& ctx) {
   ShockRunState& run = ctx.state.run;
   try {
     AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
-    const float level = ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag);
+    const std::optional<float> level = ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag);
+    if (!level) return;
     const float command = remote.RemoteCommandValue;
     const bool levelBit = RemoteLevelBit(command);
-    TakeRemoteLevel(ctx, levelBit, level);
+    TakeRemoteLevel(ctx, levelBit, *level);
     const OutsideRecord record(remote.Outside);
     const int action = RemoteAction(command);
     RunRemoteAction(ctx, action);

@@ -53,9 +53,11 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
 }
 
 // Read, validate and replace with the cleared six-line record, unless the file holds it already.
-// After the actions (`afterActions`) only a file that holds the program's own text is read and
-// cleared: a record written since the first read is left for the next poll.
-void ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
+// The program's own text (its cleared record, a run-state code a run command wrote) is no record:
+// nothing of it is taken, and the result is false. After the actions (`afterActions`) only a file
+// that holds the program's own text is read and cleared: a record written since the first read is
+// left for the next poll.
+bool ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
   SineRun& run = ctx.state.run;
   ctx.state.remote.RemoteKey.clear();
   MailboxRecord record;
@@ -63,11 +65,12 @@ void ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
   record.Level = run.RemoteLevel;
   record.Frequency = run.RemoteFrequency;
   if (afterActions) {
-    if (!ReadOwnMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept)) return;
+    if (!ReadOwnMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept)) return false;
   } else {
     ReadMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept);
   }
-  TakeMailboxRecord(ctx, record);
+  const bool others = !ReadOwnText(ctx.MailboxKept);
+  if (others) TakeMailboxRecord(ctx, record);
   std::vector<MailboxItem>& cleared = ctx.MailboxKept.record;
   cleared.resize(6);
   cleared[0] = MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}};
@@ -77,6 +80,7 @@ void ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
   cleared[4] = MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}};
   cleared[5] = MailboxItem{false, run.Frequency, {}};
   ClearMailbox(ctx.MailboxPath, cleared, ctx.MailboxKept);
+  return others;
 }
 
 constexpr OutsideStart<SineContext> kStarts[] = {{kServoOnBit, ServoOn}, {kSweepRunBit, SweepRun}};
@@ -152,7 +156,7 @@ void PollRemoteControlFile(SineContext& ctx) {
   SineRun& run = ctx.state.run;
   AdmitStarts(ctx, 0);  // the starts kept behind a box that has closed since
   try {
-    ReadAndClearSineMailbox(ctx);
+    if (!ReadAndClearSineMailbox(ctx)) return;  // the program's own text: no command
   } catch (const RunTimeError&) {
     return;  // no mailbox or a malformed one: nothing this pass
   }

@@ -97,15 +97,34 @@ TEST_F(RemoteControlTest, BitsActOnlyOnceAValueWasRead) {
   EXPECT_EQ(ctx.state.run.RemoteFrequencyFlag, 0);
 }
 
-TEST_F(RemoteControlTest, LocalCommandEchoesOnceThroughThePoll) {
-  WriteFile("QorControl.dat", "0\r\n");
-  SweepRun(ctx);
-  SweepHold(ctx);
-  EXPECT_EQ(Mailbox(), "4\r\n");
-  clock.Advance(1000);
-  PollRemoteControlFile(ctx);  // holds once more: harmless
-  EXPECT_EQ(ctx.state.run.SweepRunning, 0);
-  EXPECT_EQ(Mailbox(), Record("0", "0", "0"));
+// The code a run command leaves in the mailbox is the program's own: the next poll carries no
+// command out of it (the mailbox level and frequency stay in force) and leaves the cleared record.
+TEST_F(RemoteControlTest, ARunCommandsOwnCodeIsNoCommand) {
+  WriteFile("QorControl.dat", "48,\"\",3,200\r\n");
+  PollRemoteControlFile(ctx);
+  struct Row {
+    const char* name;
+    void (*command)(SineContext&);
+    const char* code;
+  };
+  const Row rows[] = {{"SweepRun", SweepRun, "3"}, {"SweepHold", SweepHold, "4"},
+                      {"ServoOn", ServoOn, "1"},   {"AbortTest", AbortTest, "2"}};
+  const SineRun& run = ctx.state.run;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    r.command(ctx);
+    EXPECT_EQ(Mailbox(), std::string(r.code) + "\r\n");
+    const float servo = run.ServoRunning, sweep = run.SweepRunning;
+    const double grace = run.GraceStartTime;
+    clock.Advance(1000);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(run.ServoRunning, servo);
+    EXPECT_EQ(run.SweepRunning, sweep);
+    EXPECT_EQ(run.GraceStartTime, grace) << "carried out again";
+    EXPECT_EQ(run.RemoteLevelFlag, 1.0f);
+    EXPECT_EQ(run.RemoteFrequencyFlag, 1.0f);
+    EXPECT_EQ(Mailbox(), Record("48", "3", "200"));
+  }
 }
 
 // A hold drops a Sweep Run waiting for a box, whether kept behind it or admitted with a Servo

@@ -102,7 +102,9 @@ void ServoOn(SineContext& ctx) {
   BoardContext board = ctx.Board();
   // Cards not set up refuse the servo; current sources not known are written whole first.
   if (ReadyToDrive(board) == DriveReadiness::kRefused) return;
-  {
+  // A servo on already asks nothing: its names were asked when it came on, and a Servo On from
+  // outside runs inside a pass, whose box would leave the drive standing with nothing measuring it.
+  if (s.run.ServoRunning != 1.0f) {
     // The names first: passes go on while a box is open, and a servo switched on before the
     // questions would run behind them. A stop that came meanwhile stands, and a cancelled
     // question declines the Servo On: the servo stays off.
