@@ -16,13 +16,14 @@
 namespace qor8 {
 
 // What Reversed changes in a program, said in its box: in Qor8Tam and Qor8Mok nothing shown, in
-// Qor8Jov the level scale of the status panel. Files keep the point whatever the setting.
+// Qor8Jov the numbers of the plot's level axis (beside the plot, and the printed report copies
+// them). Files keep the point whatever the setting.
 inline constexpr const char* kSeparatorsShowNoComma =
     " Numbers are shown with a decimal point whatever this setting; profiles, reports and data files always "
     "keep the point.";
-inline constexpr const char* kSeparatorsShowCommaOnLevelScale =
-    " The level scale of the status panel shows its decimals with a comma; every other number, and every "
-    "profile, report and data file, keeps the decimal point.";
+inline constexpr const char* kSeparatorsShowCommaOnLevelAxis =
+    " The numbers of the plot's level axis show their decimals with a comma, on the screen and on the printed "
+    "report; every other number, and every profile, data file and saved report picture, keeps the decimal point.";
 
 // Checks its own item; the setting and `DecimalSeparator` follow when they differ; Reversed
 // then shows `reversedNote`, what the program does with it.

@@ -187,7 +187,7 @@ void SystemAddressClick(SineContext& ctx, bool slave) {
 
 void SystemSeparatorsClick(SineContext& ctx, bool reversed) {
   NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62), ctx.state.run.DecimalSeparator,
-                           kSeparatorsShowCommaOnLevelScale);
+                           kSeparatorsShowCommaOnLevelAxis);
 }
 
 void SystemManualStepsClick(SineContext& ctx) { ManualStepsCommand(ctx.dialogs, ctx.Params(29)); }

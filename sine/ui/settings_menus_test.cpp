@@ -226,11 +226,12 @@ TEST_F(SettingsMenusTest, SharedCommandsWriteTheSineRowsAndCallTheSineCallees) {
   EXPECT_EQ(dialogs.inputBoxes.back().prompt, " Enter the maximum allowable system displacement in MM-peak-peak.");
   SystemSeparatorsClick(ctx, true);
   EXPECT_EQ(ctx.state.run.DecimalSeparator, ",");
-  // The box says what the setting changes here: the status panel's level scale, nothing else.
+  // The box says what the setting changes here: the numbers of the plot's level axis, nothing else.
   ASSERT_EQ(dialogs.messages.size(), 3u);
   EXPECT_EQ(dialogs.messages[2].text,
-            " The level scale of the status panel shows its decimals with a comma; every other number, and every "
-            "profile, report and data file, keeps the decimal point.");
+            " The numbers of the plot's level axis show their decimals with a comma, on the screen and on the printed "
+            "report; every other number, and every profile, data file and saved report picture, keeps the decimal "
+            "point.");
 }
 
 }  // namespace
