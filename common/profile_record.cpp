@@ -219,20 +219,17 @@ struct RecordRead {
     return "(\"" + ItemAsQuoted(in.LineText({item.begin})) + "\")";
   }
 
-  // A text written without quotes where the last item read shares its line with the one before
-  // it: the text before it holds a comma (read as two items, every item after it one place on),
-  // or, where a text is due at the last item, that text stands behind another item of its line.
-  // An item in quotes, or one that begins a line, is never such a part.
+  // A text written without quotes that the last item read follows on its line, after a comma,
+  // and written without quotes too: the comma may be the text's own, so the two may be one text
+  // (read as two, every text after it would stand one place on). A text without quotes that ends
+  // its line, or that a quoted item follows, reads whole: an item in quotes ends at its quote and
+  // begins after the comma before it, so it is never part of another.
   void RefuseUnquotedTextOnASharedLine() {
     if (!before || last->item.quoted || before->item.line != last->item.line) return;
     if (before->textDue && !before->item.quoted) {
       Refuse("line " + std::to_string(before->item.line) + " (" + before->where + ") holds a text with a comma " +
              "written without quotes " + QuotedLine(before->item) + ": read as two texts, every text after it " +
              "would stand one place on.");
-    } else if (last->textDue) {
-      Refuse("line " + std::to_string(last->item.line) + " (" + last->where + ") holds a text without quotes " +
-             "behind another item of its line " + QuotedLine(last->item) + ": a text is read whole only on a " +
-             "line of its own or in quotes.");
     }
   }
 
@@ -289,10 +286,11 @@ struct RecordRead {
   // The title, model and serial of the older layout, each while the file has data left; the
   // program that wrote these files wrote all three, so a file that ends before one is said. A
   // number where the title is due is a row beyond the 64th: a profile of the present layout. The
-  // texts are taken only when they stand where the layout puts them: a text written without
-  // quotes that shares its line with another item refuses the file, naming its line, whatever
-  // follows (a text with a comma so written reads as two, and every text after it one place on),
-  // and so does an item after the serial.
+  // texts are taken as the layout reads them, item by item, wherever they lie on their lines, but
+  // where the reading is not sure: a text written without quotes that another item without
+  // quotes follows on its line refuses the file, naming its line, whatever follows (a text with
+  // a comma so written reads as two, and every text after it one place on), and so does an item
+  // after the serial.
   void LegacyTexts() {
     static constexpr const char* kNames[] = {"the test title", "the accelerometer model",
                                              "the accelerometer serial number"};

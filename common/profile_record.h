@@ -123,9 +123,11 @@ ProfileReadReport ReadProfileRecord(SeqReader& in, const ProfileRecordView& view
 // serial, each only while the file has data left (said in `endsEarly` when the file ends first).
 // A row whose line ends in a comma where its comment is due has an empty comment; a text after
 // it (its comment wrapped onto the next line) refuses the file, naming that row. A text written
-// without quotes that shares its line with another item refuses the file, naming its line,
-// whatever follows: a text with a comma so written ("RUN 5, TABLE A") reads as two, every text
-// after it one place on. So does an item after the serial.
+// without quotes that another item without quotes follows on its line refuses the file, naming
+// its line, whatever follows: the comma between them may be the text's own ("RUN 5, TABLE A"
+// reads as two, every text after it one place on). So does an item after the serial. A text
+// without quotes that ends its line, or stands behind a quoted one ("\"RUN 5\", TABLE A"),
+// reads whole where it lies.
 ProfileReadReport ReadLegacyProfileRecord(SeqReader& in, const ProfileRecordView& view, Step& step);
 
 // Writes a profile, one guarded statement a line. A line is checked before any of its items

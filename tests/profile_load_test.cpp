@@ -504,9 +504,18 @@ const std::vector<Qor4TextLayout>& Qor4TextLayouts() {
        UnquotedCommaReason(65, "the test title", "RUN 5, TABLE A")},
       {"TitleWithACommaUnquotedAlone", "RUN 5, TABLE A\r\n", nullptr, nullptr, nullptr,
        UnquotedCommaReason(65, "the test title", "RUN 5, TABLE A")},
-      {"ModelUnquotedBehindTheTitle", "\"RUN 5\", TABLE A\r\n\"SERIAL B\"\r\n", nullptr, nullptr, nullptr,
-       "line 65 (the accelerometer model) holds a text without quotes behind another item of its line (\"\"RUN 5\", "
-       "TABLE A\"): a text is read whole only on a line of its own or in quotes."},
+      // Texts sharing a line read exactly where none without quotes is followed on its line by
+      // another without quotes: a quoted text ends at its quote, one without quotes at its line's
+      // end or at the comma before a quoted one.
+      {"ModelUnquotedBehindTheTitle", "\"RUN 5\", TABLE A\r\n\"SERIAL B\"\r\n", "RUN 5", "TABLE A", "SERIAL B"},
+      {"SerialUnquotedBehindTheOthers", "\"RUN 5\",\"MODEL A\", SERIAL B\r\n", "RUN 5", "MODEL A", "SERIAL B"},
+      {"ModelUnquotedBeforeTheSerial", "\"RUN 5\"\r\nMODEL A,\"SERIAL B\"\r\n", "RUN 5", "MODEL A", "SERIAL B"},
+      {"TitleUnquotedBeforeTheOthers", "RUN 5,\"MODEL A\",\"SERIAL B\"\r\n", "RUN 5", "MODEL A", "SERIAL B"},
+      // Where one without quotes is followed by another, the comma may be the first one's own.
+      {"ModelAndSerialUnquotedOnOneLine", "\"RUN 5\", TABLE A, SERIAL B\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(65, "the accelerometer model", "\"RUN 5\", TABLE A, SERIAL B")},
+      {"ModelAndSerialUnquotedNoTitleQuotes", "RUN 5\r\nTABLE A, SERIAL B\r\n", nullptr, nullptr, nullptr,
+       UnquotedCommaReason(66, "the accelerometer model", "TABLE A, SERIAL B")},
       // A DOS end-of-file byte ends the file.
       {"AnEndOfFileByteAfterTheLastLine", "\"RUN 5\"\r\n\"MODEL A\"\r\n\"SERIAL B\"\r\n\x1A", "RUN 5", "MODEL A",
        "SERIAL B"},

@@ -246,5 +246,113 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     CaseName());
 
+// A trip-point prompt of a running program and the start whose first drive bounds it: the prompt's
+// bound and the answers just over it and at it, the first drive word, and the abort box.
+template <class Program>
+struct TripPoint {
+  const char* item;       // the System menu item
+  int index;              // the setting it writes
+  const char* start;      // the start command
+  const char* bound;      // the greatest answer taken
+  const char* over;       // the least refused
+  int firstWord;          // the start's first drive word on card 0
+  const char* abortText;  // the box of this trip
+  // Before the start: Qor8Jov waits for its first pass, so the Servo On is no far frequency step
+  // (which would start the servo again from the minimum drive).
+  std::function<bool(ProtectedRun<Program>&)> ready = [](ProtectedRun<Program>&) { return true; };
+};
+
+// What a start showed with the trip point at `answer`: typed into the prompt (`typed`) or stored
+// past it. The drive words other than 0 latched on card 0 before the trip's box (all of them up to
+// the third, when no box came).
+struct TripRun {
+  std::vector<std::string> boxesOfThePrompt;
+  float stored = 0;
+  std::vector<int> drivenBeforeTheBox;
+  bool boxShown = false;
+};
+
+template <class Program>
+TripRun RunWithTripPoint(const TripPoint<Program>& trip, const char* answer, bool typed) {
+  ProtectedRun<Program> run;
+  run.UseSim({.cards = 1});
+  run.WriteProfile([](ContextOf<Program>&) {});
+  run.Launch();
+  auto& ctx = run.Get().Context();
+  TripRun result;
+  const std::size_t before = run.dialogs.seen.size();
+  if (typed) {
+    run.dialogs.QueueInput(answer);
+    run.Trigger(trip.item);
+    for (std::size_t i = before; i < run.dialogs.seen.size(); ++i) result.boxesOfThePrompt.push_back(run.dialogs.seen[i].text);
+  } else {
+    ctx.Params(trip.index) = std::stof(answer);
+  }
+  result.stored = ctx.Params(trip.index);
+  EXPECT_TRUE(RunUntil([&] { return trip.ready(run); }));
+  const auto driven = [&] {
+    std::vector<int> words;
+    for (const int word : ProgramTraits<Program>::DriveOf(run.SimLog())) {
+      if (word != 0) words.push_back(word);
+    }
+    return words;
+  };
+  run.dialogs.onShown = [&](const std::string& text) -> std::function<bool()> {
+    if (text.find(trip.abortText) != std::string::npos && !result.boxShown) {
+      result.boxShown = true;
+      result.drivenBeforeTheBox = driven();
+    }
+    return nullptr;
+  };
+  run.Trigger(trip.start);
+  EXPECT_TRUE(RunUntil([&] { return result.boxShown || driven().size() >= 3; }));
+  if (!result.boxShown) result.drivenBeforeTheBox = driven();
+  return result;
+}
+
+template <class Program>
+void ExpectTheFirstDriveBoundsTheTripPoint(const TripPoint<Program>& trip) {
+  // Past the bound the prompt refuses and says why, naming the bound; at it, it stores.
+  const TripRun refused = RunWithTripPoint(trip, trip.over, true);
+  ASSERT_FALSE(refused.boxesOfThePrompt.empty());
+  EXPECT_NE(refused.boxesOfThePrompt.front().find(std::string("at most ") + trip.bound + "."), std::string::npos)
+      << refused.boxesOfThePrompt.front();
+  ASSERT_EQ(refused.boxesOfThePrompt.size(), 2u);
+  EXPECT_NE(refused.boxesOfThePrompt[1].find(std::string(" must be ") + trip.bound + " Db. or less"), std::string::npos)
+      << refused.boxesOfThePrompt[1];
+  EXPECT_NE(refused.stored, std::stof(trip.over));
+
+  // At the bound the start's first drive passes: the trip, if any, comes at a later drive.
+  const TripRun atBound = RunWithTripPoint(trip, trip.bound, true);
+  EXPECT_EQ(atBound.stored, std::stof(trip.bound));
+  ASSERT_FALSE(atBound.drivenBeforeTheBox.empty());
+  EXPECT_EQ(atBound.drivenBeforeTheBox.front(), trip.firstWord);
+  EXPECT_GE(atBound.drivenBeforeTheBox.size(), 2u) << "the start's first drive tripped";
+
+  // Past it (as no prompt or profile takes it) the first drive trips.
+  const TripRun over = RunWithTripPoint(trip, trip.over, false);
+  EXPECT_TRUE(over.boxShown);
+  EXPECT_EQ(over.drivenBeforeTheBox, std::vector<int>{trip.firstWord});
+}
+
+// The default profiles: Qor8Tam's start begins at level 6 (word 24, 44.4498 dB below full drive);
+// Qor8Jov's Servo On at 0.0005 of full drive (amplitude word 2, 66.0366 dB below).
+TEST(TripPointsInTheRunningProgram, TamOpenLoopIsBoundedByTheStartsFirstDrive) {
+  ExpectTheFirstDriveBoundsTheTripPoint<RandomProgram>(
+      {"mnuSystemOpenLoop", 38, "mnuRunStart", "44.44", "44.45", 24, " SYSTEM OPEN LOOP"});
+}
+
+bool JovPassed(ProtectedRun<SineProgram>& run) { return run.Get().Context().state.drive.TrackedFrequency > 0; }
+
+TEST(TripPointsInTheRunningProgram, JovOpenLoopIsBoundedByTheServoOnsFirstDrive) {
+  ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>(
+      {"mnuSystemOpenLoop", 38, "mnuRunServoOn", "66.03", "66.04", 2, " OPEN LOOP", JovPassed});
+}
+
+TEST(TripPointsInTheRunningProgram, JovLowGainIsBoundedByTheServoOnsFirstDrive) {
+  ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>(
+      {"mnuSystemLowGain", 37, "mnuRunServoOn", "66.03", "66.04", 2, " LOW GAIN", JovPassed});
+}
+
 }  // namespace
 }  // namespace qor8::testing

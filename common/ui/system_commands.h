@@ -16,13 +16,14 @@
 namespace qor8 {
 
 // What Reversed changes in a program, said in its box: in Qor8Tam and Qor8Mok nothing shown, in
-// Qor8Jov the level scale of the status panel. Files keep the point whatever the setting.
+// Qor8Jov the numbers of the plot's level axis (beside the plot, and the printed report copies
+// them). Files keep the point whatever the setting.
 inline constexpr const char* kSeparatorsShowNoComma =
     " Numbers are shown with a decimal point whatever this setting; profiles, reports and data files always "
     "keep the point.";
-inline constexpr const char* kSeparatorsShowCommaOnLevelScale =
-    " The level scale of the status panel shows its decimals with a comma; every other number, and every "
-    "profile, report and data file, keeps the decimal point.";
+inline constexpr const char* kSeparatorsShowCommaOnLevelAxis =
+    " The numbers of the plot's level axis show their decimals with a comma, on the screen and on the printed "
+    "report; every other number, and every profile, data file and saved report picture, keeps the decimal point.";
 
 // Checks its own item; the setting and `DecimalSeparator` follow when they differ; Reversed
 // then shows `reversedNote`, what the program does with it.
@@ -41,14 +42,29 @@ struct LimitPrompt {
 };
 void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit);
 
+// A start's first drive, as a program computes it, against its full scale (the units CompressionDb
+// takes): no trip point may trip on it, or every start would abort whatever the rig. `what` names
+// it in the refusal box ("a start's first drive"), `every` what a greater trip point would abort
+// ("every start").
+struct FirstDrive {
+  double drive;
+  double fullScale;
+  const char* what;
+  const char* every;
+};
+
 // The prompt proposes 20 for a trip point below 1; a number above 1 is stored, nothing else
-// changes it.
+// changes it (Qor8Tam's, in % of full drive: a greater one asks a larger drive before it trips).
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip);
-// The prompt proposes 0.5 for a trip point below 0.1; a number above 0.1 and at most `highestDb`
-// (the compression of the program's least drive, which the prompt names) is stored. A greater one
-// would trip on every drive: a box says so; nothing else changes the setting.
-void OpenLoopTripCommand(Dialogs& dialogs, float& trip, float highestDb);
+// The low-gain trip point in dB of compression (Qor8Mok, Qor8Jov): the prompt proposes 20 for one
+// below 1; a number above 1 is stored, and with `first`, at most HighestTripPointDb of that drive,
+// which the prompt names; a greater one is refused with a box that says why.
+void LowGainDbTripCommand(Dialogs& dialogs, float& trip, const FirstDrive* first);
+// The prompt proposes 0.5 for a trip point below 0.1; a number above 0.1 and at most
+// HighestTripPointDb of the program's first drive, which the prompt names, is stored. A greater
+// one would trip on that drive: a box says so; nothing else changes the setting.
+void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const FirstDrive& first);
 
 // The calibration factor of channel 1-16, 0.75 to 1.25.
 void CalibrationGainCommand(Dialogs& dialogs, int channel, float& factor);

@@ -52,16 +52,34 @@ void ComputeControlRms(RandomContext& ctx) {
   if (ctx.Params(0) == 3.0f) levels.ControlRms = largest;
 }
 
-// Proportional correction towards the demanded RMS, then the automatic full-level switch.
-void CorrectAutomaticLevel(RandomContext& ctx) {
-  auto& levels = ctx.state.levels;
-  ComputeControlRms(ctx);
+// The level a start's servo begins from (its first pass, or the first after a pause), before
+// that pass's correction.
+void StoreStartLevel(LevelsAndServo& levels) {
+  const auto base = static_cast<float>(16.0 * levels.CorrectionGain * levels.ReferenceGrms / 500.0);
+  const double start = std::nearbyint(std::pow(10.0, -0.05 * levels.PretestDb) * 50.0 * base);
+  StoreLevel(levels, std::min(start, kStartCeiling));
+}
+
+// Manual: the level follows the manual level alone.
+void StoreManualLevel(LevelsAndServo& levels) {
+  const auto manualBase = static_cast<float>(16.0 * kManualGain * levels.ReferenceGrms / 500.0);
+  StoreLevel(levels, 20.0 * manualBase * levels.ManualLevel);
+}
+
+// Proportional correction of the level from the control RMS `r` towards the demanded one.
+void CorrectLevel(LevelsAndServo& levels, float r) {
   const float t = levels.LevelFactor * levels.TargetRms;
-  const float r = levels.ControlRms;
   const double gain = levels.CorrectionGain;
   if (!std::isfinite(t) || !std::isfinite(r)) return;  // no correction towards a level that is no number
   if (t > r) StoreLevel(levels, ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel);
   if (t < r) StoreLevel(levels, (1.0 - (r - static_cast<double>(t)) * gain / r) * levels.DriveLevel);
+}
+
+// Proportional correction towards the demanded RMS, then the automatic full-level switch.
+void CorrectAutomaticLevel(RandomContext& ctx) {
+  auto& levels = ctx.state.levels;
+  ComputeControlRms(ctx);
+  CorrectLevel(levels, levels.ControlRms);
 
   float& transition = ctx.Params(14);
   if (transition > 12.0f) transition = 12.0f;
@@ -78,15 +96,10 @@ void ControlDriveLevel(RandomContext& ctx) {
   auto& run = ctx.state.run;
   HoldReferenceFloor(levels);
   SetCorrectionGain(levels, ctx.Params(13));
-  const auto base = static_cast<float>(16.0 * levels.CorrectionGain * levels.ReferenceGrms / 500.0);
 
-  if (run.DriveStarted == 0.0f) {
-    const double start = std::nearbyint(std::pow(10.0, -0.05 * levels.PretestDb) * 50.0 * base);
-    StoreLevel(levels, std::min(start, kStartCeiling));
-  }
+  if (run.DriveStarted == 0.0f) StoreStartLevel(levels);
   if (ctx.forms.Checked(kMnuTestControlManual)) {
-    const auto manualBase = static_cast<float>(16.0 * kManualGain * levels.ReferenceGrms / 500.0);
-    StoreLevel(levels, 20.0 * manualBase * levels.ManualLevel);
+    StoreManualLevel(levels);
   } else {
     CorrectAutomaticLevel(ctx);
   }
@@ -96,6 +109,23 @@ void ControlDriveLevel(RandomContext& ctx) {
     if (run.Running == 0.0f) levels.DriveLevel = 0;
   }
   if (run.Running == 1.0f) run.DriveStarted = 1.0f;
+}
+
+std::int16_t FirstStartLevel(RandomContext& ctx) {
+  LevelsAndServo first = ctx.state.levels;
+  HoldReferenceFloor(first);
+  SetCorrectionGain(first, ctx.Params(13));
+  first.PretestDb = PretestDbInForce(ctx);
+  StoreStartLevel(first);
+  if (ctx.forms.Checked(kMnuTestControlManual)) {
+    StoreManualLevel(first);
+  } else {
+    // Nothing measured yet (the attenuator stood at 0 until then): the whole correction towards
+    // the target, as the target in force gives it.
+    if (!(first.TargetRms > 0.0f)) first.TargetRms = first.ReferenceGrms;
+    CorrectLevel(first, 0.0f);
+  }
+  return std::clamp(first.DriveLevel, kLeastDriveLevel, kFullDriveLevel);
 }
 
 void UpdateDerivedLevels(RandomContext& ctx) {

@@ -13,14 +13,20 @@ namespace qor8 {
 // within the attenuator's range, kLeastDriveLevel to this.
 inline constexpr std::int16_t kFullDriveLevel = static_cast<std::int16_t>(kFullDriveWord / 4);
 inline constexpr std::int16_t kLeastDriveLevel = 2;
-// The greatest open-loop trip point a test can run with: just under the compression of the least
-// level (CompressionDb(kLeastDriveLevel, kFullDriveLevel), 53.9925 dB). A greater one trips on
-// every level, so every start would abort.
+// The greatest open-loop trip point any profile can run with: just under the compression of the
+// least level (CompressionDb(kLeastDriveLevel, kFullDriveLevel), 53.9925 dB). A greater one trips
+// on every level, so every start would abort.
 inline constexpr float kHighestOpenLoopTripDb = 53.99f;
 
 // Sets `DriveLevel`: starting value, manual level, or a proportional correction towards the
 // demanded control RMS; switches to the full level once the pretest has settled.
 void ControlDriveLevel(RandomContext& ctx);
+
+// The largest level a start's first servo pass can set with the profile and settings in force
+// (the pretest level, the servo rate, the level factor, Manual and its level), the first drive the
+// open-loop check reads: the start level with its whole first correction, nothing measured yet,
+// within the attenuator's range. The program's state is left as it was.
+std::int16_t FirstStartLevel(RandomContext& ctx);
 
 // The display channel's G rms, the velocity and displacement scaled from the reference,
 // and the drive headroom for the gauge (the level's compression below full drive).

@@ -136,26 +136,49 @@ TEST_F(SettingsMenusTest, MaxAccelerationIsAskedInGRms) {
   EXPECT_EQ(dialogs.inputBoxes[1].prompt, " Enter the maximum allowable system acceleration in M/Sec^2 rms.");
 }
 
-// The open-loop trip point is held to what a drive can meet: the least level (2 of 1000) stands
-// 53.99 dB below full drive, so a greater trip point would abort every start. The prompt names the
-// bound and a box says why a greater one is refused.
-TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToTheLeastDrivesCompression) {
-  EXPECT_LE(kHighestOpenLoopTripDb, CompressionDb(kLeastDriveLevel, kFullDriveLevel));
-  EXPECT_FALSE(OpenLoopTripped(CompressionDb(kLeastDriveLevel, kFullDriveLevel), kHighestOpenLoopTripDb));
-  ctx.Params(38) = 0.5f;
-  for (const char* refused : {"54", "60", "99.9"}) {
+// The open-loop trip point is held to what a start's first drive can meet on the set-up in force
+// (the profile's level, the pretest level, the servo rate, Manual): a greater one trips at that
+// drive, so every start would abort. The prompt names the bound; a box says why a greater answer
+// is refused; the bound itself and anything under it are taken.
+TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsFirstDrive) {
+  struct Case {
+    const char* name;
+    float referenceGrms;
+    float rate;  // 2 Normal, 3 Fast
+    bool manual;
+    const char* bound, *over, *under;
+  };
+  // Levels 6, 12, 3 and the least, 2, of 1000.
+  for (const Case& c : {Case{"8 g rms", 8, 2, false, "44.44", "44.45", "10"},
+                        Case{"8 g rms, Fast", 8, 3, false, "38.42", "38.43", "38.41"},
+                        Case{"8 g rms, Manual", 8, 2, true, "50.46", "50.47", "0.11"},
+                        Case{"0.25 g rms", 0.25f, 2, false, "53.99", "54", "53.98"}}) {
+    ctx.state.levels.ReferenceGrms = c.referenceGrms;
+    ctx.Params(kParamPretestDb) = 6;
+    ctx.Params(kParamCorrectionRate) = c.rate;
+    forms.SetChecked(kMnuTestControlManual, c.manual);
+    ctx.Params(38) = 0.5f;
     dialogs.messages.clear();
-    dialogs.QueueInput(refused);
+    dialogs.QueueInput(c.over);
     SystemOpenLoopClick(ctx);
-    EXPECT_EQ(ctx.Params(38), 0.5f) << refused;
-    ASSERT_EQ(dialogs.messages.size(), 1u) << refused;
-    EXPECT_EQ(dialogs.messages[0].text,
-              "The Open-Loop trip point must be 53.99 Db. or less: the least drive stands 53.99 Db. below full drive, "
-              "so a greater one would trip on every drive.");
+    EXPECT_EQ(ctx.Params(38), 0.5f) << c.name;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.messages[0].text, std::string("The Open-Loop trip point must be ") + c.bound +
+                                            " Db. or less: a start's first drive on the profile in force stands " +
+                                            c.bound + " Db. below full drive, so a greater one would trip on every "
+                                            "start.")
+        << c.name;
+    EXPECT_EQ(dialogs.inputBoxes.back().prompt, std::string(" Enter the Open-Loop trip point in Db. greater than 0.1 "
+                                                            "and at most ") +
+                                                    c.bound + ". Open-Loop is defined as the minimum compression point.")
+        << c.name;
+    for (const char* taken : {c.bound, c.under}) {
+      dialogs.QueueInput(taken);
+      SystemOpenLoopClick(ctx);
+      EXPECT_EQ(ctx.Params(38), std::stof(taken)) << c.name;
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u) << c.name;
   }
-  EXPECT_EQ(dialogs.inputBoxes.back().prompt,
-            " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 53.99. Open-Loop is defined as the "
-            "minimum compression point.");
 }
 
 TEST_F(SettingsMenusTest, CurrentSourceClickRewritesAllSixteenAndArmsTheSettlingTimer) {

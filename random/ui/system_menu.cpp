@@ -127,8 +127,12 @@ void SystemLowGainClick(RandomContext& ctx) {
                      " Setup Low Gain Trip Point", ctx.Params(kParamLowGainTrip));
 }
 
+// The first drive of a start moves with the profile's level, the pretest level and the servo rate:
+// the bound is the one of the set-up in force.
 void SystemOpenLoopClick(RandomContext& ctx) {
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kHighestOpenLoopTripDb);
+  const FirstDrive first{static_cast<double>(FirstStartLevel(ctx)), kFullDriveLevel,
+                         "a start's first drive on the profile in force", "every start"};
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), first);
 }
 
 void SystemCalGainClick(RandomContext& ctx, int index) {

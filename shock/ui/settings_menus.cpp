@@ -148,15 +148,17 @@ void SystemMaxAClick(ShockContext& ctx) {
            " Enter the maximum allowable system acceleration in M/Sec^2.");
 }
 
+// The low-gain trip point sets the drive word (25 per unit) past which an equalization pulse
+// must give 0.5 g: a greater one asks more of a larger drive, so no first drive bounds it.
 void SystemLowGainClick(ShockContext& ctx) {
-  LowGainTripCommand(ctx.dialogs,
-                     " Enter the Low-Gain trip point in Db. greater than 1.0. Low-Gain is defined "
-                     "as the compression point where at least 0.25 G feedback is expected.",
-                     " Low Gain Trip Point", ctx.Params(kParamLowGainTrip));
+  LowGainDbTripCommand(ctx.dialogs, ctx.Params(kParamLowGainTrip), nullptr);
 }
 
+// A pulse's word follows the test level and the gain the rig showed (in Manual the manual level),
+// so a start's first pulse may go out at any word from the least, 1.
 void SystemOpenLoopClick(ShockContext& ctx) {
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kMostCompressionDb);
+  static constexpr FirstDrive kLeastPulse{1, kFullDriveWord, "a pulse's least drive", "every pulse"};
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kLeastPulse);
 }
 
 void SystemCalGainClick(ShockContext& ctx, int index) {

@@ -153,6 +153,37 @@ TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
   EXPECT_EQ(ctx.state.run.TriggerLevel, 0.25f);
 }
 
+// The open-loop trip point is held to what a pulse's least drive can meet: word 1 stands 72.06 dB
+// below full drive, but the checks count at most 70 dB, so a greater trip point trips on every
+// pulse. The box says so with both figures; 70 and less are taken. The low-gain trip point (the
+// drive word, 25 a unit, past which an equalization pulse must answer) has no upper bound.
+TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToWhatTheChecksCountOfThePulsesLeastDrive) {
+  ctx.Params(kParamOpenLoopTrip) = 3;
+  dialogs.QueueInput("70.01");
+  SystemOpenLoopClick(ctx);
+  EXPECT_EQ(ctx.Params(kParamOpenLoopTrip), 3.0f);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "The Open-Loop trip point must be 70 Db. or less: a pulse's least drive stands 72.06 Db. below full "
+            "drive, and the checks count no drive further below it than 70 Db., so a greater one would trip on every "
+            "pulse.");
+  EXPECT_EQ(dialogs.inputBoxes.back().prompt,
+            " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 70. Open-Loop is defined as the "
+            "minimum compression point.");
+  for (const char* taken : {"70", "69.99"}) {
+    dialogs.QueueInput(taken);
+    SystemOpenLoopClick(ctx);
+    EXPECT_EQ(ctx.Params(kParamOpenLoopTrip), std::stof(taken));
+  }
+  dialogs.QueueInput("1e30");
+  SystemLowGainClick(ctx);
+  EXPECT_EQ(ctx.Params(kParamLowGainTrip), 1e30f);
+  EXPECT_EQ(dialogs.inputBoxes.back().prompt,
+            " Enter the Low-Gain trip point in Db. greater than 1.0. Low-Gain is defined as the compression point "
+            "where at least 0.25 G feedback is expected.");
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 // A command cancelled or refused leaves every setting, mark and value as it was, even where the
 // setting held a value its prompt proposes to replace (0 manual step, trip points below their
 // least) and where the command's file is never taken.

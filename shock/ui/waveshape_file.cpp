@@ -64,13 +64,23 @@ bool CanBeOneNumber(const WaveshapeLine& line, std::size_t k) {
          IsFractionDigits(line.items[k].written);
 }
 
+// Item `k` of `line` and the one before it can be one number, but the digits after the comma are
+// zeros ("1,0", "2,00"): so read, the pair is the whole number before the comma, which a file
+// writes without one. Such a pair shows no decimal comma by itself.
+bool WholeAsOneNumber(const WaveshapeLine& line, std::size_t k) {
+  const std::string_view digits = line.items[k].written;
+  const std::size_t exponent = std::min(digits.find_first_of("Ee"), digits.size());
+  return CanBeOneNumber(line, k) && digits.substr(0, exponent).find_first_not_of('0') == std::string_view::npos;
+}
+
 // Where a waveshape's layout shows a decimal comma. A line's count of values tells nothing by
 // itself (a file may be wrapped at a width, or hold any count a line); what the separators are
 // does. Where values are separated by bare commas, a decimal comma cannot be told from them.
 struct CommaLayout {
-  // Bare commas join only items that can be one number, and are fewer than the separators that
-  // hold a blank or are line ends: such a comma is a decimal comma. Where the bare commas are the
-  // more, or one joins two items that cannot be one number, they separate the file's values.
+  // Bare commas join only items that can be one number, and those that make a fraction so are
+  // fewer than the separators that hold a blank or are line ends: such a comma is a decimal comma.
+  // Where the bare commas are the more, one joins two items that cannot be one number, or none
+  // makes a fraction, they separate the file's values.
   bool decimalComma = false;
   // Every line holds one value but a few that hold two joined by a bare comma.
   bool oneValueLines = false;
@@ -83,10 +93,11 @@ CommaLayout CommaLayoutOf(const std::vector<WaveshapeLine>& lines) {
     const std::size_t held = line.items.size();
     ++(held == 1 ? oneValue : held == 2 && BareCommaBefore(line, 1) ? twoJoined : otherLines);
     for (std::size_t k = 1; k < held; ++k) {
+      if (WholeAsOneNumber(line, k)) continue;
       ++(CanBeOneNumber(line, k) ? joins : BareCommaBefore(line, k) ? otherBareCommas : blanksOrLineEnds);
     }
   }
-  return {otherBareCommas == 0 && joins < blanksOrLineEnds, otherLines == 0 && twoJoined < oneValue};
+  return {otherBareCommas == 0 && joins > 0 && joins < blanksOrLineEnds, otherLines == 0 && twoJoined < oneValue};
 }
 
 // Why item `k` of `line` and the item before it are one number written with a decimal comma.

@@ -32,7 +32,9 @@ inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pul
 // line ends), a file that ends before the 1024th value, or values that are all 0. How many values
 // a line holds refuses nothing by itself; a pair that cannot be one number ("-0.5,-0.48", "1,-1")
 // is two values, and where such a pair or the most separators are bare commas, the file's values
-// are separated by bare commas and read as written.
+// are separated by bare commas and read as written. A pair whose digits after the comma are
+// zeros ("1,0") shows no decimal comma: as one number it would be the whole number before the
+// comma, which needs none; where nothing else shows one, it is two values.
 // Nothing after the 1024th value is read. What `staging` then holds is not to be used.
 std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging);
 

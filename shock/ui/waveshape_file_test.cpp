@@ -210,6 +210,12 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
   };
   std::vector<std::string> wholeNumbers;  // -1, 0 and 1: every bare comma joins runs of digits
   for (int i = 0; i < 1024; ++i) wholeNumbers.push_back(std::to_string(i % 3 - 1));
+  // The whole numbers one a line, with values `k` written as `written`.
+  const auto wholeOneALine = [&](std::initializer_list<std::pair<int, const char*>> written) {
+    std::vector<std::string> texts = wholeNumbers;
+    for (const auto& [k, text] : written) texts[k] = text;
+    return Lines(texts, 1);
+  };
   const std::string decimal = "a number written with a decimal comma by its look: read as two values, the second is ";
   for (const Case& c : {
            Case{"wrapped at 40", Wrapped(Texts(1024), 40), ""},
@@ -234,6 +240,15 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
            Case{"whole numbers in lines of one and two", Counted(wholeNumbers, {2, 1, 1}), ""},
            Case{"comma blank, one line, 1,5E-3", WithValue(500, "1,5E-3", 1024, ", "),
                 "line 1 holds \"1,5E-3\", " + decimal + "0.005 times the test level."},
+           // Digits after the comma that are zeros make no fraction: as one number "1,0" is 1,
+           // which needs no comma, so it shows none and is two values where nothing else shows one.
+           Case{"whole numbers one a line, 1,0", wholeOneALine({{500, "1,0"}}), ""},
+           Case{"whole numbers one a line, -1,00 and 1,0E2", wholeOneALine({{3, "-1,00"}, {900, "1,0E2"}}), ""},
+           Case{"whole numbers one a line, 0,5", wholeOneALine({{500, "0,5"}}),
+                "line 501 holds more than one value (\"0,5\")."},
+           Case{"whole numbers one a line, 1,0 before 0,5", wholeOneALine({{10, "1,0"}, {500, "0,5"}}),
+                "line 11 holds more than one value (\"1,0\")."},
+           Case{"eight by blanks, 1,0", WithValue(300, "1,0", 8, " "), ""},
        }) {
     Write(c.name, c.text);
     dialogs.messages.clear();

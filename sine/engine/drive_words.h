@@ -7,6 +7,13 @@
 namespace qor8 {
 
 inline constexpr float kMinimumDriveLevel = 0.0001f;  // the drive's minimum, amplitude word 0
+// A Servo On's first drive, amplitude word 2: the largest drive the first pass of a Servo On sends
+// (a far frequency step or a command's hold starts the servo again from the minimum).
+inline constexpr float kServoOnDrive = 0.0005f;
+// The greatest open-loop or low-gain trip point a Servo On's first drive lets through:
+// HighestTripPointDb(kServoOnDrive, 1), 66.0366 dB cut to hundredths. A shaker gives far less
+// than 0.25 g at so small a drive, so a greater low-gain trip point aborts every Servo On too.
+inline constexpr float kHighestServoOnTripDb = 66.03f;
 
 // FrequencyWord := Frequency x 8.192, clocked into the 16-bit register (what is not sent
 // stays in FrequencyWord). A drive at its minimum while the card still holds more is sent first.

@@ -24,7 +24,6 @@ namespace {
 constexpr Rgb kActive{255, 0, 0};
 constexpr Rgb kInactive{0, 0, 0};
 constexpr double kSecondsPerDay = 86400.0;
-constexpr float kServoOnDrive = 0.0005f;
 constexpr const char* kNothingMeasuredText =
     "The inputs could not be read: the servo is off and the drive at its minimum.";
 constexpr const char* kUndrivenEndText =

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/drive_headroom.h"
+#include "sine/engine/drive_words.h"
 
 namespace qor8 {
 namespace {
@@ -40,8 +40,8 @@ constexpr SettingDescriptor kSineSettings[] = {
     {34, "Auto Save Report: 1.0 on, any other value off", 0.1, true, SettingKind::kStored, -kUnbounded, kUnbounded, true},
     {35, "stored only", 400, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
     {36, "stored only", 0.1, true, SettingKind::kStored, -kUnbounded, kUnbounded, false},
-    {37, "low-gain trip point, dB of compression; below 1 it is taken as 20", 20, true, SettingKind::kValue, 1, kUnbounded, true, Becomes(20)},
-    {38, "open-loop trip point, dB of compression; below 0.1 it is taken as 0.5; at most the least drive's compression", 0.5, true, SettingKind::kValue, 0.1, kMostCompressionDb, true, Becomes(0.5)},
+    {37, "low-gain trip point, dB of compression; below 1 it is taken as 20; at most a Servo On's first drive's compression", 20, true, SettingKind::kValue, 1, kHighestServoOnTripDb, true, Becomes(20)},
+    {38, "open-loop trip point, dB of compression; below 0.1 it is taken as 0.5; at most a Servo On's first drive's compression", 0.5, true, SettingKind::kValue, 0.1, kHighestServoOnTripDb, true, Becomes(0.5)},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {41, "accelerometer current source of input channel 3: 2 on, 1 off", 1, true, SettingKind::kSelection, 1, 2, true, Becomes(1)},

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "board/board_test_support.h"
@@ -214,16 +215,52 @@ class SineProgramTest : public QObject {
     QVERIFY2(gridPixels > image.width() * 4, qPrintable(QString::number(gridPixels)));
   }
 
+  // Reversed separators put the comma where the box says: the numbers that change are the
+  // plot's level axis, the labels beside the plot on its left, each level with a part of it; no
+  // other label changes.
+  void reversedSeparatorsChangeThePlotsLevelAxisAsTheBoxSays() {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    SineProgram program(dialogs, clock);
+    QVERIFY(StartedAndShown(program));
+    FrmJov& frm = program.Window();
+    const auto labels = [&] {
+      std::map<QString, QString> texts;
+      for (const QLabel* label : frm.findChildren<QLabel*>()) texts[label->objectName()] = label->text();
+      return texts;
+    };
+    program.Context().display().UpdateStatusPanel();
+    const std::map<QString, QString> english = labels();
+    dialogs.messages.clear();
+    frm.findChild<QAction*>("mnuSystemSepsReversed")->trigger();
+    program.Context().display().UpdateStatusPanel();
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text,
+             std::string(" The numbers of the plot's level axis show their decimals with a comma, on the screen and "
+                         "on the printed report; every other number, and every profile, data file and saved report "
+                         "picture, keeps the decimal point."));
+    const QWidget* plot = frm.findChild<QWidget*>("picPlot");
+    int changed = 0;
+    for (const auto& [name, text] : labels()) {
+      if (english.at(name) == text) continue;
+      ++changed;
+      const QWidget* label = frm.findChild<QLabel*>(name);
+      QVERIFY2(text.contains(',') && !english.at(name).contains(','), qPrintable(name));
+      QVERIFY2(label->geometry().right() <= plot->geometry().left(), qPrintable(name));
+      const int middle = label->geometry().center().y();
+      QVERIFY2(middle >= plot->geometry().top() && middle <= plot->geometry().bottom(), qPrintable(name));
+    }
+    QVERIFY(changed > 0);
+  }
+
   void keysReachTheCommandsOnlyFromTheMainWindowAndPassesGoOnWithTheEditorOpen() {
     ScriptedDialogs dialogs;
     FixedClock clock;
     SineProgram program(dialogs, clock);
-    program.RunStartUp();
+    QVERIFY(StartedAndShown(program));
     SineContext& ctx = program.Context();
     QCOMPARE(ctx.state.run.DemoMode, 1.0f);
     FrmJov& frm = program.Window();
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
     auto* button = frm.findChild<QPushButton*>("cmdHold");
     button->setFocus();
@@ -318,6 +355,13 @@ class SineProgramTest : public QObject {
   }
 
  private:
+  // The program started up, its window shown.
+  static bool StartedAndShown(SineProgram& program) {
+    program.RunStartUp();
+    program.Window().show();
+    return QTest::qWaitForWindowExposed(&program.Window());
+  }
+
   QTemporaryDir folder_;
   QString previous_;
 };

@@ -13,6 +13,7 @@
 #include "sine/engine/hardware.h"
 #include "common/ui/menu_patterns.h"
 #include "sine/engine/default_profile.h"
+#include "sine/engine/drive_words.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/units_conversion.h"
@@ -51,8 +52,15 @@ void SystemUpdateRateClick(SineContext& ctx) {
                 ctx.Params(kSineUpdateRate));
 }
 
+namespace {
+
+// No trip point may trip on a Servo On's first drive, or every Servo On would abort.
+constexpr FirstDrive kServoOnFirstDrive{kServoOnDrive, 1.0, "a Servo On's first drive", "every Servo On"};
+
+}  // namespace
+
 void SystemOpenLoopClick(SineContext& ctx) {
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), kMostCompressionDb);
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), kServoOnFirstDrive);
 }
 
 void TestControlModeClick(SineContext& ctx, int mode) {
@@ -179,7 +187,7 @@ void SystemAddressClick(SineContext& ctx, bool slave) {
 
 void SystemSeparatorsClick(SineContext& ctx, bool reversed) {
   NumericSeparatorsCommand(ctx.forms, ctx.dialogs, reversed, ctx.Params(62), ctx.state.run.DecimalSeparator,
-                           kSeparatorsShowCommaOnLevelScale);
+                           kSeparatorsShowCommaOnLevelAxis);
 }
 
 void SystemManualStepsClick(SineContext& ctx) { ManualStepsCommand(ctx.dialogs, ctx.Params(29)); }
@@ -199,12 +207,7 @@ void SystemLimitClick(SineContext& ctx, int index) {
   SystemLimitCommand(ctx.dialogs, ctx.Params(kSineUnits), prompt, ctx.Params(index));
 }
 
-void SystemLowGainClick(SineContext& ctx) {
-  LowGainTripCommand(ctx.dialogs,
-                     " Enter the Low-Gain trip point in Db. greater than 1.0. Low-Gain is defined as the compression "
-                     "point where at least 0.25 G feedback is expected.",
-                     " Low Gain Trip Point", ctx.Params(37));
-}
+void SystemLowGainClick(SineContext& ctx) { LowGainDbTripCommand(ctx.dialogs, ctx.Params(37), &kServoOnFirstDrive); }
 
 void SystemCalGainClick(SineContext& ctx, int k) {
   CalibrationGainCommand(ctx.dialogs, k + 1, ctx.state.profile.CalibrationFactors(kSineCalibrationBlock + k));

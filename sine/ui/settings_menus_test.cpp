@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "board/drive_headroom.h"
+#include "sine/engine/drive_words.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_test_support.h"
@@ -44,21 +46,47 @@ TEST_F(SettingsMenusTest, PromptsStoreOnlyWithinTheirBounds) {
   EXPECT_EQ(dialogs.inputBoxes[2].title, " Open-Loop Trip Point");
 }
 
-// The open-loop trip point is held to what a drive can meet: the least drive stands 70 dB (the
-// most the compression shows) below full drive.
-TEST_F(SettingsMenusTest, OpenLoopTripPointIsAtMostTheLeastDrivesCompression) {
-  ctx.Params(38) = 3;
-  dialogs.QueueInput("70.01");
-  SystemOpenLoopClick(ctx);
-  EXPECT_EQ(ctx.Params(38), 3.0f);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text,
-            "The Open-Loop trip point must be 70 Db. or less: the least drive stands 70 Db. below full drive, so a "
-            "greater one would trip on every drive.");
-  dialogs.QueueInput("70");
-  SystemOpenLoopClick(ctx);
-  EXPECT_EQ(ctx.Params(38), 70.0f);
-  EXPECT_EQ(dialogs.messages.size(), 1u);
+// Both trip points are held to what a Servo On's first drive can meet: it stands 66.0366 dB below
+// full drive (0.0005, amplitude word 2), and a greater trip point trips at it, so every Servo On
+// would abort. Each prompt names the bound; a box says why a greater answer is refused; the bound
+// and anything under it above the least are taken; a profile load holds a greater one at it.
+TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsFirstDrive) {
+  EXPECT_EQ(kHighestServoOnTripDb, static_cast<float>(HighestTripPointDb(kServoOnDrive, 1.0)));
+  struct Prompt {
+    int index;
+    void (*click)(SineContext&);
+    const char* trip;
+    std::string prompt;
+    const char* under;
+  };
+  for (const Prompt& p :
+       {Prompt{38, SystemOpenLoopClick, "Open-Loop",
+               " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 66.03. Open-Loop is defined as "
+               "the minimum compression point.",
+               "0.11"},
+        Prompt{37, SystemLowGainClick, "Low-Gain",
+               " Enter the Low-Gain trip point in Db. greater than 1.0 and at most 66.03. Low-Gain is defined as the "
+               "compression point where at least 0.25 G feedback is expected.",
+               "1.01"}}) {
+    ctx.Params(p.index) = 3;
+    dialogs.messages.clear();
+    for (const char* refused : {"66.04", "80", "1e30"}) {
+      dialogs.QueueInput(refused);
+      p.click(ctx);
+      EXPECT_EQ(ctx.Params(p.index), 3.0f) << p.trip << " " << refused;
+    }
+    EXPECT_EQ(dialogs.inputBoxes.back().prompt, p.prompt);
+    ASSERT_EQ(dialogs.messages.size(), 3u) << p.trip;
+    EXPECT_EQ(dialogs.messages[0].text, std::string("The ") + p.trip +
+                                            " trip point must be 66.03 Db. or less: a Servo On's first drive stands "
+                                            "66.03 Db. below full drive, so a greater one would trip on every Servo On.");
+    for (const char* taken : {"66.03", p.under}) {
+      dialogs.QueueInput(taken);
+      p.click(ctx);
+      EXPECT_EQ(ctx.Params(p.index), std::stof(taken)) << p.trip;
+    }
+    EXPECT_EQ(dialogs.messages.size(), 3u) << p.trip;
+  }
 }
 
 TEST_F(SettingsMenusTest, AbortLimitEqualToThePresentKeepsTheSegmentLimits) {
@@ -198,11 +226,12 @@ TEST_F(SettingsMenusTest, SharedCommandsWriteTheSineRowsAndCallTheSineCallees) {
   EXPECT_EQ(dialogs.inputBoxes.back().prompt, " Enter the maximum allowable system displacement in MM-peak-peak.");
   SystemSeparatorsClick(ctx, true);
   EXPECT_EQ(ctx.state.run.DecimalSeparator, ",");
-  // The box says what the setting changes here: the status panel's level scale, nothing else.
+  // The box says what the setting changes here: the numbers of the plot's level axis, nothing else.
   ASSERT_EQ(dialogs.messages.size(), 3u);
   EXPECT_EQ(dialogs.messages[2].text,
-            " The level scale of the status panel shows its decimals with a comma; every other number, and every "
-            "profile, report and data file, keeps the decimal point.");
+            " The numbers of the plot's level axis show their decimals with a comma, on the screen and on the printed "
+            "report; every other number, and every profile, data file and saved report picture, keeps the decimal "
+            "point.");
 }
 
 }  // namespace
