@@ -56,7 +56,7 @@ void ComputeControlRms(RandomContext& ctx) {
 void CorrectAutomaticLevel(RandomContext& ctx) {
   auto& levels = ctx.state.levels;
   ComputeControlRms(ctx);
-  const float t = levels.LevelFactor * levels.TargetRms;
+  const float t = DemandedRms(levels);
   const float r = levels.ControlRms;
   const double gain = levels.CorrectionGain;
   if (!std::isfinite(t) || !std::isfinite(r)) return;  // no correction towards a level that is no number

@@ -59,10 +59,14 @@ struct TestClock {
   std::optional<float> PausedBeforeHold;
   float DayCorrection = 0;     // seconds added after midnight
   float ElapsedSeconds = 0;    // test time reached
-  // Test time at the last start of the clock (start, restart, full level): the drive starts
-  // again from its start level there, so the under-test checks give the servo their delay
-  // from this time on, not from the test's beginning.
+  // Test time at the last start of the clock (start, restart, full level) or the last change of
+  // the level demanded (UnderTestLevel): the drive starts again, or has a new level to reach,
+  // there, so the under-test checks give the servo their delay from this time on, not from the
+  // test's beginning.
   float UnderTestFrom = 0;
+  // The control RMS demanded when the under-test delay began; none after a check in Manual,
+  // where the drive followed the manual level.
+  std::optional<float> UnderTestLevel;
   float ElapsedTimeValue = 0;  // elapsed time below one day as a fraction of a day
   std::string DayPrefix;       // whole days and ":" once past one day, else empty
   double RorSweepStart = 0;    // time of day the random-on-random sweep (re)started

@@ -49,6 +49,7 @@ void RestartTestClock(RandomContext& ctx) {
   clock.StartDate = ctx.clock.Today();
   clock.ElapsedSeconds = clock.PausedSeconds;
   clock.UnderTestFrom = clock.PausedSeconds;
+  clock.UnderTestLevel = DemandedRms(ctx.state.levels);
 }
 
 // True when the program drives a card: not in demo mode, on the PCI card interface.
