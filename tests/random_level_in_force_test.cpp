@@ -1,7 +1,8 @@
 // Qor8Tam over minutes of test time, on the simulated card and in demo mode: the engine ticked on
 // a fixed clock moved on by each tick's interval, the status panel keeping the test time. A
 // command that changes the level in force (PRE-, FULL, the test level, a pretest level typed, Manual
-// and back, Clear Averages), before or after the abort delay, runs on at that level with no abort.
+// and back, Clear Averages), before or after the abort delay, and profiles in demo mode at every
+// correction rate, run on at their level with no abort.
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,49 @@ TEST_P(LevelInForceTest, TheTestRunsOnWithNoAbort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LevelInForceTest, ::testing::ValuesIn(LevelCommandCases()), testing::CaseName());
+
+// Profiles in demo mode, from a quiet one to a loud one, at every correction rate: START climbs to
+// the full level and runs on past the abort delay with nothing tripped, the control at its level.
+struct DemoProfileCase {
+  const char* name;
+  double grms;  // the reference's rms: the default profile's 8 g levels scaled; 0 all levels 0
+  float rate;   // 1 Slow, 2 Normal, 3 Fast
+  std::int16_t shown = 1;      // the display channel
+  float lowGainTrip = 20;      // % of full drive
+  float calibration = 1;       // the display channel's calibration factor
+};
+
+class DemoProfileTest : public RandomTestTimeRun, public ::testing::WithParamInterface<DemoProfileCase> {};
+
+TEST_P(DemoProfileTest, ReachesItsFullLevelAndTripsNothing) {
+  const DemoProfileCase& c = GetParam();
+  StartUp(true);
+  const double scale = (c.grms / 8.0) * (c.grms / 8.0);
+  for (int k = 1; k <= 200; ++k) ctx.state.profile.BreakpointLevel(k) *= static_cast<float>(scale);
+  ReinitializeControl(ctx);
+  RunFor(1);  // a tick at rest holds the reference at its floor (0.01 g), as before any START
+  ASSERT_NEAR(ctx.state.levels.ReferenceGrms, std::max(c.grms, 0.01), 0.02 * std::max(c.grms, 0.01));
+  ctx.Params(kParamCorrectionRate) = c.rate;
+  ctx.Params(kParamLowGainTrip) = c.lowGainTrip;
+  ctx.state.levels.DisplayChannel = c.shown;
+  ctx.state.profile.CalibrationFactors(16 + c.shown) = c.calibration;
+  Start();
+  ASSERT_TRUE(RunToFullLevel(60)) << "never reached the full level: control " << ctx.state.levels.ControlRms
+                                  << " g rms, target " << ctx.state.levels.TargetRms << ", drive level "
+                                  << ctx.state.levels.DriveLevel << "; " << RunBoxes();
+  EXPECT_TRUE(RunFor(120)) << RunBoxes();
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 1.0) << "drive level " << ctx.state.levels.DriveLevel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
+                         ::testing::Values(DemoProfileCase{"TwoTenthsGSlow", 0.2, 1},
+                                           DemoProfileCase{"TwoTenthsGNormal", 0.2, 2},
+                                           DemoProfileCase{"TwoTenthsGFast", 0.2, 3},
+                                           DemoProfileCase{"HalfAGNormal", 0.5, 2},
+                                           DemoProfileCase{"DefaultEightGSlow", 8, 1},
+                                           DemoProfileCase{"TwentyGFast", 20, 3}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -52,6 +52,17 @@ void ComputeControlRms(RandomContext& ctx) {
   if (ctx.Params(0) == 3.0f) levels.ControlRms = largest;
 }
 
+// The level a rise from `level` takes: the proportional step `raised`, or, when that rounds back
+// to `level` (a small level, a small gain), one level more once the control expected there (in
+// proportion to the level) lies nearer the demanded `t` than the control `r` of this one. The
+// servo thus never stands still below its target for want of a whole level.
+double RaisedLevel(std::int16_t level, double raised, double t, double r) {
+  if (!std::isfinite(raised) || std::nearbyint(raised) > level) return raised;
+  const double next = level + 1.0;
+  if (level <= 0 || r <= 0.0) return next;  // nothing to scale from: a level up
+  return r * next / level - t < t - r ? next : raised;
+}
+
 // Proportional correction towards the demanded RMS, then the automatic full-level switch.
 void CorrectAutomaticLevel(RandomContext& ctx) {
   auto& levels = ctx.state.levels;
@@ -60,7 +71,10 @@ void CorrectAutomaticLevel(RandomContext& ctx) {
   const float r = levels.ControlRms;
   const double gain = levels.CorrectionGain;
   if (!std::isfinite(t) || !std::isfinite(r)) return;  // no correction towards a level that is no number
-  if (t > r) StoreLevel(levels, ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel);
+  if (t > r) {
+    const double raised = ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel;
+    StoreLevel(levels, RaisedLevel(levels.DriveLevel, raised, t, r));
+  }
   if (t < r) StoreLevel(levels, (1.0 - (r - static_cast<double>(t)) * gain / r) * levels.DriveLevel);
 
   float& transition = ctx.Params(14);
