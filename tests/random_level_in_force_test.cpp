@@ -1,8 +1,8 @@
 // Qor8Tam over minutes of test time, on the simulated card and in demo mode: the engine ticked on
 // a fixed clock moved on by each tick's interval, the status panel keeping the test time. A
 // command that changes the level in force (PRE-, FULL, the test level, a pretest level typed, Manual
-// and back, Clear Averages), before or after the abort delay, and profiles in demo mode at every
-// correction rate, run on at their level with no abort.
+// and back, Clear Averages), before or after the abort delay, and every profile in demo mode at
+// every correction rate, run on at their level with no abort.
 
 #include <gtest/gtest.h>
 
@@ -179,8 +179,10 @@ TEST_P(LevelInForceTest, TheTestRunsOnWithNoAbort) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, LevelInForceTest, ::testing::ValuesIn(LevelCommandCases()), testing::CaseName());
 
-// Profiles in demo mode, from a quiet one to a loud one, at every correction rate: START climbs to
-// the full level and runs on past the abort delay with nothing tripped, the control at its level.
+// Every profile in demo mode, from the quietest the editor takes (all levels 0: the least
+// reference of 0.01 g rms) to a loud one, at every correction rate, with the weakest channel shown
+// at the least low-gain trip point too: START climbs to the full level and runs on past the abort
+// delay with nothing tripped, the control at its level.
 struct DemoProfileCase {
   const char* name;
   double grms;  // the reference's rms: the default profile's 8 g levels scaled; 0 all levels 0
@@ -214,11 +216,17 @@ TEST_P(DemoProfileTest, ReachesItsFullLevelAndTripsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
-                         ::testing::Values(DemoProfileCase{"TwoTenthsGSlow", 0.2, 1},
+                         ::testing::Values(DemoProfileCase{"AllLevelsZeroSlow", 0, 1},
+                                           DemoProfileCase{"AllLevelsZeroFast", 0, 3},
+                                           DemoProfileCase{"FiftyMilliGNormal", 0.05, 2},
+                                           DemoProfileCase{"TwoTenthsGSlow", 0.2, 1},
                                            DemoProfileCase{"TwoTenthsGNormal", 0.2, 2},
                                            DemoProfileCase{"TwoTenthsGFast", 0.2, 3},
                                            DemoProfileCase{"HalfAGNormal", 0.5, 2},
+                                           DemoProfileCase{"HalfAGChannelEightAtTheLeastTripPoint", 0.5, 2, 8, 1.5f, 0.8f},
+                                           DemoProfileCase{"TwoGChannelEightAtTheLeastTripPoint", 2, 2, 8, 1.01f, 1.25f},
                                            DemoProfileCase{"DefaultEightGSlow", 8, 1},
+                                           DemoProfileCase{"DefaultEightGChannelSixteenShown", 8, 3, 16, 1.5f},
                                            DemoProfileCase{"TwentyGFast", 20, 3}),
                          testing::CaseName());
 

@@ -107,8 +107,8 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
     s().ChannelWaveforms(k)(512) = -5;
   }
   AcquireAndAnalyzeInputs(ctx);
-  // The demo rig gives 0.03 g rms a level to a profile of 8 g rms or less: 3 g at level 100.
-  EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), 3.0f);
+  // The demo rig gives 0.25 / 3 g rms a level to a profile of 2 g rms: 8.33 g at level 100.
+  EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), 100 * 0.25f / 3);
   EXPECT_EQ(lv().BlockDriveLevel, 100);
   const struct {
     int k;
@@ -130,15 +130,21 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
   EXPECT_EQ(s().ChannelSpectrumSums(1)(512), 0.0f);
 }
 
-// The demo rig holds a profile's reference at level 267, about a quarter of full drive, or the
-// least of 8 g rms there: a quiet profile runs at a small drive, a loud one at 267.
+// The demo rig holds a loud profile's reference at level 267, about a quarter of full drive, a
+// quieter one at 0.25 / 3 g rms a level (every channel above 0.25 g beyond level 10), and one below
+// 0.67 g rms at level 8, 12 dB above the least level 2: a quiet profile runs at a small drive.
 TEST_F(ChannelSpectraTest, TheDemoRigHoldsEveryReferenceBelowAQuarterOfFullDrive) {
   ctx.state.run.DemoMode = 1;
   lv().DriveLevel = 100;
-  for (const float reference : {0.25f, 8.0f, 40.0f}) {
-    lv().ReferenceGrms = lv().TargetRms = reference;
+  struct Case {
+    float reference;
+    double levelOfTheReference;
+  };
+  for (const Case c : {Case{0.01f, 8}, Case{0.2f, 8}, Case{0.6f, 8}, Case{1, 12}, Case{8, 96}, Case{40, 8 / 0.03}}) {
+    lv().ReferenceGrms = lv().TargetRms = c.reference;
     AcquireAndAnalyzeInputs(ctx);
-    EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), std::max(reference, 8.0f) * 0.375f) << reference;
+    EXPECT_NEAR(lv().ControlChannelRms(1), 100 * c.reference / c.levelOfTheReference, 1e-5 * c.reference)
+        << c.reference;
   }
 }
 
