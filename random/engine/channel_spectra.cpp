@@ -131,10 +131,10 @@ void AnalyzeChannel(RandomContext& ctx, int k) {
   }
   s.BlockLevelSums(k) += s.BlockLevels(k);
   if (levelsWanted) {
-    lv.ChannelGrms(k) = static_cast<float>(s.BlockLevelSums(k) * 0.00125 *
-                                           ctx.state.profile.CalibrationFactors(16 + k) /
-                                           s.AverageCounts(k));
+    const double calibration = ctx.state.profile.CalibrationFactors(16 + k);
+    lv.ChannelGrms(k) = static_cast<float>(s.BlockLevelSums(k) * 0.00125 * calibration / s.AverageCounts(k));
     lv.ControlChannelRms(k) = static_cast<float>(s.BlockLevels(k) * 0.00125);
+    lv.BlockChannelGrms(k) = static_cast<float>(lv.ControlChannelRms(k) * calibration);
   }
 }
 
@@ -190,6 +190,7 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
   const double grmsPerLevel = DemoGrmsPerLevel(referenceGrms);
   lv.ChannelGrms(1) = static_cast<float>(grmsPerLevel * s.BlockLevelSums(1) / s.AverageCounts(1));
   lv.ControlChannelRms(1) = static_cast<float>(drive * grmsPerLevel);
+  lv.BlockChannelGrms(1) = lv.ControlChannelRms(1);  // the rig's g: no calibration factor to apply
 
   for (int k = 2; k <= 16; ++k) {
     const float f = kDemoFactor[k];
@@ -202,6 +203,7 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
     }
     lv.ChannelGrms(k) = f * lv.ChannelGrms(1);
     lv.ControlChannelRms(k) = f * lv.ControlChannelRms(1);
+    lv.BlockChannelGrms(k) = lv.ControlChannelRms(k);
   }
 }
 

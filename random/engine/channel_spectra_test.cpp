@@ -10,6 +10,8 @@
 #include "board/board_test_support.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
+#include "random/engine/level_servo.h"
+#include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -145,6 +147,28 @@ TEST_F(ChannelSpectraTest, TheDemoRigHoldsEveryReferenceBelowAQuarterOfFullDrive
     AcquireAndAnalyzeInputs(ctx);
     EXPECT_NEAR(lv().ControlChannelRms(1), 100 * c.reference / c.levelOfTheReference, 1e-5 * c.reference)
         << c.reference;
+  }
+}
+
+// The low-gain check reads the display channel's last block as its averaged level reads (the
+// panel's ACC.): on the card with the channel's calibration factor, in demo mode the rig's level
+// as it is, which no factor scales. A steady block and its average then read alike.
+TEST_F(ChannelSpectraTest, TheLowGainReadingIsTheDisplayChannelsLevelAsThePanelReadsIt) {
+  for (const bool demo : {false, true}) {
+    ctx.state.run.DemoMode = demo ? 1.0f : 0.0f;
+    ClearAverages(ctx);
+    ctx.board.ChannelCount = 8;
+    ctx.board.EightChannelFlag = 1;
+    for (int k = 1; k <= 16; ++k) ctx.board.ChannelScale(k) = 10;
+    PutTone(7, 20, 1000);  // channel 8
+    lv().DriveLevel = 100;
+    lv().ReferenceGrms = lv().TargetRms = 2;
+    ctx.state.profile.CalibrationFactors(24) = 0.8f;
+    lv().DisplayChannel = 8;
+    AcquireAndAnalyzeInputs(ctx);
+    AcquireAndAnalyzeInputs(ctx);
+    UpdateDerivedLevels(ctx);
+    EXPECT_NEAR(lv().BlockGrms, lv().MeasuredGrms, 1e-4) << (demo ? "demo" : "card");
   }
 }
 

@@ -118,8 +118,7 @@ void UpdateDerivedLevels(RandomContext& ctx) {
   const int channel = levels.DisplayChannel;
   const int shown = (channel >= 2 && channel <= 16) ? channel : 1;
   levels.MeasuredGrms = levels.ChannelGrms(shown);
-  levels.BlockGrms =
-      static_cast<float>(levels.ControlChannelRms(shown) * ctx.state.profile.CalibrationFactors(16 + shown));
+  levels.BlockGrms = levels.BlockChannelGrms(shown);
   if (levels.MeasuredGrms < 0.01f) levels.MeasuredGrms = 0.01f;
   const double measured = levels.MeasuredGrms, reference = levels.ReferenceGrms;
   levels.MeasuredVel = std::min(static_cast<float>(levels.ReferenceVel * measured / reference), 999.0f);

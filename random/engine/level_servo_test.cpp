@@ -237,13 +237,11 @@ TEST_F(LevelServoTest, ReferenceFloorAndDerivedLevels) {
   }
 }
 
-// The last block's level of the display channel, calibrated as its averaged level is: what the
+// The last block's level of the display channel (channel 1 for a channel out of range): what the
 // low-gain check pairs with the level the block was measured under.
 TEST_F(LevelServoTest, TheBlockLevelOfTheDisplayChannel) {
-  levels.ControlChannelRms(1) = 0.5f;
-  levels.ControlChannelRms(3) = 2;
-  ctx.state.profile.CalibrationFactors(17) = 1;
-  ctx.state.profile.CalibrationFactors(19) = 1.25f;
+  levels.BlockChannelGrms(1) = 0.5f;
+  levels.BlockChannelGrms(3) = 2.5f;
   for (const std::int16_t shown : {0, 1, 3}) {
     levels.DisplayChannel = shown;
     UpdateDerivedLevels(ctx);

@@ -92,6 +92,7 @@ struct LevelsAndServo {
   float MeasuredDisp = 0.1f;
   float ControlRms = 0;                   // present control RMS
   ChannelValues ControlChannelRms;        // block RMS per channel
+  ChannelValues BlockChannelGrms;         // block RMS per channel in g, as ChannelGrms reads
   std::int16_t BlockDriveLevel = 0;       // the level the last block was measured under
   float BlockGrms = 0;                    // that block's level of the display channel
   ChannelValues ChannelGrms;              // averaged RMS per channel

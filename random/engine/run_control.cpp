@@ -380,6 +380,7 @@ void ClearAverages(RandomContext& ctx) {
     sp.AverageCounts(k) = 0;
     sp.BlockLevelSums(k) = 0;
     ctx.state.levels.ControlChannelRms(k) = 0;
+    ctx.state.levels.BlockChannelGrms(k) = 0;
   }
   sp.MeanLineSum(1) = 1;
   sp.LineSumTotal(1) = 1;
