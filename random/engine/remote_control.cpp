@@ -1,6 +1,7 @@
 #include "random/engine/remote_control.h"
 
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "board/drive_safety.h"
@@ -77,20 +78,24 @@ bool KeyStops(int key) { return key == 'A' || key == 'O' || key == 'P'; }
 bool KeyWithdraws(int, int action) { return StartOfAction(action) != 0; }
 constexpr MailboxStops<RandomContext> kStops{2, ActionStops, KeyStops, KeyWithdraws, RunRemoteAction, RunRemoteKey};
 
+std::optional<std::int16_t> ReadPortC(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  return PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
+                            ctx.state.remote.RemoteReadFailing);
+}
+
 }  // namespace
 
 void PollRemoteInputs(RandomContext& ctx) {
-  if (ctx.Params(kParamInterface) != 1.0f) return;
-  if (ctx.state.run.DemoMode != 0.0f || ctx.board.BoardHandle < 0) return;
-  BoardContext board = ctx.Board();
-  const std::int16_t inputs = ReadRemoteInputs(board, ctx.state.remote.RemoteReadFailing);
-  ctx.state.remote.RemoteInputs = inputs;
+  const std::optional<std::int16_t> inputs = ReadPortC(ctx);
+  if (!inputs) return;
+  ctx.state.remote.RemoteInputs = *inputs;
   // Start and restart go through AdmitStarts (kept while a box is open); abort and pause act at
   // once.
-  AdmitStarts(ctx, (inputs & 1) == 0 ? kStartTestBit : 0);
-  if ((inputs & 2) == 0) AbortTest(ctx);
-  if ((inputs & 4) == 0) AdmitStarts(ctx, kRestartTestBit);
-  if ((inputs & 8) == 0) PauseTest(ctx);
+  AdmitStarts(ctx, (*inputs & 1) == 0 ? kStartTestBit : 0);
+  if ((*inputs & 2) == 0) AbortTest(ctx);
+  if ((*inputs & 4) == 0) AdmitStarts(ctx, kRestartTestBit);
+  if ((*inputs & 8) == 0) PauseTest(ctx);
 }
 
 void PollRemoteControlFile(RandomContext& ctx) {
