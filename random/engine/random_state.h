@@ -38,6 +38,7 @@ struct RunState {
   float DemoMode = 0;            // inputs simulated, no card driven
   std::int16_t ReportPictureShown = 0;  // 1 while a saved report picture is in the plot
   bool TickRunning = false;      // the update tick is under way (a firing then returns)
+  bool StopPollRunning = false;  // the stop poll between ticks is under way (likewise)
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
   std::int16_t TickHolds = 0;    // commands holding the update ticks (PauseAndHoldTicks)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)

@@ -18,6 +18,11 @@ int UpdateRateIntervalMs(const ParamsArray& params);
 // running (a box of its own is open) or while a PauseAndHoldTicks lives returns at once.
 void OnUpdateTimer(RandomContext& ctx);
 
+// The handler of the stop poll's timer, which fires every kOutsideStopPollMs whatever the update
+// timer's interval: the stops from outside (PollRemoteStops), or, while the tick cannot run, those
+// behind a start's questions as the update timer's own firing takes them.
+void OnStopPollTimer(RandomContext& ctx);
+
 // Pauses a running test with the drive at 0 (the first hold taken), then holds the update
 // ticks while a command changes what a tick works on (the settings, the hardware, the control
 // set-up) and may show boxes before it has finished: behind those boxes no tick runs on a
