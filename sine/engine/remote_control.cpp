@@ -132,6 +132,12 @@ std::optional<std::int16_t> ReadPortC(SineContext& ctx) {
                             ctx.state.remote.InputReadFailing);
 }
 
+// The stops among the remote inputs alone: abort and sweep hold. The port is not recorded as
+// read, so a Servo On input that fell meanwhile still falls for the pass's poll.
+void PollRemoteInputStops(SineContext& ctx) {
+  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx)) RunRemoteInputStops(ctx, *inputs, AbortTest, SweepHold);
+}
+
 }  // namespace
 
 void PollRemoteInputs(SineContext& ctx) {
@@ -151,6 +157,11 @@ void PollRemoteInputs(SineContext& ctx) {
 
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox) {
   PollOutsideStops(ctx, inputs, PollRemoteInputs, mailbox, ctx.MailboxPath, ctx.MailboxKept, kStops);
+}
+
+void PollRemoteStops(SineContext& ctx) {
+  PollOutsideStops(ctx, RemoteInputsPolled(ctx), PollRemoteInputStops, MailboxPolled(ctx), ctx.MailboxPath,
+                   ctx.MailboxKept, kStops);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {
