@@ -169,7 +169,9 @@ TEST_P(LevelInForceTest, TheTestRunsOnWithNoAbort) {
   StartUp(c.demo);
   if (!c.atFullLevel) ctx.Params(kParamFullTestTransitionDb) = 0;
   Start();
-  if (c.atFullLevel) ASSERT_TRUE(RunToFullLevel(60)) << "never reached the full level: " << RunBoxes();
+  if (c.atFullLevel) {
+    ASSERT_TRUE(RunToFullLevel(60)) << "never reached the full level: " << RunBoxes();
+  }
   ASSERT_TRUE(RunFor(c.seconds - ctx.state.testClock.ElapsedSeconds)) << "stopped before the command: " << RunBoxes();
   Give(c.command);
   EXPECT_TRUE(RunFor(150)) << "stopped after the command: " << RunBoxes();

@@ -229,7 +229,9 @@ TEST_F(RemoteControlTest, BetweenTicksTheStopPollTakesTheStopsAlone) {
     OnStopPollTimer(ctx);
     EXPECT_EQ(run.Running, c.runningAfter);
     EXPECT_EQ(ctx.state.levels.LevelFactor, c.levelFactorAfter);
-    if (c.record && !c.running) EXPECT_EQ(ReadFile("QorControl.dat"), c.record);  // for the tick's poll
+    if (c.record && !c.running) {
+      EXPECT_EQ(ReadFile("QorControl.dat"), c.record);  // left for the tick's poll
+    }
     std::filesystem::remove(mailbox);
   }
   EXPECT_TRUE(dialogs.messages.empty());

@@ -14,8 +14,9 @@ int TickIntervalMs(const ParamsArray& params);
 int UpdateRateIntervalMs(const ParamsArray& params);
 
 // The handler of `tmrUpdate`: stores 10 into P(66) when it is 0, sets the timer's next
-// interval, then runs `ControlTick`. A firing during the start-up, during a tick that is still
-// running (a box of its own is open) or while a PauseAndHoldTicks lives returns at once.
+// interval, then runs `ControlTick`. A firing during the start-up, during a tick or a stop poll
+// that is still running (a box of its own is open) or while a PauseAndHoldTicks lives takes only
+// the stops behind a start's questions.
 void OnUpdateTimer(RandomContext& ctx);
 
 // The handler of the stop poll's timer, which fires every kOutsideStopPollMs whatever the update
