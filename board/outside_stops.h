@@ -36,18 +36,29 @@ void TakeMailboxStops(Context& ctx, const std::string& path, KeptMailbox& kept, 
   LeaveMailboxRest(path, peeked, actionDone, keyNow, kept);
 }
 
+// The longest a stop from outside (a remote input, a mailbox record) waits before it acts,
+// whatever pace a program's loop is set to: its stops are polled at least this often, ms.
+inline constexpr int kOutsideStopPollMs = 250;
+
+// Port C through `pollInputs` when `inputs`, and the stops of the mailbox record at `path` when
+// `mailbox`.
+template <class Context>
+void PollOutsideStops(Context& ctx, bool inputs, void (*pollInputs)(Context&), bool mailbox, const std::string& path,
+                      KeptMailbox& kept, const MailboxStops<Context>& stops) {
+  if (inputs) pollInputs(ctx);
+  if (mailbox) TakeMailboxStops(ctx, path, kept, stops);
+}
+
 // While a start's questions stand inside the program's own poll (see
-// OutsideCommands::PollStopsBehindQuestions): port C through `pollInputs` when `inputs`, and the
-// mailbox record's stops when `mailbox`, its path formed as the poll forms it.
+// OutsideCommands::PollStopsBehindQuestions): PollOutsideStops, the mailbox's path formed as the
+// poll forms it.
 template <class Context>
 void PollOutsideStopsBehindQuestions(Context& ctx, OutsideCommands& outside, bool inputs,
                                      void (*pollInputs)(Context&), bool mailbox, std::string& path,
                                      KeptMailbox& kept, const MailboxStops<Context>& stops) {
   outside.PollStopsBehindQuestions([&] {
-    if (inputs) pollInputs(ctx);
-    if (!mailbox) return;
-    ControlMailboxPath(path);
-    TakeMailboxStops(ctx, path, kept, stops);
+    if (mailbox) ControlMailboxPath(path);
+    PollOutsideStops(ctx, inputs, pollInputs, mailbox, path, kept, stops);
   });
 }
 

@@ -15,4 +15,9 @@ std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing) {
   return read ? value : kNoRemoteInputActive;
 }
 
+std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing) {
+  if (!pciCard || demo || board.Board.BoardHandle < 0) return std::nullopt;
+  return ReadRemoteInputs(board, failing);
+}
+
 }  // namespace qor8

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "common/testing/case_names.h"
 #include "tests/outside_commands_rig.h"
@@ -224,6 +226,45 @@ TEST(RunningShockLevelTest, AnAbortBehindAMailboxLevelsWarningIsTakenWhileItStan
   const std::vector<int> words = rig.Drive();
   for (std::size_t i = wordsAtTheStop; i < words.size(); ++i) EXPECT_EQ(words[i], 0) << "drive word " << i;
 }
+
+// Qor8Tam with the Update Rate at 0.11 ticks 27 s apart: a stop from outside, the mailbox's or
+// the abort input's, is taken long before the next tick (within a quarter second where the machine
+// keeps up; the bound here is half the wait for that tick, which a stop taken by the tick alone
+// passes), the drive off at once.
+class RunningSlowTicksTest : public ::testing::TestWithParam<StopBehindABox> {};
+
+TEST_P(RunningSlowTicksTest, AStopFromOutsideIsTakenBetweenTheTicks) {
+  RandomRig rig;
+  rig.UseCard();
+  rig.WriteDefaultProfile({.askExportName = false, .settings = [](ParamsArray& p) { p(66) = 0.11f; }});
+  rig.Launch();
+  QTimer& ticks = rig.Get().Window().UpdateTimer();
+  ASSERT_TRUE(RunUntil([&] { return ticks.interval() > 20000; })) << "the first tick did not set the slow interval";
+  rig.Get().Window().findChild<QAction*>("mnuRunStart")->trigger();
+  const RunState& run = rig.Get().Context().state.run;
+  ASSERT_EQ(run.Running, 1.0f);
+  const int bound = ticks.remainingTime() / 2;
+  QElapsedTimer sinceTheStop;
+  sinceTheStop.start();
+  if (GetParam().stop == Via::kMailbox) {
+    rig.PostMailbox({"2", "\"\""});
+  } else {
+    SetSimulatedPortC(kAbortInputHeld);
+  }
+  ASSERT_TRUE(RunUntil([&] { return run.Running == 0.0f; }));
+  EXPECT_LT(sinceTheStop.elapsed(), bound) << "taken by the tick, not between the ticks";
+  EXPECT_EQ(rig.Get().Context().state.run.AbortCode, 0.0f);
+  ASSERT_FALSE(rig.Drive().empty());
+  EXPECT_EQ(rig.Drive().back(), 0);
+  SetSimulatedPortC(kNoInputHeld);
+}
+
+const StopBehindABox kSlowTickStops[] = {
+    {"Mailbox", kRandomController, Via::kMailbox, Via::kMailbox},
+    {"AbortInput", kRandomController, Via::kMailbox, Via::kInput},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stops, RunningSlowTicksTest, ::testing::ValuesIn(kSlowTickStops), CaseName());
 
 }  // namespace
 }  // namespace qor8::testing

@@ -56,9 +56,14 @@ void CheckSystemLimits(RandomContext& ctx) {
 }
 
 // The abort delay has passed since the clock last started (the drive then starts again from
-// its start level).
-bool UnderTestDelayPassed(const RandomContext& ctx) {
-  const TestClock& clock = ctx.state.testClock;
+// its start level) or the level demanded last changed: PRE-, FULL, a test level stepped, a
+// pretest level taken up, the return from Manual. The servo gets the delay to reach each level.
+bool UnderTestDelayPassed(RandomContext& ctx, float demanded) {
+  TestClock& clock = ctx.state.testClock;
+  if (clock.UnderTestLevel != demanded) {
+    clock.UnderTestLevel = demanded;
+    clock.UnderTestFrom = clock.ElapsedSeconds;
+  }
   return clock.ElapsedSeconds - clock.UnderTestFrom > ctx.Params(24);
 }
 
@@ -76,18 +81,23 @@ constexpr ToleranceCheck kToleranceChecks[] = {
     {8, 4, 14, 17},
 };
 
+// The over-test line lies the abort limit above the reference's full level (+ 0.01 g); the
+// under-test line the abort limit below the level in force, so a pretest, or a test level the
+// operator lowered, is no under-test of the full level, and a quiet profile's level (0.01 g at the
+// least) never sits on its own line.
 void CheckTolerances(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
   const double band = std::pow(10.0, ctx.Params(5) / 20.0);
-  const double centre = static_cast<double>(levels.ReferenceGrms) + 0.01;
-  const float up = Single(band * centre);
-  const float down = Single(centre / band);
+  const float demanded = DemandedRms(levels);
+  const float up = Single(band * (static_cast<double>(levels.ReferenceGrms) + 0.01));
+  const float down = Single(demanded / band);
+  const bool delayPassed = UnderTestDelayPassed(ctx, demanded);
   const std::int32_t enabled = CLng(ctx.Params(23));
   for (const auto& check : kToleranceChecks) {
     if ((enabled & check.bit) == 0) continue;
     const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
     if (level > up) Trip(ctx, check.overCode);
-    if (ctx.state.run.Running == 1.0f && level < down && UnderTestDelayPassed(ctx)) {
+    if (ctx.state.run.Running == 1.0f && level < down && delayPassed) {
       Trip(ctx, check.underCode);
     }
   }
@@ -113,8 +123,12 @@ void CheckAbortLimits(RandomContext& ctx) {
     Trip(ctx, kAbortOpenLoop);
   }
   CheckSystemLimits(ctx);
-  // Manual mode: the operator sets the level, so no tolerance or low-gain verdict on it.
-  if (ctx.Params(kParamControlMode) == 1.0f) return;
+  // Manual mode: the operator sets the level, so no tolerance or low-gain verdict on it; back in
+  // an automatic mode the servo takes the drive up from where Manual left it.
+  if (ctx.Params(kParamControlMode) == 1.0f) {
+    ctx.state.testClock.UnderTestLevel.reset();
+    return;
+  }
   if (ctx.Params(5) > 20.0f) return;  // tolerance and low-gain checks switched off
   if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
   CheckTolerances(ctx);

@@ -26,7 +26,9 @@ const char* AbortTextOf(float code);
 
 // Runs every abort check in order; each one that trips aborts with its message. The system
 // limits act in every unit system; in Manual mode only the open-loop and system-limit checks
-// run. Low gain judges the last block's response against the level it was measured under.
+// run. The under-test judges the control against the level in force (pretest, full level, test
+// level) after the abort delay from the last start of the clock or change of that level. Low
+// gain judges the last block's response against the level it was measured under.
 void CheckAbortLimits(RandomContext& ctx);
 
 // `AbortText` from `AbortCode`, `AbortTest`, then a message box with the text.

@@ -31,6 +31,8 @@ class AbortSupervisionTest : public testing::RandomEngineTest {
     ctx.state.run.Running = 1;
     ctx.state.testClock.ElapsedSeconds = 100;
     levels.ReferenceGrms = 1;
+    levels.TargetRms = 1;  // at the full level since the clock started
+    ctx.state.testClock.UnderTestLevel = 1;
     levels.DriveLevel = 100;
     levels.BlockDriveLevel = 100;
     levels.BlockGrms = 1;
@@ -93,7 +95,8 @@ TEST_F(AbortSupervisionTest, EachCheckAbortsWithItsCodeAndText) {
 }
 
 TEST_F(AbortSupervisionTest, NothingTripsInsideTheBand) {
-  // P(5) = 6 around ReferenceGrms + 0.01 = 1.01: over above 2.0152, under below 0.5062.
+  // P(5) = 6: over above 2.0152 (around ReferenceGrms + 0.01 = 1.01), under below 0.5012 (the
+  // level demanded, 1, over 10^0.3).
   levels.ControlRms = 2.01f;
   levels.ControlChannelRms(2) = 0.51f;
   CheckAbortLimits(ctx);
@@ -149,6 +152,69 @@ TEST_F(AbortSupervisionTest, UnderTestWaitsForTheDelayAndTheRunningTest) {
   ctx.state.run.Running = 0;
   CheckAbortLimits(ctx);
   EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+}
+
+// The under-test line lies the abort limit below the level in force (P(5) = 6: 0.5012 x demanded);
+// the over-test line stays around the reference's full level.
+struct LevelInForceCase {
+  const char* name;
+  float target, levelFactor;  // the pretest or full level's target and the test level factor
+  float control;
+  float code;  // 0: nothing trips
+};
+
+class LevelInForceTest : public AbortSupervisionTest, public ::testing::WithParamInterface<LevelInForceCase> {};
+
+TEST_P(LevelInForceTest, TheUnderTestJudgesTheLevelInForce) {
+  const LevelInForceCase& c = GetParam();
+  levels.TargetRms = c.target;
+  levels.LevelFactor = c.levelFactor;
+  ctx.state.testClock.UnderTestLevel = c.target * c.levelFactor;  // in force since the clock started
+  ctx.Params(23) = 1;
+  levels.ControlRms = c.control;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.state.run.AbortCode, c.code) << ctx.state.run.AbortText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelInForceTest,
+    ::testing::Values(LevelInForceCase{"PretestOnItsTarget", 0.5012f, 1, 0.5f, 0},  // 6 dB down
+                      LevelInForceCase{"PretestSixDbUnder", 0.5012f, 1, 0.25f, kAbortControlUnderTest},
+                      LevelInForceCase{"TestLevelQuarteredOnItsTarget", 0.25f, 0.25f, 0.0625f, 0},
+                      LevelInForceCase{"TestLevelQuarteredSixDbUnder", 0.25f, 0.25f, 0.031f, kAbortControlUnderTest},
+                      LevelInForceCase{"LeastReferenceOnItsTarget", 0.01f, 1, 0.01f, 0},
+                      LevelInForceCase{"TestLevelRaisedSixDbUnder", 1.25f, 1.25f, 0.77f, kAbortControlUnderTest},
+                      LevelInForceCase{"PretestOverTheReferencesBand", 0.5012f, 1, 2.02f, kAbortControlOverTest}),
+    testing::CaseName());
+
+// The under-test delay begins again at each change of the level demanded and after Manual, where
+// the drive followed the manual level: the servo has the delay to reach the new level.
+TEST_F(AbortSupervisionTest, TheUnderTestDelayBeginsAgainWhenTheLevelInForceChanges) {
+  ctx.Params(23) = 1;
+  levels.ControlRms = 0.1f;  // far under every level below
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    float seconds;  // the test time of the check
+    bool trips;
+  };
+  const std::vector<Step> steps = {
+      {"the pretest set up", [&] { levels.TargetRms = 0.5f; }, 100, false},
+      {"the delay passed since", [] {}, 160.5f, true},
+      {"the test level stepped", [&] { levels.LevelFactor = 1.1f; }, 161, false},
+      {"the delay passed since", [] {}, 221.5f, true},
+      {"a check in Manual", [&] { ctx.Params(0) = 1; }, 222, false},
+      {"back in Average", [&] { ctx.Params(0) = 2; }, 223, false},
+      {"the delay passed since", [] {}, 283.5f, true},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    ctx.state.testClock.ElapsedSeconds = step.seconds;
+    ctx.state.run.AbortCode = 0;
+    ctx.state.run.Running = 1;
+    CheckAbortLimits(ctx);
+    EXPECT_EQ(ctx.state.run.AbortCode, step.trips ? kAbortControlUnderTest : 0.0f) << step.what;
+  }
 }
 
 TEST_F(AbortSupervisionTest, MetricLimitsAndHybridUnits) {

@@ -7,8 +7,10 @@
 
 #include "board/block_transfer.h"
 #include "board/drive_safety.h"
+#include "board/system_limits.h"
 #include "common/checked.h"
 #include "common/fft.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 
@@ -22,12 +24,24 @@ constexpr int kLastDemoLine = 511;
 constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f,
                                    1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
 
-// The demo rig's channel 1: g rms per unit of drive level. A sound shaker gives the default
-// profile's 8 g rms at level 267, about a quarter of full drive; a louder profile's reference at
-// that level as well. A quiet profile thus runs at a small drive, as on a real rig, never at the
-// drive of a loud one.
+// The demo rig's channel 1: g rms per unit of drive level. Beyond level 10 (the least low-gain
+// trip point, 1 % of full drive) every channel, the weakest reading 0.3 of channel 1, gives more
+// than 0.25 g, so no low gain trips whichever channel is shown: at least 0.25 / (0.3 x 10) g a
+// level. A loud profile (above 22 g rms) has its reference at level 267, about a quarter of full
+// drive. A quiet one (below 0.67 g rms) has it at level 8: within that trip point, and 12 dB above
+// the least level 2, so a pretest of up to 12 dB is reached. A quiet profile thus runs at a small
+// drive, as on a real rig, never at the drive of a loud one.
 constexpr double kDemoLevelOfTheReference = 1 / 0.00375;
-constexpr double kDemoLeastGrmsPerLevel = 8.0 / kDemoLevelOfTheReference;
+constexpr double kDemoWeakestChannel = kDemoFactor[8];       // channels 8 and 16
+constexpr double kLeastLowGainTripLevel = kFullDriveLevel / 100.0;  // 1 % of full drive
+constexpr double kDemoLeastGrmsPerLevel = kLowGainResponse / (kDemoWeakestChannel * kLeastLowGainTripLevel);
+constexpr double kDemoLevelOfAQuietReference = 8;
+
+// The demo rig's g rms a level for a profile of `referenceGrms`.
+double DemoGrmsPerLevel(double referenceGrms) {
+  return std::max(referenceGrms / kDemoLevelOfTheReference,
+                  std::min(kDemoLeastGrmsPerLevel, referenceGrms / kDemoLevelOfAQuietReference));
+}
 
 bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
 
@@ -117,10 +131,10 @@ void AnalyzeChannel(RandomContext& ctx, int k) {
   }
   s.BlockLevelSums(k) += s.BlockLevels(k);
   if (levelsWanted) {
-    lv.ChannelGrms(k) = static_cast<float>(s.BlockLevelSums(k) * 0.00125 *
-                                           ctx.state.profile.CalibrationFactors(16 + k) /
-                                           s.AverageCounts(k));
+    const double calibration = ctx.state.profile.CalibrationFactors(16 + k);
+    lv.ChannelGrms(k) = static_cast<float>(s.BlockLevelSums(k) * 0.00125 * calibration / s.AverageCounts(k));
     lv.ControlChannelRms(k) = static_cast<float>(s.BlockLevels(k) * 0.00125);
+    lv.BlockChannelGrms(k) = static_cast<float>(lv.ControlChannelRms(k) * calibration);
   }
 }
 
@@ -173,9 +187,10 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
   s.LineSumTotal(1) += lineSum;
   s.MeanLineSum(1) = s.LineSumTotal(1) / s.AverageCounts(1);
   s.BlockLevelSums(1) = static_cast<float>(s.BlockLevelSums(1) + drive);
-  const double grmsPerLevel = std::max(kDemoLeastGrmsPerLevel, referenceGrms / kDemoLevelOfTheReference);
+  const double grmsPerLevel = DemoGrmsPerLevel(referenceGrms);
   lv.ChannelGrms(1) = static_cast<float>(grmsPerLevel * s.BlockLevelSums(1) / s.AverageCounts(1));
   lv.ControlChannelRms(1) = static_cast<float>(drive * grmsPerLevel);
+  lv.BlockChannelGrms(1) = lv.ControlChannelRms(1);  // the rig's g: no calibration factor to apply
 
   for (int k = 2; k <= 16; ++k) {
     const float f = kDemoFactor[k];
@@ -188,6 +203,7 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
     }
     lv.ChannelGrms(k) = f * lv.ChannelGrms(1);
     lv.ControlChannelRms(k) = f * lv.ControlChannelRms(1);
+    lv.BlockChannelGrms(k) = lv.ControlChannelRms(k);
   }
 }
 

@@ -10,6 +10,8 @@
 #include "board/board_test_support.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
+#include "random/engine/level_servo.h"
+#include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
 
@@ -107,8 +109,8 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
     s().ChannelWaveforms(k)(512) = -5;
   }
   AcquireAndAnalyzeInputs(ctx);
-  // The demo rig gives 0.03 g rms a level to a profile of 8 g rms or less: 3 g at level 100.
-  EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), 3.0f);
+  // The demo rig gives 0.25 / 3 g rms a level to a profile of 2 g rms: 8.33 g at level 100.
+  EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), 100 * 0.25f / 3);
   EXPECT_EQ(lv().BlockDriveLevel, 100);
   const struct {
     int k;
@@ -130,15 +132,43 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
   EXPECT_EQ(s().ChannelSpectrumSums(1)(512), 0.0f);
 }
 
-// The demo rig holds a profile's reference at level 267, about a quarter of full drive, or the
-// least of 8 g rms there: a quiet profile runs at a small drive, a loud one at 267.
+// The demo rig holds a loud profile's reference at level 267, about a quarter of full drive, a
+// quieter one at 0.25 / 3 g rms a level (every channel above 0.25 g beyond level 10), and one below
+// 0.67 g rms at level 8, 12 dB above the least level 2: a quiet profile runs at a small drive.
 TEST_F(ChannelSpectraTest, TheDemoRigHoldsEveryReferenceBelowAQuarterOfFullDrive) {
   ctx.state.run.DemoMode = 1;
   lv().DriveLevel = 100;
-  for (const float reference : {0.25f, 8.0f, 40.0f}) {
-    lv().ReferenceGrms = lv().TargetRms = reference;
+  struct Case {
+    float reference;
+    double levelOfTheReference;
+  };
+  for (const Case c : {Case{0.01f, 8}, Case{0.2f, 8}, Case{0.6f, 8}, Case{1, 12}, Case{8, 96}, Case{40, 8 / 0.03}}) {
+    lv().ReferenceGrms = lv().TargetRms = c.reference;
     AcquireAndAnalyzeInputs(ctx);
-    EXPECT_FLOAT_EQ(lv().ControlChannelRms(1), std::max(reference, 8.0f) * 0.375f) << reference;
+    EXPECT_NEAR(lv().ControlChannelRms(1), 100 * c.reference / c.levelOfTheReference, 1e-5 * c.reference)
+        << c.reference;
+  }
+}
+
+// The low-gain check reads the display channel's last block as its averaged level reads (the
+// panel's ACC.): on the card with the channel's calibration factor, in demo mode the rig's level
+// as it is, which no factor scales. A steady block and its average then read alike.
+TEST_F(ChannelSpectraTest, TheLowGainReadingIsTheDisplayChannelsLevelAsThePanelReadsIt) {
+  for (const bool demo : {false, true}) {
+    ctx.state.run.DemoMode = demo ? 1.0f : 0.0f;
+    ClearAverages(ctx);
+    ctx.board.ChannelCount = 8;
+    ctx.board.EightChannelFlag = 1;
+    for (int k = 1; k <= 16; ++k) ctx.board.ChannelScale(k) = 10;
+    PutTone(7, 20, 1000);  // channel 8
+    lv().DriveLevel = 100;
+    lv().ReferenceGrms = lv().TargetRms = 2;
+    ctx.state.profile.CalibrationFactors(24) = 0.8f;
+    lv().DisplayChannel = 8;
+    AcquireAndAnalyzeInputs(ctx);
+    AcquireAndAnalyzeInputs(ctx);
+    UpdateDerivedLevels(ctx);
+    EXPECT_NEAR(lv().BlockGrms, lv().MeasuredGrms, 1e-4) << (demo ? "demo" : "card");
   }
 }
 

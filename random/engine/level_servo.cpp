@@ -66,12 +66,26 @@ void StoreManualLevel(LevelsAndServo& levels) {
   StoreLevel(levels, 20.0 * manualBase * levels.ManualLevel);
 }
 
+// The level a rise from `level` takes: the proportional step `raised`, or, when that rounds back
+// to `level` (a small level, a small gain), one level more once the control expected there (in
+// proportion to the level) lies nearer the demanded `t` than the control `r` of this one. The
+// servo thus never stands still below its target for want of a whole level.
+double RaisedLevel(std::int16_t level, double raised, double t, double r) {
+  if (!std::isfinite(raised) || std::nearbyint(raised) > level) return raised;
+  const double next = level + 1.0;
+  if (level <= 0 || r <= 0.0) return next;  // nothing to scale from: a level up
+  return r * next / level - t < t - r ? next : raised;
+}
+
 // Proportional correction of the level from the control RMS `r` towards the demanded one.
 void CorrectLevel(LevelsAndServo& levels, float r) {
-  const float t = levels.LevelFactor * levels.TargetRms;
+  const float t = DemandedRms(levels);
   const double gain = levels.CorrectionGain;
   if (!std::isfinite(t) || !std::isfinite(r)) return;  // no correction towards a level that is no number
-  if (t > r) StoreLevel(levels, ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel);
+  if (t > r) {
+    const double raised = ((t - static_cast<double>(r)) * gain / levels.TargetRms + 1.0) * levels.DriveLevel;
+    StoreLevel(levels, RaisedLevel(levels.DriveLevel, raised, t, r));
+  }
   if (t < r) StoreLevel(levels, (1.0 - (r - static_cast<double>(t)) * gain / r) * levels.DriveLevel);
 }
 
@@ -134,8 +148,7 @@ void UpdateDerivedLevels(RandomContext& ctx) {
   const int channel = levels.DisplayChannel;
   const int shown = (channel >= 2 && channel <= 16) ? channel : 1;
   levels.MeasuredGrms = levels.ChannelGrms(shown);
-  levels.BlockGrms =
-      static_cast<float>(levels.ControlChannelRms(shown) * ctx.state.profile.CalibrationFactors(16 + shown));
+  levels.BlockGrms = levels.BlockChannelGrms(shown);
   if (levels.MeasuredGrms < 0.01f) levels.MeasuredGrms = 0.01f;
   const double measured = levels.MeasuredGrms, reference = levels.ReferenceGrms;
   levels.MeasuredVel = std::min(static_cast<float>(levels.ReferenceVel * measured / reference), 999.0f);

@@ -18,6 +18,10 @@ inline constexpr std::int16_t kLeastDriveLevel = 2;
 // on every level, so every start would abort.
 inline constexpr float kHighestOpenLoopTripDb = 53.99f;
 
+// The control RMS the servo demands at the level in force: the test level factor times the
+// target of the pretest or the full level.
+inline float DemandedRms(const LevelsAndServo& levels) { return levels.LevelFactor * levels.TargetRms; }
+
 // Sets `DriveLevel`: starting value, manual level, or a proportional correction towards the
 // demanded control RMS; switches to the full level once the pretest has settled.
 void ControlDriveLevel(RandomContext& ctx);

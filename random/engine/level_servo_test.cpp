@@ -124,6 +124,33 @@ TEST_F(LevelServoTest, ProportionalStepsUpAndDown) {
   }
 }
 
+// A rise whose proportional step rounds back to the level it came from (a small level, a small
+// gain) takes one level more whenever the control expected there, in proportion to the level, lies
+// nearer the demand; the drive never stands still below its target for want of a whole level.
+TEST_F(LevelServoTest, ARiseThatRoundsBackTakesTheNextLevelWhenThatLiesNearer) {
+  struct Case {
+    const char* name;
+    float rate, interface;  // correction rate; computer interface (1 the card)
+    int from;
+    float rms, target;
+    int to;
+  };
+  const Case cases[] = {
+      {"LeastLevelOnTheCard", 2, 1, 2, 0.06f, 0.1f, 3},        // 2.48 rounds to 2; 3 gives 0.09
+      {"SlowRateOnTheCard", 1, 1, 10, 0.95f, 1, 11},           // 10.15 rounds to 10; 11 gives 1.045
+      {"NormalRateElsewhere", 2, 2, 7, 0.63f, 0.7f, 8},        // 7.42 rounds to 7; 8 gives 0.72
+      {"NothingMeasuredElsewhere", 3, 2, 0, 0, 1, 1},          // level 0 stays 0 at any gain
+      {"NextLevelFartherOnTheCard", 2, 1, 3, 0.09f, 0.1f, 3},  // 4 would give 0.12
+      {"ATrifleUnderOnTheCard", 1, 1, 8, 0.99999f, 1, 8},
+  };
+  for (const Case& c : cases) {
+    ctx.Params(13) = c.rate;
+    ctx.Params(65) = c.interface;
+    levels.TargetRms = c.target;
+    EXPECT_EQ(StepFrom(c.from, c.rms), c.to) << c.name;
+  }
+}
+
 TEST_F(LevelServoTest, NoControlChannelGivesZeroControlRms) {
   ctx.Params(43) = 1;
   for (const float mode : {2.0f, 3.0f}) {
@@ -244,13 +271,11 @@ TEST_F(LevelServoTest, ReferenceFloorAndDerivedLevels) {
   }
 }
 
-// The last block's level of the display channel, calibrated as its averaged level is: what the
+// The last block's level of the display channel (channel 1 for a channel out of range): what the
 // low-gain check pairs with the level the block was measured under.
 TEST_F(LevelServoTest, TheBlockLevelOfTheDisplayChannel) {
-  levels.ControlChannelRms(1) = 0.5f;
-  levels.ControlChannelRms(3) = 2;
-  ctx.state.profile.CalibrationFactors(17) = 1;
-  ctx.state.profile.CalibrationFactors(19) = 1.25f;
+  levels.BlockChannelGrms(1) = 0.5f;
+  levels.BlockChannelGrms(3) = 2.5f;
   for (const std::int16_t shown : {0, 1, 3}) {
     levels.DisplayChannel = shown;
     UpdateDerivedLevels(ctx);

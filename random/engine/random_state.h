@@ -38,6 +38,7 @@ struct RunState {
   float DemoMode = 0;            // inputs simulated, no card driven
   std::int16_t ReportPictureShown = 0;  // 1 while a saved report picture is in the plot
   bool TickRunning = false;      // the update tick is under way (a firing then returns)
+  bool StopPollRunning = false;  // the stop poll between ticks is under way (likewise)
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
   std::int16_t TickHolds = 0;    // commands holding the update ticks (PauseAndHoldTicks)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
@@ -59,10 +60,14 @@ struct TestClock {
   std::optional<float> PausedBeforeHold;
   float DayCorrection = 0;     // seconds added after midnight
   float ElapsedSeconds = 0;    // test time reached
-  // Test time at the last start of the clock (start, restart, full level): the drive starts
-  // again from its start level there, so the under-test checks give the servo their delay
-  // from this time on, not from the test's beginning.
+  // Test time at the last start of the clock (start, restart, full level) or the last change of
+  // the level demanded (UnderTestLevel): the drive starts again, or has a new level to reach,
+  // there, so the under-test checks give the servo their delay from this time on, not from the
+  // test's beginning.
   float UnderTestFrom = 0;
+  // The control RMS demanded when the under-test delay began; none after a check in Manual,
+  // where the drive followed the manual level.
+  std::optional<float> UnderTestLevel;
   float ElapsedTimeValue = 0;  // elapsed time below one day as a fraction of a day
   std::string DayPrefix;       // whole days and ":" once past one day, else empty
   double RorSweepStart = 0;    // time of day the random-on-random sweep (re)started
@@ -88,6 +93,7 @@ struct LevelsAndServo {
   float MeasuredDisp = 0.1f;
   float ControlRms = 0;                   // present control RMS
   ChannelValues ControlChannelRms;        // block RMS per channel
+  ChannelValues BlockChannelGrms;         // block RMS per channel in g, as ChannelGrms reads
   std::int16_t BlockDriveLevel = 0;       // the level the last block was measured under
   float BlockGrms = 0;                    // that block's level of the display channel
   ChannelValues ChannelGrms;              // averaged RMS per channel

@@ -1,6 +1,7 @@
 #include "random/engine/remote_control.h"
 
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "board/drive_safety.h"
@@ -73,27 +74,36 @@ void RunRemoteKey(RandomContext& ctx, const std::string& key, bool withdrawn) {
 }
 void RunRemoteKey(RandomContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
 
-// Behind a start's questions: abort (2) and pause (4), and the keys abort, stop and pause, which
-// withdraw a start of the same record.
+// Behind a start's questions and between two ticks: abort (2) and pause (4), and the keys abort,
+// stop and pause, which withdraw a start of the same record.
 bool ActionStops(int action) { return action == 2 || action == 4; }
 bool KeyStops(int key) { return key == 'A' || key == 'O' || key == 'P'; }
 bool KeyWithdraws(int, int action) { return StartOfAction(action) != 0; }
 constexpr MailboxStops<RandomContext> kStops{2, ActionStops, KeyStops, KeyWithdraws, RunRemoteAction, RunRemoteKey};
 
+std::optional<std::int16_t> ReadPortC(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  return PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
+                            ctx.state.remote.RemoteReadFailing);
+}
+
+// The stops among the remote inputs alone: abort and pause.
+void PollRemoteInputStops(RandomContext& ctx) {
+  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx)) RunRemoteInputStops(ctx, *inputs, AbortTest, PauseTest);
+}
+
 }  // namespace
 
 void PollRemoteInputs(RandomContext& ctx) {
-  if (ctx.Params(kParamInterface) != 1.0f) return;
-  if (ctx.state.run.DemoMode != 0.0f || ctx.board.BoardHandle < 0) return;
-  BoardContext board = ctx.Board();
-  const std::int16_t inputs = ReadRemoteInputs(board, ctx.state.remote.RemoteReadFailing);
-  ctx.state.remote.RemoteInputs = inputs;
+  const std::optional<std::int16_t> inputs = ReadPortC(ctx);
+  if (!inputs) return;
+  ctx.state.remote.RemoteInputs = *inputs;
   // Start and restart go through AdmitStarts (kept while a box is open); abort and pause act at
   // once.
-  AdmitStarts(ctx, (inputs & 1) == 0 ? kStartTestBit : 0);
-  if ((inputs & 2) == 0) AbortTest(ctx);
-  if ((inputs & 4) == 0) AdmitStarts(ctx, kRestartTestBit);
-  if ((inputs & 8) == 0) PauseTest(ctx);
+  AdmitStarts(ctx, (*inputs & 1) == 0 ? kStartTestBit : 0);
+  if ((*inputs & 2) == 0) AbortTest(ctx);
+  if ((*inputs & 4) == 0) AdmitStarts(ctx, kRestartTestBit);
+  if ((*inputs & 8) == 0) PauseTest(ctx);
 }
 
 void PollRemoteControlFile(RandomContext& ctx) {
@@ -108,6 +118,14 @@ void PollRemoteControlFile(RandomContext& ctx) {
   } catch (const RunTimeError&) {
     // The poll ends silently; the next tick tries again.
   }
+}
+
+void PollRemoteStops(RandomContext& ctx) {
+  RemoteControl& remote = ctx.state.remote;
+  const bool mailbox = ctx.Params(kParamSoftwareRemote) == 1.0f;
+  if (mailbox) ControlMailboxPath(remote.MailboxPath);
+  PollOutsideStops(ctx, ctx.Params(kParamHardwareRemote) == 0.0f, PollRemoteInputStops, mailbox, remote.MailboxPath,
+                   remote.MailboxKept, kStops);
 }
 
 void PollRemoteStopsBehindQuestions(RandomContext& ctx) {

@@ -1,6 +1,6 @@
 #pragma once
 // Remote control of the random controller: the four remote inputs on port C and the mailbox
-// that another program writes. Both are polled by the update tick.
+// that another program writes. Both are polled by the update tick, their stops between ticks too.
 
 #include "random/engine/random_context.h"
 
@@ -20,6 +20,12 @@ void PollRemoteInputs(RandomContext& ctx);
 // poll after the box has closed; its abort, stop or pause acts at once. Any failure ends the
 // poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
+
+// Between two ticks, which the Update Rate may set far apart: the stops alone, at once (see
+// kOutsideStopPollMs). Port C's abort and pause when the remote inputs are polled, and a mailbox
+// record's abort or pause (command, or key A, O or P) when the mailbox is; the rest of the record
+// stays for the tick's poll.
+void PollRemoteStops(RandomContext& ctx);
 
 // While the update tick cannot run and a start's questions stand (a start the tick's own poll
 // took): the remote inputs and the mailbox, each when the settings poll it, for their stops

@@ -13,6 +13,7 @@
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/testing/random_test_support.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
@@ -191,6 +192,49 @@ TEST_F(RemoteControlTest, InputsAreNotReadOffTheCardOrInDemoMode) {
   PollRemoteInputs(ctx);
   EXPECT_EQ(run.Running, 0.0f);
   for (const std::string& line : SimLog()) EXPECT_EQ(line.find("daqIORead"), std::string::npos) << line;
+}
+
+// Between two ticks the stop poll takes the stops alone, at once: port C's abort and pause, a
+// mailbox record's abort or pause (its command or its key); a start waits for the tick's poll,
+// its record left whole.
+TEST_F(RemoteControlTest, BetweenTicksTheStopPollTakesTheStopsAlone) {
+  struct Case {
+    const char* name;
+    int portC;
+    const char* record;  // the mailbox, or nullptr for none
+    bool running;        // a test runs before the poll
+    float runningAfter;
+    float levelFactorAfter;  // 3 before: an abort sets it to 1
+  };
+  const Case cases[] = {
+      {"abort input", 0xFD, nullptr, true, 0, 1},
+      {"pause input", 0xF7, nullptr, true, 0, 3},
+      {"start input", 0xFE, nullptr, false, 0, 3},
+      {"restart input", 0xFB, nullptr, false, 0, 3},
+      {"mailbox abort", 0xFF, "2\r\n\"\"\r\n", true, 0, 1},
+      {"mailbox pause", 0xFF, "4\r\n\"\"\r\n", true, 0, 3},
+      {"mailbox abort key", 0xFF, "0\r\n\"A\"\r\n", true, 0, 1},
+      {"mailbox start", 0xFF, "1\r\n\"\"\r\n", false, 0, 3},
+  };
+  OpenCard(0xFF);
+  ctx.Params(kParamSoftwareRemote) = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbortTest(ctx);
+    if (c.running) StartTest(ctx);
+    ASSERT_EQ(run.Running, c.running ? 1.0f : 0.0f);
+    ctx.state.levels.LevelFactor = 3;
+    testing::SetSimulatedPortC(c.portC);
+    if (c.record) WriteFile("QorControl.dat", c.record);
+    OnStopPollTimer(ctx);
+    EXPECT_EQ(run.Running, c.runningAfter);
+    EXPECT_EQ(ctx.state.levels.LevelFactor, c.levelFactorAfter);
+    if (c.record && !c.running) {
+      EXPECT_EQ(ReadFile("QorControl.dat"), c.record);  // left for the tick's poll
+    }
+    std::filesystem::remove(mailbox);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(RemoteControlTest, FailedPortReadCountsAsNoInput) {

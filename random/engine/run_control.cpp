@@ -49,6 +49,7 @@ void RestartTestClock(RandomContext& ctx) {
   clock.StartDate = ctx.clock.Today();
   clock.ElapsedSeconds = clock.PausedSeconds;
   clock.UnderTestFrom = clock.PausedSeconds;
+  clock.UnderTestLevel = DemandedRms(ctx.state.levels);
 }
 
 // True when the program drives a card: not in demo mode, on the PCI card interface.
@@ -379,6 +380,7 @@ void ClearAverages(RandomContext& ctx) {
     sp.AverageCounts(k) = 0;
     sp.BlockLevelSums(k) = 0;
     ctx.state.levels.ControlChannelRms(k) = 0;
+    ctx.state.levels.BlockChannelGrms(k) = 0;
   }
   sp.MeanLineSum(1) = 1;
   sp.LineSumTotal(1) = 1;

@@ -56,6 +56,12 @@ void SendDrive(RandomContext& ctx) {
   RunBoardStep(board, [&] { SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio); });
 }
 
+// The tick cannot run: a box of its own or of the stop poll is open, the start-up is under way, or
+// a command holds it.
+bool TickHeld(const RunState& run) {
+  return run.TickRunning || run.StopPollRunning || run.StartingUp || run.TickHolds > 0;
+}
+
 }  // namespace
 
 int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.0); }
@@ -69,8 +75,7 @@ PauseAndHoldTicks::PauseAndHoldTicks(RandomContext& ctx) : ctx_(ctx) {
 }
 
 void OnUpdateTimer(RandomContext& ctx) {
-  const RunState& run = ctx.state.run;
-  if (run.TickRunning || run.StartingUp || run.TickHolds > 0) {
+  if (TickHeld(ctx.state.run)) {
     // The timer fires behind a box; a start's questions there still give way to a stop.
     bool failed = false;
     TickStep(ctx, failed, [&] { PollRemoteStopsBehindQuestions(ctx); });
@@ -79,6 +84,16 @@ void OnUpdateTimer(RandomContext& ctx) {
   if (ctx.Params(kParamUpdateDivisor) == 0.0f) ctx.Params(kParamUpdateDivisor) = 10;
   ctx.forms.SetTimerInterval("tmrUpdate", TickIntervalMs(ctx.Params));
   ControlTick(ctx);
+}
+
+void OnStopPollTimer(RandomContext& ctx) {
+  bool failed = false;
+  if (TickHeld(ctx.state.run)) {
+    TickStep(ctx, failed, [&] { PollRemoteStopsBehindQuestions(ctx); });
+    return;
+  }
+  const FlagWhileRunning mark(ctx.state.run.StopPollRunning);
+  TickStep(ctx, failed, [&] { PollRemoteStops(ctx); });
 }
 
 void ControlTick(RandomContext& ctx) {

@@ -14,9 +14,15 @@ int TickIntervalMs(const ParamsArray& params);
 int UpdateRateIntervalMs(const ParamsArray& params);
 
 // The handler of `tmrUpdate`: stores 10 into P(66) when it is 0, sets the timer's next
-// interval, then runs `ControlTick`. A firing during the start-up, during a tick that is still
-// running (a box of its own is open) or while a PauseAndHoldTicks lives returns at once.
+// interval, then runs `ControlTick`. A firing during the start-up, during a tick or a stop poll
+// that is still running (a box of its own is open) or while a PauseAndHoldTicks lives takes only
+// the stops behind a start's questions.
 void OnUpdateTimer(RandomContext& ctx);
+
+// The handler of the stop poll's timer, which fires every kOutsideStopPollMs whatever the update
+// timer's interval: the stops from outside (PollRemoteStops), or, while the tick cannot run, those
+// behind a start's questions as the update timer's own firing takes them.
+void OnStopPollTimer(RandomContext& ctx);
 
 // Pauses a running test with the drive at 0 (the first hold taken), then holds the update
 // ticks while a command changes what a tick works on (the settings, the hardware, the control

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "board/outside_stops.h"
 #include "common/ui/drive_zero_timer.h"
 #include "common/ui/design_controls.h"
 #include "common/ui/logo.h"
@@ -57,6 +58,11 @@ FrmTam::FrmTam(QWidget* parent)
   tmrUpdate_.setParent(this);
   tmrUpdate_.setInterval(kUpdateDesignInterval);
   connect(&tmrUpdate_, &QTimer::timeout, this, &FrmTam::UpdateTick);
+  // The Update Rate may set the ticks a minute apart: the stops from outside are taken between them.
+  tmrStopPoll_.setObjectName(QStringLiteral("tmrStopPoll"));
+  tmrStopPoll_.setParent(this);
+  tmrStopPoll_.setInterval(kOutsideStopPollMs);
+  connect(&tmrStopPoll_, &QTimer::timeout, this, &FrmTam::StopPollTick);
   timerStartup_.setObjectName(QStringLiteral("TimerStartup"));
   timerStartup_.setParent(this);
   timerStartup_.setInterval(kSettlingInterval);
@@ -71,6 +77,7 @@ FrmTam::~FrmTam() {
   if (qApp) qApp->removeEventFilter(this);
   // The timers are members: take them out of the child list before QObject deletes children.
   tmrUpdate_.setParent(nullptr);
+  tmrStopPoll_.setParent(nullptr);
   timerStartup_.setParent(nullptr);
 }
 
@@ -83,6 +90,7 @@ void FrmTam::Attach(RandomContext& ctx) {
 void FrmTam::RunStartUp(const std::function<void()>& startProgram) {
   startingUp_ = true;
   tmrUpdate_.start();
+  tmrStopPoll_.start();
   Guard(startProgram);
   startingUp_ = false;
 }
@@ -288,6 +296,12 @@ void FrmTam::UpdateTick() {
   RunArmedBehindBoxes(tmrUpdate_, [this] { Guard([this] { OnUpdateTimer(*ctx_); }); });
 }
 
+void FrmTam::StopPollTick() {
+  if (!ctx_ || startingUp_ || ending_) return;
+  // Armed anew first, as the update tick is: it fires behind a box the poll shows.
+  RunArmedBehindBoxes(tmrStopPoll_, [this] { Guard([this] { OnStopPollTimer(*ctx_); }); });
+}
+
 bool FrmTam::eventFilter(QObject* watched, QEvent* event) {
   // The controls are laid out once per resize, when the canvas has its new size (the window's
   // own resize comes before its layout resizes the canvas).
@@ -312,7 +326,7 @@ void FrmTam::closeEvent(QCloseEvent* event) {
 
 void FrmTam::EndProgram() {
   ending_ = true;
-  EndMainWindow(*this, {&tmrUpdate_, &timerStartup_}, help_);
+  EndMainWindow(*this, {&tmrUpdate_, &tmrStopPoll_, &timerStartup_}, help_);
 }
 
 }  // namespace qor8

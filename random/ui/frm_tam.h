@@ -71,11 +71,14 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   double TwipsPerDesignTwip() const;
 
   PictureBox& PlotBox() { return *picPlot_; }
-  // The update tick and the accelerometer-settling timer.
+  // The update tick, the stop poll between ticks and the accelerometer-settling timer.
   QTimer& UpdateTimer() { return tmrUpdate_; }
+  QTimer& StopPollTimer() { return tmrStopPoll_; }
   QTimer& StartupTimer() { return timerStartup_; }
   // One control tick as the timer runs it (guarded against re-entry).
   void UpdateTick();
+  // The stops from outside between two ticks, as the stop poll's timer takes them.
+  void StopPollTick();
   // Runs a handler: a run-time error is reported (board error 100 in the "Error!" box) and
   // the program goes on.
   void Guard(const std::function<void()>& handler);
@@ -129,6 +132,7 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   DesignLayout layout_;
   MainWindowKeys keys_;
   QTimer tmrUpdate_;
+  QTimer tmrStopPoll_;
   QTimer timerStartup_;
   QPointer<HelpWindow> help_;
   std::function<void()> restorePrinter_;

@@ -70,7 +70,8 @@ void SystemAddressSlaveClick(RandomContext& ctx) {
 
 void SystemUpdateClick(RandomContext& ctx) {
   const SettingPrompt prompt{
-      "Enter the system update rate; this sets a timer controlling screen updates, etc.\r\n"
+      "Enter the system update rate; this sets the timer that paces the control loop, its abort checks "
+      "and the screen updates (remote stops are read 4 times a second whatever the rate).\r\n"
       "The default value is 10, which is typically about 1 loop/second\r\n"
       "Lower frequency ranges have a slower response.",
       "Qor-8 Update Rate", NumberBounds::Above(0.1), {}};

@@ -140,11 +140,12 @@ void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode) {
 }
 
 void PollRemoteInputs(ShockContext& ctx) {
-  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kParamInterface) != 1.0f) return;
-  if (ctx.board.BoardHandle < 0) return;
   BoardContext board = ctx.Board();
   ShockRemote& remote = ctx.state.remote;
-  const int now = ReadRemoteInputs(board, remote.RemoteReadFailing);
+  const std::optional<std::int16_t> read = PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f,
+                                                              ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing);
+  if (!read) return;
+  const int now = *read;
   const int before = remote.RemoteInputs;
   remote.RemoteInputs = static_cast<std::int16_t>(now);
   // A start input acts when it goes low, through AdmitStarts (kept while a box is open); the

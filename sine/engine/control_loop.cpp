@@ -128,6 +128,13 @@ void PollStopsWhileHeld(SineContext& ctx) {
   PollRemoteStopsWhileHeld(ctx, RemoteInputsPolled(ctx), MailboxPolled(ctx));
 }
 
+void PollStopsBetweenPasses(SineContext& ctx) {
+  if (PassHeld(ctx)) return;
+  // Counts as a pass under way: a box the stop shows holds the next poll as a pass's box does.
+  const FlagWhileRunning mark(ctx.state.loop.PassRunning);
+  PollRemoteStops(ctx);
+}
+
 int PassWaitMs(const SineContext& ctx) {
   const std::uint32_t elapsed = ctx.clock.Milliseconds() - ctx.state.loop.PassStartMs;
   const int interval = ctx.state.loop.IntervalMs;

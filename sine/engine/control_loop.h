@@ -29,6 +29,10 @@ void RunControlPass(SineContext& ctx);
 // passes, so a stop from outside is not lost behind the command's or the start's box.
 void PollStopsWhileHeld(SineContext& ctx);
 
+// Between two passes set further apart than kOutsideStopPollMs: the stops from outside alone
+// (PollRemoteStops), so none waits for the next pass. Nothing while `PassHeld`.
+void PollStopsBetweenPasses(SineContext& ctx);
+
 // What is left of the pass interval since the pass start (the millisecond counter taken
 // modulo 2^32); 0 when the pass overran.
 int PassWaitMs(const SineContext& ctx);

@@ -1,6 +1,7 @@
 #include "sine/engine/remote_control.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "board/drive_safety.h"
@@ -129,14 +130,26 @@ bool KeyWithdrawsStart(int key, int action) {
 constexpr MailboxStops<SineContext> kStops{4, ActsAtOnceAction, ActsAtOnceKey, KeyWithdrawsStart, RunRemoteAction,
                                            RunRemoteKey};
 
+std::optional<std::int16_t> ReadPortC(SineContext& ctx) {
+  BoardContext board = ctx.Board();
+  return PolledRemoteInputs(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
+                            ctx.state.remote.InputReadFailing);
+}
+
+// The stops among the remote inputs alone: abort and sweep hold. The port is not recorded as
+// read, so a Servo On input that fell meanwhile still falls for the pass's poll.
+void PollRemoteInputStops(SineContext& ctx) {
+  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx)) RunRemoteInputStops(ctx, *inputs, AbortTest, SweepHold);
+}
+
 }  // namespace
 
 void PollRemoteInputs(SineContext& ctx) {
-  if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f || ctx.board.BoardHandle < 0) return;
+  const std::optional<std::int16_t> read = ReadPortC(ctx);
+  if (!read) return;
   SineRemote& remote = ctx.state.remote;
   const std::int16_t before = remote.RemoteInputPort;
-  BoardContext board = ctx.Board();
-  const std::int16_t inputs = ReadRemoteInputs(board, remote.InputReadFailing);
+  const std::int16_t inputs = *read;
   remote.RemoteInputPort = inputs;
   // The starts go through AdmitStarts (kept while a box is open); Servo On restarts the drive
   // and asks for names, so only when its input falls. Abort and hold act at once.
@@ -147,8 +160,12 @@ void PollRemoteInputs(SineContext& ctx) {
 }
 
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox) {
-  if (inputs) PollRemoteInputs(ctx);
-  if (mailbox) TakeMailboxStops(ctx, ctx.MailboxPath, ctx.MailboxKept, kStops);
+  PollOutsideStops(ctx, inputs, PollRemoteInputs, mailbox, ctx.MailboxPath, ctx.MailboxKept, kStops);
+}
+
+void PollRemoteStops(SineContext& ctx) {
+  PollOutsideStops(ctx, RemoteInputsPolled(ctx), PollRemoteInputStops, MailboxPolled(ctx), ctx.MailboxPath,
+                   ctx.MailboxKept, kStops);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {

@@ -42,6 +42,12 @@ bool TakesMailboxLevel(const ParamsArray& params);
 // mailbox for the first pass after the hold, as does any other record whole.
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox);
 
+// Between two passes, which the Update Rate may set far apart: the stops alone, at once (see
+// kOutsideStopPollMs). Port C's abort and sweep hold when the remote inputs are polled, a mailbox
+// record's stops as PollRemoteStopsWhileHeld takes them when the mailbox is; the rest waits for
+// the pass.
+void PollRemoteStops(SineContext& ctx);
+
 // Replaces the mailbox with RemoteCommandValue alone; never creates it, fails silently. While the
 // mailbox is polled, only over the program's own text: a record another program wrote is left
 // for the poll, which acts on it.

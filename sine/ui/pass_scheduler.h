@@ -26,13 +26,21 @@ class PassScheduler : public QObject {
   // loop (the start-up among them), runs no pass and waits one interval more (behind a
   // command's hold, and behind a start's questions a pass shows, it polls the stops from
   // outside, PollStopsWhileHeld); otherwise runs one pass, also behind an operator's box, and
-  // arms the timer for `PassWaitMs` (0 after an overrun: no catching up).
+  // arms the timer for `PassWaitMs` (0 after an overrun: no catching up). A wait longer than
+  // kOutsideStopPollMs is cut into waits of that length, each ending in a poll of the stops from
+  // outside (PollStopsBetweenPasses) until the pass is due.
   void OnTimeout();
 
  private:
+  // Arms the timer for `ms`, or for kOutsideStopPollMs when that is shorter.
+  void Arm(int ms);
+  // Runs a pass or a poll; an error that escapes it is shown and the loop goes on.
+  void Guarded(void (*step)(SineContext&));
+
   SineContext& ctx_;
   QTimer timer_;
   bool stopped_ = false;
+  bool waitingForPass_ = false;  // the timer was cut short: the pass is not yet due
 };
 
 }  // namespace qor8

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <fstream>
+#include <string>
 
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
@@ -84,6 +87,38 @@ class PassSchedulerTest : public QObject {
     QCOMPARE(ctx.state.run.PassCounter, 2.0f);
     QVERIFY(scheduler.Timer().isActive());
     QCOMPARE(scheduler.Timer().interval(), 250);
+  }
+
+  // Passes set further apart than a quarter second (Update Rate 1.01 a second): the wait is cut
+  // into quarter seconds, each ending in a poll of the stops from outside alone, which takes a
+  // mailbox abort at once; the pass comes when it is due.
+  void APassIntervalBeyondAQuarterSecondIsCutByStopPolls() {
+    SineContext ctx{SinePorts{dialogs_, forms_, clock_}};
+    Prepare(ctx);
+    ctx.Params(kSinePassRate) = 1.01f;  // 990 ms
+    ctx.Params(kSineSoftwareRemote) = 1;
+    const QTemporaryDir folder;
+    const std::string mailbox = folder.filePath("QorControl.dat").toStdString();
+    ctx.MailboxPath = mailbox;
+    PassScheduler scheduler(ctx);
+    clock_.SetMilliseconds(10000);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);
+    QCOMPARE(scheduler.Timer().interval(), 250);
+    ctx.state.run.ServoRunning = 1;
+    std::ofstream(mailbox, std::ios::binary) << "2\r\n";
+    clock_.SetMilliseconds(10250);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);  // no pass yet
+    QCOMPARE(ctx.state.run.ServoRunning, 0.0f);  // the abort taken
+    QCOMPARE(scheduler.Timer().interval(), 250);
+    clock_.SetMilliseconds(10800);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 2.0f);
+    QCOMPARE(scheduler.Timer().interval(), 190);  // what is left of the interval
+    clock_.SetMilliseconds(10990);
+    scheduler.OnTimeout();
+    QCOMPARE(ctx.state.run.PassCounter, 3.0f);
   }
 
   void NextArmingIsWhatIsLeftOfTheInterval() {

@@ -1,0 +1,236 @@
+// Qor8Tam over minutes of test time, on the simulated card and in demo mode: the engine ticked on
+// a fixed clock moved on by each tick's interval, the status panel keeping the test time. A
+// command that changes the level in force (PRE-, FULL, the test level, a pretest level typed, Manual
+// and back, Clear Averages), before or after the abort delay, and every profile in demo mode at
+// every correction rate, run on at their level with no abort.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/testing/case_names.h"
+#include "random/display/status_panel.h"
+#include "random/engine/level_servo.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
+#include "random/engine/startup.h"
+#include "random/engine/testing/random_test_support.h"
+#include "random/engine/update_tick.h"
+#include "random/ui/test_setup_menu.h"
+#include "random/ui/window_commands.h"
+
+namespace qor8 {
+namespace {
+
+using testing::PrintTo;  // cases print as their names
+
+class RandomTestTimeRun : public testing::RandomEngineTest {
+ protected:
+  // The program started on one simulated card, its drive source white noise, or in demo mode.
+  void StartUp(bool demo) {
+    if (!demo) {
+      UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+      random.SetValues(testing::WhiteNoise((1 << 18) + 7));
+    }
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, demo ? 1.0f : 0.0f);
+  }
+
+  // START; the boxes from then on are the run's (the settling notice aside).
+  void Start() {
+    StartTest(ctx);
+    ASSERT_EQ(ctx.state.run.Running, 1.0f);
+    boxesBefore_ = dialogs.messages.size();
+  }
+
+  // Ticks for `seconds` of the clock; false once the test no longer runs. After each tick the real
+  // status panel keeps the test time, which the next tick's checks read (as the tick's own panel
+  // step leaves it for them).
+  bool RunFor(double seconds) {
+    const double end = clock.SecondsSinceMidnight() + seconds;
+    while (clock.SecondsSinceMidnight() < end) {
+      clock.Advance(static_cast<std::uint32_t>(TickIntervalMs(ctx.Params)));
+      ControlTick(ctx);
+      UpdateStatusPanel(ctx);
+      if (ctx.state.run.Running != 1.0f) return false;
+    }
+    return true;
+  }
+
+  // Ticks until the full level, within `seconds`.
+  bool RunToFullLevel(double seconds) {
+    for (double waited = 0; waited < seconds && ctx.state.run.FullTestFlag != 1.0f; waited += 1) {
+      if (!RunFor(1)) return false;
+    }
+    return ctx.state.run.FullTestFlag == 1.0f;
+  }
+
+  // The boxes since START, for a failure's message.
+  std::string RunBoxes() const {
+    std::string texts;
+    for (std::size_t i = boxesBefore_; i < dialogs.messages.size(); ++i) texts += "\"" + dialogs.messages[i].text + "\" ";
+    return texts;
+  }
+
+  // The control RMS over the level demanded, dB.
+  double ControlAgainstDemandDb() const {
+    return 20.0 * std::log10(ctx.state.levels.ControlRms / DemandedRms(ctx.state.levels));
+  }
+
+ private:
+  std::size_t boxesBefore_ = 0;
+};
+
+// The commands that change the level in force while a test runs.
+enum class LevelCommand {
+  kPretest,               // PRE-
+  kPretestHeld,           // Fulltest Transition 0 (no automatic switch back), then PRE-
+  kPretestTypedTwelveDb,  // a Pretest Level of 12 dB typed, then PRE-
+  kFulltest,              // FULL
+  kTestLevelDownTwelveDb, // the level spin button down twice by a Manual Mode Step of 1
+  kTestLevelUpTwoDb,      // up once by a step of 0.26
+  kManualAndBack,         // Manual for 10 s, then Average again
+  kClearAverages,
+};
+
+struct LevelCommandCase {
+  std::string name;
+  LevelCommand command;
+  bool demo;
+  bool atFullLevel;  // the command at the full level (the automatic switch, as by default); else at
+                     // the pretest, held by a Fulltest Transition of 0
+  double seconds;    // test time reached at the command: within the abort delay (60 s) or after it
+};
+
+std::vector<LevelCommandCase> LevelCommandCases() {
+  const std::pair<const char*, LevelCommand> commands[] = {
+      {"Pretest", LevelCommand::kPretest},
+      {"PretestHeld", LevelCommand::kPretestHeld},
+      {"PretestTypedTwelveDb", LevelCommand::kPretestTypedTwelveDb},
+      {"Fulltest", LevelCommand::kFulltest},
+      {"TestLevelDownTwelveDb", LevelCommand::kTestLevelDownTwelveDb},
+      {"TestLevelUpTwoDb", LevelCommand::kTestLevelUpTwoDb},
+      {"ManualAndBack", LevelCommand::kManualAndBack},
+      {"ClearAverages", LevelCommand::kClearAverages},
+  };
+  std::vector<LevelCommandCase> cases;
+  for (const auto& [name, command] : commands) {
+    for (const bool demo : {false, true}) {
+      for (const bool full : {false, true}) {
+        for (const double seconds : {25.0, 80.0}) {
+          cases.push_back({std::string(name) + (full ? "AtFullLevel" : "AtPretest") + (seconds > 60 ? "After" : "Within") +
+                               "TheDelay" + (demo ? "InDemo" : "OnTheCard"),
+                           command, demo, full, seconds});
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+class LevelInForceTest : public RandomTestTimeRun, public ::testing::WithParamInterface<LevelCommandCase> {
+ protected:
+  void Give(LevelCommand command) {
+    switch (command) {
+      case LevelCommand::kPretest: SelectPretest(ctx); break;
+      case LevelCommand::kPretestHeld:
+        ctx.Params(kParamFullTestTransitionDb) = 0;
+        SelectPretest(ctx);
+        break;
+      case LevelCommand::kPretestTypedTwelveDb:
+        dialogs.QueueInput("12");
+        TestPretestClick(ctx);
+        SelectPretest(ctx);
+        break;
+      case LevelCommand::kFulltest: SelectFulltest(ctx); break;
+      case LevelCommand::kTestLevelDownTwelveDb:
+        ctx.Params(kParamManualStep) = 1;
+        StepLevel(ctx, false);
+        StepLevel(ctx, false);
+        break;
+      case LevelCommand::kTestLevelUpTwoDb:
+        ctx.Params(kParamManualStep) = 0.26f;
+        StepLevel(ctx, true);
+        break;
+      case LevelCommand::kManualAndBack:
+        TestControlModeClick(ctx, ControlModeItem::kManual);
+        ASSERT_TRUE(RunFor(10)) << "stopped in Manual: " << RunBoxes();
+        TestControlModeClick(ctx, ControlModeItem::kAverage);
+        break;
+      case LevelCommand::kClearAverages: ClearAverages(ctx); break;
+    }
+  }
+};
+
+TEST_P(LevelInForceTest, TheTestRunsOnWithNoAbort) {
+  const LevelCommandCase& c = GetParam();
+  StartUp(c.demo);
+  if (!c.atFullLevel) ctx.Params(kParamFullTestTransitionDb) = 0;
+  Start();
+  if (c.atFullLevel) {
+    ASSERT_TRUE(RunToFullLevel(60)) << "never reached the full level: " << RunBoxes();
+  }
+  ASSERT_TRUE(RunFor(c.seconds - ctx.state.testClock.ElapsedSeconds)) << "stopped before the command: " << RunBoxes();
+  Give(c.command);
+  EXPECT_TRUE(RunFor(150)) << "stopped after the command: " << RunBoxes();
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 2.0) << "the control stands away from the level in force";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LevelInForceTest, ::testing::ValuesIn(LevelCommandCases()), testing::CaseName());
+
+// Every profile in demo mode, from the quietest the editor takes (all levels 0: the least
+// reference of 0.01 g rms) to a loud one, at every correction rate, with the weakest channel shown
+// at the least low-gain trip point too: START climbs to the full level and runs on past the abort
+// delay with nothing tripped, the control at its level.
+struct DemoProfileCase {
+  const char* name;
+  double grms;  // the reference's rms: the default profile's 8 g levels scaled; 0 all levels 0
+  float rate;   // 1 Slow, 2 Normal, 3 Fast
+  std::int16_t shown = 1;      // the display channel
+  float lowGainTrip = 20;      // % of full drive
+  float calibration = 1;       // the display channel's calibration factor
+};
+
+class DemoProfileTest : public RandomTestTimeRun, public ::testing::WithParamInterface<DemoProfileCase> {};
+
+TEST_P(DemoProfileTest, ReachesItsFullLevelAndTripsNothing) {
+  const DemoProfileCase& c = GetParam();
+  StartUp(true);
+  const double scale = (c.grms / 8.0) * (c.grms / 8.0);
+  for (int k = 1; k <= 200; ++k) ctx.state.profile.BreakpointLevel(k) *= static_cast<float>(scale);
+  ReinitializeControl(ctx);
+  RunFor(1);  // a tick at rest holds the reference at its floor (0.01 g), as before any START
+  ASSERT_NEAR(ctx.state.levels.ReferenceGrms, std::max(c.grms, 0.01), 0.02 * std::max(c.grms, 0.01));
+  ctx.Params(kParamCorrectionRate) = c.rate;
+  ctx.Params(kParamLowGainTrip) = c.lowGainTrip;
+  ctx.state.levels.DisplayChannel = c.shown;
+  ctx.state.profile.CalibrationFactors(16 + c.shown) = c.calibration;
+  Start();
+  ASSERT_TRUE(RunToFullLevel(60)) << "never reached the full level: control " << ctx.state.levels.ControlRms
+                                  << " g rms, target " << ctx.state.levels.TargetRms << ", drive level "
+                                  << ctx.state.levels.DriveLevel << "; " << RunBoxes();
+  EXPECT_TRUE(RunFor(120)) << RunBoxes();
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 1.0) << "drive level " << ctx.state.levels.DriveLevel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
+                         ::testing::Values(DemoProfileCase{"AllLevelsZeroSlow", 0, 1},
+                                           DemoProfileCase{"AllLevelsZeroFast", 0, 3},
+                                           DemoProfileCase{"FiftyMilliGNormal", 0.05, 2},
+                                           DemoProfileCase{"TwoTenthsGSlow", 0.2, 1},
+                                           DemoProfileCase{"TwoTenthsGNormal", 0.2, 2},
+                                           DemoProfileCase{"TwoTenthsGFast", 0.2, 3},
+                                           DemoProfileCase{"HalfAGNormal", 0.5, 2},
+                                           DemoProfileCase{"HalfAGChannelEightAtTheLeastTripPoint", 0.5, 2, 8, 1.5f, 0.8f},
+                                           DemoProfileCase{"TwoGChannelEightAtTheLeastTripPoint", 2, 2, 8, 1.01f, 1.25f},
+                                           DemoProfileCase{"DefaultEightGSlow", 8, 1},
+                                           DemoProfileCase{"DefaultEightGChannelSixteenShown", 8, 3, 16, 1.5f},
+                                           DemoProfileCase{"TwentyGFast", 20, 3}),
+                         testing::CaseName());
+
+}  // namespace
+}  // namespace qor8
