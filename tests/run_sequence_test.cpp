@@ -558,6 +558,8 @@ struct QuietRig {
   float profileGrms;  // 0: the built-in profile (8 g rms)
 };
 
+void PrintTo(const QuietRig& rig, std::ostream* os) { *os << rig.name; }
+
 class NoFalseAbortTest : public testing::RandomEngineTest,
                          public ::testing::WithParamInterface<std::tuple<QuietRig, int>> {
  protected:
