@@ -518,9 +518,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, FailingDriverSequenceTest, ::testing::Range(1u, 
 // mode, with the built-in profile and a 0.2 g rms one. For twice the delay after it no abort
 // comes, and at its end the control stands at the level in force. Ticks on a fixed clock moved
 // on by the tick's interval, so the delay's seconds pass at the machine's pace.
+//
+// The servo moves once a tick, the under-test check counts seconds: what a row judges is the
+// ticks the delay holds. The built-in profile reaches its full level in about 12 ticks and runs
+// at the program's own update interval (300 ms: 17 ticks in the delay); the 0.2 g rms profile
+// needs up to about 50 and runs at 75 ms (67 in the delay). Each card tick simulates a whole
+// block, so the built-in rows cost a quarter of the ticks they would at 75 ms.
 
 constexpr float kAbortDelaySeconds = 5;  // the least the Abort Time Delay takes
-constexpr int kFastTickDivisor = 40;       // ticks of 75 ms
 constexpr double kLevelReachedDb = 2;      // the control this near the level in force
 
 struct OperatorCommand {
@@ -556,6 +561,7 @@ struct QuietRig {
   const char* name;
   bool demo;
   float profileGrms;  // 0: the built-in profile (8 g rms)
+  int updateDivisor;  // the tick's interval: 24000 / (8 x divisor) ms at the default frequency range
 };
 
 void PrintTo(const QuietRig& rig, std::ostream* os) { *os << rig.name; }
@@ -579,7 +585,7 @@ class NoFalseAbortTest : public testing::RandomEngineTest,
     forms.SetChecked("mnuTestAutoExport", false);
     ctx.Params(kParamTestDuration) = 3600;
     ctx.Params(kParamAbortDelay) = kAbortDelaySeconds;
-    ctx.Params(kParamUpdateDivisor) = kFastTickDivisor;
+    ctx.Params(kParamUpdateDivisor) = static_cast<float>(rig.updateDivisor);
     if (rig.profileGrms > 0) {
       // The built-in profile's shape, its levels scaled to the rms asked (levels go as its square).
       const double scale = std::pow(rig.profileGrms / 8.0, 2);
@@ -654,8 +660,13 @@ TEST_P(NoFalseAbortTest, NoAbortForTwiceTheDelayAndTheLevelInForceReached) {
   }
 }
 
-const QuietRig kQuietRigs[] = {{"Card", false, 0}, {"CardQuietProfile", false, 0.2f}, {"Demo", true, 0},
-                               {"DemoQuietProfile", true, 0.2f}};
+constexpr int kDefaultDivisor = 10;  // 300 ms ticks
+constexpr int kQuietDivisor = 40;    // 75 ms ticks
+
+const QuietRig kQuietRigs[] = {{"Card", false, 0, kDefaultDivisor},
+                               {"CardQuietProfile", false, 0.2f, kQuietDivisor},
+                               {"Demo", true, 0, kDefaultDivisor},
+                               {"DemoQuietProfile", true, 0.2f, kQuietDivisor}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoFalseAbortTest, ::testing::Combine(::testing::ValuesIn(kQuietRigs), ::testing::Range(0, 4)),
                          [](const ::testing::TestParamInfo<std::tuple<QuietRig, int>>& info) {
