@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <tuple>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -30,6 +32,8 @@
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/engine/update_tick.h"
+#include "random/ui/system_menu.h"
+#include "random/ui/test_setup_menu.h"
 #include "tests/driver_failures.h"
 
 namespace qor8 {
@@ -508,6 +512,168 @@ TEST_P(FailingDriverSequenceTest, InjectedDriverFailuresNeverLeaveTheShakerDrive
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunSequenceTest, ::testing::Values(1u, 2u, 3u, 7u, 9u, 42u, 100u, 2024u));
 INSTANTIATE_TEST_SUITE_P(Seeds, FailingDriverSequenceTest, ::testing::Range(1u, 49u));
+
+// No false abort after an operator's command: every run-time command, given at the pretest and
+// at the full level, before and after the Abort Time Delay, on the simulated card and in demo
+// mode, with the built-in profile and a 0.2 g rms one. For twice the delay after it no abort
+// comes, and at its end the control stands at the level in force. Ticks on a fixed clock moved
+// on by the tick's interval, so the delay's seconds pass at the machine's pace.
+//
+// The servo moves once a tick, the under-test check counts seconds: what a row judges is the
+// ticks the delay holds. The built-in profile reaches its full level in about 12 ticks and runs
+// at the program's own update interval (300 ms: 17 ticks in the delay); the 0.2 g rms profile
+// needs up to about 50 and runs at 75 ms (67 in the delay). Each card tick simulates a whole
+// block, so the built-in rows cost a quarter of the ticks they would at 75 ms.
+
+constexpr float kAbortDelaySeconds = 5;  // the least the Abort Time Delay takes
+constexpr double kLevelReachedDb = 2;      // the control this near the level in force
+
+struct OperatorCommand {
+  const char* name;
+  std::function<void(RandomContext&, ScriptedDialogs&)> give;
+};
+
+const OperatorCommand kOperatorCommands[] = {
+    {"PRE-", [](RandomContext& c, ScriptedDialogs&) { SelectPretest(c); }},
+    {"FULL", [](RandomContext& c, ScriptedDialogs&) { SelectFulltest(c); }},
+    {"ManualAndBack",
+     [](RandomContext& c, ScriptedDialogs&) {
+       TestControlModeClick(c, ControlModeItem::kManual);
+       TestControlModeClick(c, ControlModeItem::kAverage);
+     }},
+    {"ClearAverages", [](RandomContext& c, ScriptedDialogs&) { ClearAverages(c); }},
+    {"Metric", [](RandomContext& c, ScriptedDialogs&) { SystemUnitsClick(c, 1); }},
+    {"PretestLevel",
+     [](RandomContext& c, ScriptedDialogs& d) {
+       d.QueueInput("9");
+       TestPretestClick(c);
+     }},
+    {"ServoRateFast", [](RandomContext& c, ScriptedDialogs&) { TestRateClick(c, 3); }},
+    {"Hold", [](RandomContext& c, ScriptedDialogs&) { HoldEqualization(c); }},
+    {"HoldAndRun",
+     [](RandomContext& c, ScriptedDialogs&) {
+       HoldEqualization(c);
+       StartEqualizing(c);
+     }},
+};
+
+struct QuietRig {
+  const char* name;
+  bool demo;
+  float profileGrms;  // 0: the built-in profile (8 g rms)
+  int updateDivisor;  // the tick's interval: 24000 / (8 x divisor) ms at the default frequency range
+};
+
+void PrintTo(const QuietRig& rig, std::ostream* os) { *os << rig.name; }
+
+class NoFalseAbortTest : public testing::RandomEngineTest,
+                         public ::testing::WithParamInterface<std::tuple<QuietRig, int>> {
+ protected:
+  // The status panel counts the test time the under-test check reads.
+  NoFalseAbortTest() { ctx.Attach(static_cast<RandomDisplay&>(panel_)); }
+
+  void SetUp() override {
+    const QuietRig& rig = std::get<0>(GetParam());
+    if (!rig.demo) UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = false});
+    random.SetValues(testing::WhiteNoise((1 << 18) + 7));
+    clock.SetSecondsSinceMidnight(36000.5);
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, rig.demo ? 1.0f : 0.0f);
+    units_ = static_cast<int>(ctx.Params(kParamUnits));
+    forms.SetTimerEnabled("TimerStartup", false);
+    forms.SetChecked("mnuTestAutoSave", false);
+    forms.SetChecked("mnuTestAutoExport", false);
+    ctx.Params(kParamTestDuration) = 3600;
+    ctx.Params(kParamAbortDelay) = kAbortDelaySeconds;
+    ctx.Params(kParamUpdateDivisor) = static_cast<float>(rig.updateDivisor);
+    if (rig.profileGrms > 0) {
+      // The built-in profile's shape, its levels scaled to the rms asked (levels go as its square).
+      const double scale = std::pow(rig.profileGrms / 8.0, 2);
+      for (int k = 1; k <= 4; ++k) ctx.state.profile.BreakpointLevel(k) *= static_cast<float>(scale);
+      ReinitializeControl(ctx);
+    }
+  }
+
+  // One tick; false once the test stopped.
+  bool Tick() {
+    clock.Advance(static_cast<std::uint32_t>(TickIntervalMs(ctx.Params)));
+    OnUpdateTimer(ctx);
+    return ctx.state.run.Running == 1.0f;
+  }
+  // Ticks while `more` holds, for at most `seconds` of the test clock; false once the test stopped.
+  bool TicksWhile(const std::function<bool()>& more, double seconds) {
+    const std::uint32_t until = clock.Milliseconds() + static_cast<std::uint32_t>(seconds * 1000);
+    while (more() && clock.Milliseconds() < until) {
+      if (!Tick()) return false;
+    }
+    return true;
+  }
+  double SinceUnderTestFrom() const {
+    const TestClock& c = ctx.state.testClock;
+    return c.ElapsedSeconds - c.UnderTestFrom;
+  }
+  std::string Stopped() const { return "the test stopped: " + ctx.state.run.AbortText; }
+
+  int units_ = 0;  // the units the profile was made in
+  PanelView panel_{ctx};
+};
+
+// `when`: bit 0 the full level (else the pretest), bit 1 after the Abort Time Delay (else before
+// it). The pretest before the delay is the test's first ticks, before its automatic switch; the
+// pretest after the delay is the one PRE- takes a test down to once the delay has passed.
+TEST_P(NoFalseAbortTest, NoAbortForTwiceTheDelayAndTheLevelInForceReached) {
+  const int when = std::get<1>(GetParam());
+  const bool atFull = (when & 1) != 0, afterDelay = (when & 2) != 0;
+  const RunState& run = ctx.state.run;
+  for (const OperatorCommand& command : kOperatorCommands) {
+    SCOPED_TRACE(std::string(command.name) + (atFull ? " at the full level" : " at the pretest") +
+                 (afterDelay ? ", after the delay" : ", before the delay"));
+    AbortTest(ctx);
+    SystemUnitsClick(ctx, units_);
+    TestControlModeClick(ctx, ControlModeItem::kAverage);
+    TestRateClick(ctx, 2);
+    dialogs.QueueInput("6");
+    TestPretestClick(ctx);
+    dialogs.messages.clear();
+    StartTest(ctx);
+    ASSERT_EQ(run.Running, 1.0f);
+    ASSERT_TRUE(Tick()) << Stopped();
+    if (atFull || afterDelay) {
+      ASSERT_TRUE(TicksWhile([&] { return run.FullTestFlag != 1.0f; }, kAbortDelaySeconds)) << Stopped();
+      ASSERT_EQ(run.FullTestFlag, 1.0f) << "the full level was not reached";
+    }
+    if (afterDelay) {
+      ASSERT_TRUE(TicksWhile([&] { return SinceUnderTestFrom() <= kAbortDelaySeconds + 0.5; }, 4 * kAbortDelaySeconds))
+          << Stopped();
+      if (!atFull) SelectPretest(ctx);
+    }
+    ASSERT_EQ(run.FullTestFlag == 1.0f, atFull) << "the level to give the command at was not reached";
+    ASSERT_EQ(SinceUnderTestFrom() > kAbortDelaySeconds, afterDelay);
+    command.give(ctx, dialogs);
+    EXPECT_TRUE(TicksWhile([] { return true; }, 2 * kAbortDelaySeconds)) << Stopped();
+    if (run.Running != 1.0f) continue;
+    EXPECT_EQ(dialogs.messages.size(), 0u) << dialogs.messages.front().text;
+    const LevelsAndServo& levels = ctx.state.levels;
+    const double offDb = 20 * std::log10(std::max(levels.ControlRms, 1e-9f) / levels.TargetRms);
+    EXPECT_LT(std::fabs(offDb), kLevelReachedDb)
+        << "control " << levels.ControlRms << " of " << levels.TargetRms << (run.FullTestFlag == 1.0f ? " (full)" : " (pretest)");
+  }
+}
+
+constexpr int kDefaultDivisor = 10;  // 300 ms ticks
+constexpr int kQuietDivisor = 40;    // 75 ms ticks
+
+const QuietRig kQuietRigs[] = {{"Card", false, 0, kDefaultDivisor},
+                               {"CardQuietProfile", false, 0.2f, kQuietDivisor},
+                               {"Demo", true, 0, kDefaultDivisor},
+                               {"DemoQuietProfile", true, 0.2f, kQuietDivisor}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoFalseAbortTest, ::testing::Combine(::testing::ValuesIn(kQuietRigs), ::testing::Range(0, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<QuietRig, int>>& info) {
+                           const int when = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + ((when & 1) ? "Full" : "Pretest") +
+                                  ((when & 2) ? "AfterDelay" : "BeforeDelay");
+                         });
 
 }  // namespace
 }  // namespace qor8

@@ -6,20 +6,30 @@
 // calls or from one on: the drive is 0 at every box, no pulse fires while one is open (the
 // timers fire behind it), none at a word above full drive, and after a driver failure's box (or
 // any box that leaves nothing running) none until the next start command. A failure names the
-// seed, the step and the steps before it.
+// seed, the step and the steps before it. Then no false abort after an operator's command
+// (below).
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "shock/engine/remote_commands.h"
+#include "shock/engine/run_abort.h"
+#include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_ports.h"
+#include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
+#include "shock/engine/testing/shock_test_support.h"
+#include "shock/ui/settings_menus.h"
+#include "shock/ui/setup_menu.h"
 #include "tests/driver_failures.h"
 #include "tests/shock_program_fixture.h"
 
@@ -295,6 +305,174 @@ TEST_P(FailingDriverShockSequenceTest, NothingFiresBehindABoxOrAfterAFailureUnti
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FailingDriverShockSequenceTest, ::testing::Range(1u, 25u));
+
+// No false abort after an operator's command: every command that changes the level in force or
+// the control between the pulses of a repetitive sequence (the test and pretest levels, the
+// phase, the control mode, the units, the keys), given in the pretest and in the full-level
+// sequence, on the simulated card and in demo mode, with the built-in 15 g pulse and a quiet
+// 0.5 g one (the least amplitude the set-up takes). The shock controller has no abort delay: for
+// the three pulses of the phase that follow the command no abort comes, and the last one's
+// response peak stands within 2 dB of the level in force. A command that ends the sequence (a
+// set-up change, the E key's equalization) is followed by the operator's start of the phase
+// again, and an equalization where the system is no longer equalized. Timers run on the virtual
+// clock.
+
+constexpr float kBuiltInPulseG = 15;
+constexpr float kQuietPulseG = 0.5f;
+constexpr float kPretestDb = 6;
+constexpr int kJudgedPulses = 3;
+constexpr double kPulseLevelDb = 2;  // the response peak this near the level in force
+
+struct ShockRig {
+  const char* name;
+  bool demo;
+  float pulseG;
+};
+
+void PrintTo(const ShockRig& rig, std::ostream* os) { *os << rig.name; }
+
+class ShockNoFalseAbortTest : public testing::ShockEngineTest,
+                              public ::testing::WithParamInterface<std::tuple<ShockRig, bool>> {
+ protected:
+  void SetUp() override {
+    const ShockRig& rig = std::get<0>(GetParam());
+    if (!rig.demo) UseSim({.cards = 1});
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, rig.demo ? 1.0f : 0.0f);
+    ctx.Params(kParamRepetitionMode) = 2;
+    forms.SetChecked("mnuShockRepRep", true);
+    ctx.Params(kParamPulseCount) = 9999;
+    dialogs.messages.clear();
+  }
+
+  bool AtFull() const { return std::get<1>(GetParam()); }
+  // The pulse level the settings now ask for, g.
+  double LevelInForce() const {
+    return static_cast<double>(ctx.state.run.PulseLevelFactor) * ctx.state.pulse.TestLevel;
+  }
+  double OffDb() const {
+    return 20 * std::log10(std::max(static_cast<double>(ctx.state.peaks.Response.Accel), 1e-6) / LevelInForce());
+  }
+  void Note(const std::string& step) {
+    recent_.push_back(step);
+    if (recent_.size() > 6) recent_.pop_front();
+  }
+  std::string Where() const {
+    std::string text = dialogs.messages.empty() ? std::string(" no box") : " box \"" + dialogs.messages.front().text + "\"";
+    text += "; the last steps:";
+    for (const std::string& step : recent_) text += "\n  " + step;
+    return text;
+  }
+
+  // Runs the timers until a sequence fires `count` pulses, starting the `full` or the pretest
+  // sequence as the operator would whenever nothing runs (after a set-up change, after the
+  // equalization a start turned into). False at the first box.
+  bool Pulses(int count, bool full) {
+    for (int fired = 0, ticks = 0; fired < count && ticks < 4 * count + 4; ++ticks) {
+      if (!RunInProgress(ctx)) {
+        full ? StartFullLevelTest(ctx) : StartPretest(ctx);
+        Note(full ? "Start" : "Pretest");
+      }
+      const bool firing = (forms.Checked("mnuRunStart") || forms.Checked("mnuRunPretest")) &&
+                          ctx.state.run.EqualizedFlag == 1.0f;
+      const std::size_t before = timers.fired.size();
+      while (timers.fired.size() == before && RunInProgress(ctx) && dialogs.messages.empty()) timers.Advance(100);
+      if (!dialogs.messages.empty()) return false;
+      if (firing && timers.fired.size() > before) {
+        ++fired;
+        std::ostringstream pulse;
+        pulse.precision(4);
+        pulse << (ctx.state.run.PulseLevelFactor == 1.0f ? "full-level" : "pretest") << " pulse: peak "
+              << ctx.state.peaks.Response.Accel << " g of " << LevelInForce() << " g, drive "
+              << ctx.state.pulse.DriveLevel << ", gain " << ctx.Params(kParamSystemGain);
+        Note(pulse.str());
+      } else if (!RunInProgress(ctx)) {
+        Note("equalized");
+      }
+    }
+    return true;
+  }
+
+  // The test level, the pretest level, the units and the control mode as each row starts; an
+  // equalization when the system is no longer equalized.
+  void Reset(float pulseG) {
+    AbortTest(ctx);
+    SystemUnitsClick(ctx, 0);
+    TestControlModeClick(ctx, 0);
+    dialogs.QueueInput(std::to_string(pulseG));
+    ShockAmplitudeClick(ctx);
+    dialogs.QueueInput(std::to_string(kPretestDb));
+    TestPretestClick(ctx);
+    if (ctx.state.run.EqualizedFlag != 1.0f) {
+      StartEqualization(ctx);
+      timers.Advance(3000);
+    }
+  }
+
+  testing::ShockTimers timers{ctx, forms};
+  std::deque<std::string> recent_;
+};
+
+struct ShockCommand {
+  const char* name;
+  void (*give)(ShockContext&, ScriptedDialogs&, float pulseG);
+};
+
+const ShockCommand kShockCommands[] = {
+    {"TestLevel",
+     [](ShockContext& c, ScriptedDialogs& d, float pulseG) {
+       d.QueueInput(std::to_string(2 * pulseG));  // the test level doubled
+       ShockAmplitudeClick(c);
+     }},
+    {"PretestLevel",
+     [](ShockContext& c, ScriptedDialogs& d, float) {
+       d.QueueInput("3");
+       TestPretestClick(c);
+     }},
+    {"PRE-", [](ShockContext& c, ScriptedDialogs&, float) { StartPretest(c); }},
+    {"FULL", [](ShockContext& c, ScriptedDialogs&, float) { StartFullLevelTest(c); }},
+    {"ManualAndBack",
+     [](ShockContext& c, ScriptedDialogs&, float) {
+       TestControlModeClick(c, 1);
+       TestControlModeClick(c, 0);
+     }},
+    {"Metric", [](ShockContext& c, ScriptedDialogs&, float) { SystemUnitsClick(c, 1); }},
+    {"KeyE", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'E'); }},
+    {"KeyP", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'P'); }},
+    {"KeyS", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'S'); }},
+    {"KeyJ", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'J'); }},
+};
+
+TEST_P(ShockNoFalseAbortTest, NoAbortForThreePulsesAndTheLevelInForceReached) {
+  const float pulseG = std::get<0>(GetParam()).pulseG;
+  for (const ShockCommand& command : kShockCommands) {
+    SCOPED_TRACE(std::string(command.name) + (AtFull() ? " in the full-level sequence" : " in the pretest sequence"));
+    recent_.clear();
+    Reset(pulseG);
+    ASSERT_EQ(ctx.state.run.EqualizedFlag, 1.0f) << forms.Caption("lblStatus") << Where();
+    dialogs.messages.clear();
+    ASSERT_TRUE(Pulses(2, AtFull())) << "a box before the command:" << Where();
+    Note(command.name);
+    command.give(ctx, dialogs, pulseG);
+    // The sequence the command leaves in force: PRE- and FULL (or the S key) choose it.
+    const std::string name = command.name;
+    const bool full = name == "PRE-" ? false : (name == "FULL" || name == "KeyS" ? true : AtFull());
+    EXPECT_TRUE(Pulses(kJudgedPulses, full)) << "a box after the command:" << Where();
+    if (!dialogs.messages.empty()) continue;
+    EXPECT_EQ(ctx.state.run.PulseLevelFactor == 1.0f, full) << "not a pulse of the sequence in force:" << Where();
+    EXPECT_LT(std::fabs(OffDb()), kPulseLevelDb) << "the level in force not reached:" << Where();
+  }
+}
+
+const ShockRig kShockRigs[] = {{"Card", false, kBuiltInPulseG},
+                               {"CardQuietPulse", false, kQuietPulseG},
+                               {"Demo", true, kBuiltInPulseG},
+                               {"DemoQuietPulse", true, kQuietPulseG}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShockNoFalseAbortTest, ::testing::Combine(::testing::ValuesIn(kShockRigs), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ShockRig, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Full" : "Pretest");
+                         });
 
 }  // namespace
 }  // namespace qor8

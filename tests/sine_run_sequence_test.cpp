@@ -1,11 +1,18 @@
 // Commands, keys, mailbox records and remote inputs in seeded random order between passes of the
 // sine loop on the simulated card; after every step the run state, the sweep clock and the
-// amplitude word must hold together, and the remote inputs must have done what they ask.
+// amplitude word must hold together, and the remote inputs must have done what they ask. Then
+// no false abort after an operator's command (below).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
 #include <random>
+#include <sstream>
 #include <string>
+#include <tuple>
 
 #include "sine/engine/control_loop.h"
 #include "sine/engine/remote_control.h"
@@ -13,6 +20,10 @@
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
 #include "sine/engine/testing/sine_test_support.h"
+#include "sine/ui/file_commands.h"
+#include "sine/ui/run_controls.h"
+#include "sine/ui/settings_menus.h"
+#include "sine/ui/sweep_setup_menu.h"
 
 namespace qor8 {
 namespace {
@@ -135,6 +146,177 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
   std::cout << "last elapsed " << lastElapsed << " s; " << inputPasses << " passes with a remote input held\n";
   EXPECT_GT(inputPasses, kSteps / 10);
 }
+
+// No false abort after an operator's command: every command of a running test that changes the
+// level in force or the control, given at a low test level and at the full level, within the
+// under-test grace and after it, on the simulated card and in demo mode, with the built-in
+// profile and a quiet one. For twice the grace after the command no abort comes, and at its end
+// the smoothed control (what the under-test check reads) stands within 2 dB of the level in
+// force. Each test starts at the lower limit with Servo On and Sweep Run and sweeps up through
+// the displacement and acceleration segments. Passes run on the fixed clock at five a second,
+// half the default pace: each card pass simulates a whole block, and the smoothing lags a
+// sweeping reference more at a slower pace, so the rows judge no more leniently than the
+// machine does.
+
+constexpr double kGraceSeconds = 30;    // Servo On or Sweep Run to the first under-test verdict
+constexpr float kPassesPerSecond = 5;   // the loop's pace (Params(66))
+constexpr float kRestSeconds = 5;       // between two tests, the servo off
+constexpr float kLevelStep = 0.4125f;   // Manual Mode Steps: the level spin button moves 3 dB a step
+constexpr double kLevelReachedDb = 2;   // the smoothed control this near the level in force
+constexpr float kQuietProfile = 1 / 40.0f;  // the quiet profile's levels: 32 dB below the built-in
+
+struct SineCommand {
+  const char* name;
+  void (*give)(SineContext&);
+};
+
+const SineCommand kSineCommands[] = {
+    {"LevelUp", [](SineContext& c) { StepLevel(c, true); }},
+    {"LevelDown", [](SineContext& c) { StepLevel(c, false); }},
+    {"ServoRateSlow", [](SineContext& c) { SweepServoRateClick(c, 1); }},
+    {"ServoRateFast", [](SineContext& c) { SweepServoRateClick(c, 3); }},
+    {"Hold", [](SineContext& c) { SweepHold(c); }},
+    {"HoldAndRun",
+     [](SineContext& c) {
+       SweepHold(c);
+       SweepRun(c);
+     }},
+    // A control mode turns the servo off: the operator switches it on again.
+    {"ManualAndBack",
+     [](SineContext& c) {
+       TestControlModeClick(c, 1);
+       TestControlModeClick(c, 2);
+       ServoOn(c);
+     }},
+    {"ControlCh2", [](SineContext& c) { ToggleSettingClick(c, "mnuTestControlCh2", SineControlChannelParam(2), 2, 1); }},
+    {"Metric", [](SineContext& c) { SystemUnitsClick(c, 1); }},
+    {"ServoOnAgain", [](SineContext& c) { ServoOn(c); }},
+    {"FrequencyUp", [](SineContext& c) { StepFrequency(c, true); }},
+};
+
+struct SineRig {
+  const char* name;
+  bool demo;
+  float levels;  // the built-in profile's levels times this
+};
+
+void PrintTo(const SineRig& rig, std::ostream* os) { *os << rig.name; }
+
+class SineNoFalseAbortTest : public testing::SineEngineTest,
+                             public ::testing::WithParamInterface<std::tuple<SineRig, int>> {
+ protected:
+  void SetUp() override {
+    const SineRig& rig = std::get<0>(GetParam());
+    if (!rig.demo) UseSim();
+    clock.SetSecondsSinceMidnight(36000.5);
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, rig.demo ? 1.0f : 0.0f);
+    dialogs.messages.clear();  // a fresh folder has no default profile and no calibration file
+    ctx.Params(29) = kLevelStep;
+    ctx.Params(kSinePassRate) = kPassesPerSecond;
+    if (rig.levels != 1.0f) {
+      // Saved and opened again as a profile, so the gains are chosen for its levels.
+      for (int row = 1; row <= 100; ++row) ctx.state.profile.BreakpointLevel(row) *= rig.levels;
+      dialogs.QueueFileName("QorFileS.001");
+      FileSaveProfileClick(ctx);
+      dialogs.QueueFileName("QorFileS.001");
+      FileOpenProfileClick(ctx);
+      ASSERT_NEAR(ctx.board.ExpectedPeakLevel, 20 * rig.levels, 0.01) << "the quiet profile is not in force";
+    }
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+  }
+
+  // One pass and its wait; the state it started from noted for a failure's message.
+  void Pass() {
+    const SineServo& s = ctx.state.servo;
+    std::ostringstream state;
+    state.precision(4);
+    state << "pass " << ++passes_ << " from " << ctx.state.run.Frequency << " Hz: reference " << s.ReferenceLevel
+          << " g, smoothed " << s.SmoothedControlLevel << " g, drive " << s.DriveLevel << ", grace " << GraceSeconds(ctx)
+          << " s";
+    recent_.push_back(state.str());
+    if (recent_.size() > 3) recent_.pop_front();
+    RunControlPass(ctx);
+    clock.Advance(static_cast<std::uint32_t>(PassWaitMs(ctx)));
+  }
+  bool Stopped() const {
+    return ctx.state.run.AbortCode != 0 || ctx.state.run.ServoRunning != 1.0f || !dialogs.messages.empty();
+  }
+  // Passes while `more` holds, for at most `seconds`; false once the servo stopped or a box came.
+  bool PassesWhile(const std::function<bool()>& more, double seconds) {
+    const std::uint32_t until = clock.Milliseconds() + static_cast<std::uint32_t>(seconds * 1000);
+    while (more() && clock.Milliseconds() < until) {
+      Pass();
+      if (Stopped()) return false;
+    }
+    return true;
+  }
+  double OffDb() const {
+    const SineServo& s = ctx.state.servo;
+    return 20 * std::log10(std::max(s.SmoothedControlLevel, 1e-6f) / s.ReferenceLevel);
+  }
+  std::string Where() const {
+    std::string text = dialogs.messages.empty() ? std::string(" no box") : " box \"" + dialogs.messages.front().text + "\"";
+    text += ", abort code " + std::to_string(static_cast<int>(ctx.state.run.AbortCode));
+    if (commandPass_ >= 0) text += "; the command after pass " + std::to_string(commandPass_);
+    text += "; the last passes:";
+    for (const std::string& pass : recent_) text += "\n  " + pass;
+    return text;
+  }
+
+  int passes_ = 0;        // since the test's Servo On
+  int commandPass_ = -1;  // the pass the command followed
+  std::deque<std::string> recent_;
+};
+
+// `when`: bit 0 the full level (else one step of the level spin button below it), bit 1 after
+// the grace (else within it, as soon as the smoothed control first reaches the level).
+TEST_P(SineNoFalseAbortTest, NoAbortForTwiceTheGraceAndTheLevelInForceReached) {
+  const int when = std::get<1>(GetParam());
+  const bool atFull = (when & 1) != 0, afterGrace = (when & 2) != 0;
+  for (const SineCommand& command : kSineCommands) {
+    SCOPED_TRACE(std::string(command.name) + (atFull ? " at the full level" : " at the low level") +
+                 (afterGrace ? ", after the grace" : ", within the grace"));
+    GoToLowerLimit(ctx);  // the last test aborted, a new one from the lower limit
+    SystemUnitsClick(ctx, 0);
+    TestControlModeClick(ctx, 2);
+    SweepServoRateClick(ctx, 2);
+    ctx.forms.SetChecked("mnuTestControlCh2", false);
+    ctx.Params(SineControlChannelParam(2)) = 1;
+    // The rig stands a while before the next test, so the readings of the last are averaged out.
+    for (int pass = 0; pass < kRestSeconds * kPassesPerSecond; ++pass) Pass();
+    dialogs.messages.clear();
+    recent_.clear();
+    passes_ = 0;
+    commandPass_ = -1;
+    ServoOn(ctx);
+    SweepRun(ctx);
+    if (!atFull) StepLevel(ctx, false);
+    ASSERT_TRUE(PassesWhile([&] { return std::fabs(OffDb()) >= kLevelReachedDb; }, kGraceSeconds))
+        << "stopped before the level was reached:" << Where();
+    ASSERT_LT(std::fabs(OffDb()), kLevelReachedDb) << "the level was not reached within the grace:" << Where();
+    if (afterGrace) {
+      ASSERT_TRUE(PassesWhile([&] { return GraceSeconds(ctx) <= kGraceSeconds; }, kGraceSeconds))
+          << "stopped before the grace ended:" << Where();
+    }
+    ASSERT_EQ(GraceSeconds(ctx) > kGraceSeconds, afterGrace);
+    commandPass_ = passes_;
+    command.give(ctx);
+    EXPECT_TRUE(PassesWhile([] { return true; }, 2 * kGraceSeconds)) << "stopped after the command:" << Where();
+    if (Stopped()) continue;
+    EXPECT_LT(std::fabs(OffDb()), kLevelReachedDb) << "the level in force not reached:" << Where();
+  }
+}
+
+const SineRig kSineRigs[] = {{"Card", false, 1}, {"CardQuietProfile", false, kQuietProfile}, {"Demo", true, 1},
+                             {"DemoQuietProfile", true, kQuietProfile}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SineNoFalseAbortTest, ::testing::Combine(::testing::ValuesIn(kSineRigs), ::testing::Range(0, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<SineRig, int>>& info) {
+                           const int when = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + ((when & 1) ? "Full" : "Low") +
+                                  ((when & 2) ? "AfterGrace" : "WithinGrace");
+                         });
 
 }  // namespace
 }  // namespace qor8
