@@ -79,6 +79,21 @@ class SinePassFailure : public RigOn<SineProgram> {
   }
 };
 
+// Qor8Tam running a test with the mailbox polled; the profile then holds a breakpoint no test can
+// use, and a START from the mailbox is refused inside the tick.
+class RandomStartRefusedFromOutside : public RigOn<RandomProgram> {
+ public:
+  void DriveThenBringBox() override {
+    Launch();
+    Settings()(kParamTestDuration) = 600;
+    Settings()(kParamSoftwareRemote) = 1;
+    Menu("mnuRunStart");
+    RunUntilDriven();
+    Get().Context().state.profile.BreakpointFreq(30) = 2.0e5f;
+    PostMailbox({"1", "\"\""});
+  }
+};
+
 // When the drive must be 0: as the box appears (a box inside the loop), or while it stands (a
 // box of a command, behind which the loop takes the drive off).
 enum class Zero { kAsTheBoxAppears, kBehindTheBox };
@@ -123,7 +138,9 @@ std::unique_ptr<BoxRig> New() {
 INSTANTIATE_TEST_SUITE_P(
     ThreePrograms, RunningBoxesTest,
     ::testing::Values(
-        BoxCase{"SinePassStepFailsOffTheCard", New<SinePassFailure>, "Overflow", Zero::kAsTheBoxAppears}),
+        BoxCase{"SinePassStepFailsOffTheCard", New<SinePassFailure>, "Overflow", Zero::kAsTheBoxAppears},
+        BoxCase{"RandomStartFromOutsideRefused", New<RandomStartRefusedFromOutside>, kProfileUnfitText,
+                Zero::kAsTheBoxAppears}),
     CaseName());
 
 }  // namespace
