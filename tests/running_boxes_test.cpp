@@ -94,6 +94,23 @@ class RandomStartRefusedFromOutside : public RigOn<RandomProgram> {
   }
 };
 
+// Qor8Mok in a full-level sequence of repetitive pulses, the last pulse's word latched between
+// them; the operator then opens a menu's input box (Max. Drive Level).
+class ShockMenuBoxInASequence : public RigOn<ShockProgram> {
+ public:
+  void DriveThenBringBox() override {
+    Launch();
+    Settings()(5) = 2;     // Repetitive
+    Settings()(6) = 0.5f;  // seconds a pulse
+    Settings()(7) = 1000;  // pulses a sequence
+    Menu("mnuRunEqual");
+    ASSERT_TRUE(RunUntil([&] { return Get().Context().state.run.EqualizedFlag == 1.0f; }));
+    Menu("mnuRunStart");
+    RunUntilDriven();
+    Menu("mnuTestDrive");
+  }
+};
+
 // When the drive must be 0: as the box appears (a box inside the loop), or while it stands (a
 // box of a command, behind which the loop takes the drive off).
 enum class Zero { kAsTheBoxAppears, kBehindTheBox };
@@ -140,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoxCase{"SinePassStepFailsOffTheCard", New<SinePassFailure>, "Overflow", Zero::kAsTheBoxAppears},
         BoxCase{"RandomStartFromOutsideRefused", New<RandomStartRefusedFromOutside>, kProfileUnfitText,
-                Zero::kAsTheBoxAppears}),
+                Zero::kAsTheBoxAppears},
+        BoxCase{"ShockMenuBoxBetweenPulses", New<ShockMenuBoxInASequence>, "Maximum Drive Level",
+                Zero::kBehindTheBox}),
     CaseName());
 
 }  // namespace
