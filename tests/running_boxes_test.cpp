@@ -61,10 +61,12 @@ class RigOn : public BoxRig, public RunningProgram<Program> {
   void RunUntilDriven() { ASSERT_TRUE(RunUntil([&] { return driveNow() > 0; })) << "nothing was driven"; }
 };
 
-// Qor8Jov with its servo on; a step of a pass then fails with no card involved: channel 2's
-// calibration factor, the largest a Single holds, puts its response out of range, and the status
-// panel of that channel (shown by T) cannot write its level ("Overflow"). The system limits are
-// set high enough that the capped velocity and displacement of that level do not abort first.
+// Qor8Jov with its servo on; a step of a pass then fails with no card involved. Every input the
+// operator has is held where the pass's arithmetic stays in range (the calibration loader and
+// prompt hold a factor to 0.75-1.25), so channel 2's factor in force is set to the largest a
+// Single holds: its response overflows, and the status panel of that channel (shown by T)
+// cannot write its level ("Overflow"). The system limits are set high enough that the capped
+// velocity and displacement of that level do not abort first.
 class SinePassFailure : public RigOn<SineProgram> {
  public:
   void DriveThenBringBox() override {
