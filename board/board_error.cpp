@@ -5,6 +5,7 @@
 
 #include "board/daq_calls.h"
 #include "board/drive_safety.h"
+#include "common/step_runner.h"
 
 namespace qor8 {
 namespace {
@@ -46,6 +47,15 @@ void ReportBoardMessage(BoardContext& ctx, const std::string& text) {
   const std::string notice = TakeDriveZeroNotice(ctx.Board);
   const std::string shown = notice.empty() ? text : (text.empty() ? notice : text + "\n\n" + notice);
   ctx.dialogs.MessageBox(shown, "Error!", Buttons::Ok, notice.empty() ? Icon::None : Icon::Critical);
+}
+
+void ShowBoxWithDriveOff(BoardContext& ctx, const std::string& text, const std::string& title, Icon icon) {
+  if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
+  ctx.dialogs.MessageBox(text, title, Buttons::Ok, icon);
+}
+
+void ShowLoopFailure(BoardContext& ctx, int number, const std::string& text) {
+  ShowBoxWithDriveOff(ctx, text, ErrorBoxTitle(number), Icon::Warning);
 }
 
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure) {

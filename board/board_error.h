@@ -29,6 +29,15 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 // has said it yet (TakeDriveZeroNotice).
 void ReportBoardMessage(BoardContext& ctx, const std::string& text);
 
+// A box that holds what measures the drive (shown inside a sine pass, a random tick, a shock
+// pulse, or by a start from outside that one of them runs): the context's error guard takes the
+// drive off first, on the card that drives, as before the board's own box. An OK box.
+void ShowBoxWithDriveOff(BoardContext& ctx, const std::string& text, const std::string& title, Icon icon);
+
+// A failure that escaped a step of a program's loop, shown so: its text in a warning box titled
+// "Error # n Occured". The loop stands behind the box, so its drive is off first.
+void ShowLoopFailure(BoardContext& ctx, int number, const std::string& text);
+
 // Reports a failure of a guarded board step; out of memory counts as error 7.
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure);
 

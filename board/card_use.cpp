@@ -99,8 +99,7 @@ DriveReadiness ReadyToDrive(BoardContext& ctx) {
   if (!DrivesCards(PresentCardUse(ctx))) return DriveReadiness::kReady;
   BoardState& b = ctx.Board;
   if (!b.CardsSetUp) {
-    if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
-    ctx.dialogs.MessageBox(kCardNotSetUpText, "Error!", Buttons::Ok, Icon::Warning);
+    ShowBoxWithDriveOff(ctx, kCardNotSetUpText, "Error!", Icon::Warning);
     return DriveReadiness::kRefused;
   }
   return CurrentSourcesReadyToDrive(ctx);

@@ -126,11 +126,14 @@ bool AskRestartQuestions(RandomContext& ctx) {
 }
 
 // A profile that makes no sense (settings or breakpoints from a damaged file) is refused with
-// one box naming the item, before anything is asked or driven.
+// one box naming the item, before anything is asked or driven. A START from outside is refused
+// inside the tick, which stands behind the box: a running test is paused with its drive off
+// first, as before the start's other boxes.
 bool ProfileFitForTest(RandomContext& ctx) {
   const std::string item = ProfileItemUnfitForTest(ctx);
   if (item.empty()) return true;
-  ctx.dialogs.MessageBox(kProfileUnfitText + item + ".", " Out Of Bounds", Buttons::Ok, Icon::Warning);
+  BoardContext board = ctx.Board();
+  ShowBoxWithDriveOff(board, kProfileUnfitText + item + ".", " Out Of Bounds", Icon::Warning);
   return false;
 }
 

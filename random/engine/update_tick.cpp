@@ -37,8 +37,8 @@ template <class Action>
 void TickStep(RandomContext& ctx, bool& failedNow, const Action& action) {
   auto report = [&](int number, const std::string& text) {
     if (!ctx.state.run.TickFailing && !failedNow) {
-      HoldDriveForBox(ctx);
-      ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
+      BoardContext board = ctx.Board();
+      ShowLoopFailure(board, number, text);  // the drive guard pauses the test first
     }
     failedNow = true;
   };

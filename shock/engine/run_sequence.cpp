@@ -52,11 +52,14 @@ void DriveOff(ShockContext& ctx) {
 
 // The one pulse routine on the stack: a second call returns at once, and so does a call while
 // a box or dialog is open (the timers fire inside it): the pulse waits for the box to close.
+// Meanwhile nothing measures the word the last pulse left latched, so a pulse held so takes it
+// off (the next one sends its own).
 class PulseScope {
  public:
   explicit PulseScope(ShockContext& ctx)
       : busy_(ctx.state.busy.Pulse), entered_(!busy_ && !StartHeldByBox(ctx.dialogs)) {
     if (entered_) busy_ = true;
+    if (!busy_ && (ctx.board.DacWordA != 0 || ctx.board.DacWordB != 0)) DriveOffForBox(ctx);
   }
   ~PulseScope() {
     if (entered_) busy_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "board/board_error.h"
 #include "common/step_runner.h"
 #include "shock/engine/remote_commands.h"
 #include "shock/engine/run_abort.h"
@@ -16,8 +17,8 @@ namespace {
 // shown in a box, with the drive off and the sequence stopped first, and the program goes on.
 void Guarded(ShockContext& ctx, const std::function<void()>& body) {
   CatchAsRunTimeError(body, [&](int number, const std::string& text) {
-    StopForFailureBox(ctx);
-    ctx.dialogs.MessageBox(text, ErrorBoxTitle(number), Buttons::Ok, Icon::Warning);
+    BoardContext board = ctx.Board();
+    ShowLoopFailure(board, number, text);  // the drive guard stops the sequence first
   });
 }
 

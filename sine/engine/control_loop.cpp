@@ -24,27 +24,21 @@ constexpr float kDefaultPassRate = 10.0f;
 
 // Runs one step of the pass. A failure that escapes it is shown unless a step of this pass or
 // of the previous one failed too, so a lasting fault gives one box, not one a pass; a
-// driver failure in the board's own box. A template, so no step is type-erased.
+// driver failure in the board's own box. Either box holds the loop, so the drive guard holds
+// the sweep and stops the servo, the minimum drive sent, before it. A template, so no step is
+// type-erased.
 template <class Action>
 void PassStep(SineContext& ctx, bool& failedNow, const Action& action) {
-  try {
-    action();
-    return;
-  } catch (const RunTimeError& error) {
-    if (!ctx.state.loop.PassFailing && !failedNow) {
-      BoardContext board = ctx.Board();
-      if (error.number() == kErrBoard) {
-        ReportBoardError(board, error);
-      } else {
-        ctx.dialogs.MessageBox(error.description(), ErrorBoxTitle(error.number()), Buttons::Ok, Icon::Warning);
-      }
+  const bool ran = CatchAsRunTimeError(action, [&](int number, const std::string& text) {
+    if (ctx.state.loop.PassFailing || failedNow) return;
+    BoardContext board = ctx.Board();
+    if (number == kErrBoard) {
+      ReportBoardError(board, RunTimeError(kErrBoard));
+    } else {
+      ShowLoopFailure(board, number, text);
     }
-  } catch (const std::exception& error) {
-    if (!ctx.state.loop.PassFailing && !failedNow) {
-      ctx.dialogs.MessageBox(error.what(), ErrorBoxTitle(kErrInvalidCall), Buttons::Ok, Icon::Warning);
-    }
-  }
-  failedNow = true;
+  });
+  if (!ran) failedNow = true;
 }
 
 void StartPass(SineContext& ctx) {

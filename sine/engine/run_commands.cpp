@@ -184,8 +184,7 @@ void StopForFailedMeasurements(SineContext& ctx) {
     ReportBoardError(board, RunTimeError(kErrBoard));
     return;
   }
-  board.errorGuard->BeforeBoardErrorBox();
-  ctx.dialogs.MessageBox(kNothingMeasuredText, "Error!", Buttons::Ok, Icon::Warning);
+  ShowBoxWithDriveOff(board, kNothingMeasuredText, "Error!", Icon::Warning);
 }
 
 // A box shown by a pass holds the loop; behind one shown by a command the loop goes on with a
