@@ -160,10 +160,10 @@ class StartQuestions {
   // A stop acted while the questions were open: the start must not go on.
   bool Withdrawn() const { return commands_.StopCount() != stopsBefore_; }
   // The start's name questions (AskStartNames), those of `report` and `exportData` ticked, none
-  // once a stop came. True when the start may go on: every question answered, no stop. A question
-  // the operator cancelled declines the start, and with it the start a key of the same mailbox
-  // record asks for (OutsideRecord): whatever asked for it, a start goes on only once its
-  // questions were answered.
+  // once a stop came. True when the start may go on: every question answered, no stop. A name
+  // the operator declined (its dialog cancelled, No to one of its questions) declines the start,
+  // and with it the start a key of the same mailbox record asks for (OutsideRecord): whatever
+  // asked for it, a start goes on only once its questions were answered.
   bool AskNames(Dialogs& dialogs, char programLetter, bool report, bool exportData, const EndFileNames& files);
 
  private:
