@@ -21,11 +21,19 @@ class RaisingDriverErrors {
   std::int32_t before_;
 };
 
+// The one place the owed zero changes: the lamp shows it as long as it stands.
+void SetDriveZeroOwed(BoardContext& ctx, bool owed) {
+  ctx.Board.DriveZeroOwed = owed;
+  ctx.window.SetVisible(kLblDriveZero, owed);
+}
+
 // The card that drives refused a word: it may hold any part of it, so a zero is owed from now on.
 void NoteRefusedDrive(BoardContext& ctx) {
   BoardState& b = ctx.Board;
-  if (!b.DriveZeroOwed) b.DriveZeroUnsaid = true;
-  b.DriveZeroOwed = true;
+  if (!b.DriveZeroOwed) {
+    b.DriveZeroUnsaid = true;
+    SetDriveZeroOwed(ctx, true);
+  }
   b.DriveZeroError = b.DaqErrno;
   ctx.window.SetTimerEnabled(kTmrDriveZero, true);
 }
@@ -42,7 +50,7 @@ void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first
     if (drives) NoteRefusedDrive(ctx);
     throw;
   }
-  if (drives) b.DriveZeroOwed = false;
+  if (drives && b.DriveZeroOwed) SetDriveZeroOwed(ctx, false);
 }
 
 bool ZeroDrive(BoardContext& ctx) {

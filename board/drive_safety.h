@@ -6,6 +6,7 @@
 //   and every word of the drive register goes through WriteDriveRegister: a write the card that
 //   drives refuses is said in a box (the drive may still be on) and the zero is sent again on
 //   the window's timer kTmrDriveZero, behind that box and after it, until the card takes it;
+//   meanwhile the window's lamp kLblDriveZero says so;
 // - every port and register write names its card: the drive register goes to the card that
 //   drives (DrivingCard), whatever card a read, a set-up or a write was on when it failed, and a
 //   set-up writes each card the current sources the settings give it;
@@ -57,6 +58,13 @@ namespace qor8 {
 inline constexpr std::string_view kTmrDriveZero = "tmrDriveZero";
 inline constexpr int kDriveZeroRetryMs = 200;
 
+// The window's lamp that stands while a zero is owed (each program's window has one, hidden
+// otherwise), and what it says.
+inline constexpr std::string_view kLblDriveZero = "lblDriveZero";
+inline constexpr const char* kDriveZeroOwedLampText =
+    "THE SHAKER MAY STILL BE DRIVEN: DaqBoard1K0 refuses the drive's 0, which is sent again until it takes it. "
+    "Switch the amplifier off.";
+
 // What the box of a refused drive write adds to the driver's failure: while the zero is owed,
 // and once the card took it when it was sent again.
 inline constexpr const char* kDriveMayBeOnText =
@@ -68,7 +76,8 @@ inline constexpr const char* kDriveZeroTakenLateText =
 
 // Both words into the drive register of `card`, raising the driver's failure (error 100) whatever
 // the error mode. On the card that drives, a failure leaves a zero owed (BoardState::
-// DriveZeroOwed) and arms kTmrDriveZero; a write the card takes settles what was owed.
+// DriveZeroOwed), shows the lamp kLblDriveZero and arms kTmrDriveZero; a write the card takes
+// settles what was owed and hides the lamp.
 void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first, std::int16_t second);
 
 // The drive-0 step: both words of the drive register 0 on the card that drives, and the words

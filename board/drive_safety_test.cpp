@@ -36,6 +36,7 @@ class DriveZeroTest : public testing::BoardTest {
     SetSimulatedFailures("daqIOWrite@0:5");
   }
   bool Retrying() const { return window.TimerEnabled(kTmrDriveZero); }
+  bool LampShown() const { return window.Visible(kLblDriveZero); }
   bool Says(const std::string& text) const { return text.find(kDriveMayBeOnText) != std::string::npos; }
 
   CountingGuard guard;
@@ -43,9 +44,11 @@ class DriveZeroTest : public testing::BoardTest {
 
 // The board's box says it (while the zero is owed, not after), and the timer only sends again.
 TEST_F(DriveZeroTest, ARefusedZeroIsSaidInTheBoardBoxAndSentAgainUntilTheCardTakesIt) {
+  window.SetVisible(kLblDriveZero, false);  // as the window has it
   EXPECT_FALSE(ZeroDrive(ctx));
   EXPECT_EQ(Board.DaqErrorRaise, 0) << "the error mode was not given back";
   EXPECT_TRUE(Retrying());
+  EXPECT_TRUE(LampShown());
   ReportBoardMessage(ctx, "first");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(Says(dialogs.messages[0].text)) << dialogs.messages[0].text;
@@ -53,10 +56,12 @@ TEST_F(DriveZeroTest, ARefusedZeroIsSaidInTheBoardBoxAndSentAgainUntilTheCardTak
 
   OnDriveZeroTimer(ctx);
   EXPECT_TRUE(Retrying()) << "the port still refuses";
+  EXPECT_TRUE(LampShown()) << "the box has closed, the zero is still owed";
   SetSimulatedFailures("");
   OnDriveZeroTimer(ctx);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG24 0 400 0", "REG24 0 0 0"}));
   EXPECT_FALSE(Retrying());
+  EXPECT_FALSE(LampShown());
   ReportBoardMessage(ctx, "second");
   ASSERT_EQ(dialogs.messages.size(), 2u) << "the timer showed a box of its own";
   EXPECT_EQ(dialogs.messages[1].text, "second") << "said with the drive at 0";

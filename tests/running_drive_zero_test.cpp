@@ -1,6 +1,7 @@
 // The three controllers as they run, their own timers firing, when the card that drives refuses
 // its port writes: a box says the drive may still be on, the zero is sent again behind it (and
-// after it), and once the port answers the card holds 0 with nobody doing anything.
+// after it), the lamp says it as long as the zero is owed, and once the port answers the card
+// holds 0 with nobody doing anything.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ class DrivenProgram {
   virtual std::vector<std::string> Log() const = 0;
   // The drive on card 0 (see LastDriveRegister).
   virtual int DriveNow() const = 0;
+  // The lamp that says a zero is owed stands.
+  virtual bool LampShown() = 0;
 };
 
 template <class Program>
@@ -55,6 +58,7 @@ class Running : public DrivenProgram, public RunningProgram<Program> {
   StandingDialogs& Boxes() override { return this->dialogs; }
   std::vector<std::string> Log() const override { return this->SimLog(); }
   int DriveNow() const override { return LastDriveRegister(this->SimLog()); }
+  bool LampShown() override { return this->Get().Window().Visible(kLblDriveZero); }
 
  protected:
   void Menu(const char* item) { this->Get().Window().template findChild<QAction*>(item)->trigger(); }
@@ -100,6 +104,11 @@ class RunningShock : public Running<ShockProgram> {
   }
 };
 
+template <class Program>
+std::function<std::unique_ptr<DrivenProgram>()> Make() {
+  return [] { return std::make_unique<Program>(); };
+}
+
 enum class Stop { kOperatorAborts, kRefusedWriteItself };
 enum class PortAnswers { kBehindTheBox, kAfterTheBox };
 
@@ -126,12 +135,13 @@ TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) 
   ASSERT_FALSE(HasFatalFailure());
   const bool behind = c.answers == PortAnswers::kBehindTheBox;
   int boxesSaying = 0;
-  bool portAnswers = false, zeroBehindTheBox = false;
+  bool portAnswers = false, zeroBehindTheBox = false, lampWithTheBox = false;
   // The box stands until the zero has been sent again twice behind it; then, as the row says,
   // the port answers while it stands (and the card must hold 0 before it closes) or after it.
   program->Boxes().onShown = [&](const std::string& text) -> std::function<bool()> {
     if (!SaysDriveMayBeOn(text)) return nullptr;
     ++boxesSaying;
+    lampWithTheBox = program->LampShown();
     const int begunBefore = DriveWritesBegun(program->Log());
     return [&, begunBefore] {
       if (!portAnswers && DriveWritesBegun(program->Log()) >= begunBefore + 2) {
@@ -148,18 +158,17 @@ TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) 
   ASSERT_TRUE(RunUntil([&] { return boxesSaying > 0 && !program->Boxes().BoxOpen(); }))
       << "no box said the drive may still be on";
   EXPECT_TRUE(program->Boxes().stoodTheirTime.empty()) << "the zero was not sent again behind the box";
+  EXPECT_TRUE(lampWithTheBox);
   if (behind) {
     EXPECT_TRUE(zeroBehindTheBox);
+    EXPECT_FALSE(program->LampShown()) << "the card took the zero";
   } else {
     EXPECT_NE(program->DriveNow(), 0) << "the port still refuses";
+    EXPECT_TRUE(program->LampShown()) << "nothing shows the zero owed once its box has closed";
     SetSimulatedFailures("");
     EXPECT_TRUE(RunUntil([&] { return program->DriveNow() == 0; })) << "the zero was not sent again after the box";
+    EXPECT_TRUE(RunUntil([&] { return !program->LampShown(); })) << "the lamp stands with the drive at 0";
   }
-}
-
-template <class Program>
-std::function<std::unique_ptr<DrivenProgram>()> Make() {
-  return [] { return std::make_unique<Program>(); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
