@@ -84,5 +84,61 @@ TEST_F(DriveZeroTest, ARefusedLevelNoBoxHasSaidIsSaidByTheTimerWithTheDriveTaken
   EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+// A port that answers and refuses in turns: one box stands at a time. Behind the box that says
+// the drive may still be on, a refusal after the card took the zero is that box's own; behind
+// the box that says the card took it late (no longer true), it is said once that box has closed.
+// After the box, a refusal is said again.
+TEST_F(DriveZeroTest, ARefusalInTurnsIsSaidByOneBoxAtATime) {
+  const auto inTurns = [&](int turns) {
+    for (int turn = 0; turn < turns; ++turn) {
+      SetSimulatedFailures("");
+      OnDriveZeroTimer(ctx);  // taken
+      ASSERT_FALSE(Board.DriveZeroOwed);
+      SetSimulatedFailures("daqIOWrite@0:5");
+      ZeroDrive(ctx);  // refused: the program's next zero
+      OnDriveZeroTimer(ctx);
+    }
+  };
+  struct Case {
+    const char* label;
+    bool takenBeforeTheBox;  // the first refusal was cured before a box said it
+    std::size_t boxesBehindIt;
+  };
+  for (const Case c : {Case{"may be on", false, 0}, Case{"taken late", true, 1}}) {
+    SCOPED_TRACE(c.label);
+    dialogs.messages.clear();
+    SetSimulatedFailures("daqIOWrite@0:5");
+    ZeroDrive(ctx);
+    if (c.takenBeforeTheBox) {
+      SetSimulatedFailures("");
+      ZeroDrive(ctx);
+    }
+    bool first = true;
+    std::size_t boxesBefore = 0;
+    dialogs.onMessage = [&](const ShownMessageBox&) {
+      if (!first) return;
+      first = false;
+      inTurns(3);
+      boxesBefore = dialogs.messages.size();
+    };
+    OnDriveZeroTimer(ctx);
+    dialogs.onMessage = nullptr;
+    ASSERT_GE(dialogs.messages.size(), 1u);
+    EXPECT_EQ(boxesBefore, 1u) << "a box stood behind the box";
+    EXPECT_TRUE(Board.DriveZeroOwed);
+    OnDriveZeroTimer(ctx);
+    EXPECT_EQ(dialogs.messages.size(), 1 + c.boxesBehindIt) << "said once the box closed, or not";
+    OnDriveZeroTimer(ctx);  // a steady refusal is not said again
+    EXPECT_EQ(dialogs.messages.size(), 1 + c.boxesBehindIt);
+    inTurns(1);  // after the box: said again
+    ASSERT_EQ(dialogs.messages.size(), 2 + c.boxesBehindIt);
+    EXPECT_TRUE(Says(dialogs.messages.back().text)) << dialogs.messages.back().text;
+    SetSimulatedFailures("");
+    OnDriveZeroTimer(ctx);
+    OnDriveZeroTimer(ctx);
+    ASSERT_FALSE(Retrying());
+  }
+}
+
 }  // namespace
 }  // namespace qor8
