@@ -44,8 +44,18 @@ void ReportBoardMessage(BoardContext& ctx, const std::string& text) {
   // A zero the card still owes is sent again before the box, whatever the guard found to do.
   if (ctx.Board.DriveZeroOwed) ZeroDrive(ctx);
   // Taken after the guard: its own drive-0 step may be the one the card refuses.
-  const std::string notice = TakeDriveZeroNotice(ctx.Board);
+  BoardState& b = ctx.Board;
+  const DriveZeroBox box = TakeDriveZeroNotice(b);
+  const std::string notice = DriveZeroNoticeText(box);
   const std::string shown = notice.empty() ? text : (text.empty() ? notice : text + "\n\n" + notice);
+  if (shown.empty()) return;
+  // While it stands, this box is the one that says the refusal (TakeDriveZeroNotice).
+  struct Standing {
+    BoardState& b;
+    DriveZeroBox before;
+    ~Standing() { b.DriveZeroBoxOpen = before; }
+  } standing{b, b.DriveZeroBoxOpen};
+  if (box != DriveZeroBox::kNone) b.DriveZeroBoxOpen = box;
   ctx.dialogs.MessageBox(shown, "Error!", Buttons::Ok, notice.empty() ? Icon::None : Icon::Critical);
 }
 

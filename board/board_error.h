@@ -26,7 +26,8 @@ void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 // The same box with a text of the program's own, the error guard run first as well: a fault of
 // the set-up found before the driver is called (a card that is not open). A drive write the card
 // that drives refused is said in it too while its zero is owed (sent again first) or no box
-// has said it yet (TakeDriveZeroNotice).
+// has said it yet, unless a box saying it stands already (TakeDriveZeroNotice). Without any
+// text no box is shown.
 void ReportBoardMessage(BoardContext& ctx, const std::string& text);
 
 // A box that holds what measures the drive (shown inside a sine pass, a random tick, a shock

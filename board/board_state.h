@@ -10,6 +10,10 @@
 
 namespace qor8 {
 
+// The box that says a refused write of the drive register (one stands at a time): none, one
+// saying the drive may still be on, or one saying the card took the zero when it was sent again.
+enum class DriveZeroBox : std::uint8_t { kNone, kMayBeOn, kTakenLate };
+
 // The per-program acquisition constants (and the two driver option values sent with them).
 struct AcquisitionSettings {
   float DacFrequency;       // output update frequency, Hz
@@ -83,6 +87,8 @@ struct BoardState {
   // A failed write of that register not yet said in a box, and the driver's code of it.
   bool DriveZeroUnsaid = false;
   std::int32_t DriveZeroError = 0;
+  // The box saying such a failure that stands now (ReportBoardMessage).
+  DriveZeroBox DriveZeroBoxOpen = DriveZeroBox::kNone;
 
   // Transfer status.
   std::int32_t TransferActive = 0;

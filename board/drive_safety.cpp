@@ -21,11 +21,21 @@ class RaisingDriverErrors {
   std::int32_t before_;
 };
 
+// The one place the owed zero changes: the lamp shows it as long as it stands.
+void SetDriveZeroOwed(BoardContext& ctx, bool owed) {
+  ctx.Board.DriveZeroOwed = owed;
+  ctx.window.SetVisible(kLblDriveZero, owed);
+}
+
 // The card that drives refused a word: it may hold any part of it, so a zero is owed from now on.
+// A refusal after the card had taken its words is a new one, said again, unless the box standing
+// says the drive may still be on: that box is still true, and one stands at a time.
 void NoteRefusedDrive(BoardContext& ctx) {
   BoardState& b = ctx.Board;
-  if (!b.DriveZeroOwed) b.DriveZeroUnsaid = true;
-  b.DriveZeroOwed = true;
+  if (!b.DriveZeroOwed) {
+    if (b.DriveZeroBoxOpen != DriveZeroBox::kMayBeOn) b.DriveZeroUnsaid = true;
+    SetDriveZeroOwed(ctx, true);
+  }
   b.DriveZeroError = b.DaqErrno;
   ctx.window.SetTimerEnabled(kTmrDriveZero, true);
 }
@@ -42,7 +52,7 @@ void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first
     if (drives) NoteRefusedDrive(ctx);
     throw;
   }
-  if (drives) b.DriveZeroOwed = false;
+  if (drives && b.DriveZeroOwed) SetDriveZeroOwed(ctx, false);
 }
 
 bool ZeroDrive(BoardContext& ctx) {
@@ -61,17 +71,31 @@ void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second) 
   WriteDriveRegister(ctx, DrivingCard(ctx.Board), first, second);
 }
 
-std::string TakeDriveZeroNotice(BoardState& b) {
-  if (!b.DriveZeroUnsaid && !b.DriveZeroOwed) return {};
+DriveZeroBox TakeDriveZeroNotice(BoardState& b) {
+  if (b.DriveZeroBoxOpen != DriveZeroBox::kNone || (!b.DriveZeroUnsaid && !b.DriveZeroOwed)) {
+    return DriveZeroBox::kNone;
+  }
   b.DriveZeroUnsaid = false;
-  return b.DriveZeroOwed ? kDriveMayBeOnText : kDriveZeroTakenLateText;
+  return b.DriveZeroOwed ? DriveZeroBox::kMayBeOn : DriveZeroBox::kTakenLate;
+}
+
+std::string DriveZeroNoticeText(DriveZeroBox box) {
+  switch (box) {
+    case DriveZeroBox::kMayBeOn: return kDriveMayBeOnText;
+    case DriveZeroBox::kTakenLate: return kDriveZeroTakenLateText;
+    case DriveZeroBox::kNone: break;
+  }
+  return {};
 }
 
 void OnDriveZeroTimer(BoardContext& ctx) {
   BoardState& b = ctx.Board;
   if (b.DriveZeroOwed) ZeroDrive(ctx);
   if (b.DriveZeroUnsaid) {
-    ReportBoardMessage(ctx, b.DriveZeroError > 0 ? DaqErrorText(b, b.DriveZeroError) : std::string{});
+    // Said once the box saying the last refusal has closed.
+    if (b.DriveZeroBoxOpen == DriveZeroBox::kNone) {
+      ReportBoardMessage(ctx, b.DriveZeroError > 0 ? DaqErrorText(b, b.DriveZeroError) : std::string{});
+    }
     return;
   }
   if (!b.DriveZeroOwed) ctx.window.SetTimerEnabled(kTmrDriveZero, false);

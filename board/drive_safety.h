@@ -6,6 +6,8 @@
 //   and every word of the drive register goes through WriteDriveRegister: a write the card that
 //   drives refuses is said in a box (the drive may still be on) and the zero is sent again on
 //   the window's timer kTmrDriveZero, behind that box and after it, until the card takes it;
+//   meanwhile the window's lamp kLblDriveZero says so. One such box stands at a time: a refusal
+//   behind the box that says the drive may still be on is its own, one after it is said again;
 // - every port and register write names its card: the drive register goes to the card that
 //   drives (DrivingCard), whatever card a read, a set-up or a write was on when it failed, and a
 //   set-up writes each card the current sources the settings give it;
@@ -57,6 +59,13 @@ namespace qor8 {
 inline constexpr std::string_view kTmrDriveZero = "tmrDriveZero";
 inline constexpr int kDriveZeroRetryMs = 200;
 
+// The window's lamp that stands while a zero is owed (each program's window has one, hidden
+// otherwise), and what it says.
+inline constexpr std::string_view kLblDriveZero = "lblDriveZero";
+inline constexpr const char* kDriveZeroOwedLampText =
+    "THE SHAKER MAY STILL BE DRIVEN: DaqBoard1K0 refuses the drive's 0, which is sent again until it takes it. "
+    "Switch the amplifier off.";
+
 // What the box of a refused drive write adds to the driver's failure: while the zero is owed,
 // and once the card took it when it was sent again.
 inline constexpr const char* kDriveMayBeOnText =
@@ -68,7 +77,9 @@ inline constexpr const char* kDriveZeroTakenLateText =
 
 // Both words into the drive register of `card`, raising the driver's failure (error 100) whatever
 // the error mode. On the card that drives, a failure leaves a zero owed (BoardState::
-// DriveZeroOwed) and arms kTmrDriveZero; a write the card takes settles what was owed.
+// DriveZeroOwed), shows the lamp kLblDriveZero and arms kTmrDriveZero; a write the card takes
+// settles what was owed and hides the lamp. A failure while no zero was owed is a new refusal,
+// to be said in a box (DriveZeroUnsaid), unless the box standing says the drive may be on.
 void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first, std::int16_t second);
 
 // The drive-0 step: both words of the drive register 0 on the card that drives, and the words
@@ -80,13 +91,17 @@ bool ZeroDrive(BoardContext& ctx);
 // WriteDriveRegister (its failure raised).
 void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second);
 
-// The text the board's error box adds while a zero is owed, or a refused drive write has not
-// been said yet (empty otherwise); the refusal counts as said from then on.
-std::string TakeDriveZeroNotice(BoardState& b);
+// The box the board's error box is to be while a zero is owed, or a refused drive write has not
+// been said yet (kNone otherwise, and while such a box stands: one at a time); the refusal
+// counts as said from then on. Its text is DriveZeroNoticeText.
+DriveZeroBox TakeDriveZeroNotice(BoardState& b);
+// What that box adds to its text (empty for kNone).
+std::string DriveZeroNoticeText(DriveZeroBox box);
 
 // A firing of kTmrDriveZero: an owed zero is sent again; a refusal not yet said is then said in
-// the board's error box (the program's guard takes the drive off first; the timer fires on
-// behind the box). The timer stops once nothing is owed or unsaid.
+// the board's error box once no other box saying one stands (the program's guard takes the
+// drive off first; the timer fires on behind the box). The timer stops once nothing is owed or
+// unsaid.
 void OnDriveZeroTimer(BoardContext& ctx);
 
 // Failed measurements in a row that stop a continuous test (a random tick, a sine pass).
@@ -160,10 +175,10 @@ class StartQuestions {
   // A stop acted while the questions were open: the start must not go on.
   bool Withdrawn() const { return commands_.StopCount() != stopsBefore_; }
   // The start's name questions (AskStartNames), those of `report` and `exportData` ticked, none
-  // once a stop came. True when the start may go on: every question answered, no stop. A question
-  // the operator cancelled declines the start, and with it the start a key of the same mailbox
-  // record asks for (OutsideRecord): whatever asked for it, a start goes on only once its
-  // questions were answered.
+  // once a stop came. True when the start may go on: every question answered, no stop. A name
+  // the operator declined (its dialog cancelled, No to one of its questions) declines the start,
+  // and with it the start a key of the same mailbox record asks for (OutsideRecord): whatever
+  // asked for it, a start goes on only once its questions were answered.
   bool AskNames(Dialogs& dialogs, char programLetter, bool report, bool exportData, const EndFileNames& files);
 
  private:

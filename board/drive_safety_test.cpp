@@ -36,6 +36,7 @@ class DriveZeroTest : public testing::BoardTest {
     SetSimulatedFailures("daqIOWrite@0:5");
   }
   bool Retrying() const { return window.TimerEnabled(kTmrDriveZero); }
+  bool LampShown() const { return window.Visible(kLblDriveZero); }
   bool Says(const std::string& text) const { return text.find(kDriveMayBeOnText) != std::string::npos; }
 
   CountingGuard guard;
@@ -43,9 +44,11 @@ class DriveZeroTest : public testing::BoardTest {
 
 // The board's box says it (while the zero is owed, not after), and the timer only sends again.
 TEST_F(DriveZeroTest, ARefusedZeroIsSaidInTheBoardBoxAndSentAgainUntilTheCardTakesIt) {
+  window.SetVisible(kLblDriveZero, false);  // as the window has it
   EXPECT_FALSE(ZeroDrive(ctx));
   EXPECT_EQ(Board.DaqErrorRaise, 0) << "the error mode was not given back";
   EXPECT_TRUE(Retrying());
+  EXPECT_TRUE(LampShown());
   ReportBoardMessage(ctx, "first");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(Says(dialogs.messages[0].text)) << dialogs.messages[0].text;
@@ -53,10 +56,12 @@ TEST_F(DriveZeroTest, ARefusedZeroIsSaidInTheBoardBoxAndSentAgainUntilTheCardTak
 
   OnDriveZeroTimer(ctx);
   EXPECT_TRUE(Retrying()) << "the port still refuses";
+  EXPECT_TRUE(LampShown()) << "the box has closed, the zero is still owed";
   SetSimulatedFailures("");
   OnDriveZeroTimer(ctx);
   EXPECT_EQ(Registers(), (std::vector<std::string>{"REG24 0 400 0", "REG24 0 0 0"}));
   EXPECT_FALSE(Retrying());
+  EXPECT_FALSE(LampShown());
   ReportBoardMessage(ctx, "second");
   ASSERT_EQ(dialogs.messages.size(), 2u) << "the timer showed a box of its own";
   EXPECT_EQ(dialogs.messages[1].text, "second") << "said with the drive at 0";
@@ -77,6 +82,62 @@ TEST_F(DriveZeroTest, ARefusedLevelNoBoxHasSaidIsSaidByTheTimerWithTheDriveTaken
   OnDriveZeroTimer(ctx);
   EXPECT_FALSE(Retrying());
   EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// A port that answers and refuses in turns: one box stands at a time. Behind the box that says
+// the drive may still be on, a refusal after the card took the zero is that box's own; behind
+// the box that says the card took it late (no longer true), it is said once that box has closed.
+// After the box, a refusal is said again.
+TEST_F(DriveZeroTest, ARefusalInTurnsIsSaidByOneBoxAtATime) {
+  const auto inTurns = [&](int turns) {
+    for (int turn = 0; turn < turns; ++turn) {
+      SetSimulatedFailures("");
+      OnDriveZeroTimer(ctx);  // taken
+      ASSERT_FALSE(Board.DriveZeroOwed);
+      SetSimulatedFailures("daqIOWrite@0:5");
+      ZeroDrive(ctx);  // refused: the program's next zero
+      OnDriveZeroTimer(ctx);
+    }
+  };
+  struct Case {
+    const char* label;
+    bool takenBeforeTheBox;  // the first refusal was cured before a box said it
+    std::size_t boxesBehindIt;
+  };
+  for (const Case c : {Case{"may be on", false, 0}, Case{"taken late", true, 1}}) {
+    SCOPED_TRACE(c.label);
+    dialogs.messages.clear();
+    SetSimulatedFailures("daqIOWrite@0:5");
+    ZeroDrive(ctx);
+    if (c.takenBeforeTheBox) {
+      SetSimulatedFailures("");
+      ZeroDrive(ctx);
+    }
+    bool first = true;
+    std::size_t boxesBefore = 0;
+    dialogs.onMessage = [&](const ShownMessageBox&) {
+      if (!first) return;
+      first = false;
+      inTurns(3);
+      boxesBefore = dialogs.messages.size();
+    };
+    OnDriveZeroTimer(ctx);
+    dialogs.onMessage = nullptr;
+    ASSERT_GE(dialogs.messages.size(), 1u);
+    EXPECT_EQ(boxesBefore, 1u) << "a box stood behind the box";
+    EXPECT_TRUE(Board.DriveZeroOwed);
+    OnDriveZeroTimer(ctx);
+    EXPECT_EQ(dialogs.messages.size(), 1 + c.boxesBehindIt) << "said once the box closed, or not";
+    OnDriveZeroTimer(ctx);  // a steady refusal is not said again
+    EXPECT_EQ(dialogs.messages.size(), 1 + c.boxesBehindIt);
+    inTurns(1);  // after the box: said again
+    ASSERT_EQ(dialogs.messages.size(), 2 + c.boxesBehindIt);
+    EXPECT_TRUE(Says(dialogs.messages.back().text)) << dialogs.messages.back().text;
+    SetSimulatedFailures("");
+    OnDriveZeroTimer(ctx);
+    OnDriveZeroTimer(ctx);
+    ASSERT_FALSE(Retrying());
+  }
 }
 
 }  // namespace

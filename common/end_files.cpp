@@ -46,8 +46,8 @@ bool EnsureEndName(Dialogs& dialogs, const NamePrompt& prompt, std::string& targ
 // usable name came.
 bool AskAfterFailedWrite(Dialogs& dialogs, NamePrompt prompt, std::string& target, EndFileChoice& choice) {
   prompt.proposal = target;
-  bool cancelled = false;
-  if (!AskOutputFileName(dialogs, prompt, target, &cancelled) || !NameUsable(target, prompt)) return false;
+  bool declined = false;
+  if (!AskOutputFileName(dialogs, prompt, target, &declined) || !NameUsable(target, prompt)) return false;
   choice = ChoiceOf(target, true);  // the dialog asked before replacing
   return true;
 }
@@ -70,10 +70,10 @@ std::optional<int> WriteOnce(Dialogs& dialogs, const std::string& target, const 
 }
 
 // What a start's name question (AskAutoSaveReportName, AskAutoExportDataName) left: the name the
-// dialog left and its choice, which the end writes unasked. False when it was cancelled, which
-// leaves both as they were.
-bool TakeChoice(const std::string& name, bool usable, bool cancelled, EndFileChoice& choice) {
-  if (cancelled) return false;
+// dialog left and its choice, which the end writes unasked. False when the operator declined it,
+// which leaves both as they were.
+bool TakeChoice(const std::string& name, bool usable, bool declined, EndFileChoice& choice) {
+  if (declined) return false;
   choice = ChoiceOf(name, usable);
   return true;
 }
@@ -131,14 +131,14 @@ bool AskStartNames(Dialogs& dialogs, char programLetter, bool report, bool expor
                    const std::function<bool()>& withdrawn) {
   const std::string reportName = files.ReportFileName, exportName = files.ExportFileName;
   const EndFileChoice reportChoice = files.reportChoice, exportChoice = files.exportChoice;
-  bool answered = true, cancelled = false;
+  bool answered = true, declined = false;
   if (report && !withdrawn()) {
-    const bool usable = AskAutoSaveReportName(dialogs, programLetter, files.ReportFileName, &cancelled);
-    answered = TakeChoice(files.ReportFileName, usable, cancelled, files.reportChoice);
+    const bool usable = AskAutoSaveReportName(dialogs, programLetter, files.ReportFileName, &declined);
+    answered = TakeChoice(files.ReportFileName, usable, declined, files.reportChoice);
   }
   if (answered && exportData && !withdrawn()) {
-    const bool usable = AskAutoExportDataName(dialogs, programLetter, files.ExportFileName, &cancelled);
-    answered = TakeChoice(files.ExportFileName, usable, cancelled, files.exportChoice);
+    const bool usable = AskAutoExportDataName(dialogs, programLetter, files.ExportFileName, &declined);
+    answered = TakeChoice(files.ExportFileName, usable, declined, files.exportChoice);
   }
   if (!answered) {
     files.ReportFileName = reportName;

@@ -60,7 +60,9 @@ struct EndFileNames {
 // A start's name questions, each when its item is ticked: the report picture's (Auto-Save
 // Report), then the export's (Auto-Export Data). A question is not asked once `withdrawn` holds
 // (a stop came meanwhile). True when every question asked was answered; false when the operator
-// cancelled one, which ends them and leaves every name and choice as it was before the start.
+// declined one (cancelled its dialog or answered No to one of its questions: the start is not to
+// go on without that file), which ends them and leaves every name and choice as it was before
+// the start.
 bool AskStartNames(Dialogs& dialogs, char programLetter, bool report, bool exportData, const EndFileNames& files,
                    const std::function<bool()>& withdrawn);
 

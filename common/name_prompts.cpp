@@ -72,8 +72,8 @@ std::string NextFreeFileName(const std::string& name) {
 
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target) {
   prompt.proposal = NextFreeFileName(target);
-  bool cancelled = false;
-  return AskOutputFileName(dialogs, prompt, target, &cancelled);
+  bool declined = false;
+  return AskOutputFileName(dialogs, prompt, target, &declined);
 }
 
 bool HasExeExtension(const std::string& name) {
@@ -83,47 +83,49 @@ bool HasExeExtension(const std::string& name) {
   return last == "EXE";
 }
 
-bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, bool* cancelled) {
+bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, bool* declined) {
   ChosenFileName chosen(target);
-  bool declined = false;
+  bool answeredNo = false;
   const bool done = RunStep(dialogs, [&](Step& step) {
     ShowFileDialog(step, dialogs,
                    FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter,
                                   prompt.proposal.empty() ? prompt.pattern : prompt.proposal},
                    chosen);
-    if (cancelled && chosen.cancelled()) return;
+    if (declined && chosen.cancelled()) return;
     const std::string& name = chosen.name();
     if (!ConfirmExeExtension(dialogs, name)) {
-      declined = true;
+      answeredNo = true;
       return;
     }
     if (name.empty() &&
         !Confirmed(dialogs, "You have not chosen a filename; do you want to continue to save this file?")) {
-      declined = true;
+      answeredNo = true;
       return;
     }
     if (IsPatternName(name, prompt.pattern) &&
         !Confirmed(dialogs, "You have not chosen an extension the filename; do you want to continue to save this file?")) {
-      declined = true;
+      answeredNo = true;
     }
   });
-  if (cancelled) {
-    *cancelled = chosen.cancelled() || !done;
-    if (*cancelled) return false;
+  if (declined) {
+    // No to a question backs out as a cancel does: the operator did not agree to go on without
+    // the file (a start asking its names then does not go on).
+    *declined = chosen.cancelled() || !done || answeredNo;
+    if (*declined) return false;
   }
   if (!done) return false;
   // Whatever the dialog left stays, a declined or unusable name too: the end of the test asks
   // again for a name it cannot write.
   chosen.Keep();
-  return !declined && !IsBadFileName(target);
+  return !answeredNo && !IsBadFileName(target);
 }
 
-bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, bool* cancelled) {
-  return AskOutputFileName(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName, cancelled);
+bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, bool* declined) {
+  return AskOutputFileName(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName, declined);
 }
 
-bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, bool* cancelled) {
-  return AskOutputFileName(dialogs, AutoExportDataPrompt(programLetter), ExportFileName, cancelled);
+bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, bool* declined) {
+  return AskOutputFileName(dialogs, AutoExportDataPrompt(programLetter), ExportFileName, declined);
 }
 
 }  // namespace qor8

@@ -24,20 +24,21 @@ NamePrompt AutoExportDataPrompt(char programLetter);
 // Shows the save dialog, then asks (Yes/No, stop icon) about an EXE extension, an empty name and
 // the bare pattern (the chosen file's name is the pattern, in whatever folder), in that order; a
 // No ends the questions. Then `target` takes the name as the dialog gave it, whatever the
-// answers (the end of the test asks again for a name it cannot write). A failure shows the Retry/Cancel box "Error # n Occured"; after Cancel
-// `target` keeps what it held.
+// answers (the end of the test asks again for a name it cannot write). A failure shows the
+// Retry/Cancel box "Error # n Occured"; after Cancel `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered
 // No and the name is neither empty nor a pattern (nor holds "*" or "?").
-// `cancelled`, when given, is set when the operator cancelled the dialog or the error box; no
-// question is asked then, and `target` keeps what it held.
+// `declined`, when given, is set when the operator backed out: cancelled the dialog or the error
+// box (no question is asked then), or answered No to a question (Escape and closing the question
+// answer No); `target` then keeps what it held.
 bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target,
-                       bool* cancelled = nullptr);
+                       bool* declined = nullptr);
 
 // The two prompts of a controller.
 bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName,
-                           bool* cancelled = nullptr);
+                           bool* declined = nullptr);
 bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName,
-                           bool* cancelled = nullptr);
+                           bool* declined = nullptr);
 
 // The first name after `name` that no file holds: the last run of digits in the file's own name
 // counted up with its width kept ("QorDataC.001" -> "QorDataC.002", "run9.bmp" -> "run10.bmp"),
@@ -47,7 +48,7 @@ std::string NextFreeFileName(const std::string& name);
 // Asks again for the name of a file that is there already, so that the end of a test does not
 // replace it unasked: the dialog of `prompt` proposes NextFreeFileName(`target`), then the
 // questions of AskOutputFileName. Returns true with the name in `target` when it may be
-// written; cancelled, false with `target` as it was.
+// written; cancelled or a question answered No, false with `target` as it was.
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target);
 
 // True when the last three characters of `name`, in capitals, are "EXE".

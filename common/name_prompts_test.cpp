@@ -18,6 +18,17 @@ constexpr const char* kEmptyQuestion =
 constexpr const char* kPatternQuestion =
     "You have not chosen an extension the filename; do you want to continue to save this file?";
 
+// The dialog answered with `chosen` (nullopt: cancelled, the pattern comes back), then the
+// questions with `answers`.
+void Script(ScriptedDialogs& dialogs, const std::optional<std::string>& chosen, const std::vector<Answer>& answers) {
+  if (chosen) {
+    dialogs.QueueFileName(*chosen);
+  } else {
+    dialogs.QueueFileCancel();
+  }
+  for (Answer a : answers) dialogs.QueueAnswer(a);
+}
+
 TEST(NamePromptsTest, DialogSetUpPerProgram) {
   ScriptedDialogs dialogs;
   std::string name;
@@ -61,12 +72,7 @@ TEST(NamePromptsTest, QuestionSequences) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScriptedDialogs dialogs;
-    if (c.chosen) {
-      dialogs.QueueFileName(*c.chosen);
-    } else {
-      dialogs.QueueFileCancel();
-    }
-    for (Answer a : c.answers) dialogs.QueueAnswer(a);
+    Script(dialogs, c.chosen, c.answers);
     std::string name = "previous";
     EXPECT_EQ(AskAutoSaveReportName(dialogs, 'R', name), c.writable);
     std::vector<std::string> asked;
@@ -77,6 +83,39 @@ TEST(NamePromptsTest, QuestionSequences) {
     }
     EXPECT_EQ(asked, c.questions);
     EXPECT_EQ(name, c.stored);
+  }
+}
+
+// Asked for a start (which goes on only with a name the operator agreed to): a No to any of the
+// questions backs out as a cancel does, and the name stays as it was; a Yes goes on.
+TEST(NamePromptsTest, ForAStartANoToAnyQuestionDeclinesAndKeepsTheName) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> chosen;  // nullopt: the dialog is cancelled
+    std::vector<Answer> answers;
+    bool declined;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"exe no", "TEST.exe", {Answer::No}, true, "previous"},
+      {"empty no", "", {Answer::No}, true, "previous"},
+      {"pattern no", "QorTestS.*", {Answer::No}, true, "previous"},
+      {"pattern in a folder no", "/tmp/QorTestS.*", {Answer::No}, true, "previous"},
+      {"cancelled", std::nullopt, {}, true, "previous"},
+      {"exe yes", "TEST.exe", {Answer::Yes}, false, "TEST.exe"},
+      {"pattern yes", "QorTestS.*", {Answer::Yes}, false, "QorTestS.*"},
+      {"a name", "run.bmp", {}, false, "run.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedDialogs dialogs;
+    Script(dialogs, c.chosen, c.answers);
+    std::string name = "previous";
+    bool declined = !c.declined;
+    AskAutoSaveReportName(dialogs, 'S', name, &declined);
+    EXPECT_EQ(declined, c.declined);
+    EXPECT_EQ(name, c.stored);
+    EXPECT_EQ(dialogs.messages.size(), c.answers.size());
   }
 }
 

@@ -33,8 +33,8 @@ inline constexpr int kAbortInputHeld = 0xFD;
 inline constexpr int kSweepRunInputHeld = 0xFB;
 
 // The settings the three programs share by number: the interface (1 the PCI card), the mailbox
-// polled (1), Auto Export Data (1).
-inline constexpr int kInterfaceSetting = 65, kMailboxSetting = 30, kAutoExportSetting = 60;
+// polled (1), Auto Save Report (1), Auto Export Data (1).
+inline constexpr int kInterfaceSetting = 65, kMailboxSetting = 30, kAutoSaveSetting = 34, kAutoExportSetting = 60;
 
 // What a default profile asks of the program besides polling the inputs and the mailbox.
 struct OutsideProfile {

@@ -659,7 +659,8 @@ TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   WriteDefaultProfile();
   Launch();
   dialogs.QueueFileName(kReportName);
-  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box: declined
+  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box, and kept there:
+  dialogs.QueueAnswer(Answer::Yes);     // the end cannot write it
   PostCommand(1);
   Tick();
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);

@@ -1,10 +1,12 @@
 // The three controllers as they run, their own timers firing, when the card that drives refuses
 // its port writes: a box says the drive may still be on, the zero is sent again behind it (and
-// after it), and once the port answers the card holds 0 with nobody doing anything.
+// after it), the lamp says it as long as the zero is owed, and once the port answers the card
+// holds 0 with nobody doing anything. One such box stands at a time.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -46,6 +48,10 @@ class DrivenProgram {
   virtual std::vector<std::string> Log() const = 0;
   // The drive on card 0 (see LastDriveRegister).
   virtual int DriveNow() const = 0;
+  // The lamp that says a zero is owed stands.
+  virtual bool LampShown() = 0;
+  // The window's timer that sends a refused zero again.
+  virtual QTimer& DriveZeroTimer() = 0;
 };
 
 template <class Program>
@@ -55,6 +61,10 @@ class Running : public DrivenProgram, public RunningProgram<Program> {
   StandingDialogs& Boxes() override { return this->dialogs; }
   std::vector<std::string> Log() const override { return this->SimLog(); }
   int DriveNow() const override { return LastDriveRegister(this->SimLog()); }
+  bool LampShown() override { return this->Get().Window().Visible(kLblDriveZero); }
+  QTimer& DriveZeroTimer() override {
+    return *this->Get().Window().template findChild<QTimer*>(QString::fromLatin1(kTmrDriveZero.data()));
+  }
 
  protected:
   void Menu(const char* item) { this->Get().Window().template findChild<QAction*>(item)->trigger(); }
@@ -100,6 +110,11 @@ class RunningShock : public Running<ShockProgram> {
   }
 };
 
+template <class Program>
+std::function<std::unique_ptr<DrivenProgram>()> Make() {
+  return [] { return std::make_unique<Program>(); };
+}
+
 enum class Stop { kOperatorAborts, kRefusedWriteItself };
 enum class PortAnswers { kBehindTheBox, kAfterTheBox };
 
@@ -126,12 +141,13 @@ TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) 
   ASSERT_FALSE(HasFatalFailure());
   const bool behind = c.answers == PortAnswers::kBehindTheBox;
   int boxesSaying = 0;
-  bool portAnswers = false, zeroBehindTheBox = false;
+  bool portAnswers = false, zeroBehindTheBox = false, lampWithTheBox = false;
   // The box stands until the zero has been sent again twice behind it; then, as the row says,
   // the port answers while it stands (and the card must hold 0 before it closes) or after it.
   program->Boxes().onShown = [&](const std::string& text) -> std::function<bool()> {
     if (!SaysDriveMayBeOn(text)) return nullptr;
     ++boxesSaying;
+    lampWithTheBox = program->LampShown();
     const int begunBefore = DriveWritesBegun(program->Log());
     return [&, begunBefore] {
       if (!portAnswers && DriveWritesBegun(program->Log()) >= begunBefore + 2) {
@@ -148,18 +164,17 @@ TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) 
   ASSERT_TRUE(RunUntil([&] { return boxesSaying > 0 && !program->Boxes().BoxOpen(); }))
       << "no box said the drive may still be on";
   EXPECT_TRUE(program->Boxes().stoodTheirTime.empty()) << "the zero was not sent again behind the box";
+  EXPECT_TRUE(lampWithTheBox);
   if (behind) {
     EXPECT_TRUE(zeroBehindTheBox);
+    EXPECT_FALSE(program->LampShown()) << "the card took the zero";
   } else {
     EXPECT_NE(program->DriveNow(), 0) << "the port still refuses";
+    EXPECT_TRUE(program->LampShown()) << "nothing shows the zero owed once its box has closed";
     SetSimulatedFailures("");
     EXPECT_TRUE(RunUntil([&] { return program->DriveNow() == 0; })) << "the zero was not sent again after the box";
+    EXPECT_TRUE(RunUntil([&] { return !program->LampShown(); })) << "the lamp stands with the drive at 0";
   }
-}
-
-template <class Program>
-std::function<std::unique_ptr<DrivenProgram>()> Make() {
-  return [] { return std::make_unique<Program>(); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +187,84 @@ INSTANTIATE_TEST_SUITE_P(
         DriveZeroCase{"ShockAbort", Make<RunningShock>(), Stop::kOperatorAborts, PortAnswers::kBehindTheBox},
         DriveZeroCase{"ShockPulse", Make<RunningShock>(), Stop::kRefusedWriteItself, PortAnswers::kAfterTheBox}),
     [](const ::testing::TestParamInfo<DriveZeroCase>& info) { return std::string(info.param.name); });
+
+// Qor8Tam, aborted, while the port refuses and answers in turns (each cure followed by a refusal
+// of the zero its next tick writes, behind the box too): the box that says the drive may still be
+// on stands alone through three turns and is closed while the port refuses; the lamp then says
+// it, and no box says the steady refusal again; a refusal once the card took the zero is said
+// again. (Qor8Jov's passes and Qor8Mok's pulses stand behind the box of a stop: nothing of theirs
+// meets the port then but the drive-0 step's own timer.)
+class RunningRefusalsInTurnsTest : public ::testing::Test {
+ protected:
+  static int ZerosTaken(const std::vector<std::string>& log) {
+    return static_cast<int>(std::count(log.begin(), log.end(), std::string("REG24 0 0 0")));
+  }
+  static bool SaysARefusal(const std::string& text) {
+    return SaysDriveMayBeOn(text) || text.find(kDriveZeroTakenLateText) != std::string::npos;
+  }
+};
+
+TEST_F(RunningRefusalsInTurnsTest, OneBoxStandsAtATimeAndARefusalAfterItIsSaidAgain) {
+  const auto program = std::make_unique<RunningRandom>();
+  program->Drive();
+  ASSERT_FALSE(HasFatalFailure());
+  int firings = 0;
+  QObject::connect(&program->DriveZeroTimer(), &QTimer::timeout, [&] { ++firings; });
+  constexpr int kTurns = 3;
+  std::vector<std::string> boxes;  // the boxes that said a refusal, in order
+  int turns = 0;
+  bool refusing = true, firstStanding = false, secondClosing = false;
+  int zerosBefore = 0, firingsBefore = 0;
+  std::size_t boxesBehindTheFirst = 0;
+  program->Boxes().onShown = [&](const std::string& text) -> std::function<bool()> {
+    if (!SaysARefusal(text)) return nullptr;
+    boxes.push_back(text);
+    if (firstStanding) return nullptr;  // behind the first: answered at once, and counted
+    if (boxes.size() > 1) {             // said again after the first: closed once the port answers
+      secondClosing = true;
+      SetSimulatedFailures("");
+      return [&] { return program->DriveNow() == 0; };
+    }
+    firstStanding = true;
+    return [&] {
+      if (refusing) {
+        // A turn's refusal stands until the timer has fired twice on it: it would be said then.
+        if (firings < firingsBefore + 2) return false;
+        if (++turns > kTurns) {
+          boxesBehindTheFirst = boxes.size() - 1;
+          firstStanding = false;
+          return true;  // closed while the port refuses
+        }
+        refusing = false;
+        zerosBefore = ZerosTaken(program->Log());
+        SetSimulatedFailures("");
+      } else if (ZerosTaken(program->Log()) > zerosBefore) {
+        refusing = true;
+        firingsBefore = firings;
+        SetSimulatedFailures(kDrivingCardPortFails);
+      }
+      return false;
+    };
+  };
+  SetSimulatedFailures(kDrivingCardPortFails);
+  program->Abort();
+  ASSERT_TRUE(RunUntil([&] { return turns > kTurns && !program->Boxes().BoxOpen(); }));
+  EXPECT_EQ(boxesBehindTheFirst, 0u) << "a box said a refusal behind the box that says it";
+  EXPECT_TRUE(program->LampShown());
+
+  const int firingsAfter = firings;
+  ASSERT_TRUE(RunUntil([&] { return firings >= firingsAfter + 3; }));
+  EXPECT_EQ(boxes.size(), 1u) << "a steady refusal was said again";
+  SetSimulatedFailures("");
+  const int zerosAfter = ZerosTaken(program->Log());
+  ASSERT_TRUE(RunUntil([&] { return ZerosTaken(program->Log()) > zerosAfter && !program->LampShown(); }));
+  SetSimulatedFailures(kDrivingCardPortFails);
+  ASSERT_TRUE(RunUntil([&] { return secondClosing && !program->Boxes().BoxOpen(); }))
+      << "a refusal after the box was not said again";
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(SaysDriveMayBeOn(boxes.back())) << boxes.back();
+  EXPECT_TRUE(RunUntil([&] { return program->DriveNow() == 0 && !program->LampShown(); }));
+}
 
 }  // namespace
 }  // namespace qor8::testing

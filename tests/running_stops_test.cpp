@@ -8,6 +8,12 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/file_command_dialogs.h"
+#include "common/name_prompts.h"
 #include "common/testing/case_names.h"
 #include "tests/outside_commands_rig.h"
 
@@ -97,37 +103,79 @@ const StopBehindABox kStopsBehindABox[] = {
 
 INSTANTIATE_TEST_SUITE_P(Controllers, RunningStopsTest, ::testing::ValuesIn(kStopsBehindABox), CaseName());
 
-// A start from the mailbox whose name question the operator cancels is declined, in the three
-// programs: it does not go on, nothing is driven, and the start that the same record's key asks
-// for goes with it (Qor8Mok's E fires the equalization's pulses at once, with no question).
+// A start from the mailbox whose name the operator declines is declined, in the three programs,
+// at the report picture's question and at the export's: the dialog cancelled, or the proposed
+// pattern taken and the question about it answered No, or backed out of as Escape and closing it
+// do. It does not go on, nothing is driven, and the start that the same record's key asks for
+// goes with it (Qor8Mok's E fires the equalization's pulses at once, with no question).
+enum class NameAsked { kReport, kExport };
+enum class Declined { kDialogCancelled, kNoToThePattern, kBackedOutOfThePattern };
+
 struct DeclinedStart {
-  const char* name;
+  std::string name;
   ControllerUnderTest controller;
+  char letter;
   const char* key;
+  NameAsked asked;
+  Declined declined;
 };
 
 class RunningDeclinedStartTest : public ::testing::TestWithParam<DeclinedStart> {};
 
 TEST_P(RunningDeclinedStartTest, GoesNoFurtherAndTakesItsRecordsKeyStartWithIt) {
-  const std::unique_ptr<OutsideCommandsRig> rig = GetParam().controller.make();
+  const DeclinedStart& row = GetParam();
+  const std::unique_ptr<OutsideCommandsRig> rig = row.controller.make();
   rig->UseCard();
-  rig->WriteDefaultProfile({});
+  const bool report = row.asked == NameAsked::kReport;
+  rig->WriteDefaultProfile({.askExportName = !report, .settings = [&](ParamsArray& p) {
+                              p(kAutoSaveSetting) = report ? 1.0f : 0.0f;
+                            }});
   rig->Launch();
   StandingDialogs& dialogs = rig->Dialogs();
+  const std::string pattern = report ? ReportPattern(row.letter) : AutoExportDataPrompt(row.letter).pattern;
+  std::size_t boxesAsked = 1;  // unscripted, the dialog is cancelled
+  if (row.declined != Declined::kDialogCancelled) {
+    dialogs.QueueFileName(pattern);  // Return on the proposed name
+    if (row.declined == Declined::kNoToThePattern) dialogs.QueueAnswer(Answer::No);
+    boxesAsked = 2;
+  }
   const std::size_t boxesBefore = dialogs.seen.size(), wordsBefore = rig->Drive().size();
-  rig->PostMailbox({"1", std::string("\"") + GetParam().key + "\""});  // no name given: the dialog is cancelled
-  ASSERT_TRUE(RunUntil([&] { return rig->Outside().DeclineCount() > 0 && !rig->Outside().AnyAsking(); }));
-  EXPECT_EQ(dialogs.seen.size(), boxesBefore + 1) << "asked again, or more than its name";
+  rig->PostMailbox({"1", std::string("\"") + row.key + "\""});
+  ASSERT_TRUE(RunUntil([&] { return dialogs.seen.size() >= boxesBefore + boxesAsked && !rig->Outside().AnyAsking(); }));
+  ASSERT_GE(dialogs.seen.size(), boxesBefore + 1);
+  EXPECT_EQ(dialogs.seen[boxesBefore].text, report ? " Qor-8 Auto-Save Report" : " Qor-8 Auto-Export Data");
+  EXPECT_EQ(rig->Outside().DeclineCount(), 1u);
   ExpectNoStartSince(*rig, wordsBefore);
+  EXPECT_EQ(dialogs.seen.size(), boxesBefore + boxesAsked) << "asked again, or more than its name";
 }
 
-const DeclinedStart kDeclinedStarts[] = {
-    {"RandomStartAndS", kRandomController, "S"},
-    {"ShockEqualizeAndE", kShockController, "E"},
-    {"SineServoOnAndS", kSineController, "S"},
-};
+std::vector<DeclinedStart> DeclinedStarts() {
+  struct Program {
+    const char* name;
+    ControllerUnderTest controller;
+    char letter;
+    const char* key;
+  };
+  const Program programs[] = {{"RandomStartAndS", kRandomController, 'R', "S"},
+                              {"ShockEqualizeAndE", kShockController, 'C', "E"},
+                              {"SineServoOnAndS", kSineController, 'S', "S"}};
+  const std::pair<NameAsked, const char*> questions[] = {{NameAsked::kReport, "Report"},
+                                                          {NameAsked::kExport, "Export"}};
+  const std::pair<Declined, const char*> answers[] = {{Declined::kDialogCancelled, "Cancelled"},
+                                                      {Declined::kNoToThePattern, "PatternNo"},
+                                                      {Declined::kBackedOutOfThePattern, "PatternEscape"}};
+  std::vector<DeclinedStart> rows;
+  for (const Program& p : programs) {
+    for (const auto& [asked, question] : questions) {
+      for (const auto& [declined, answer] : answers) {
+        rows.push_back({std::string(p.name) + question + answer, p.controller, p.letter, p.key, asked, declined});
+      }
+    }
+  }
+  return rows;
+}
 
-INSTANTIATE_TEST_SUITE_P(Controllers, RunningDeclinedStartTest, ::testing::ValuesIn(kDeclinedStarts), CaseName());
+INSTANTIATE_TEST_SUITE_P(Controllers, RunningDeclinedStartTest, ::testing::ValuesIn(DeclinedStarts()), CaseName());
 
 // Qor8Jov with its Sweep Run input held writes its run-state code on every pass: a mailbox abort
 // written meanwhile is still taken, every time.

@@ -148,6 +148,19 @@ class QtDialogsTest : public QObject {
     QCOMPARE(icon, QMessageBox::Critical);
   }
 
+  // Escape and closing the box answer a Yes/No question No, as the No button does.
+  void aYesNoQuestionBackedOutOfIsAnsweredNo() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const std::function<void(QWidget*)> backOuts[] = {
+        [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [](QWidget* box) { box->close(); },
+    };
+    for (const auto& backOut : backOuts) {
+      OnModal(backOut);
+      QCOMPARE(dialogs.MessageBox("Continue?", "", Buttons::YesNo, Icon::Critical), Answer::No);
+    }
+  }
+
   void titleLineBreaksBecomeBlanks() {
     QCOMPARE(qor8::TitleLine("Missing File\r\nQorFileR.000"), QString("Missing File QorFileR.000"));
     QCOMPARE(qor8::TitleLine("a\nb\rc"), QString("a b c"));

@@ -99,9 +99,10 @@ void ShowSettlingNotice(RandomContext& ctx) {
 
 // Every question of the start, asked before anything is armed or driven: the timers fire while
 // a box is open, and a test started first would run behind it unsupervised. A running test is
-// paused with its drive off before the first box. False when the operator cancelled a name
-// dialog or a stop came meanwhile: the start then leaves the program at rest, and once a stop
-// has come nothing more is asked. A cancel leaves the names as they were before the start.
+// paused with its drive off before the first box. False when the operator declined a name
+// (cancelled its dialog or answered No to one of its questions) or a stop came meanwhile: the
+// start then leaves the program at rest, and once a stop has come nothing more is asked. A
+// declined name leaves the names as they were before the start.
 bool AskStartQuestions(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
   const bool settling = Settling(ctx);

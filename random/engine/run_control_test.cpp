@@ -269,17 +269,18 @@ TEST_F(RunControlTest, FinishTestWritesTheChosenFilesAndReportsEachFailure) {
   EXPECT_EQ(testClock.PausedSeconds, 0.0f);
 }
 
-// A name declined at the start, or the pattern left in the box, is never written: the end asks
-// for the name now, and without one says so.
-TEST_F(RunControlTest, FinishTestAsksAgainForADeclinedOrPatternName) {
+// The pattern left in the name box at the start, and kept there (Yes to the question about it),
+// is never written: the end asks for the name now, and without one says so.
+TEST_F(RunControlTest, FinishTestAsksAgainForAPatternNameKeptAtTheStart) {
   forms.SetChecked("mnuTestAutoSave", true);
   forms.SetChecked("mnuTestAutoExport", true);
-  dialogs.QueueFileName("run.exe");
-  dialogs.QueueAnswer(Answer::No);
-  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box
-  dialogs.QueueAnswer(Answer::Yes);
+  for (const char* pattern : {"QorTestR.*", "QorDataR.*"}) {
+    dialogs.QueueFileName(pattern);
+    dialogs.QueueAnswer(Answer::Yes);
+  }
   StartTest(ctx);
-  EXPECT_EQ(ctx.state.profile.ReportFileName, "run.exe");
+  EXPECT_EQ(ctx.state.run.Running, 1.0f);
+  EXPECT_EQ(ctx.state.profile.ReportFileName, "QorTestR.*");
   EXPECT_EQ(ctx.state.profile.ExportFileName, "QorDataR.*");
   dialogs.messages.clear();
   dialogs.fileDialogs.clear();

@@ -218,6 +218,8 @@ void FrmTam::BuildControls() {
   abort->setObjectName(QStringLiteral("Image3"));
   layout_.Add(abort, {7800, 5640, 480, 480});
   connect(abort, &PictureControl::Clicked, this, [this] { Run(AbortTest); });
+  // Over the plot's title: where the operator looks, and where warnings show.
+  AddDriveZeroLamp(layout_, *canvas_, {960, 120, 6135, 480});
 }
 
 // ---- the RandomForms procedures ---------------------------------------------------------

@@ -272,7 +272,7 @@ void StartEqualization(ShockContext& ctx) {
   if (askReport || askExport) DriveOff(ctx);
   // The settling delay runs only once the questions are answered (its end fires the pulses). A
   // stop that came behind them (an abort from the mailbox or port C) has shown the program at
-  // rest; a cancelled question declines the equalization, which leaves it at rest too.
+  // rest; a declined name question declines the equalization, which leaves it at rest too.
   if (!questions.AskNames(ctx.dialogs, kProgramLetter, askReport, askExport,
                           {run.ReportFileName, run.ReportFileChoice, run.ExportFileName, run.ExportFileChoice})) {
     if (!questions.Withdrawn()) ShowDeclinedStart(ctx, statusBefore);

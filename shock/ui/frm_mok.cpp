@@ -190,6 +190,8 @@ void FrmMok::BuildControls() {
     }
   }
   AddLabel("lblStatus", "Status label", {240, 6000, 7095, 240});
+  // Over the plot's title: where the operator looks.
+  AddDriveZeroLamp(layout_, *canvas_, {700, 120, 7000, 480});
 }
 
 void FrmMok::BuildTimers() {

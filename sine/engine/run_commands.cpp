@@ -105,7 +105,7 @@ void ServoOn(SineContext& ctx) {
   // outside runs inside a pass, whose box would leave the drive standing with nothing measuring it.
   if (s.run.ServoRunning != 1.0f) {
     // The names first: passes go on while a box is open, and a servo switched on before the
-    // questions would run behind them. A stop that came meanwhile stands, and a cancelled
+    // questions would run behind them. A stop that came meanwhile stands, and a declined
     // question declines the Servo On: the servo stays off.
     StartQuestions questions(s.remote.Outside, kServoOnBit);
     const EndFileNames names{s.run.ReportFileName, s.run.ReportFileChoice, s.run.ExportFileName,

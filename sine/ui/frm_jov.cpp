@@ -220,6 +220,8 @@ void FrmJov::BuildRunControls() {
     SetForeColor(lamps[i][0], kWhite);
     SetBackColor(lamps[i][0], i == 2 ? kDarkRed : kGrey);
   }
+  // Over the plot's title: where the operator looks.
+  AddDriveZeroLamp(layout_, *canvas_, {960, 120, 6135, 480});
 }
 
 void FrmJov::BuildStatusPanel() {
