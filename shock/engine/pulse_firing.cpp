@@ -7,6 +7,7 @@
 
 #include "board/board_error.h"
 #include "board/card_use.h"
+#include "board/channel_gains.h"
 #include "board/drive_headroom.h"
 #include "board/drive_safety.h"
 #include "board/outboard_ports.h"
@@ -27,13 +28,23 @@ std::int16_t Saturated(double value) {
   return static_cast<std::int16_t>(std::nearbyint(std::clamp(value, -32767.0, 32767.0)));
 }
 
+// The demo rig: a shaker whose response is proportional to the drive word, as a real rig's, read
+// by channel 1 as set up, so its counts follow the channel's gain and scale and the g it measures
+// do not. Its strength: word 150 (the built-in 15 g pulse at unity system gain), read at gain 8
+// and 10 mV/g, gives 40 counts per unit of the reference pulse, 3200 at its peak.
+constexpr double kDemoWordOfTheUnitResponse = 150.0;
+constexpr double kDemoCountsPerGOfTheUnitResponse = 8.0 * kCountsPerMillivolt * 10.0;
+
+// Channels 1 to 8 simulated from the reference at the drive word of the pulse, whatever set it
+// (test level, pretest or full level, system gain, Manual level, the caps), with +/-5 counts of
+// noise.
 void SimulateResponse(ShockContext& ctx) {
   const ShockEngineState& s = ctx.state;
-  const float systemGain = ctx.Params(kParamSystemGain);
+  const double counts = 40.0 * (s.pulse.DriveLevel / kDemoWordOfTheUnitResponse) *
+                        (static_cast<double>(ctx.board.ChannelScale(1)) / kDemoCountsPerGOfTheUnitResponse);
   for (int i = 0; i < kPulseScans; ++i) {
     const float r = ctx.random.Next();
-    const std::int16_t v = Saturated(40.0f * s.run.PulseLevelFactor * s.tables.ReferencePulse(i) * systemGain +
-                                     10.0f * r - 5.0f);
+    const std::int16_t v = Saturated(counts * s.tables.ReferencePulse(i) + 10.0 * r - 5.0);
     for (int c = 0; c < 8; ++c) ctx.state.pulse.ScanData(8 * i + c) = v;
   }
 }
@@ -81,7 +92,6 @@ void MeasurePeak(ShockContext& ctx) {
 bool FireShockPulse(ShockContext& ctx) {
   const MeasuredPulseScope measured(ctx);
   if (PciCard(ctx)) {
-    if (Demo(ctx)) SimulateResponse(ctx);
     if (!Demo(ctx)) FillOutputBuffers(ctx);
     ComputeDriveLevel(ctx);
     // No drive word reaches a card whose current sources may not be as the menu shows (in demo
@@ -90,7 +100,9 @@ bool FireShockPulse(ShockContext& ctx) {
     if (CurrentSourcesReadyToDrive(board) == DriveReadiness::kRefused) return false;
     // A drive word the card may not hold, or a block not read, measures nothing.
     if (!SendDriveLevel(ctx)) return false;
-    if (!Demo(ctx)) {
+    if (Demo(ctx)) {
+      SimulateResponse(ctx);  // the rig answers the word just computed
+    } else {
       if (!FireOnCards(ctx)) return false;
       CopyBlocks(ctx);
     }
@@ -115,10 +127,10 @@ void ComputeDriveLevel(ShockContext& ctx) {
   }
   const double cap = std::min(kFullDriveWord, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
   p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
-  // What the servo and the operator learn of this word: held back, or the gain's own. The demo's
-  // simulated response follows the gain whatever the word: nothing is held there.
-  p.DriveHeld = !Demo(ctx) && asked > cap;
-  p.DriveFromGain = Demo(ctx) || (automatic && asked >= 0.0 && asked <= cap);
+  // What the servo and the operator learn of this word: held back, or the gain's own (in demo
+  // mode too: the simulated response follows the word).
+  p.DriveHeld = asked > cap;
+  p.DriveFromGain = automatic && asked >= 0.0 && asked <= cap;
 }
 
 bool SendDriveLevel(ShockContext& ctx) {
