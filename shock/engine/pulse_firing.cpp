@@ -35,12 +35,39 @@ std::int16_t Saturated(double value) {
 constexpr double kDemoWordOfTheUnitResponse = 150.0;
 constexpr double kDemoCountsPerGOfTheUnitResponse = 8.0 * kCountsPerMillivolt * 10.0;
 
-// Channels 1 to 8 simulated from the reference at the drive word of the pulse, whatever set it
-// (test level, pretest or full level, system gain, Manual level, the caps), with +/-5 counts of
-// noise.
+// The word a pulse asks for before Max. Drive Level and full drive hold it back: Automatic
+// mode (PCI card) PulseLevelFactor x 10 x TestLevel x SystemGain (full drive once
+// PulseLevelFactor x TestLevel x SystemGain reaches 2000), Manual mode ManualLevel x 100,
+// otherwise the word kept. `asked` is the word before that full-drive rule.
+struct AskedWord {
+  double asked, level;
+  bool automatic;
+};
+
+AskedWord AskedDriveWord(const ShockContext& ctx) {
+  const ShockRunState& run = ctx.state.run;
+  const PulseMeasurement& p = ctx.state.pulse;
+  const float mode = ctx.Params(kParamControlMode);
+  const float systemGain = ctx.Params(kParamSystemGain);
+  AskedWord w{p.DriveLevel, p.DriveLevel, mode == 0.0f && PciCard(ctx)};
+  if (w.automatic) {
+    const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
+    w.asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
+    w.level = x >= 2000.0f ? kFullDriveWord : w.asked;
+  } else if (mode == 1.0f) {
+    w.asked = w.level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
+  }
+  return w;
+}
+
+// Channels 1 to 8 simulated from the reference at the word the pulse asks for, whatever set it
+// (test level, pretest or full level, system gain, Manual level), with +/-5 counts of noise. The
+// demo has no amplifier to protect, so nothing holds its drive back (as before the rig followed
+// the word): every level the set-up takes is reached.
 void SimulateResponse(ShockContext& ctx) {
   const ShockEngineState& s = ctx.state;
-  const double counts = 40.0 * (s.pulse.DriveLevel / kDemoWordOfTheUnitResponse) *
+  const double word = AskedDriveWord(ctx).asked;
+  const double counts = 40.0 * ((std::isfinite(word) ? std::max(word, 0.0) : 0.0) / kDemoWordOfTheUnitResponse) *
                         (static_cast<double>(ctx.board.ChannelScale(1)) / kDemoCountsPerGOfTheUnitResponse);
   for (int i = 0; i < kPulseScans; ++i) {
     const float r = ctx.random.Next();
@@ -112,25 +139,14 @@ bool FireShockPulse(ShockContext& ctx) {
 }
 
 void ComputeDriveLevel(ShockContext& ctx) {
-  const ShockRunState& run = ctx.state.run;
   PulseMeasurement& p = ctx.state.pulse;
-  const float mode = ctx.Params(kParamControlMode);
-  const float systemGain = ctx.Params(kParamSystemGain);
-  double asked = p.DriveLevel, level = p.DriveLevel;
-  const bool automatic = mode == 0.0f && PciCard(ctx);
-  if (automatic) {
-    const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
-    asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
-    level = x >= 2000.0f ? kFullDriveWord : asked;
-  } else if (mode == 1.0f) {
-    asked = level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
-  }
+  const AskedWord w = AskedDriveWord(ctx);
   const double cap = std::min(kFullDriveWord, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
-  p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
-  // What the servo and the operator learn of this word: held back, or the gain's own (in demo
-  // mode too: the simulated response follows the word).
-  p.DriveHeld = asked > cap;
-  p.DriveFromGain = automatic && asked >= 0.0 && asked <= cap;
+  p.DriveLevel = std::isnan(w.level) ? 0.0 : std::clamp(w.level, 0.0, cap);
+  // What the servo and the operator learn of this word: held back, or the gain's own. The demo
+  // rig answers the word asked for: nothing is held there.
+  p.DriveHeld = !Demo(ctx) && w.asked > cap;
+  p.DriveFromGain = Demo(ctx) || (w.automatic && w.asked >= 0.0 && w.asked <= cap);
 }
 
 bool SendDriveLevel(ShockContext& ctx) {

@@ -113,12 +113,14 @@ TEST_F(FireShockPulseTest, OtherInterfaceFiresNothingButCounts) {
 }
 
 // A command that changes the drive word between two pulses reaches the response in proportion, in
-// demo mode as on the simulated card: the rig answers the word, whatever set it.
+// demo mode as on the simulated card: the rig answers the word, whatever set it. Max. Drive Level
+// holds the card's word back; the demo, with no amplifier to protect, is held by nothing.
 struct DriveChange {
   const char* name;
   float testLevel;    // g, as the pulses start
   float controlMode;  // 0 Automatic, 1 Manual
   void (*give)(ShockContext&);
+  bool holdsTheCardAlone = false;  // a limit: the demo's response stays
 };
 
 struct DriveChangeRig {
@@ -141,7 +143,7 @@ const DriveChange kDriveChanges[] = {
     {"QuietTestLevelDoubled", 0.5f, 0, [](ShockContext& c) { SetTestLevel(c, 1); }},
     {"PretestLevel", 15, 0, [](ShockContext& c) { c.state.run.PulseLevelFactor = 0.5f; }},
     {"ManualLevelDoubled", 15, 1, [](ShockContext& c) { c.state.run.ManualLevel *= 2; }},
-    {"MaximumDriveLowered", 15, 0, [](ShockContext& c) { c.Params(kParamMaxDriveVolts) = 0.5f; }},
+    {"MaximumDriveLowered", 15, 0, [](ShockContext& c) { c.Params(kParamMaxDriveVolts) = 0.5f; }, true},
 };
 
 class DriveChangeTest : public testing::ShockEngineTest, public ::testing::WithParamInterface<DriveChangeRig> {};
@@ -159,6 +161,10 @@ TEST_P(DriveChangeTest, TheResponseFollowsTheDriveWord) {
   const double wordBefore = p.DriveLevel, peakBefore = p.MeasuredPeak;
   rig.change.give(ctx);
   ASSERT_TRUE(FireShockPulse(ctx));
+  if (rig.demo && rig.change.holdsTheCardAlone) {
+    EXPECT_LT(std::fabs(20 * std::log10(p.MeasuredPeak / peakBefore)), 0.3) << "the demo's drive was held back";
+    return;
+  }
   ASSERT_NE(p.DriveLevel, wordBefore) << "the command changed no drive";
   const double offDb = 20 * std::log10((p.MeasuredPeak / peakBefore) / (p.DriveLevel / wordBefore));
   EXPECT_LT(std::fabs(offDb), 0.3) << "word " << wordBefore << " -> " << p.DriveLevel << ", peak " << peakBefore
