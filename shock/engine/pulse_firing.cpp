@@ -7,6 +7,7 @@
 
 #include "board/board_error.h"
 #include "board/card_use.h"
+#include "board/channel_gains.h"
 #include "board/drive_headroom.h"
 #include "board/drive_safety.h"
 #include "board/outboard_ports.h"
@@ -27,13 +28,50 @@ std::int16_t Saturated(double value) {
   return static_cast<std::int16_t>(std::nearbyint(std::clamp(value, -32767.0, 32767.0)));
 }
 
+// The demo rig: a shaker whose response is proportional to the drive word, as a real rig's, read
+// by channel 1 as set up, so its counts follow the channel's gain and scale and the g it measures
+// do not. Its strength: word 150 (the built-in 15 g pulse at unity system gain), read at gain 8
+// and 10 mV/g, gives 40 counts per unit of the reference pulse, 3200 at its peak.
+constexpr double kDemoWordOfTheUnitResponse = 150.0;
+constexpr double kDemoCountsPerGOfTheUnitResponse = 8.0 * kCountsPerMillivolt * 10.0;
+
+// The word a pulse asks for before Max. Drive Level and full drive hold it back: Automatic
+// mode (PCI card) PulseLevelFactor x 10 x TestLevel x SystemGain (full drive once
+// PulseLevelFactor x TestLevel x SystemGain reaches 2000), Manual mode ManualLevel x 100,
+// otherwise the word kept. `asked` is the word before that full-drive rule.
+struct AskedWord {
+  double asked, level;
+  bool automatic;
+};
+
+AskedWord AskedDriveWord(const ShockContext& ctx) {
+  const ShockRunState& run = ctx.state.run;
+  const PulseMeasurement& p = ctx.state.pulse;
+  const float mode = ctx.Params(kParamControlMode);
+  const float systemGain = ctx.Params(kParamSystemGain);
+  AskedWord w{p.DriveLevel, p.DriveLevel, mode == 0.0f && PciCard(ctx)};
+  if (w.automatic) {
+    const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
+    w.asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
+    w.level = x >= 2000.0f ? kFullDriveWord : w.asked;
+  } else if (mode == 1.0f) {
+    w.asked = w.level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
+  }
+  return w;
+}
+
+// Channels 1 to 8 simulated from the reference at the word the pulse asks for, whatever set it
+// (test level, pretest or full level, system gain, Manual level), with +/-5 counts of noise. The
+// demo has no amplifier to protect, so nothing holds its drive back (as before the rig followed
+// the word): every level the set-up takes is reached.
 void SimulateResponse(ShockContext& ctx) {
   const ShockEngineState& s = ctx.state;
-  const float systemGain = ctx.Params(kParamSystemGain);
+  const double word = AskedDriveWord(ctx).asked;
+  const double counts = 40.0 * ((std::isfinite(word) ? std::max(word, 0.0) : 0.0) / kDemoWordOfTheUnitResponse) *
+                        (static_cast<double>(ctx.board.ChannelScale(1)) / kDemoCountsPerGOfTheUnitResponse);
   for (int i = 0; i < kPulseScans; ++i) {
     const float r = ctx.random.Next();
-    const std::int16_t v = Saturated(40.0f * s.run.PulseLevelFactor * s.tables.ReferencePulse(i) * systemGain +
-                                     10.0f * r - 5.0f);
+    const std::int16_t v = Saturated(counts * s.tables.ReferencePulse(i) + 10.0 * r - 5.0);
     for (int c = 0; c < 8; ++c) ctx.state.pulse.ScanData(8 * i + c) = v;
   }
 }
@@ -81,7 +119,6 @@ void MeasurePeak(ShockContext& ctx) {
 bool FireShockPulse(ShockContext& ctx) {
   const MeasuredPulseScope measured(ctx);
   if (PciCard(ctx)) {
-    if (Demo(ctx)) SimulateResponse(ctx);
     if (!Demo(ctx)) FillOutputBuffers(ctx);
     ComputeDriveLevel(ctx);
     // No drive word reaches a card whose current sources may not be as the menu shows (in demo
@@ -90,7 +127,9 @@ bool FireShockPulse(ShockContext& ctx) {
     if (CurrentSourcesReadyToDrive(board) == DriveReadiness::kRefused) return false;
     // A drive word the card may not hold, or a block not read, measures nothing.
     if (!SendDriveLevel(ctx)) return false;
-    if (!Demo(ctx)) {
+    if (Demo(ctx)) {
+      SimulateResponse(ctx);  // the rig answers the word just computed
+    } else {
       if (!FireOnCards(ctx)) return false;
       CopyBlocks(ctx);
     }
@@ -100,25 +139,14 @@ bool FireShockPulse(ShockContext& ctx) {
 }
 
 void ComputeDriveLevel(ShockContext& ctx) {
-  const ShockRunState& run = ctx.state.run;
   PulseMeasurement& p = ctx.state.pulse;
-  const float mode = ctx.Params(kParamControlMode);
-  const float systemGain = ctx.Params(kParamSystemGain);
-  double asked = p.DriveLevel, level = p.DriveLevel;
-  const bool automatic = mode == 0.0f && PciCard(ctx);
-  if (automatic) {
-    const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
-    asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
-    level = x >= 2000.0f ? kFullDriveWord : asked;
-  } else if (mode == 1.0f) {
-    asked = level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
-  }
+  const AskedWord w = AskedDriveWord(ctx);
   const double cap = std::min(kFullDriveWord, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
-  p.DriveLevel = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, cap);
-  // What the servo and the operator learn of this word: held back, or the gain's own. The demo's
-  // simulated response follows the gain whatever the word: nothing is held there.
-  p.DriveHeld = !Demo(ctx) && asked > cap;
-  p.DriveFromGain = Demo(ctx) || (automatic && asked >= 0.0 && asked <= cap);
+  p.DriveLevel = std::isnan(w.level) ? 0.0 : std::clamp(w.level, 0.0, cap);
+  // What the servo and the operator learn of this word: held back, or the gain's own. The demo
+  // rig answers the word asked for: nothing is held there.
+  p.DriveHeld = !Demo(ctx) && w.asked > cap;
+  p.DriveFromGain = Demo(ctx) || (w.automatic && w.asked >= 0.0 && w.asked <= cap);
 }
 
 bool SendDriveLevel(ShockContext& ctx) {

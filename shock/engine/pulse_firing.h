@@ -7,11 +7,13 @@
 
 namespace qor8 {
 
-// With the PCI card interface: in demo mode the channels 1-8 are simulated from the reference
-// (40 x PulseLevelFactor x ReferencePulse x SystemGain plus +/-5 counts of noise, held within
-// +/-32767); otherwise the output buffers are rebuilt from the drive table, the drive level is
-// computed and sent, the card (or both cards) set up and fired and the blocks copied into
-// `ScanData` and, 120 elements later, `ScanDataSlave`; the whole pulse runs in a
+// With the PCI card interface: the output buffers are rebuilt from the drive table (not in demo
+// mode), the drive level is computed and sent, the card (or both cards) set up and fired and the
+// blocks copied into `ScanData` and, 120 elements later, `ScanDataSlave`; in demo mode the
+// channels 1-8 are simulated instead, from the reference at the word the pulse asks for (before
+// Max. Drive Level holds it back: the demo has no amplifier), in proportion to it as a real rig
+// answers (40 x ReferencePulse x word / 150 x ChannelScale(1) / 1048.64, plus +/-5 counts of
+// noise, held within +/-32767). The whole pulse runs in a
 // MeasuredPulseScope, the only place the drive reaches the card. Then, whatever the interface,
 // the shock is counted and channel 1's peak measured: `MeasuredPeak` in g, at least 0.1 (0 with
 // another interface). Returns false when the drive level, the set-up, the firing or the read
@@ -23,8 +25,8 @@ bool FireShockPulse(ShockContext& ctx);
 // SystemGain (4000 once PulseLevelFactor x TestLevel x SystemGain reaches 2000); Manual mode
 // ManualLevel x 100; otherwise kept. Always held within 0..min(4000, P(27) x 400); NaN gives 0.
 // `DriveHeld` says the word asked for stood above that limit; `DriveFromGain` that the pulse went
-// out at the word SystemGain asked for, so the gain's servo may judge it by the demand (in demo
-// mode always: the simulated response follows the gain, not the word).
+// out at the word SystemGain asked for, so the gain's servo may judge it by the demand. In demo
+// mode nothing is held and the response follows the word asked for.
 void ComputeDriveLevel(ShockContext& ctx);
 
 // Within a measured pulse (FireShockPulse), `DriveLevel` into the outboard drive register

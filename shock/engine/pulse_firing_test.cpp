@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "board/channel_gains.h"
 #include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
 #include "shock/engine/testing/shock_test_support.h"
 
 namespace qor8 {
@@ -64,6 +66,7 @@ class FireShockPulseTest : public testing::ShockEngineTest {
     SetDefaultParameters(ctx);
     ctx.state.run.DemoMode = 1;
     GenerateShockPulse(ctx.state.tables, ctx.Params);
+    ctx.state.pulse.TestLevel = 15;  // word 150 at unity gain
     ctx.board.ExpectedPeakLevel = 15;
     BoardContext board = ctx.Board();
     SelectChannelGains(board);
@@ -88,7 +91,8 @@ TEST_F(FireShockPulseTest, DemoPulseFollowsTheReferenceWithSeededNoise) {
 }
 
 TEST_F(FireShockPulseTest, DemoSampleSaturatesAndNoResponseReadsTheFloor) {
-  ctx.Params(kParamSystemGain) = 1000;
+  ctx.Params(kParamSystemGain) = 1000;  // held at the 4 V cap: word 1600
+  ctx.board.ChannelScale(1) *= 100;     // a channel reading 100 times the counts
   FireShockPulse(ctx);
   EXPECT_EQ(ctx.state.pulse.ScanData(8 * 230), 32767);
   EXPECT_EQ(ctx.state.pulse.ScanData(8 * 300), -32767);
@@ -107,6 +111,75 @@ TEST_F(FireShockPulseTest, OtherInterfaceFiresNothingButCounts) {
   EXPECT_EQ(ctx.state.pulse.MeasuredPeak, 0.0f);
   EXPECT_EQ(ctx.state.run.ShockCount, 1.0f);
 }
+
+// A command that changes the drive word between two pulses reaches the response in proportion, in
+// demo mode as on the simulated card: the rig answers the word, whatever set it. Max. Drive Level
+// holds the card's word back; the demo, with no amplifier to protect, is held by nothing.
+struct DriveChange {
+  const char* name;
+  float testLevel;    // g, as the pulses start
+  float controlMode;  // 0 Automatic, 1 Manual
+  void (*give)(ShockContext&);
+  bool holdsTheCardAlone = false;  // a limit: the demo's response stays
+};
+
+struct DriveChangeRig {
+  DriveChange change;
+  bool demo;
+  std::string name;
+};
+
+DriveChangeRig Rig(const DriveChange& change, bool demo) {
+  return {change, demo, std::string(change.name) + (demo ? "Demo" : "Card")};
+}
+
+void SetTestLevel(ShockContext& ctx, float g) {
+  ctx.Params(kParamAmplitude) = g;
+  ShowTestLevel(ctx);  // the channel gain and scale chosen for it
+}
+
+const DriveChange kDriveChanges[] = {
+    {"TestLevelRaised3Db", 15, 0, [](ShockContext& c) { SetTestLevel(c, 15 * 1.4125f); }},
+    {"QuietTestLevelDoubled", 0.5f, 0, [](ShockContext& c) { SetTestLevel(c, 1); }},
+    {"PretestLevel", 15, 0, [](ShockContext& c) { c.state.run.PulseLevelFactor = 0.5f; }},
+    {"ManualLevelDoubled", 15, 1, [](ShockContext& c) { c.state.run.ManualLevel *= 2; }},
+    {"MaximumDriveLowered", 15, 0, [](ShockContext& c) { c.Params(kParamMaxDriveVolts) = 0.5f; }, true},
+};
+
+class DriveChangeTest : public testing::ShockEngineTest, public ::testing::WithParamInterface<DriveChangeRig> {};
+
+TEST_P(DriveChangeTest, TheResponseFollowsTheDriveWord) {
+  const DriveChangeRig& rig = GetParam();
+  if (!rig.demo) UseSim({.cards = 1});
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, rig.demo ? 1.0f : 0.0f);
+  SetTestLevel(ctx, rig.change.testLevel);
+  ctx.Params(kParamSystemGain) = 3;
+  ctx.Params(kParamControlMode) = rig.change.controlMode;
+  PulseMeasurement& p = ctx.state.pulse;
+  ASSERT_TRUE(FireShockPulse(ctx));
+  const double wordBefore = p.DriveLevel, peakBefore = p.MeasuredPeak;
+  rig.change.give(ctx);
+  ASSERT_TRUE(FireShockPulse(ctx));
+  if (rig.demo && rig.change.holdsTheCardAlone) {
+    EXPECT_LT(std::fabs(20 * std::log10(p.MeasuredPeak / peakBefore)), 0.3) << "the demo's drive was held back";
+    return;
+  }
+  ASSERT_NE(p.DriveLevel, wordBefore) << "the command changed no drive";
+  const double offDb = 20 * std::log10((p.MeasuredPeak / peakBefore) / (p.DriveLevel / wordBefore));
+  EXPECT_LT(std::fabs(offDb), 0.3) << "word " << wordBefore << " -> " << p.DriveLevel << ", peak " << peakBefore
+                                   << " g -> " << p.MeasuredPeak << " g";
+}
+
+std::vector<DriveChangeRig> DriveChangeRigs() {
+  std::vector<DriveChangeRig> rigs;
+  for (const DriveChange& change : kDriveChanges) {
+    for (const bool demo : {false, true}) rigs.push_back(Rig(change, demo));
+  }
+  return rigs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DriveChangeTest, ::testing::ValuesIn(DriveChangeRigs()), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8
