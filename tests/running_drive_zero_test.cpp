@@ -43,7 +43,9 @@ class DrivenProgram {
   // Launched on one simulated card and driving it: a word above 0 latched on card 0.
   virtual void Drive() = 0;
   // Test Run > Abort.
-  virtual void Abort() = 0;
+  void Abort() { Trigger("mnuRunAbort"); }
+  // A menu item of the program's window.
+  virtual void Trigger(const char* item) = 0;
   virtual StandingDialogs& Boxes() = 0;
   virtual std::vector<std::string> Log() const = 0;
   // The drive on card 0 (see LastDriveRegister).
@@ -57,7 +59,7 @@ class DrivenProgram {
 template <class Program>
 class Running : public DrivenProgram, public RunningProgram<Program> {
  public:
-  void Abort() override { Menu("mnuRunAbort"); }
+  void Trigger(const char* item) override { Menu(item); }
   StandingDialogs& Boxes() override { return this->dialogs; }
   std::vector<std::string> Log() const override { return this->SimLog(); }
   int DriveNow() const override { return LastDriveRegister(this->SimLog()); }
@@ -115,13 +117,12 @@ std::function<std::unique_ptr<DrivenProgram>()> Make() {
   return [] { return std::make_unique<Program>(); };
 }
 
-enum class Stop { kOperatorAborts, kRefusedWriteItself };
 enum class PortAnswers { kBehindTheBox, kAfterTheBox };
 
 struct DriveZeroCase {
   const char* name;
   std::function<std::unique_ptr<DrivenProgram>()> make;
-  Stop stop;
+  const char* stop;  // the menu item that stops the drive; none: the refused write itself
   PortAnswers answers;
 };
 
@@ -160,7 +161,7 @@ TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) 
     };
   };
   SetSimulatedFailures(kDrivingCardPortFails);
-  if (c.stop == Stop::kOperatorAborts) program->Abort();
+  if (c.stop != nullptr) program->Trigger(c.stop);
   ASSERT_TRUE(RunUntil([&] { return boxesSaying > 0 && !program->Boxes().BoxOpen(); }))
       << "no box said the drive may still be on";
   EXPECT_TRUE(program->Boxes().stoodTheirTime.empty()) << "the zero was not sent again behind the box";
@@ -180,12 +181,15 @@ TEST_P(RunningDriveZeroTest, ARefusedZeroIsSaidAndSentAgainUntilTheCardTakesIt) 
 INSTANTIATE_TEST_SUITE_P(
     ThreePrograms, RunningDriveZeroTest,
     ::testing::Values(
-        DriveZeroCase{"RandomAbort", Make<RunningRandom>(), Stop::kOperatorAborts, PortAnswers::kBehindTheBox},
-        DriveZeroCase{"RandomTick", Make<RunningRandom>(), Stop::kRefusedWriteItself, PortAnswers::kAfterTheBox},
-        DriveZeroCase{"SineAbort", Make<RunningSine>(), Stop::kOperatorAborts, PortAnswers::kAfterTheBox},
-        DriveZeroCase{"SinePass", Make<RunningSine>(), Stop::kRefusedWriteItself, PortAnswers::kBehindTheBox},
-        DriveZeroCase{"ShockAbort", Make<RunningShock>(), Stop::kOperatorAborts, PortAnswers::kBehindTheBox},
-        DriveZeroCase{"ShockPulse", Make<RunningShock>(), Stop::kRefusedWriteItself, PortAnswers::kAfterTheBox}),
+        DriveZeroCase{"RandomAbort", Make<RunningRandom>(), "mnuRunAbort", PortAnswers::kBehindTheBox},
+        DriveZeroCase{"RandomStop", Make<RunningRandom>(), "mnuRunStop", PortAnswers::kAfterTheBox},
+        DriveZeroCase{"RandomPause", Make<RunningRandom>(), "mnuRunPause", PortAnswers::kBehindTheBox},
+        DriveZeroCase{"RandomTick", Make<RunningRandom>(), nullptr, PortAnswers::kAfterTheBox},
+        DriveZeroCase{"SineAbort", Make<RunningSine>(), "mnuRunAbort", PortAnswers::kAfterTheBox},
+        DriveZeroCase{"SineServoOff", Make<RunningSine>(), "mnuRunServoOff", PortAnswers::kBehindTheBox},
+        DriveZeroCase{"SinePass", Make<RunningSine>(), nullptr, PortAnswers::kBehindTheBox},
+        DriveZeroCase{"ShockAbort", Make<RunningShock>(), "mnuRunAbort", PortAnswers::kBehindTheBox},
+        DriveZeroCase{"ShockPulse", Make<RunningShock>(), nullptr, PortAnswers::kAfterTheBox}),
     [](const ::testing::TestParamInfo<DriveZeroCase>& info) { return std::string(info.param.name); });
 
 // Qor8Tam, aborted, while the port refuses and answers in turns (each cure followed by a refusal

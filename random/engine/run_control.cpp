@@ -57,6 +57,17 @@ bool DrivesCard(const RandomContext& ctx) {
   return ctx.state.run.DemoMode == 0.0f && ctx.Params(kParamInterface) == 1.0f;
 }
 
+// The drive off on the card that drives, now, through the drive-0 step (a zero the card refuses
+// is said and sent again there). Nothing else takes it off until the next tick, which at a slow
+// Update Rate comes a minute later. Demo mode and the other interfaces drive no card.
+void TakeDriveOff(RandomContext& ctx) {
+  if (!DrivesCard(ctx)) return;
+  ctx.state.levels.DriveLevel = 0;
+  if (ctx.board.BoardHandle < 0) return;
+  BoardContext board = ctx.Board();
+  ZeroDrive(board);
+}
+
 // Stops and disarms the input of `card` and arms it again. A failure of the stop or the disarm
 // is shown in the board's error box; the re-arm reports its own and gives false.
 bool RearmCard(RandomContext& ctx, std::int32_t card) {
@@ -215,6 +226,9 @@ void StopTest(RandomContext& ctx) {
   run.DriveStarted = 0;
   MarkPair(ctx, "mnuRunStop", "mnuRunStart", "cmdStop", "cmdStart");
   ctx.forms.SetVisible("imgSine", false);
+  // Every stop and pause (and so the abort, the end of a test, the hold for a box) takes the drive
+  // off when it is taken, whatever the pace of the ticks.
+  TakeDriveOff(ctx);
 }
 
 void AbortTest(RandomContext& ctx) {
@@ -223,9 +237,7 @@ void AbortTest(RandomContext& ctx) {
   StopTest(ctx);
   ClearAverages(ctx);
   BuildReferenceSpectrum(ctx);
-  s.levels.DriveLevel = 0;
-  BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { SendDriveLevel(board, s.levels.DriveLevel, s.levels.SorDriveRatio); });
+  s.levels.DriveLevel = 0;  // the card's drive went off in the stop; the demo's goes off here
   s.run.DriveStarted = 0;
   s.levels.MeasuredGrms = 0;
   s.levels.LevelFactor = 1;
@@ -243,16 +255,14 @@ void HoldDriveForBox(RandomContext& ctx) {
   if (run.Running == 1.0f) {
     TestClock& clock = ctx.state.testClock;
     const float before = clock.PausedSeconds;
-    PauseTest(ctx);
+    PauseTest(ctx);  // its stop takes the drive off
     clock.PausedBeforeHold = before;
+  } else {
+    // Sent even when the last words were 0: a send that failed part way leaves the card holding
+    // the word before it.
+    TakeDriveOff(ctx);
   }
   ctx.state.levels.DriveLevel = 0;
-  // Sent even when the last words were 0: a send that failed part way leaves the card holding
-  // the word before it. A zero the card refuses is said and sent again by the drive-0 step.
-  if (DrivesCard(ctx) && ctx.board.BoardHandle >= 0) {
-    BoardContext board = ctx.Board();
-    ZeroDrive(board);
-  }
   run.HoldingDrive = false;
 }
 
@@ -393,12 +403,8 @@ void ClearAverages(RandomContext& ctx) {
 
 void FinishTest(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
-  PauseTest(ctx);
-  // The test is over: the shaker stops now. The next tick would take the drive off too, but no
-  // tick runs while a box of the report steps below is up, and printing takes its time.
+  PauseTest(ctx);  // the shaker stops now, before the report steps' boxes and the printing
   ctx.state.levels.DriveLevel = 0;
-  BoardContext board = ctx.Board();
-  RunBoardStep(board, [&] { SendDriveLevel(board, ctx.state.levels.DriveLevel, ctx.state.levels.SorDriveRatio); });
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
   WriteTickedEndFiles(
       ctx.forms, ctx.dialogs, kProgramLetter,

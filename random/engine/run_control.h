@@ -16,6 +16,8 @@ inline constexpr const char* kProfileUnfitText = "The test cannot start: the pro
 // Cancel or an abort meanwhile leaves the program at rest); aborts the start when an input
 // cannot be armed.
 void StartTest(RandomContext& ctx);
+// Every stop passes here (pause, abort, the end of a test, the hold for a box): the test stops
+// and the drive goes to 0 on the card that drives at once, through the drive-0 step.
 void StopTest(RandomContext& ctx);
 void AbortTest(RandomContext& ctx);
 void PauseTest(RandomContext& ctx);
