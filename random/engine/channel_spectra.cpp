@@ -46,6 +46,17 @@ double DemoGrmsPerLevel(double testGrms) {
   return std::max(testGrms / kDemoLevelOfTheReference, std::min(kDemoLeastGrmsPerLevel, testGrms / kDemoLevelOfAQuietTest));
 }
 
+// The level the test is set to run at: the full level the servo demands (the pretest's demand
+// raised by the pretest step), the reference times the test level factor before a target is set.
+double DemoTestGrms(const RandomContext& ctx, double referenceGrms) {
+  const LevelsAndServo& lv = ctx.state.levels;
+  const double below = ctx.state.run.FullTestFlag == 1.0f ? 1.0 : std::pow(10.0, -0.05 * lv.PretestDb);
+  const double full = DemandedRms(lv) / below;
+  if (std::isfinite(full) && full > 0.0) return full;
+  const double factor = std::isfinite(lv.LevelFactor) && lv.LevelFactor > 0.0f ? lv.LevelFactor : 1.0;
+  return referenceGrms * factor;
+}
+
 bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
 
 bool ReadBlock(RandomContext& ctx, std::int32_t card) {
@@ -190,8 +201,7 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
   s.LineSumTotal(1) += lineSum;
   s.MeanLineSum(1) = s.LineSumTotal(1) / s.AverageCounts(1);
   s.BlockLevelSums(1) = static_cast<float>(s.BlockLevelSums(1) + drive);
-  const double levelFactor = std::isfinite(lv.LevelFactor) && lv.LevelFactor > 0.0f ? lv.LevelFactor : 1.0;
-  const double grmsPerLevel = DemoGrmsPerLevel(referenceGrms * levelFactor);
+  const double grmsPerLevel = DemoGrmsPerLevel(DemoTestGrms(ctx, referenceGrms));
   lv.ChannelGrms(1) = static_cast<float>(grmsPerLevel * s.BlockLevelSums(1) / s.AverageCounts(1));
   lv.ControlChannelRms(1) = static_cast<float>(drive * grmsPerLevel);
   lv.BlockChannelGrms(1) = lv.ControlChannelRms(1);  // the rig's g: no calibration factor to apply

@@ -138,6 +138,7 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
 // quiet test runs at a small drive, whatever the test level.
 TEST_F(ChannelSpectraTest, TheDemoRigHoldsEveryReferenceBelowAQuarterOfFullDrive) {
   ctx.state.run.DemoMode = 1;
+  ctx.state.run.FullTestFlag = 1;
   lv().DriveLevel = 100;
   struct Case {
     float reference;

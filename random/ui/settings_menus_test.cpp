@@ -200,8 +200,9 @@ TEST_F(SettingsMenusTest, AStoredOpenLoopTripPointIsHeldToTheBoundOfTheSetUpInFo
   const std::vector<Case> cases = {
       {"rate Fast", 40, [&] { TestRateClick(ctx, 3); }, 32.4f},
       {"rate Fast, within", 30, [&] { TestRateClick(ctx, 3); }, 0},
-      {"pretest 1 dB", 40, [&] { dialogs.QueueInput("1"); TestPretestClick(ctx); }, 0},
-      {"re-initialised", 45, [&] { ReinitializeControl(ctx); }, 40},
+      {"pretest 1 dB", 40, [&] { dialogs.QueueInput("1"); TestPretestClick(ctx); }, 34.9f},
+      {"pretest 12 dB", 44, [&] { dialogs.QueueInput("12"); TestPretestClick(ctx); }, 0},
+      {"re-initialised", 52, [&] { ReinitializeControl(ctx); }, 50.46f},  // the built-in profile of all levels 0
   };
   for (const Case& c : cases) {
     ctx.state.levels.ReferenceGrms = 8;
