@@ -192,6 +192,8 @@ struct DemoProfileCase {
   std::int16_t shown = 1;      // the display channel
   float lowGainTrip = 20;      // % of full drive
   float calibration = 1;       // the display channel's calibration factor
+  float raisedDb = 0;          // the test level raised by this once at the full level (3 dB steps)
+  int control = 1;             // the control channel, alone
 };
 
 class DemoProfileTest : public RandomTestTimeRun, public ::testing::WithParamInterface<DemoProfileCase> {};
@@ -208,10 +210,13 @@ TEST_P(DemoProfileTest, ReachesItsFullLevelAndTripsNothing) {
   ctx.Params(kParamLowGainTrip) = c.lowGainTrip;
   ctx.state.levels.DisplayChannel = c.shown;
   ctx.state.profile.CalibrationFactors(16 + c.shown) = c.calibration;
+  for (int k = 1; k <= 4; ++k) ctx.Params(42 + k) = k == c.control ? 2.0f : 1.0f;
   Start();
   ASSERT_TRUE(RunToFullLevel(60)) << "never reached the full level: control " << ctx.state.levels.ControlRms
                                   << " g rms, target " << ctx.state.levels.TargetRms << ", drive level "
                                   << ctx.state.levels.DriveLevel << "; " << RunBoxes();
+  ctx.Params(kParamManualStep) = static_cast<float>(std::pow(10.0, 3.0 / 20.0) - 1.0);
+  for (float raised = 0; raised < c.raisedDb; raised += 3) StepLevel(ctx, true);
   EXPECT_TRUE(RunFor(120)) << RunBoxes();
   EXPECT_EQ(RunBoxes(), "");
   EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 1.0) << "drive level " << ctx.state.levels.DriveLevel;
@@ -229,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
                                            DemoProfileCase{"TwoGChannelEightAtTheLeastTripPoint", 2, 2, 8, 1.01f, 1.25f},
                                            DemoProfileCase{"DefaultEightGSlow", 8, 1},
                                            DemoProfileCase{"DefaultEightGChannelSixteenShown", 8, 3, 16, 1.5f},
-                                           DemoProfileCase{"TwentyGFast", 20, 3}),
+                                           DemoProfileCase{"TwentyGFast", 20, 3},
+                                           // the test level raised to the over-test line's edge
+                                           DemoProfileCase{"FiftyMilliGRaisedSixDbAtALowTripPoint", 0.05, 2, 1, 1.5f, 1, 6},
+                                           DemoProfileCase{"TwoTenthsGRaisedSixDbChannelEightAtTheLeastTripPoint", 0.2, 3, 8, 1.01f, 1, 6},
+                                           DemoProfileCase{"HalfAGRaisedThreeDbChannelEightShown", 0.5, 2, 8, 1.01f, 1, 3},
+                                           // the weakest control channel and channel shown at the least trip point
+                                           DemoProfileCase{"ThreeTenthsGControlChannelFour", 0.3, 2, 8, 1.01f, 1, 0, 4}),
                          testing::CaseName());
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/testing/case_names.h"
 #include "random/engine/random_state.h"
@@ -257,6 +259,8 @@ struct TripPoint {
   const char* over;       // the least refused
   int firstWord;          // the start's first drive word on card 0
   const char* abortText;  // the box of this trip
+  std::vector<int> opening;  // the opening loops' drive words when nothing answers: the bound passes them all
+  const char* deadRig;    // DAQX_SIM_GAIN_STEP of a rig that answers next to nothing, or null
   // Before the start: Qor8Jov waits for its first pass, so the Servo On is no far frequency step
   // (which would start the servo again from the minimum drive).
   std::function<bool(ProtectedRun<Program>&)> ready = [](ProtectedRun<Program>&) { return true; };
@@ -273,8 +277,9 @@ struct TripRun {
 };
 
 template <class Program>
-TripRun RunWithTripPoint(const TripPoint<Program>& trip, const char* answer, bool typed) {
+TripRun RunWithTripPoint(const TripPoint<Program>& trip, const char* answer, bool typed, bool dead = false) {
   ProtectedRun<Program> run;
+  if (dead && trip.deadRig != nullptr) setenv("DAQX_SIM_GAIN_STEP", trip.deadRig, 1);
   run.UseSim({.cards = 1});
   run.WriteProfile([](ContextOf<Program>&) {});
   run.Launch();
@@ -305,8 +310,9 @@ TripRun RunWithTripPoint(const TripPoint<Program>& trip, const char* answer, boo
     return nullptr;
   };
   run.Trigger(trip.start);
-  EXPECT_TRUE(RunUntil([&] { return result.boxShown || driven().size() >= 3; }));
+  EXPECT_TRUE(RunUntil([&] { return result.boxShown || driven().size() > trip.opening.size(); }));
   if (!result.boxShown) result.drivenBeforeTheBox = driven();
+  unsetenv("DAQX_SIM_GAIN_STEP");
   return result;
 }
 
@@ -322,36 +328,47 @@ void ExpectTheFirstDriveBoundsTheTripPoint(const TripPoint<Program>& trip) {
       << refused.boxesOfThePrompt[1];
   EXPECT_NE(refused.stored, std::stof(trip.over));
 
-  // At the bound the start's first drive passes: the trip, if any, comes at a later drive.
+  // At the bound a normal start's opening loops pass: the trip, if any, comes at a later drive,
+  // which the rig's answer sets.
   const TripRun atBound = RunWithTripPoint(trip, trip.bound, true);
   EXPECT_EQ(atBound.stored, std::stof(trip.bound));
   ASSERT_FALSE(atBound.drivenBeforeTheBox.empty());
   EXPECT_EQ(atBound.drivenBeforeTheBox.front(), trip.firstWord);
-  EXPECT_GE(atBound.drivenBeforeTheBox.size(), 2u) << "the start's first drive tripped";
+  EXPECT_GT(atBound.drivenBeforeTheBox.size(), trip.opening.size()) << "an opening loop tripped";
 
-  // Past it (as no prompt or profile takes it) the first drive trips.
-  const TripRun over = RunWithTripPoint(trip, trip.over, false);
+  // So do they on a rig that answers next to nothing, whose servo rises at its fastest.
+  if (trip.deadRig != nullptr) {
+    const TripRun dead = RunWithTripPoint(trip, trip.bound, true, true);
+    ASSERT_GT(dead.drivenBeforeTheBox.size(), trip.opening.size()) << "an opening loop tripped";
+    EXPECT_EQ(std::vector<int>(dead.drivenBeforeTheBox.begin(), dead.drivenBeforeTheBox.begin() + trip.opening.size()),
+              trip.opening);
+  }
+
+  // Past it (as no prompt or profile takes it) the opening trips on that rig.
+  const TripRun over = RunWithTripPoint(trip, trip.over, false, true);
   EXPECT_TRUE(over.boxShown);
-  EXPECT_EQ(over.drivenBeforeTheBox, std::vector<int>{trip.firstWord});
+  EXPECT_EQ(over.drivenBeforeTheBox, trip.opening);
 }
 
-// The default profiles: Qor8Tam's start begins at level 6 (word 24, 44.4498 dB below full drive);
-// Qor8Jov's Servo On at 0.0005 of full drive (amplitude word 2, 66.0366 dB below).
-TEST(TripPointsInTheRunningProgram, TamOpenLoopIsBoundedByTheStartsFirstDrive) {
+// The default profiles: Qor8Tam's start begins at level 6 (word 24), and its servo's first step
+// from the answer to it is at most x 1.6 at the Normal rate: level 10 (word 40, 40.0099 dB below
+// full drive), the first level the open-loop check reads; the simulated rig answers, and its start
+// sends 24, 36. Qor8Jov's Servo On at 0.0005 of full drive (amplitude word 2, 66.0366 dB below).
+TEST(TripPointsInTheRunningProgram, TamOpenLoopIsBoundedByTheStartsOpeningLoops) {
   ExpectTheFirstDriveBoundsTheTripPoint<RandomProgram>(
-      {"mnuSystemOpenLoop", 38, "mnuRunStart", "44.44", "44.45", 24, " SYSTEM OPEN LOOP"});
+      {"mnuSystemOpenLoop", 38, "mnuRunStart", "40", "40.01", 24, " SYSTEM OPEN LOOP", {24, 40}, "0:0.000001"});
 }
 
 bool JovPassed(ProtectedRun<SineProgram>& run) { return run.Get().Context().state.drive.TrackedFrequency > 0; }
 
 TEST(TripPointsInTheRunningProgram, JovOpenLoopIsBoundedByTheServoOnsFirstDrive) {
   ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>(
-      {"mnuSystemOpenLoop", 38, "mnuRunServoOn", "66.03", "66.04", 2, " OPEN LOOP", JovPassed});
+      {"mnuSystemOpenLoop", 38, "mnuRunServoOn", "66.03", "66.04", 2, " OPEN LOOP", {2}, nullptr, JovPassed});
 }
 
 TEST(TripPointsInTheRunningProgram, JovLowGainIsBoundedByTheServoOnsFirstDrive) {
   ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>(
-      {"mnuSystemLowGain", 37, "mnuRunServoOn", "66.03", "66.04", 2, " LOW GAIN", JovPassed});
+      {"mnuSystemLowGain", 37, "mnuRunServoOn", "66.03", "66.04", 2, " LOW GAIN", {2}, nullptr, JovPassed});
 }
 
 }  // namespace

@@ -24,23 +24,37 @@ constexpr int kLastDemoLine = 511;
 constexpr float kDemoFactor[17] = {0,   1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f,
                                    1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
 
-// The demo rig's channel 1: g rms per unit of drive level. Beyond level 10 (the least low-gain
-// trip point, 1 % of full drive) every channel, the weakest reading 0.3 of channel 1, gives more
-// than 0.25 g, so no low gain trips whichever channel is shown: at least 0.25 / (0.3 x 10) g a
-// level. A loud profile (above 22 g rms) has its reference at level 267, about a quarter of full
-// drive. A quiet one (below 0.67 g rms) has it at level 8: within that trip point, and 12 dB above
-// the least level 2, so a pretest of up to 12 dB is reached. A quiet profile thus runs at a small
-// drive, as on a real rig, never at the drive of a loud one.
+// The demo rig's channel 1: g rms per unit of drive level, chosen for the level the test is set to
+// run at (the reference's rms times the test level factor), as a rig is chosen for its test. Beyond
+// level 10 (the least low-gain trip point, 1 % of full drive) every channel, the weakest reading
+// 0.3 of channel 1, gives more than 0.25 g, so no low gain trips whichever channel is shown: at
+// least 0.25 / (0.3 x 10) g a level. A loud test (above 22 g rms) has its level at drive level
+// 267, about a quarter of full drive. A quiet one (below 0.58 g rms) has it at level 7: even
+// under the weakest control channel (0.7 of channel 1) within level 10, so a quiet test never
+// comes beyond that trip point, and 10.9 dB above the least level 2. A quiet test thus runs at a
+// small drive, as on a real rig, never at the drive of a loud one, and a test level raised or
+// lowered moves the rig with it, so the drive the servo finds for it stays within the same bounds.
 constexpr double kDemoLevelOfTheReference = 1 / 0.00375;
 constexpr double kDemoWeakestChannel = kDemoFactor[8];       // channels 8 and 16
 constexpr double kLeastLowGainTripLevel = kFullDriveLevel / 100.0;  // 1 % of full drive
 constexpr double kDemoLeastGrmsPerLevel = kLowGainResponse / (kDemoWeakestChannel * kLeastLowGainTripLevel);
-constexpr double kDemoLevelOfAQuietReference = 8;
+constexpr double kDemoWeakestControl = kDemoFactor[4];  // channel 4, the weakest control channel
+constexpr double kDemoLevelOfAQuietTest = kLeastLowGainTripLevel * kDemoWeakestControl;
 
-// The demo rig's g rms a level for a profile of `referenceGrms`.
-double DemoGrmsPerLevel(double referenceGrms) {
-  return std::max(referenceGrms / kDemoLevelOfTheReference,
-                  std::min(kDemoLeastGrmsPerLevel, referenceGrms / kDemoLevelOfAQuietReference));
+// The demo rig's g rms a level for a test set to run at `testGrms`.
+double DemoGrmsPerLevel(double testGrms) {
+  return std::max(testGrms / kDemoLevelOfTheReference, std::min(kDemoLeastGrmsPerLevel, testGrms / kDemoLevelOfAQuietTest));
+}
+
+// The level the test is set to run at: the full level the servo demands (the pretest's demand
+// raised by the pretest step), the reference times the test level factor before a target is set.
+double DemoTestGrms(const RandomContext& ctx, double referenceGrms) {
+  const LevelsAndServo& lv = ctx.state.levels;
+  const double below = ctx.state.run.FullTestFlag == 1.0f ? 1.0 : std::pow(10.0, -0.05 * lv.PretestDb);
+  const double full = DemandedRms(lv) / below;
+  if (std::isfinite(full) && full > 0.0) return full;
+  const double factor = std::isfinite(lv.LevelFactor) && lv.LevelFactor > 0.0f ? lv.LevelFactor : 1.0;
+  return referenceGrms * factor;
 }
 
 bool OnPciCard(const RandomContext& ctx) { return ctx.Params(kParamInterface) == 1.0f; }
@@ -187,7 +201,7 @@ void SynthesizeDemoResponses(RandomContext& ctx) {
   s.LineSumTotal(1) += lineSum;
   s.MeanLineSum(1) = s.LineSumTotal(1) / s.AverageCounts(1);
   s.BlockLevelSums(1) = static_cast<float>(s.BlockLevelSums(1) + drive);
-  const double grmsPerLevel = DemoGrmsPerLevel(referenceGrms);
+  const double grmsPerLevel = DemoGrmsPerLevel(DemoTestGrms(ctx, referenceGrms));
   lv.ChannelGrms(1) = static_cast<float>(grmsPerLevel * s.BlockLevelSums(1) / s.AverageCounts(1));
   lv.ControlChannelRms(1) = static_cast<float>(drive * grmsPerLevel);
   lv.BlockChannelGrms(1) = lv.ControlChannelRms(1);  // the rig's g: no calibration factor to apply

@@ -132,21 +132,27 @@ TEST_F(ChannelSpectraTest, DemoResponsesFollowTheDriveLevel) {
   EXPECT_EQ(s().ChannelSpectrumSums(1)(512), 0.0f);
 }
 
-// The demo rig holds a loud profile's reference at level 267, about a quarter of full drive, a
-// quieter one at 0.25 / 3 g rms a level (every channel above 0.25 g beyond level 10), and one below
-// 0.67 g rms at level 8, 12 dB above the least level 2: a quiet profile runs at a small drive.
+// The demo rig holds a loud test (the reference times the test level) at level 267, about a
+// quarter of full drive, a quieter one at 0.25 / 3 g rms a level (every channel above 0.25 g beyond
+// level 10), and one below 0.58 g rms at level 7, within level 10 under any control channel: a
+// quiet test runs at a small drive, whatever the test level.
 TEST_F(ChannelSpectraTest, TheDemoRigHoldsEveryReferenceBelowAQuarterOfFullDrive) {
   ctx.state.run.DemoMode = 1;
+  ctx.state.run.FullTestFlag = 1;
   lv().DriveLevel = 100;
   struct Case {
     float reference;
-    double levelOfTheReference;
+    float levelFactor;   // the test level
+    double levelOfTheTest;  // the drive level that gives the reference times the test level
   };
-  for (const Case c : {Case{0.01f, 8}, Case{0.2f, 8}, Case{0.6f, 8}, Case{1, 12}, Case{8, 96}, Case{40, 8 / 0.03}}) {
+  for (const Case c : {Case{0.01f, 1, 7}, Case{0.2f, 1, 7}, Case{0.5f, 1, 7}, Case{1, 1, 12}, Case{8, 1, 96},
+                       Case{40, 1, 8 / 0.03}, Case{0.05f, 2, 7}, Case{0.2f, 4, 9.6}, Case{8, 0.25f, 24},
+                       Case{20, 2, 8 / 0.03}}) {
     lv().ReferenceGrms = lv().TargetRms = c.reference;
+    lv().LevelFactor = c.levelFactor;
     AcquireAndAnalyzeInputs(ctx);
-    EXPECT_NEAR(lv().ControlChannelRms(1), 100 * c.reference / c.levelOfTheReference, 1e-5 * c.reference)
-        << c.reference;
+    EXPECT_NEAR(lv().ControlChannelRms(1), 100 * c.reference * c.levelFactor / c.levelOfTheTest, 1e-5 * c.reference)
+        << c.reference << " x " << c.levelFactor;
   }
 }
 

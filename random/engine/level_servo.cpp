@@ -125,22 +125,37 @@ void ControlDriveLevel(RandomContext& ctx) {
   if (run.Running == 1.0f) run.DriveStarted = 1.0f;
 }
 
-std::int16_t FirstStartLevel(RandomContext& ctx) {
+namespace {
+
+// The levels of a start's first `passes` servo passes when nothing answers the drive: the start
+// level with its whole first correction, then each pass's whole correction again, within the
+// attenuator's range; the largest of them. A rig that answers at all raises the level less.
+std::int16_t HighestBlindStartLevel(RandomContext& ctx, int passes) {
   LevelsAndServo first = ctx.state.levels;
   HoldReferenceFloor(first);
   SetCorrectionGain(first, ctx.Params(13));
   first.PretestDb = PretestDbInForce(ctx);
   StoreStartLevel(first);
-  if (ctx.forms.Checked(kMnuTestControlManual)) {
-    StoreManualLevel(first);
-  } else {
-    // Nothing measured yet (the attenuator stood at 0 until then): the whole correction towards
-    // the target, as the target in force gives it.
-    if (!(first.TargetRms > 0.0f)) first.TargetRms = first.ReferenceGrms;
-    CorrectLevel(first, 0.0f);
+  const bool manual = ctx.forms.Checked(kMnuTestControlManual);
+  if (!(first.TargetRms > 0.0f)) first.TargetRms = first.ReferenceGrms;
+  std::int16_t highest = 0;
+  for (int pass = 1; pass <= passes; ++pass) {
+    if (manual) {
+      StoreManualLevel(first);
+    } else {
+      CorrectLevel(first, 0.0f);
+    }
+    first.DriveLevel = std::clamp(first.DriveLevel, kLeastDriveLevel, kFullDriveLevel);
+    highest = std::max(highest, first.DriveLevel);
   }
-  return std::clamp(first.DriveLevel, kLeastDriveLevel, kFullDriveLevel);
+  return highest;
 }
+
+}  // namespace
+
+std::int16_t FirstStartLevel(RandomContext& ctx) { return HighestBlindStartLevel(ctx, 1); }
+
+std::int16_t OpeningStartLevel(RandomContext& ctx) { return HighestBlindStartLevel(ctx, 2); }
 
 void UpdateDerivedLevels(RandomContext& ctx) {
   auto& levels = ctx.state.levels;

@@ -32,6 +32,12 @@ void ControlDriveLevel(RandomContext& ctx);
 // within the attenuator's range. The program's state is left as it was.
 std::int16_t FirstStartLevel(RandomContext& ctx);
 
+// The largest level a start's first two servo passes can set with the set-up in force, whatever
+// the rig answers: FirstStartLevel, then the servo's step from the answer to it at its largest (as
+// when nothing answers). The open-loop check first reads the second pass's level, so no trip
+// point may trip on it. The program's state is left as it was.
+std::int16_t OpeningStartLevel(RandomContext& ctx);
+
 // The display channel's G rms, the velocity and displacement scaled from the reference,
 // and the drive headroom for the gauge (the level's compression below full drive).
 void UpdateDerivedLevels(RandomContext& ctx);

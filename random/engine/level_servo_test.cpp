@@ -58,22 +58,25 @@ TEST_F(LevelServoTest, StartingLevelComesFromThePretestLevelAndIsCappedAt100) {
 }
 
 // FirstStartLevel is the level a start's first servo pass sets with nothing measured yet, in
-// either mode, at every rate and level factor, and changes nothing itself: the open-loop prompt
-// bounds its trip point by it.
+// either mode, at every rate and level factor, and changes nothing itself; OpeningStartLevel the
+// second pass's when nothing answers the first, the most the servo's step from the answer can
+// give: the open-loop prompt bounds its trip point by it.
 TEST_F(LevelServoTest, FirstStartLevelIsTheLevelTheFirstPassSets) {
   struct Case {
     const char* name;
     float referenceGrms, pretestDb, rate, levelFactor;
     bool manual;
-    std::int16_t level;
+    std::int16_t level, opening;
   };
   // The start level round(10^(-pretest/20) x 1.6 x gain x G rms), at most 100, raised by the
   // whole first correction (x (1 + gain x factor)); Manual 0.384 x G rms x the manual level.
-  for (const Case& c : {Case{"8 g rms", 8, 6, 2, 1, false, 6}, Case{"Slow", 8, 6, 1, 1, false, 3},
-                        Case{"Fast", 8, 6, 3, 1, false, 12}, Case{"pretest 12 dB", 8, 12, 2, 1, false, 3},
-                        Case{"level factor 2", 8, 6, 2, 2, false, 9}, Case{"loud, Fast", 1000, 6, 3, 1, false, 200},
-                        Case{"quiet: the least level", 0.25f, 6, 2, 1, false, kLeastDriveLevel},
-                        Case{"Manual", 8, 6, 2, 1, true, 3}}) {
+  // The second pass x (1 + gain x factor) again, one level more where that rounds back.
+  for (const Case& c : {Case{"8 g rms", 8, 6, 2, 1, false, 6, 10}, Case{"Slow", 8, 6, 1, 1, false, 3, 4},
+                        Case{"Fast", 8, 6, 3, 1, false, 12, 24}, Case{"pretest 12 dB", 8, 12, 2, 1, false, 3, 5},
+                        Case{"level factor 2", 8, 6, 2, 2, false, 9, 20},
+                        Case{"loud, Fast", 1000, 6, 3, 1, false, 200, 400},
+                        Case{"quiet: the least level", 0.25f, 6, 2, 1, false, kLeastDriveLevel, 3},
+                        Case{"Manual", 8, 6, 2, 1, true, 3, 3}}) {
     ctx.state.run.DriveStarted = 0;
     levels.ReferenceGrms = c.referenceGrms;
     levels.PretestDb = c.pretestDb;
@@ -84,6 +87,7 @@ TEST_F(LevelServoTest, FirstStartLevelIsTheLevelTheFirstPassSets) {
     levels.DriveLevel = 0;
     forms.SetChecked(kMnuTestControlManual, c.manual);
     const std::int16_t first = FirstStartLevel(ctx);
+    EXPECT_EQ(OpeningStartLevel(ctx), c.opening) << c.name;
     EXPECT_EQ(levels.DriveLevel, 0) << c.name;
     EXPECT_EQ(first, c.level) << c.name;
     ControlDriveLevel(ctx);

@@ -6,12 +6,15 @@
 #include <functional>
 
 #include "board/board_error.h"
+#include "board/drive_headroom.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
+#include "common/number_format.h"
 #include "common/step_runner.h"
 #include "random/engine/control_pass.h"
 #include "random/engine/default_profile.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
@@ -99,6 +102,22 @@ void ReinitializeControl(RandomContext& ctx) {
   }
   s.spectra.AverageCounts(1) = 0;
   ClearAverages(ctx);
+  HoldOpenLoopTripPoint(ctx);
+}
+
+bool HoldOpenLoopTripPoint(RandomContext& ctx) {
+  float& trip = ctx.Params(kParamOpenLoopTrip);
+  const auto highest = static_cast<float>(HighestTripPointDb(OpeningStartLevel(ctx), kFullDriveLevel));
+  if (!(trip > highest)) return false;
+  const std::string was = GeneralText(trip);
+  trip = highest;
+  const std::string held = GeneralText(highest);
+  ctx.dialogs.MessageBox("The Open-Loop trip point of " + was + " Db. is held at " + held +
+                             " Db.: the drive of a start's second loop on the profile in force, at its largest (as "
+                             "when nothing answers it), stands " + held +
+                             " Db. below full drive, so a greater trip point would trip on every start.",
+                         " Open-Loop Trip Point", Buttons::Ok, Icon::Warning);
+  return true;
 }
 
 }  // namespace qor8

@@ -18,4 +18,9 @@ void StartProgram(RandomContext& ctx);
 // update ticks are held throughout (PauseAndHoldTicks).
 void ReinitializeControl(RandomContext& ctx);
 
+// Holds the open-loop trip point at the greatest a start's opening loops pass with the set-up in
+// force (HighestTripPointDb of OpeningStartLevel) and says so in a box when it was greater: a
+// profile loaded or edited, the pretest level or the servo rate changed. True when it was held.
+bool HoldOpenLoopTripPoint(RandomContext& ctx);
+
 }  // namespace qor8

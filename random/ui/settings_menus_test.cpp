@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "board/open_boards.h"
+#include "common/number_format.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/level_servo.h"
+#include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/inputs_menu.h"
 #include "random/ui/profile_setup_menu.h"
@@ -136,11 +140,12 @@ TEST_F(SettingsMenusTest, MaxAccelerationIsAskedInGRms) {
   EXPECT_EQ(dialogs.inputBoxes[1].prompt, " Enter the maximum allowable system acceleration in M/Sec^2 rms.");
 }
 
-// The open-loop trip point is held to what a start's first drive can meet on the set-up in force
-// (the profile's level, the pretest level, the servo rate, Manual): a greater one trips at that
-// drive, so every start would abort. The prompt names the bound; a box says why a greater answer
-// is refused; the bound itself and anything under it are taken.
-TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsFirstDrive) {
+// The open-loop trip point is held to what a start's opening loops can meet on the set-up in force
+// (the profile's level, the pretest level, the servo rate, Manual): the first level the check reads
+// is the second pass's, at most the servo's whole step from the first when nothing answers, and a
+// greater trip point trips there, so every start would abort. The prompt names the bound; a box
+// says why a greater answer is refused; the bound itself and anything under it are taken.
+TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsOpeningLoops) {
   struct Case {
     const char* name;
     float referenceGrms;
@@ -148,11 +153,11 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsFirstDrive) {
     bool manual;
     const char* bound, *over, *under;
   };
-  // Levels 6, 12, 3 and the least, 2, of 1000.
-  for (const Case& c : {Case{"8 g rms", 8, 2, false, "44.44", "44.45", "10"},
-                        Case{"8 g rms, Fast", 8, 3, false, "38.42", "38.43", "38.41"},
+  // Second levels 10 (first 6), 24 (12), 3 (Manual: 3 again) and 3 (the least, 2) of 1000.
+  for (const Case& c : {Case{"8 g rms", 8, 2, false, "40", "40.01", "10"},
+                        Case{"8 g rms, Fast", 8, 3, false, "32.4", "32.41", "32.39"},
                         Case{"8 g rms, Manual", 8, 2, true, "50.46", "50.47", "0.11"},
-                        Case{"0.25 g rms", 0.25f, 2, false, "53.99", "54", "53.98"}}) {
+                        Case{"0.25 g rms", 0.25f, 2, false, "50.46", "50.47", "50.45"}}) {
     ctx.state.levels.ReferenceGrms = c.referenceGrms;
     ctx.Params(kParamPretestDb) = 6;
     ctx.Params(kParamCorrectionRate) = c.rate;
@@ -164,7 +169,8 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsFirstDrive) {
     EXPECT_EQ(ctx.Params(38), 0.5f) << c.name;
     ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
     EXPECT_EQ(dialogs.messages[0].text, std::string("The Open-Loop trip point must be ") + c.bound +
-                                            " Db. or less: a start's first drive on the profile in force stands " +
+                                            " Db. or less: the drive of a start's second loop on the profile in force, at its "
+                                            "largest (as when nothing answers it), stands " +
                                             c.bound + " Db. below full drive, so a greater one would trip on every "
                                             "start.")
         << c.name;
@@ -178,6 +184,42 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsFirstDrive) {
       EXPECT_EQ(ctx.Params(38), std::stof(taken)) << c.name;
     }
     EXPECT_EQ(dialogs.messages.size(), 1u) << c.name;
+  }
+}
+
+// A trip point stored under one set-up is held at the bound of the next, and said, wherever the
+// set-up changes: a faster servo rate, a smaller pretest level typed, a profile loaded or edited
+// (the re-initialisation every one of them runs). One within the bound stays as it is.
+TEST_F(SettingsMenusTest, AStoredOpenLoopTripPointIsHeldToTheBoundOfTheSetUpInForce) {
+  struct Case {
+    const char* name;
+    float stored;
+    std::function<void()> change;
+    float held;  // 0: kept
+  };
+  const std::vector<Case> cases = {
+      {"rate Fast", 40, [&] { TestRateClick(ctx, 3); }, 32.4f},
+      {"rate Fast, within", 30, [&] { TestRateClick(ctx, 3); }, 0},
+      {"pretest 1 dB", 40, [&] { dialogs.QueueInput("1"); TestPretestClick(ctx); }, 34.9f},
+      {"pretest 12 dB", 44, [&] { dialogs.QueueInput("12"); TestPretestClick(ctx); }, 0},
+      {"re-initialised", 52, [&] { ReinitializeControl(ctx); }, 50.46f},  // the built-in profile of all levels 0
+  };
+  for (const Case& c : cases) {
+    ctx.state.levels.ReferenceGrms = 8;
+    ctx.Params(kParamPretestDb) = 6;
+    ctx.Params(kParamCorrectionRate) = 2;
+    ctx.Params(38) = c.stored;
+    dialogs.messages.clear();
+    c.change();
+    const float expected = c.held == 0 ? c.stored : c.held;
+    EXPECT_EQ(ctx.Params(38), expected) << c.name;
+    if (c.held == 0) {
+      EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+    EXPECT_NE(dialogs.messages[0].text.find("is held at " + GeneralText(c.held) + " Db."), std::string::npos)
+        << dialogs.messages[0].text;
   }
 }
 

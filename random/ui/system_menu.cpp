@@ -128,12 +128,14 @@ void SystemLowGainClick(RandomContext& ctx) {
                      " Setup Low Gain Trip Point", ctx.Params(kParamLowGainTrip));
 }
 
-// The first drive of a start moves with the profile's level, the pretest level and the servo rate:
+// A start's opening drives move with the profile's level, the pretest level and the servo rate:
 // the bound is the one of the set-up in force.
 void SystemOpenLoopClick(RandomContext& ctx) {
-  const FirstDrive first{static_cast<double>(FirstStartLevel(ctx)), kFullDriveLevel,
-                         "a start's first drive on the profile in force", "every start"};
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), first);
+  const FirstDrive opening{static_cast<double>(OpeningStartLevel(ctx)), kFullDriveLevel,
+                           "the drive of a start's second loop on the profile in force, at its largest (as when "
+                           "nothing answers it),",
+                           "every start"};
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), opening);
 }
 
 void SystemCalGainClick(RandomContext& ctx, int index) {

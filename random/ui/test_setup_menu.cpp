@@ -94,6 +94,7 @@ void TestPretestClick(RandomContext& ctx) {
                 {"Enter the PreTest Level in Db. down from Full level; the default value is 6",
                  kSetupTitle, NumberBounds::AtLeast(1), {}},
                 ctx.Params(kParamPretestDb));
+  HoldOpenLoopTripPoint(ctx);  // a smaller pretest level starts higher
 }
 
 void TestFullClick(RandomContext& ctx) {
@@ -148,6 +149,7 @@ void TestRateClick(RandomContext& ctx, int rate) {
   CheckOnly(ctx.forms, {"mnuTestRateSlow", "mnuTestRateNormal", "mnuTestRateFast"},
             rate == 1 ? "mnuTestRateSlow" : (rate == 2 ? "mnuTestRateNormal" : "mnuTestRateFast"));
   ctx.Params(kParamCorrectionRate) = static_cast<float>(rate);
+  HoldOpenLoopTripPoint(ctx);  // a faster rate starts higher
 }
 
 void TestPrecompClick(RandomContext& ctx, bool shaker) {
