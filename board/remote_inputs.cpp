@@ -15,9 +15,11 @@ std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing) {
   return read ? value : kNoRemoteInputActive;
 }
 
-std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing) {
+std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing,
+                                               StartsHeldAtLaunch& launch) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) return std::nullopt;
-  return ReadRemoteInputs(board, failing);
+  const std::int16_t inputs = ReadRemoteInputs(board, failing);
+  return failing ? inputs : launch.Released(inputs);
 }
 
 }  // namespace qor8

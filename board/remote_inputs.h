@@ -10,13 +10,33 @@ namespace qor8 {
 
 inline constexpr std::int16_t kNoRemoteInputActive = 0xFF;
 
+// The start inputs among port C's that were held when the program launched: held by equipment
+// for a session before this one, they start nothing until they have been seen released (an
+// input held low through the launch is no request of this session's). Stops are never held
+// back: an abort or pause held low acts as ever.
+class StartsHeldAtLaunch {
+ public:
+  // `startBits`: the program's start inputs (their bit values).
+  explicit StartsHeldAtLaunch(int startBits) : held_(startBits) {}
+  // A reading of port C with the start inputs not yet seen released read as released.
+  std::int16_t Released(std::int16_t inputs) {
+    held_ &= ~inputs;
+    return static_cast<std::int16_t>(inputs | held_);
+  }
+
+ private:
+  int held_;
+};
+
 // Port C, or "no input active" when the read fails. `failing` lives with the caller: the first
 // failure of a run of failing reads is shown in one box, the rest are silent.
 std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing);
 
 // Port C as the programs poll it (ReadRemoteInputs): only with the PCI card interface (`pciCard`),
-// outside demo mode and with a card open; none otherwise.
-std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing);
+// outside demo mode and with a card open; none otherwise. The starts held since the launch read
+// as released (`launch`); a failed read is no reading for it.
+std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing,
+                                               StartsHeldAtLaunch& launch);
 
 // The stops among the remote inputs alone, active low: bit 1 runs `abort`, bit 3 `pause` (the
 // program's pause or hold).

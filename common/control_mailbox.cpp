@@ -192,6 +192,23 @@ void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items
   WriteOwnMailbox(path, items, kept);
 }
 
+void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem>& cleared, KeptMailbox& kept) {
+  SeqReader& reader = kept.reader;
+  try {
+    if (path.empty()) return;
+    reader.Close();
+    reader.Open(path, kMailboxMaxBytes);
+  } catch (const RunTimeError&) {
+    return;  // none, or none a poll reads
+  }
+  const std::string left = reader.Text();
+  try {
+    WriteOwnMailbox(path, cleared, kept);
+  } catch (const RunTimeError&) {
+    kept.own = left;
+  }
+}
+
 void WriteOwnMailbox(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
   kept.own.reset();
   kept.own = WriteItems(path, items, kept);

@@ -58,8 +58,10 @@ struct MailboxItem {
 // mailbox moves), not on each of the up to two replacements a pass. `own` is the text the
 // mailbox holds that asks this program for nothing more: what it found there already
 // (ClearMailbox) or wrote there itself (WriteOwnMailbox); none after a failed write or one of
-// another program's text (ReplaceMailbox). Only ReadOwnMailbox asks for it, so the writes of the
-// program's own after a poll's first read (ReadAndClearOwnMailbox) replace nothing else.
+// another program's text (ReplaceMailbox). ReadOwnText compares it with the text last read, for
+// the poll's first read (ReadAndClearMailbox: no command taken from it), the stops looked at
+// between polls (PeekMailbox: none) and the writes of the program's own after that first read
+// (ReadOwnMailbox, ReadAndClearOwnMailbox: they replace nothing else).
 struct KeptMailbox {
   std::string cleanedFor;
   SeqReader reader;
@@ -146,6 +148,14 @@ void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool
 // Raises what ReplaceMailbox raises.
 void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
                   KeptMailbox& kept);
+
+// At the program's launch, before its first poll and before any write of its own: whatever the
+// mailbox holds was left there before the program started (by a session that died, or for
+// another program) and asks this one for nothing, a start least of all. It is replaced with
+// `cleared` as the program's own text; should that fail, the text found there counts as the
+// program's own, so no poll takes a command from it, until it is replaced. No mailbox, nothing:
+// it is never created. Fails silently: the mailbox is optional.
+void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem>& cleared, KeptMailbox& kept);
 
 // Replaces the mailbox's content with `items` whatever it holds, as the program's own text: only
 // where the program takes no record from the mailbox (the sine controller's run-state code while

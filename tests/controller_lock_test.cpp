@@ -4,6 +4,7 @@
 // go as it ends; a lock left by a holder that died is taken over.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,9 +97,10 @@ class ControllerLockTest : public ::testing::TestWithParam<ControllerCase>, publ
                  [](const ShownMessageBox& box) { return box.text.find(kOneAtATime) != std::string::npos; });
     return found;
   }
-  bool CardOpened() const {
+  bool CardOpened() const { return CardsOpened() > 0; }
+  std::size_t CardsOpened() const {
     const auto log = SimLog();
-    return std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find("daqOpen") != std::string::npos; });
+    return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find("daqOpen") != std::string::npos; });
   }
 
   static constexpr const char* kRecord = "2\r\n\"\"\r\n0\r\n";
@@ -155,6 +157,46 @@ TEST_P(ControllerLockTest, ADeadHoldersLockIsTakenOverAndTheLockGoesWithTheContr
   EXPECT_FALSE(RunningController().has_value()) << "the lock stayed after the controller ended";
   const auto next = Start();
   EXPECT_TRUE(LockBoxes().empty()) << LockBoxes().front().text;
+}
+
+// Two sessions with runtime folders of their own share one mailbox (the second names it through a
+// link to its folder): the second controller is refused as a second one in one runtime folder
+// is, with the same box, touching nothing; once the first has ended, it starts.
+TEST_P(ControllerLockTest, ASecondControllerOnTheSameMailboxIsRefusedWhateverItsRuntimeFolder) {
+  struct RuntimeBack {
+    std::string folder = std::getenv("XDG_RUNTIME_DIR");
+    ~RuntimeBack() { setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); }
+  } back;
+  const std::string first = Folder() + "/run1", second = Folder() + "/run2", link = Folder() + "/link";
+  ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(second.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(Folder().c_str(), link.c_str()), 0);
+  setenv("XDG_RUNTIME_DIR", first.c_str(), 1);
+  auto running = Start();
+  ASSERT_TRUE(LockBoxes().empty()) << LockBoxes().front().text;
+  ASSERT_TRUE(running->Polling());
+
+  setenv("XDG_RUNTIME_DIR", second.c_str(), 1);
+  setenv("QOR8_MAILBOX", (link + "/QorControl.dat").c_str(), 1);
+  const std::string left = ReadFile("QorControl.dat");
+  const std::size_t opened = CardsOpened();
+  const auto refused = Start();
+  const std::vector<ShownMessageBox> boxes = LockBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const ShownMessageBox& box = boxes.front();
+  EXPECT_NE(box.text.find(GetParam().name), std::string::npos) << box.text;
+  EXPECT_EQ(box.icon, Icon::Warning);
+  EXPECT_EQ(CardsOpened(), opened) << "a card was opened";
+  EXPECT_FALSE(refused->Polling()) << "the mailbox is polled";
+  EXPECT_FALSE(refused->Window().isVisible());
+  EXPECT_EQ(ReadFile("QorControl.dat"), left);
+  EXPECT_TRUE(RunningController().has_value());
+
+  running.reset();
+  EXPECT_FALSE(RunningController().has_value()) << "the mailbox's lock stayed after the controller ended";
+  const auto next = Start();
+  EXPECT_EQ(LockBoxes().size(), 1u) << LockBoxes().back().text;
+  EXPECT_TRUE(next->Polling());
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, ControllerLockTest,

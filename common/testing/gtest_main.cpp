@@ -1,6 +1,7 @@
 // The main of every GoogleTest program: its tests run with a runtime folder (XDG_RUNTIME_DIR) of
 // this process's own, so that the lock a controller under test takes meets neither another
-// test process's controllers nor a controller the user has running.
+// test process's controllers nor a controller the user has running; the same folder is the data
+// folder (XDG_DATA_HOME), so a test that names no mailbox never meets the user's (nor its lock).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
   const int result = RUN_ALL_TESTS();
   std::filesystem::remove_all(folder, error);
   return result;

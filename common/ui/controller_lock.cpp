@@ -1,7 +1,11 @@
 #include "common/ui/controller_lock.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QStandardPaths>
+
+#include "common/control_mailbox.h"
 
 namespace qor8 {
 
@@ -9,12 +13,20 @@ namespace {
 
 constexpr const char* kLockFileName = "Qor8Controller.lock";
 
-// The lock file, kept for as long as a controller runs: only a holder that is gone makes it
-// stale, never its age.
-std::unique_ptr<QLockFile> LockFile() {
-  auto file = std::make_unique<QLockFile>(ControllerLock::Path());
+// A lock file at `path`, kept for as long as a controller runs: only a holder that is gone makes
+// it stale, never its age.
+std::unique_ptr<QLockFile> LockFile(const QString& path) {
+  auto file = std::make_unique<QLockFile>(path);
   file->setStaleLockTime(0);
   return file;
+}
+
+// The lock files a controller holds: the runtime folder's and, when there is a folder for a
+// mailbox, the mailbox's.
+QStringList LockPaths() {
+  QStringList paths{ControllerLock::Path()};
+  if (const QString mailbox = ControllerLock::MailboxPath(); !mailbox.isEmpty()) paths.append(mailbox);
+  return paths;
 }
 
 // Who holds `file`, which this process could not take.
@@ -36,17 +48,37 @@ QString ControllerLock::Path() {
   return QDir(folder).filePath(QString::fromLatin1(kLockFileName));
 }
 
+QString ControllerLock::MailboxPath() {
+  const std::string mailbox = ControlMailboxPath();
+  if (mailbox.empty()) return {};
+  const QFileInfo info(QString::fromStdString(mailbox));
+  QString canonical = info.canonicalFilePath();  // the file itself, through any link
+  if (canonical.isEmpty()) {
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) return {};
+    canonical = QDir(folder).filePath(info.fileName());
+  }
+  return canonical + QStringLiteral(".lock");
+}
+
 bool ControllerLock::Take(Dialogs& dialogs, const std::string& program) {
   if (Held()) return true;
-  auto file = LockFile();
-  if (file->tryLock(0)) {
-    file_ = std::move(file);
-    return true;
+  std::unique_ptr<QLockFile> taken[2];
+  const QStringList paths = LockPaths();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    taken[i] = LockFile(paths[i]);
+    if (!taken[i]->tryLock(0)) return Refuse(dialogs, program, *taken[i]);
   }
+  file_ = std::move(taken[0]);
+  mailbox_ = std::move(taken[1]);
+  return true;
+}
+
+bool ControllerLock::Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file) {
   const std::string why =
-      file->error() == QLockFile::LockFailedError
-          ? HolderText(*file) + " on this computer"
-          : "The controllers' lock file " + file->fileName().toStdString() + " cannot be made";
+      file.error() == QLockFile::LockFailedError
+          ? HolderText(file) + " on this computer"
+          : "The controllers' lock file " + file.fileName().toStdString() + " cannot be made";
   dialogs.MessageBox(why + ". Only one Qor-8 controller at a time may use the cards and the "
                            "remote-control file: " +
                          program + " ends without opening either. Close the other controller, "
@@ -57,11 +89,13 @@ bool ControllerLock::Take(Dialogs& dialogs, const std::string& program) {
 }
 
 std::optional<std::string> RunningController() {
-  const auto file = LockFile();
-  if (file->tryLock(0)) return std::nullopt;  // let go again as `file` goes
-  // A lock file that cannot be made is the controller's to report when it starts.
-  if (file->error() != QLockFile::LockFailedError) return std::nullopt;
-  return HolderText(*file);
+  for (const QString& path : LockPaths()) {
+    const auto file = LockFile(path);
+    if (file->tryLock(0)) continue;  // let go again as `file` goes
+    // A lock file that cannot be made is the controller's to report when it starts.
+    if (file->error() == QLockFile::LockFailedError) return HolderText(*file);
+  }
+  return std::nullopt;
 }
 
 }  // namespace qor8

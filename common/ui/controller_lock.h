@@ -4,7 +4,10 @@
 // its start-up sequence (before a card is opened or the mailbox read) until it ends. A holder
 // that died without letting go (a crash, a kill) leaves a stale lock that the next one takes
 // over. The lock file lies in the user's runtime folder ($XDG_RUNTIME_DIR), so programs given
-// runtime folders of their own (tests) do not meet.
+// runtime folders of their own (tests) do not meet. Whoever shares a mailbox meets all the same:
+// a second lock file beside the mailbox, named after its canonical path, keeps it to one
+// controller (two on one mailbox would take each other's codes, and a stop would reach only the
+// one that read it first).
 
 #include <QLockFile>
 #include <QString>
@@ -22,22 +25,30 @@ class ControllerLock {
   ControllerLock(const ControllerLock&) = delete;
   ControllerLock& operator=(const ControllerLock&) = delete;
 
-  // Takes the lock for `program` ("Qor8Tam") in the runtime folder as it stands now; it is let
-  // go when this object goes. When another controller holds it (or no lock file can be made),
-  // one box says so and that this program ends, and false comes back: the caller opens no
-  // card, reads no mailbox and ends.
+  // Takes the lock for `program` ("Qor8Tam") in the runtime folder and the mailbox's as they
+  // stand now; they are let go when this object goes. When another controller holds either
+  // (or a lock file cannot be made), one box says so and that this program ends, and false
+  // comes back: the caller opens no card, reads no mailbox and ends.
   bool Take(Dialogs& dialogs, const std::string& program);
   bool Held() const { return file_ && file_->isLocked(); }
 
   // The lock file's path, as it stands now.
   static QString Path();
+  // The mailbox's lock file (ControlMailboxPath), as it stands now: beside the mailbox, named
+  // after its canonical path; empty when the mailbox's folder is not there (no mailbox can be,
+  // and none is ever created).
+  static QString MailboxPath();
 
  private:
+  // The box for `file`, which another controller holds or which cannot be made; false.
+  static bool Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file);
+
   std::unique_ptr<QLockFile> file_;
+  std::unique_ptr<QLockFile> mailbox_;
 };
 
-// Which controller holds the lock now, in words ("Qor8Tam is running"), or nullopt when none
-// does (a stale lock counts as none). Takes nothing for good: the launcher asks before it starts
+// Which controller holds the lock or the mailbox's now, in words ("Qor8Tam is running"), or
+// nullopt when none does (a stale lock counts as none). Takes nothing for good: the launcher asks before it starts
 // a controller.
 std::optional<std::string> RunningController();
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/drive_safety.h"
+#include "board/remote_inputs.h"
 #include "common/bounded_array.h"
 #include "common/control_mailbox.h"
 #include "common/end_files.h"
@@ -247,6 +248,7 @@ struct RemoteControl {
   float RemoteCommandValue = 0;   // command last read from the mailbox
   std::string RemoteKey;          // key text last read from the mailbox
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
+  StartsHeldAtLaunch HeldAtLaunch{1 | 4};  // start and restart
   std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
   OutsideCommands Outside;        // the starts kept behind a box, the stops, the questions open

@@ -16,6 +16,13 @@
 namespace qor8 {
 namespace {
 
+// The random controller's cleared record: 0 and the empty text. Built once: the poll runs on
+// every tick.
+const std::vector<MailboxItem>& ClearedRecord() {
+  static const std::vector<MailboxItem> kCleared{MailboxItem{false, 0, {}}, MailboxItem{true, 0, ""}};
+  return kCleared;
+}
+
 // The random controller's mailbox: command and key; written back as 0 and the empty text. After
 // the actions (`afterActions`) only a file that holds the program's own text is read and
 // cleared: a record written since the first read is left for the next poll. False when the first
@@ -23,8 +30,7 @@ namespace {
 bool ReadAndClearRandomMailbox(RandomContext& ctx, bool afterActions = false) {
   RemoteControl& remote = ctx.state.remote;
   remote.RemoteKey.clear();
-  // Built once: the poll runs on every tick.
-  static const std::vector<MailboxItem> kCleared{MailboxItem{false, 0, {}}, MailboxItem{true, 0, ""}};
+  const std::vector<MailboxItem>& kCleared = ClearedRecord();
   MailboxRecord record;
   record.Command = remote.RemoteCommandValue;
   ControlMailboxPath(remote.MailboxPath);
@@ -84,7 +90,7 @@ constexpr MailboxStops<RandomContext> kStops{2, ActionStops, KeyStops, KeyWithdr
 std::optional<std::int16_t> ReadPortC(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   return PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
-                            ctx.state.remote.RemoteReadFailing);
+                            ctx.state.remote.RemoteReadFailing, ctx.state.remote.HeldAtLaunch);
 }
 
 // The stops among the remote inputs alone: abort and pause.
@@ -118,6 +124,12 @@ void PollRemoteControlFile(RandomContext& ctx) {
   } catch (const RunTimeError&) {
     // The poll ends silently; the next tick tries again.
   }
+}
+
+void ClearMailboxAtLaunch(RandomContext& ctx) {
+  RemoteControl& remote = ctx.state.remote;
+  ControlMailboxPath(remote.MailboxPath);
+  qor8::ClearMailboxAtLaunch(remote.MailboxPath, ClearedRecord(), remote.MailboxKept);
 }
 
 void PollRemoteStops(RandomContext& ctx) {

@@ -21,6 +21,11 @@ void PollRemoteInputs(RandomContext& ctx);
 // poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
 
+// At the launch, before the first poll: what the mailbox holds was left before this program
+// started and asks it for nothing; it is replaced with the program's cleared record (see
+// qor8::ClearMailboxAtLaunch).
+void ClearMailboxAtLaunch(RandomContext& ctx);
+
 // Between two ticks, which the Update Rate may set far apart: the stops alone, at once (see
 // kOutsideStopPollMs). Port C's abort and pause when the remote inputs are polled, and a mailbox
 // record's abort or pause (command, or key A, O or P) when the mailbox is; the rest of the record

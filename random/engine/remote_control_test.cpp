@@ -28,13 +28,16 @@ class RemoteControlTest : public testing::RandomEngineTest {
   }
   ~RemoteControlTest() override { unsetenv("QOR8_MAILBOX"); }
 
-  // On the simulated card with port C reading `portC`.
+  // On the simulated card with port C reading `portC`, pressed after the launch: the first read
+  // found every input released.
   void OpenCard(int portC, const std::string& fail = {}) {
-    UseSim(testing::SimScenario{1, portC, fail, false});
+    UseSim(testing::SimScenario{1, 0xFF, fail, false});
     BoardContext board = ctx.Board();
     StartHardware(board);
     ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
     ctx.Params(kParamHardwareRemote) = 0;
+    PollRemoteInputs(ctx);
+    testing::SetSimulatedPortC(portC);
   }
 
   std::string mailbox;
@@ -183,6 +186,7 @@ TEST_F(RemoteControlTest, AllFourInputsRunInOrderEndingPaused) {
 
 TEST_F(RemoteControlTest, InputsAreNotReadOffTheCardOrInDemoMode) {
   OpenCard(0xF0);
+  const std::size_t launched = SimLog().size();  // the launch's read
   for (const float interface : {0.0f, 2.0f}) {
     ctx.Params(kParamInterface) = interface;
     PollRemoteInputs(ctx);
@@ -191,7 +195,8 @@ TEST_F(RemoteControlTest, InputsAreNotReadOffTheCardOrInDemoMode) {
   ctx.state.run.DemoMode = 1;
   PollRemoteInputs(ctx);
   EXPECT_EQ(run.Running, 0.0f);
-  for (const std::string& line : SimLog()) EXPECT_EQ(line.find("daqIORead"), std::string::npos) << line;
+  const std::vector<std::string> log = SimLog();
+  for (std::size_t i = launched; i < log.size(); ++i) EXPECT_EQ(log[i].find("daqIORead"), std::string::npos) << log[i];
 }
 
 // Between two ticks the stop poll takes the stops alone, at once: port C's abort and pause, a

@@ -18,6 +18,7 @@
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
+#include "random/engine/remote_control.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
 #include "random/engine/update_tick.h"
@@ -43,6 +44,7 @@ int SettlingIntervalMs() {
 void StartProgram(RandomContext& ctx) {
   const FlagWhileRunning mark(ctx.state.run.StartingUp);
   RandomEngineState& s = ctx.state;
+  ClearMailboxAtLaunch(ctx);
   StartupStep(ctx, [&] {
     SetDefaultParameters(ctx);
   });

@@ -20,6 +20,17 @@ namespace {
 
 bool LevelUsable(float level) { return std::isfinite(level) && level >= 0.5f && level <= kHighestMailboxLevel; }
 
+// The shock controller's cleared record, 16 x `flag`, "" and the level in force, built in the
+// space the mailbox keeps.
+const std::vector<MailboxItem>& ClearedRecord(ShockContext& ctx, float flag) {
+  std::vector<MailboxItem>& cleared = ctx.state.remote.MailboxKept.record;
+  cleared.resize(3);
+  cleared[0] = MailboxItem{false, 16 * flag, {}};
+  cleared[1] = MailboxItem{true, 0, ""};
+  cleared[2] = MailboxItem{false, ctx.state.run.RemoteLevel, {}};
+  return cleared;
+}
+
 // Reads the mailbox's three items and rewrites it with 16 x `flag`, "" and the level kept. The
 // key is cleared first; a level out of range is not taken. Returns the level read; none when the
 // first read found the program's own text, which asks for nothing. After the actions
@@ -34,11 +45,7 @@ std::optional<float> ReadAndClearShockMailbox(ShockContext& ctx, float flag, boo
   record.Level = run.RemoteLevel;
   // The level written back is the one in force before this read; the second read of a poll
   // writes the one taken.
-  std::vector<MailboxItem>& cleared = remote.MailboxKept.record;
-  cleared.resize(3);
-  cleared[0] = MailboxItem{false, 16 * flag, {}};
-  cleared[1] = MailboxItem{true, 0, ""};
-  cleared[2] = MailboxItem{false, run.RemoteLevel, {}};
+  const std::vector<MailboxItem>& cleared = ClearedRecord(ctx, flag);
   ControlMailboxPath(remote.MailboxPath);
   if (afterActions) {
     if (!ReadAndClearOwnMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept)) return record.Level;
@@ -143,7 +150,8 @@ void PollRemoteInputs(ShockContext& ctx) {
   BoardContext board = ctx.Board();
   ShockRemote& remote = ctx.state.remote;
   const std::optional<std::int16_t> read = PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f,
-                                                              ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing);
+                                                              ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing,
+                                                              remote.HeldAtLaunch);
   if (!read) return;
   const int now = *read;
   const int before = remote.RemoteInputs;
@@ -176,6 +184,12 @@ void PollRemoteControlFile(ShockContext& ctx) {
   } catch (const RunTimeError&) {
     // No mailbox, or one that cannot be read or written: the next tick tries again.
   }
+}
+
+void ClearMailboxAtLaunch(ShockContext& ctx) {
+  ShockRemote& remote = ctx.state.remote;
+  ControlMailboxPath(remote.MailboxPath);
+  qor8::ClearMailboxAtLaunch(remote.MailboxPath, ClearedRecord(ctx, ctx.state.run.RemoteLevelFlag), remote.MailboxKept);
 }
 
 void PollRemoteStopsBehindQuestions(ShockContext& ctx) {

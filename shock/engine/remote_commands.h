@@ -30,6 +30,11 @@ void PollRemoteInputs(ShockContext& ctx);
 // poll silently.
 void PollRemoteControlFile(ShockContext& ctx);
 
+// At the launch, before the first poll: what the mailbox holds was left before this program
+// started and asks it for nothing; it is replaced with the program's cleared record (see
+// qor8::ClearMailboxAtLaunch).
+void ClearMailboxAtLaunch(ShockContext& ctx);
+
 // While the poll tick cannot run and a start's questions (or a mailbox level's warnings) stand:
 // the remote inputs and the mailbox, each when the settings poll it, for their stops only. A
 // mailbox record's abort (command 2 or key A) acts now; the rest of the record stays for the

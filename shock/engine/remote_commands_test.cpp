@@ -186,6 +186,7 @@ TEST_F(ShockRemoteTest, RemoteStartActsOnThePressAndAbortWhileHeld) {
     SetPortC(portC);
     PollTick(ctx);
   };
+  poll(255);      // the first read: nothing held since the launch
   poll(255 - 4);  // start pressed
   EXPECT_TRUE(forms.Checked("mnuRunStart"));
   forms.SetChecked("mnuRunStart", false);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/drive_safety.h"
+#include "board/remote_inputs.h"
 #include "common/bounded_array.h"
 #include "common/control_mailbox.h"
 #include "common/end_files.h"
@@ -68,6 +69,7 @@ struct ShockRemote {
   std::string RemoteKey;
   std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
+  StartsHeldAtLaunch HeldAtLaunch{1 | 4 | 8};  // equalize, start, pretest
   std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
   OutsideCommands Outside;           // the starts kept behind a box, the stops, the questions open

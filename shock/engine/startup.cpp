@@ -13,6 +13,7 @@
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_synthesis.h"
 #include "shock/engine/reference_levels.h"
+#include "shock/engine/remote_commands.h"
 #include "shock/engine/run_sequence.h"
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
@@ -36,6 +37,7 @@ void ShowTestProfileView(Forms& forms) {
 
 void StartProgram(ShockContext& ctx) {
   ctx.state.busy.Startup = true;
+  ClearMailboxAtLaunch(ctx);
   StartupStep(ctx, [&] { SetDefaultParameters(ctx); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
   StartupStep(ctx, [&] { StartHardware(ctx); });

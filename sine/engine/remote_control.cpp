@@ -53,6 +53,21 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   }
 }
 
+// The sine controller's cleared six-line record as the state stands, built in the space the
+// mailbox keeps.
+const std::vector<MailboxItem>& ClearedRecord(SineContext& ctx) {
+  const SineRun& run = ctx.state.run;
+  std::vector<MailboxItem>& cleared = ctx.MailboxKept.record;
+  cleared.resize(6);
+  cleared[0] = MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}};
+  cleared[1] = MailboxItem{true, 0, ""};
+  cleared[2] = MailboxItem{false, run.RemoteLevel, {}};
+  cleared[3] = MailboxItem{false, run.RemoteFrequency, {}};
+  cleared[4] = MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}};
+  cleared[5] = MailboxItem{false, run.Frequency, {}};
+  return cleared;
+}
+
 // Read, validate and replace with the cleared six-line record, unless the file holds it already.
 // The program's own text (its cleared record, a run-state code a run command wrote) is no record:
 // nothing of it is taken, and the result is false. After the actions (`afterActions`) only a file
@@ -72,15 +87,7 @@ bool ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
   }
   const bool others = !ReadOwnText(ctx.MailboxKept);
   if (others) TakeMailboxRecord(ctx, record);
-  std::vector<MailboxItem>& cleared = ctx.MailboxKept.record;
-  cleared.resize(6);
-  cleared[0] = MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}};
-  cleared[1] = MailboxItem{true, 0, ""};
-  cleared[2] = MailboxItem{false, run.RemoteLevel, {}};
-  cleared[3] = MailboxItem{false, run.RemoteFrequency, {}};
-  cleared[4] = MailboxItem{false, std::isfinite(ctx.state.servo.DisplayedLevel) ? ctx.state.servo.DisplayedLevel : 0.0f, {}};
-  cleared[5] = MailboxItem{false, run.Frequency, {}};
-  ClearMailbox(ctx.MailboxPath, cleared, ctx.MailboxKept);
+  ClearMailbox(ctx.MailboxPath, ClearedRecord(ctx), ctx.MailboxKept);
   return others;
 }
 
@@ -133,7 +140,7 @@ constexpr MailboxStops<SineContext> kStops{4, ActsAtOnceAction, ActsAtOnceKey, K
 std::optional<std::int16_t> ReadPortC(SineContext& ctx) {
   BoardContext board = ctx.Board();
   return PolledRemoteInputs(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
-                            ctx.state.remote.InputReadFailing);
+                            ctx.state.remote.InputReadFailing, ctx.state.remote.HeldAtLaunch);
 }
 
 // The stops among the remote inputs alone: abort and sweep hold. The port is not recorded as
@@ -195,6 +202,10 @@ bool RemoteInputsPolled(const SineContext& ctx) { return ctx.Params(kSineHardwar
 bool MailboxPolled(const SineContext& ctx) { return ctx.Params(kSineSoftwareRemote) == 1.0f; }
 
 bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMode) != 1.0f; }
+
+void ClearMailboxAtLaunch(SineContext& ctx) {
+  qor8::ClearMailboxAtLaunch(ctx.MailboxPath, ClearedRecord(ctx), ctx.MailboxKept);
+}
 
 void WriteRemoteStatus(SineContext& ctx) {
   const std::vector<MailboxItem> code{MailboxItem{false, ctx.state.remote.RemoteCommandValue, {}}};

@@ -26,6 +26,11 @@ void PollRemoteInputs(SineContext& ctx);
 // malformed mailbox ends the poll silently, nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
+// At the launch, before the first poll and the first run-state code: what the mailbox holds was left before this program
+// started and asks it for nothing; it is replaced with the program's cleared record (see
+// qor8::ClearMailboxAtLaunch).
+void ClearMailboxAtLaunch(SineContext& ctx);
+
 // The settings poll the remote inputs (Params(20) = 2), the mailbox (Params(30) = 1).
 bool RemoteInputsPolled(const SineContext& ctx);
 bool MailboxPolled(const SineContext& ctx);

@@ -24,6 +24,15 @@ class RemoteControlTest : public testing::SineEngineTest {
     ctx.state.servo.DisplayedLevel = 0.5f;
   }
   std::string Mailbox() const { return ReadFile("QorControl.dat"); }
+  // Started on the simulated card, every input released at the first read: what a test then
+  // presses was pressed after the launch.
+  void LaunchWithNothingHeld() {
+    UseSim({.portC = 0xFF});
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    ctx.Params(kSineInterface) = 1;
+    PollRemoteInputs(ctx);
+  }
   static std::string Record(const char* flags, const char* level, const char* frequency) {
     return std::string(flags) + "\r\n\"\"\r\n" + level + "\r\n" + frequency + "\r\n0.5\r\n100\r\n";
   }
@@ -216,9 +225,8 @@ TEST_F(RemoteControlTest, RemoteInputs) {
       {0xFE, 0, 2, 0, 0},  // another interface: not read
   };
   for (const Case& c : cases) {
-    UseSim({.portC = c.portC});
-    StartProgram(ctx);
-    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    LaunchWithNothingHeld();
+    testing::SetSimulatedPortC(c.portC);
     ctx.state.run.DemoMode = c.demo;
     ctx.Params(kSineInterface) = c.interface;
     PollRemoteInputs(ctx);
@@ -228,8 +236,8 @@ TEST_F(RemoteControlTest, RemoteInputs) {
 }
 
 TEST_F(RemoteControlTest, ServoOnActsOnTheFallingEdgeAbortWhileHeld) {
-  UseSim({.portC = 0xFE});
-  StartProgram(ctx);
+  LaunchWithNothingHeld();
+  testing::SetSimulatedPortC(0xFE);
   PollRemoteInputs(ctx);
   EXPECT_EQ(ctx.state.run.ServoRunning, 1);
   ctx.state.servo.DriveLevel = 0.3f;
@@ -248,8 +256,8 @@ TEST_F(RemoteControlTest, ServoOnActsOnTheFallingEdgeAbortWhileHeld) {
 
 // No box open: the command's hold alone keeps the starts, which run at the first poll after it.
 TEST_F(RemoteControlTest, StartsWaitForACommandsHold) {
-  UseSim({.portC = 0xFA});
-  StartProgram(ctx);
+  LaunchWithNothingHeld();
+  testing::SetSimulatedPortC(0xFA);
   {
     const LoopHold hold(ctx);
     PollRemoteInputs(ctx);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/drive_safety.h"
+#include "board/remote_inputs.h"
 #include "common/bounded_array.h"
 #include "common/end_files.h"
 #include "common/profile_record.h"
@@ -144,6 +145,7 @@ struct SineRemote {
   std::string RemoteKey;
   std::int16_t RemoteInputPort = 0xFF; // last port-C value; a failed read counts as no input
   bool InputReadFailing = false;        // the last read failed (its box was shown)
+  StartsHeldAtLaunch HeldAtLaunch{1 | 4};  // Servo On, Sweep Run
   bool LevelRead = false, FrequencyRead = false;  // a valid mailbox level / frequency was read
   OutsideCommands Outside;              // the starts kept behind a box, the stops, the questions open
 };

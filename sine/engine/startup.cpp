@@ -6,6 +6,7 @@
 #include "sine/engine/default_profile.h"
 #include "sine/engine/hardware.h"
 #include "sine/engine/loop_hold.h"
+#include "sine/engine/remote_control.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 
@@ -23,6 +24,7 @@ void StartupStep(SineContext& ctx, const Action& action) {
 void StartProgram(SineContext& ctx) {
   const LoopHold hold(ctx);
   SineEngineState& s = ctx.state;
+  ClearMailboxAtLaunch(ctx);
   StartupStep(ctx, [&] { SetDefaultParameters(ctx); });
   StartupStep(ctx, [&] { LoadDefaultProfile(ctx); });
   StartupStep(ctx, [&] { StartHardware(ctx); });
