@@ -118,8 +118,7 @@ constexpr ToleranceCheck kToleranceChecks[] = {
 void CheckTolerances(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
   const double band = std::pow(10.0, ctx.Params(5) / 20.0);
-  TestClock& clock = ctx.state.testClock;
-  TakeDemandedLevel(clock.UnderTestLines, DemandedRms(levels), clock.ElapsedSeconds, ctx.state.testClock.ControlPasses);
+  TakeLevelInForce(ctx);
   const std::optional<float> judged = LevelPastTheDelay(ctx);
   const float up = Single(band * (static_cast<double>(levels.ReferenceGrms) + 0.01));
   const float down = judged ? Single(*judged / band) : 0.0f;
@@ -170,10 +169,15 @@ void CheckAbortLimits(RandomContext& ctx) {
   if (LowGainTripped(beyondTrip, levels.BlockGrms)) Trip(ctx, kAbortLowGain);
 }
 
+void TakeLevelInForce(RandomContext& ctx) {
+  TestClock& clock = ctx.state.testClock;
+  TakeDemandedLevel(clock.UnderTestLines, DemandedRms(ctx.state.levels), clock.ElapsedSeconds, clock.ControlPasses);
+}
+
 void RestartUnderTest(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
   clock.UnderTestLines.clear();
-  TakeDemandedLevel(clock.UnderTestLines, DemandedRms(ctx.state.levels), clock.ElapsedSeconds, ctx.state.testClock.ControlPasses);
+  TakeLevelInForce(ctx);
 }
 
 void AbortWithMessage(RandomContext& ctx) {

@@ -34,6 +34,11 @@ const char* AbortTextOf(float code);
 // the last block's response against the level it was measured under.
 void CheckAbortLimits(RandomContext& ctx);
 
+// The level demanded now taken into the under-test's levels: each check does so, and so does a
+// new target (PRE-, FULL), whose drive step a check may never see, as when PRE- steps the drive
+// down and FULL follows before the next tick.
+void TakeLevelInForce(RandomContext& ctx);
+
 // The drive starts again from its start level (a start, a restart): the under-test gives the
 // servo its delay and ticks from now on, at the level demanded now.
 void RestartUnderTest(RandomContext& ctx);

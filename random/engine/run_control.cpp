@@ -326,6 +326,7 @@ void SetLevelTarget(RandomContext& ctx) {
   LevelsAndServo& levels = ctx.state.levels;
   const double below = ctx.state.run.FullTestFlag == 1.0f ? 1.0 : std::pow(10.0, -0.05 * levels.PretestDb);
   levels.TargetRms = CSng(below * levels.ReferenceGrms * levels.LevelFactor);
+  TakeLevelInForce(ctx);
 }
 
 float PretestDbInForce(const RandomContext& ctx) {
