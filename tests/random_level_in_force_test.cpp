@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/engine/update_tick.h"
+#include "tests/card_log.h"
+#include "random/ui/inputs_menu.h"
 #include "random/ui/test_setup_menu.h"
 #include "random/ui/window_commands.h"
 
@@ -241,6 +244,98 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
                                            DemoProfileCase{"HalfAGRaisedThreeDbChannelEightShown", 0.5, 2, 8, 1.01f, 1, 3},
                                            // the weakest control channel and channel shown at the least trip point
                                            DemoProfileCase{"ThreeTenthsGControlChannelFour", 0.3, 2, 8, 1.01f, 1, 0, 4}),
+                         testing::CaseName());
+
+
+// A slow Update Rate puts the ticks far apart, and the servo takes one step a tick: on the card and
+// in demo mode, at every correction rate, the least rate the prompt takes (0.11) and a slow one
+// start a test that climbs to its level and runs on with no abort, past the ticks the under-test
+// gives the servo before it judges.
+struct SlowRateCase {
+  const char* name;
+  float updateRate;
+  float frequencyRange;  // 1 1-500 Hz ... 4 10-4000 Hz
+  float correctionRate;  // 1 Slow, 2 Normal, 3 Fast
+  bool demo;
+};
+
+class SlowUpdateRateTest : public RandomTestTimeRun, public ::testing::WithParamInterface<SlowRateCase> {};
+
+TEST_P(SlowUpdateRateTest, ANormalTestRunsOnAtItsLevel) {
+  const SlowRateCase& c = GetParam();
+  StartUp(c.demo);
+  ctx.Params(kParamFrequencyRange) = c.frequencyRange;
+  ctx.Params(kParamCorrectionRate) = c.correctionRate;
+  ctx.Params(kParamUpdateDivisor) = c.updateRate;
+  ctx.Params(kParamTestDuration) = 1e7f;  // the test runs on past the supervision's start
+  Start();
+  const double tick = TickIntervalMs(ctx.Params) / 1000.0;
+  const double passes = UnderTestDelayPasses(ctx.Params);
+  EXPECT_TRUE(RunFor((passes + 40) * tick)) << RunBoxes() << " at " << ctx.state.testClock.ElapsedSeconds << " s";
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_GT(ctx.state.testClock.ControlPasses, passes) << "the under-test was not yet judging";
+  EXPECT_EQ(ctx.state.run.FullTestFlag, 1.0f);
+  EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 1.0) << "drive level " << ctx.state.levels.DriveLevel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SlowUpdateRateTest,
+                         ::testing::Values(SlowRateCase{"LeastRateSlowCorrection", 0.11f, 3, 1, false},
+                                           SlowRateCase{"LeastRateNormalCorrection", 0.11f, 3, 2, false},
+                                           SlowRateCase{"LeastRateFastCorrection", 0.11f, 3, 3, false},
+                                           SlowRateCase{"LeastRateLowestRange", 0.11f, 1, 1, false},
+                                           SlowRateCase{"LeastRateHighestRange", 0.11f, 4, 2, false},
+                                           SlowRateCase{"LeastRateInDemo", 0.11f, 3, 1, true},
+                                           SlowRateCase{"RateOne", 1, 3, 2, false}),
+                         testing::CaseName());
+
+// A dead accelerometer on channel 2 (its current source off) while channel 1 controls: the test
+// level stepped up and down every 9 s (every third tick at the least rate) holds off nothing. CH#2 UNDER-TEST comes within the abort
+// delay of START at the default rate, and once the servo has had its ticks at the least rate.
+struct DeadChannelCase {
+  const char* name;
+  float updateRate;
+  double stepSeconds;  // between the level steps: each clears the averages, and the checks wait for two
+};
+
+class DeadChannelTest : public RandomTestTimeRun, public ::testing::WithParamInterface<DeadChannelCase> {};
+
+TEST_P(DeadChannelTest, TripsWithinTheDelayHoweverTheLevelIsStepped) {
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = true});
+  random.SetValues(testing::WhiteNoise((1 << 18) + 7));
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+  InputsCurrentClick(ctx, 0);  // channel 1's accelerometer powered; channel 2's stays off
+  ASSERT_EQ(ctx.Params(CurrentSourceParam(1)), 2.0f);
+  ASSERT_EQ(ctx.Params(CurrentSourceParam(2)), 1.0f);
+  ctx.Params(kParamAbortChecks) = 3;  // control and channel 2
+  ctx.Params(kParamManualStep) = 0.1f;
+  ctx.Params(kParamUpdateDivisor) = GetParam().updateRate;
+  ctx.Params(kParamTestDuration) = 1e7f;
+  Start();
+  const double started = clock.SecondsSinceMidnight();
+  const double tick = TickIntervalMs(ctx.Params) / 1000.0;
+  // The latest the trip may come: the delay, or the servo's ticks, and the tick that judges.
+  const double latest = std::max<double>(ctx.Params(kParamAbortDelay), UnderTestDelayPasses(ctx.Params) * tick) + 3 * tick;
+  bool up = true;
+  const double every = GetParam().stepSeconds;
+  double nextStep = every;
+  while (ctx.state.run.Running == 1.0f && clock.SecondsSinceMidnight() - started < 3 * latest) {
+    if (clock.SecondsSinceMidnight() - started >= nextStep) {
+      StepLevel(ctx, up);
+      up = !up;
+      nextStep += every;
+    }
+    RunFor(tick / 2);  // one tick
+  }
+  const double tripped = clock.SecondsSinceMidnight() - started;
+  EXPECT_EQ(RunBoxes(), "\"CH#2 UNDER-TEST\" ");
+  EXPECT_LE(tripped, latest);
+  EXPECT_GT(tripped, ctx.Params(kParamAbortDelay));
+  EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0) << "the drive is off on the card";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DeadChannelTest,
+                         ::testing::Values(DeadChannelCase{"DefaultRate", 10, 9}, DeadChannelCase{"LeastRate", 0.11f, 82}),
                          testing::CaseName());
 
 }  // namespace

@@ -608,9 +608,10 @@ class NoFalseAbortTest : public testing::RandomEngineTest,
     }
     return true;
   }
+  // The test time since the newest level the under-test holds the control to began.
   double SinceUnderTestFrom() const {
     const TestClock& c = ctx.state.testClock;
-    return c.ElapsedSeconds - c.UnderTestFrom;
+    return c.UnderTestLines.empty() ? 0.0 : c.ElapsedSeconds - c.UnderTestLines.back().since;
   }
   std::string Stopped() const { return "the test stopped: " + ctx.state.run.AbortText; }
 

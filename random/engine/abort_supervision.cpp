@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "board/drive_headroom.h"
 #include "board/system_limits.h"
@@ -9,9 +11,13 @@
 #include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
+
+// The most levels the under-test keeps: rises of the level demanded within one abort delay.
+constexpr std::size_t kMostUnderTestLines = 16;
 
 struct AbortEntry {
   float code;
@@ -55,16 +61,40 @@ void CheckSystemLimits(RandomContext& ctx) {
   if (passed.velocity) Trip(ctx, kAbortVelocityLimit);
 }
 
-// The abort delay has passed since the clock last started (the drive then starts again from
-// its start level) or the level demanded last changed: PRE-, FULL, a test level stepped, a
-// pretest level taken up, the return from Manual. The servo gets the delay to reach each level.
-bool UnderTestDelayPassed(RandomContext& ctx, float demanded) {
-  TestClock& clock = ctx.state.testClock;
-  if (clock.UnderTestLevel != demanded) {
-    clock.UnderTestLevel = demanded;
-    clock.UnderTestFrom = clock.ElapsedSeconds;
+// The levels demanded since the under-test began, with `demanded` (a number) taken in: a fall takes
+// off the levels above it, the lowest keeping the oldest time, and a rise adds a level of its own.
+// A control far below the lowest line the level had since the delay began is therefore judged when
+// the delay has passed from that beginning, however the level was changed meanwhile; only the line
+// of a rise waits for the servo to reach it. A level that is no number changes nothing.
+void TakeDemandedLevel(std::vector<UnderTestLine>& lines, float demanded, float now, std::int64_t pass) {
+  if (std::isnan(demanded)) return;
+  UnderTestLine line{demanded, now, pass};
+  while (!lines.empty() && lines.back().level >= demanded) {
+    line.since = lines.back().since;
+    line.pass = lines.back().pass;
+    lines.pop_back();
   }
-  return clock.ElapsedSeconds - clock.UnderTestFrom > ctx.Params(24);
+  // More rises than are kept let the one before this go: a control between its line and the next
+  // lower one is then judged once this one has had its delay, later and never sooner.
+  if (lines.size() >= kMostUnderTestLines) lines.pop_back();
+  lines.push_back(line);
+}
+
+// The level whose line the under-test judges: the highest that has been demanded (or a higher
+// one) for the abort delay and for the control passes that give the servo its steps at any update
+// rate; none while the first has had neither. The servo takes one step a tick, so at a slow rate
+// the seconds alone would judge a climb not yet made. Lines passed by a higher one are let go.
+std::optional<float> LevelPastTheDelay(RandomContext& ctx) {
+  std::vector<UnderTestLine>& lines = ctx.state.testClock.UnderTestLines;
+  const float now = ctx.state.testClock.ElapsedSeconds;
+  const std::int64_t pass = ctx.state.testClock.ControlPasses;
+  const double passes = UnderTestDelayPasses(ctx.Params);
+  auto past = [&](const UnderTestLine& line) {
+    return now - line.since > ctx.Params(kParamAbortDelay) && static_cast<double>(pass - line.pass) >= passes;
+  };
+  while (lines.size() > 1 && past(lines[1])) lines.erase(lines.begin());
+  if (lines.empty() || !past(lines.front())) return std::nullopt;
+  return lines.front().level;
 }
 
 struct ToleranceCheck {
@@ -82,24 +112,22 @@ constexpr ToleranceCheck kToleranceChecks[] = {
 };
 
 // The over-test line lies the abort limit above the reference's full level (+ 0.01 g); the
-// under-test line the abort limit below the level in force, so a pretest, or a test level the
-// operator lowered, is no under-test of the full level, and a quiet profile's level (0.01 g at the
-// least) never sits on its own line.
+// under-test line the abort limit below the level in force past its delay, so a pretest, or a test
+// level the operator lowered, is no under-test of the full level, and a quiet profile's level
+// (0.01 g at the least) never sits on its own line.
 void CheckTolerances(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
   const double band = std::pow(10.0, ctx.Params(5) / 20.0);
-  const float demanded = DemandedRms(levels);
+  TakeLevelInForce(ctx);
+  const std::optional<float> judged = LevelPastTheDelay(ctx);
   const float up = Single(band * (static_cast<double>(levels.ReferenceGrms) + 0.01));
-  const float down = Single(demanded / band);
-  const bool delayPassed = UnderTestDelayPassed(ctx, demanded);
+  const float down = judged ? Single(*judged / band) : 0.0f;
   const std::int32_t enabled = CLng(ctx.Params(23));
   for (const auto& check : kToleranceChecks) {
     if ((enabled & check.bit) == 0) continue;
     const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
     if (level > up) Trip(ctx, check.overCode);
-    if (ctx.state.run.Running == 1.0f && level < down && delayPassed) {
-      Trip(ctx, check.underCode);
-    }
+    if (ctx.state.run.Running == 1.0f && level < down) Trip(ctx, check.underCode);
   }
 }
 
@@ -126,7 +154,7 @@ void CheckAbortLimits(RandomContext& ctx) {
   // Manual mode: the operator sets the level, so no tolerance or low-gain verdict on it; back in
   // an automatic mode the servo takes the drive up from where Manual left it.
   if (ctx.Params(kParamControlMode) == 1.0f) {
-    ctx.state.testClock.UnderTestLevel.reset();
+    ctx.state.testClock.UnderTestLines.clear();
     return;
   }
   if (ctx.Params(5) > 20.0f) return;  // tolerance and low-gain checks switched off
@@ -139,6 +167,17 @@ void CheckAbortLimits(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
   const bool beyondTrip = static_cast<float>(levels.BlockDriveLevel) > Single(ctx.Params(37) / 100.0 * kFullDriveLevel);
   if (LowGainTripped(beyondTrip, levels.BlockGrms)) Trip(ctx, kAbortLowGain);
+}
+
+void TakeLevelInForce(RandomContext& ctx) {
+  TestClock& clock = ctx.state.testClock;
+  TakeDemandedLevel(clock.UnderTestLines, DemandedRms(ctx.state.levels), clock.ElapsedSeconds, clock.ControlPasses);
+}
+
+void RestartUnderTest(RandomContext& ctx) {
+  TestClock& clock = ctx.state.testClock;
+  clock.UnderTestLines.clear();
+  TakeLevelInForce(ctx);
 }
 
 void AbortWithMessage(RandomContext& ctx) {

@@ -26,10 +26,22 @@ const char* AbortTextOf(float code);
 
 // Runs every abort check in order; each one that trips aborts with its message. The system
 // limits act in every unit system; in Manual mode only the open-loop and system-limit checks
-// run. The under-test judges the control against the level in force (pretest, full level, test
-// level) after the abort delay from the last start of the clock or change of that level. Low
-// gain judges the last block's response against the level it was measured under.
+// run. The under-test judges the control against the lowest level demanded (pretest, full
+// level, test level) over the last abort delay, and only once the servo has had, since the drive
+// started or that level was raised to, the ticks it needs at the update rate in force
+// (UnderTestDelayPasses): a fall of the level is judged at once, a rise once the servo could
+// reach it. Low gain judges
+// the last block's response against the level it was measured under.
 void CheckAbortLimits(RandomContext& ctx);
+
+// The level demanded now taken into the under-test's levels: each check does so, and so does a
+// new target (PRE-, FULL), whose drive step a check may never see, as when PRE- steps the drive
+// down and FULL follows before the next tick.
+void TakeLevelInForce(RandomContext& ctx);
+
+// The drive starts again from its start level (a start, a restart): the under-test gives the
+// servo its delay and ticks from now on, at the level demanded now.
+void RestartUnderTest(RandomContext& ctx);
 
 // `AbortText` from `AbortCode`, `AbortTest`, then a message box with the text.
 void AbortWithMessage(RandomContext& ctx);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,8 @@ class AbortSupervisionTest : public testing::RandomEngineTest {
     ctx.state.testClock.ElapsedSeconds = 100;
     levels.ReferenceGrms = 1;
     levels.TargetRms = 1;  // at the full level since the clock started
-    ctx.state.testClock.UnderTestLevel = 1;
+    ctx.state.testClock.UnderTestLines = {{1, 0, 0}};
+    ctx.state.testClock.ControlPasses = 1000;  // more than the delay holds at any rate
     levels.DriveLevel = 100;
     levels.BlockDriveLevel = 100;
     levels.BlockGrms = 1;
@@ -169,7 +172,7 @@ TEST_P(LevelInForceTest, TheUnderTestJudgesTheLevelInForce) {
   const LevelInForceCase& c = GetParam();
   levels.TargetRms = c.target;
   levels.LevelFactor = c.levelFactor;
-  ctx.state.testClock.UnderTestLevel = c.target * c.levelFactor;  // in force since the clock started
+  ctx.state.testClock.UnderTestLines = {{c.target * c.levelFactor, 0, 0}};  // in force since the clock started
   ctx.Params(23) = 1;
   levels.ControlRms = c.control;
   CheckAbortLimits(ctx);
@@ -187,35 +190,95 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelInForceCase{"PretestOverTheReferencesBand", 0.5012f, 1, 2.02f, kAbortControlOverTest}),
     testing::CaseName());
 
-// The under-test delay begins again at each change of the level demanded and after Manual, where
-// the drive followed the manual level: the servo has the delay to reach the new level.
-TEST_F(AbortSupervisionTest, TheUnderTestDelayBeginsAgainWhenTheLevelInForceChanges) {
+// The under-test judges the control against the lowest level demanded over the last abort delay
+// (60 s), once the servo has had its ticks as well (45 at 1-500 Hz: nine in ten of the 1.2 s
+// ticks of the default rate): a fall of the level is judged at once, a rise once the servo could
+// reach it, and a check in Manual, where the drive followed the manual level, begins it all again.
+struct UnderTestStep {
+  const char* what;
+  std::function<void(RandomContext&)> change;
+  float seconds;       // the test time of the check
+  std::int64_t passes;  // the control passes (ticks) since the start
+  float control;
+  bool trips;
+};
+
+struct UnderTestCase {
+  const char* name;
+  std::vector<UnderTestStep> steps;
+};
+
+void PrintTo(const UnderTestCase& c, std::ostream* out) { *out << c.name; }
+
+class UnderTestDelayTest : public AbortSupervisionTest, public ::testing::WithParamInterface<UnderTestCase> {};
+
+TEST_P(UnderTestDelayTest, JudgesTheLowestLevelOfTheDelayOnceTheServoHadItsTicks) {
+  ctx.Params(6) = 1;
   ctx.Params(23) = 1;
-  levels.ControlRms = 0.1f;  // far under every level below
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    float seconds;  // the test time of the check
-    bool trips;
-  };
-  const std::vector<Step> steps = {
-      {"the pretest set up", [&] { levels.TargetRms = 0.5f; }, 100, false},
-      {"the delay passed since", [] {}, 160.5f, true},
-      {"the test level stepped", [&] { levels.LevelFactor = 1.1f; }, 161, false},
-      {"the delay passed since", [] {}, 221.5f, true},
-      {"a check in Manual", [&] { ctx.Params(0) = 1; }, 222, false},
-      {"back in Average", [&] { ctx.Params(0) = 2; }, 223, false},
-      {"the delay passed since", [] {}, 283.5f, true},
-  };
-  for (const Step& step : steps) {
-    step.change();
+  ctx.state.testClock.ElapsedSeconds = 0;
+  ctx.state.testClock.ControlPasses = 0;
+  RestartUnderTest(ctx);  // START at level 1: line 0.5012
+  for (const UnderTestStep& step : GetParam().steps) {
+    step.change(ctx);
     ctx.state.testClock.ElapsedSeconds = step.seconds;
+    ctx.state.testClock.ControlPasses = step.passes;
+    levels.ControlRms = step.control;
     ctx.state.run.AbortCode = 0;
     ctx.state.run.Running = 1;
     CheckAbortLimits(ctx);
-    EXPECT_EQ(ctx.state.run.AbortCode, step.trips ? kAbortControlUnderTest : 0.0f) << step.what;
+    EXPECT_EQ(ctx.state.run.AbortCode, step.trips ? kAbortControlUnderTest : 0.0f) << step.what << " at " << step.seconds << " s";
   }
 }
+
+void Nothing(RandomContext&) {}
+void LevelFactor(RandomContext& c, float factor) { c.state.levels.LevelFactor = factor; }
+void Up(RandomContext& c) { LevelFactor(c, 1.1f); }
+void Down(RandomContext& c) { LevelFactor(c, 1.0f); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnderTestDelayTest,
+    ::testing::Values(
+        // A dead control: the level stepped up and down every 9 s holds nothing off.
+        UnderTestCase{"LevelUpAndDownEveryNineSeconds",
+                      {{"up", Up, 9, 7, 0.01f, false},
+                       {"down", Down, 18, 14, 0.01f, false},
+                       {"up", Up, 27, 22, 0.01f, false},
+                       {"down", Down, 36, 29, 0.01f, false},
+                       {"up", Up, 45, 37, 0.01f, false},
+                       {"down", Down, 54, 44, 0.01f, false},
+                       {"the delay from the start", Up, 60.5f, 50, 0.01f, true}}},
+        UnderTestCase{"AFallIsJudgedFromTheStart",
+                      {{"the level lowered", [](RandomContext& c) { LevelFactor(c, 0.5f); }, 50, 41, 0.2f, false},
+                       {"the delay from the start", Nothing, 60.5f, 50, 0.2f, true}}},
+        // A rise to 2 at 50 s: a control between the lines of 1 and 2 waits for the rise's delay, one
+        // below the line of 1 is judged from the start.
+        UnderTestCase{"ARiseWaitsForItsOwnDelay",
+                      {{"the level doubled", [](RandomContext& c) { LevelFactor(c, 2); }, 50, 41, 0.7f, false},
+                       {"the delay from the start", Nothing, 61, 50, 0.7f, false},
+                       {"just within the rise's delay", Nothing, 110, 91, 0.7f, false},
+                       {"the delay from the rise", Nothing, 110.5f, 91, 0.7f, true}}},
+        UnderTestCase{"ARiseLeavesTheLowerLineItsTime",
+                      {{"the level doubled", [](RandomContext& c) { LevelFactor(c, 2); }, 50, 41, 0.3f, false},
+                       {"the delay from the start", Nothing, 60.5f, 50, 0.3f, true}}},
+        // At a slow update rate the seconds pass before the servo has had its steps.
+        UnderTestCase{"TheServoHasItsTicksAtASlowRate",
+                      {{"the delay with 44 ticks", Nothing, 1000, 44, 0.1f, false},
+                       {"and the 45th", Nothing, 1020, 45, 0.1f, true}}},
+        UnderTestCase{"TheSecondsStillCountAtAFastRate",
+                      {{"400 ticks at 60 s", Nothing, 60, 400, 0.1f, false},
+                       {"past the delay", Nothing, 60.1f, 401, 0.1f, true}}},
+        UnderTestCase{"ManualBeginsItAgain",
+                      {{"a check in Manual", [](RandomContext& c) { c.Params(0) = 1; }, 55, 45, 0.1f, false},
+                       {"back in Average", [](RandomContext& c) { c.Params(0) = 2; }, 56, 46, 0.1f, false},
+                       {"the delay from the start", Nothing, 61, 51, 0.1f, false},
+                       {"the delay from the return", Nothing, 116.5f, 96, 0.1f, true}}},
+        // A level that is no number changes nothing: the last that was one is judged.
+        UnderTestCase{"ALevelThatIsNoNumber",
+                      {{"no number", [](RandomContext& c) { LevelFactor(c, std::numeric_limits<float>::quiet_NaN()); }, 10, 8,
+                        0.1f, false},
+                       {"the delay from the start", Nothing, 61, 50, 0.1f, true},
+                       {"long after", Nothing, 200, 166, 0.1f, true}}}),
+    testing::CaseName());
 
 TEST_F(AbortSupervisionTest, MetricLimitsAndHybridUnits) {
   ctx.Params(22) = 1;  // Metric: m/s^2, mm, cm/s

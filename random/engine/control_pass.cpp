@@ -183,7 +183,10 @@ void RunControlPass(RandomContext& ctx) {
   auto& run = ctx.state.run;
   if (ctx.forms.Checked(kMnuTestControlManual)) ClearAverages(ctx);
   run.BlockReadFailed = false;
-  if (run.Running == 1.0f) AcquireAndAnalyzeInputs(ctx);
+  if (run.Running == 1.0f) {
+    ++ctx.state.testClock.ControlPasses;
+    AcquireAndAnalyzeInputs(ctx);
+  }
   if (run.BlockReadFailed) return;  // nothing new was measured: nothing to equalize or synthesise on
   if (run.EqualizeFlag == 0.0f && run.Running == 1.0f) return;  // equalization on hold
 

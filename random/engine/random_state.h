@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/drive_safety.h"
 #include "board/remote_inputs.h"
@@ -49,6 +50,13 @@ struct RunState {
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };
 
+// A level demanded, held since the test time `since` and the control pass `pass` (or a higher one).
+struct UnderTestLine {
+  float level = 0;
+  float since = 0;
+  std::int64_t pass = 0;
+};
+
 // Test clock: times of day in seconds since midnight, dates as whole days. A time of day is
 // kept in double: in single precision it rounds by up to 4 ms, so a time taken a moment later
 // could read as earlier and an elapsed time as almost a day.
@@ -61,14 +69,13 @@ struct TestClock {
   std::optional<float> PausedBeforeHold;
   float DayCorrection = 0;     // seconds added after midnight
   float ElapsedSeconds = 0;    // test time reached
-  // Test time at the last start of the clock (start, restart, full level) or the last change of
-  // the level demanded (UnderTestLevel): the drive starts again, or has a new level to reach,
-  // there, so the under-test checks give the servo their delay from this time on, not from the
-  // test's beginning.
-  float UnderTestFrom = 0;
-  // The control RMS demanded when the under-test delay began; none after a check in Manual,
-  // where the drive followed the manual level.
-  std::optional<float> UnderTestLevel;
+  std::int64_t ControlPasses = 0;  // the control passes (one a tick) run while a test ran
+  // The levels the under-test holds the control to, lowest and oldest first: each has been
+  // demanded, or a higher one, since its test time and control pass. A start or restart of the drive
+  // begins them afresh, as does the first check after Manual, where the drive followed the manual
+  // level; a rise adds its level; a fall takes off the levels above it, keeping the oldest time.
+  // Their times move with the test clock when the full level restarts it.
+  std::vector<UnderTestLine> UnderTestLines;
   float ElapsedTimeValue = 0;  // elapsed time below one day as a fraction of a day
   std::string DayPrefix;       // whole days and ":" once past one day, else empty
   double RorSweepStart = 0;    // time of day the random-on-random sweep (re)started

@@ -14,6 +14,7 @@
 #include "common/checked.h"
 #include "common/end_files.h"
 #include "common/step_runner.h"
+#include "random/engine/abort_supervision.h"
 #include "random/engine/equalization.h"
 #include "random/engine/level_servo.h"
 #include "random/engine/profile_validation.h"
@@ -42,14 +43,15 @@ double TimeOfDay(const RandomContext& ctx) { return ctx.clock.SecondsSinceMidnig
 
 // The test clock restarts now; the date goes with it so a later midnight counts only once.
 // The time reached is the time carried over pauses at once: the status panel went on counting
-// while the clock stood, and a check before its next tick would read that time.
+// while the clock stood, and a check before its next tick would read that time. The under-test's
+// levels keep their age in the new test time.
 void RestartTestClock(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
+  const float shift = clock.PausedSeconds - clock.ElapsedSeconds;
   clock.StartTimer = TimeOfDay(ctx);
   clock.StartDate = ctx.clock.Today();
   clock.ElapsedSeconds = clock.PausedSeconds;
-  clock.UnderTestFrom = clock.PausedSeconds;
-  clock.UnderTestLevel = DemandedRms(ctx.state.levels);
+  for (UnderTestLine& line : clock.UnderTestLines) line.since += shift;
 }
 
 // True when the program drives a card: not in demo mode, on the PCI card interface.
@@ -214,6 +216,7 @@ void StartTest(RandomContext& ctx) {
   ReturnTimeHeldForBox(ctx);
   RestartTestClock(ctx);
   s.testClock.ElapsedSeconds = 0;
+  RestartUnderTest(ctx);
   MarkPair(ctx, "mnuRunStart", "mnuRunStop", "cmdStart", "cmdStop");
   ctx.forms.SetVisible("imgSine", true);
 }
@@ -302,7 +305,10 @@ void RestartTest(RandomContext& ctx) {
   run.TimingFlag = 1;
   run.AbortCode = 0;  // the supervision runs again while the shaker is driven
   ctx.state.testClock.PausedBeforeHold.reset();  // the test goes on: the time held is its own
-  if (!clockRunning) RestartTestClock(ctx);
+  if (!clockRunning) {
+    RestartTestClock(ctx);
+    RestartUnderTest(ctx);
+  }
 }
 
 void ReturnTimeHeldForBox(RandomContext& ctx) {
@@ -330,6 +336,7 @@ void SetLevelTarget(RandomContext& ctx) {
   LevelsAndServo& levels = ctx.state.levels;
   const double below = ctx.state.run.FullTestFlag == 1.0f ? 1.0 : std::pow(10.0, -0.05 * levels.PretestDb);
   levels.TargetRms = CSng(below * levels.ReferenceGrms * levels.LevelFactor);
+  TakeLevelInForce(ctx);
 }
 
 float PretestDbInForce(const RandomContext& ctx) {

@@ -19,9 +19,9 @@ namespace qor8 {
 namespace {
 
 constexpr int kDesignIntervalMs = 800;
+constexpr float kDefaultUpdateDivisor = 10;
 
-int IntervalMs(const ParamsArray& params, double numerator) {
-  const float divisor = params(kParamUpdateDivisor) > 0.0f ? params(kParamUpdateDivisor) : 10.0f;
+int IntervalMs(const ParamsArray& params, double numerator, float divisor) {
   const double ms = std::nearbyint(numerator / (std::pow(2.0, params(kParamFrequencyRange)) * divisor));
   if (std::isnan(ms)) return kDesignIntervalMs;
   if (ms < 1.0) return 1;
@@ -62,11 +62,20 @@ bool TickHeld(const RunState& run) {
   return run.TickRunning || run.StopPollRunning || run.StartingUp || run.TickHolds > 0;
 }
 
+// The update divisor in force: 0 or below counts as the default.
+float UpdateDivisor(const ParamsArray& params) {
+  return params(kParamUpdateDivisor) > 0.0f ? params(kParamUpdateDivisor) : kDefaultUpdateDivisor;
+}
+
 }  // namespace
 
-int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.0); }
+int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.0, UpdateDivisor(params)); }
 
-int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0); }
+int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0, UpdateDivisor(params)); }
+
+double UnderTestDelayPasses(const ParamsArray& params) {
+  return std::floor(0.9 * params(kParamAbortDelay) * 1000.0 / IntervalMs(params, 24000.0, kDefaultUpdateDivisor));
+}
 
 PauseAndHoldTicks::PauseAndHoldTicks(RandomContext& ctx) : ctx_(ctx) {
   // Counted once the drive is off, so a hold that failed to take it off holds nothing.
