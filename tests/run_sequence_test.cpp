@@ -26,6 +26,7 @@
 
 #include "random/display/status_panel.h"
 #include "random/engine/key_commands.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/remote_control.h"
 #include "random/engine/run_control.h"
