@@ -224,15 +224,17 @@ class OutsideRecord {
 };
 
 // A key from outside (the mailbox): one that names a start goes through the program's `admit`
-// (AdmitStarts above, kept behind a box) unless `withdrawn` (OutsideRecord), any other runs as
+// (AdmitStarts above, kept behind a box) unless `withdrawn` (OutsideRecord) or the start is the
+// one the record's action already gave (`recordStart`: one record, one start), any other runs as
 // the program's own key command.
 template <class Context>
 void RunOutsideKey(Context& ctx, const std::string& key, unsigned (*startOfKey)(int),
-                   void (*admit)(Context&, unsigned), void (*command)(Context&, std::int16_t), bool withdrawn = false) {
+                   void (*admit)(Context&, unsigned), void (*command)(Context&, std::int16_t), bool withdrawn = false,
+                   unsigned recordStart = 0) {
   if (key.empty()) return;
   const int code = static_cast<unsigned char>(key[0]);
   if (const unsigned start = startOfKey(code); start != 0) {
-    if (!withdrawn) admit(ctx, start);
+    if (!withdrawn && start != recordStart) admit(ctx, start);
     return;
   }
   command(ctx, static_cast<std::int16_t>(code));

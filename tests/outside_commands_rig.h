@@ -48,6 +48,7 @@ class OutsideCommandsRig {
   virtual void UseCard() = 0;
   virtual void WriteDefaultProfile(const OutsideProfile& profile) = 0;
   virtual void Launch() = 0;
+  virtual void Close() = 0;
   virtual StandingDialogs& Dialogs() = 0;
   virtual const OutsideCommands& Outside() = 0;
   // The start from outside went on: Qor8Tam's test runs, Qor8Mok's equalization waits for its
@@ -57,6 +58,7 @@ class OutsideCommandsRig {
   virtual std::vector<int> Drive() const = 0;
   virtual void PostMailbox(const std::vector<std::string>& lines) const = 0;
   virtual std::string Mailbox() const = 0;
+  virtual std::string MailboxPath() const = 0;
 };
 
 template <class Program>
@@ -65,11 +67,13 @@ class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
   using Base = RunningProgram<Program>;
   void UseCard() override { Base::UseSim({.cards = 1}); }
   void Launch() override { Base::Launch(); }
+  void Close() override { Base::Close(); }
   StandingDialogs& Dialogs() override { return Base::dialogs; }
   const OutsideCommands& Outside() override { return Base::Get().Context().state.remote.Outside; }
   std::vector<int> Drive() const override { return Base::Drive(); }
   void PostMailbox(const std::vector<std::string>& lines) const override { Base::PostMailbox(lines); }
   std::string Mailbox() const override { return Base::Mailbox(); }
+  std::string MailboxPath() const override { return Base::mailbox_; }
 
   // The default profile as the program saves it: the interface, the remote inputs and the mailbox
   // polled, and what `profile` asks.

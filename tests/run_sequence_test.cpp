@@ -26,6 +26,7 @@
 
 #include "random/display/status_panel.h"
 #include "random/engine/key_commands.h"
+#include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/remote_control.h"
 #include "random/engine/run_control.h"
@@ -34,6 +35,7 @@
 #include "random/engine/update_tick.h"
 #include "random/ui/system_menu.h"
 #include "random/ui/test_setup_menu.h"
+#include "random/ui/window_commands.h"
 #include "tests/driver_failures.h"
 
 namespace qor8 {
@@ -531,6 +533,9 @@ constexpr double kLevelReachedDb = 2;      // the control this near the level in
 struct OperatorCommand {
   const char* name;
   std::function<void(RandomContext&, ScriptedDialogs&)> give;
+  // A command with a way back: the test runs this long after `give`, then `back`.
+  double heldSeconds = 0;
+  std::function<void(RandomContext&)> back{};
 };
 
 const OperatorCommand kOperatorCommands[] = {
@@ -541,6 +546,12 @@ const OperatorCommand kOperatorCommands[] = {
        TestControlModeClick(c, ControlModeItem::kManual);
        TestControlModeClick(c, ControlModeItem::kAverage);
      }},
+    // Manual for as long as the Abort Time Delay, the servo standing, then back.
+    {"ManualHeldAndBack", [](RandomContext& c, ScriptedDialogs&) { TestControlModeClick(c, ControlModeItem::kManual); },
+     kAbortDelaySeconds, [](RandomContext& c) { TestControlModeClick(c, ControlModeItem::kAverage); }},
+    // The test level's spin button: the level in force a step up or down.
+    {"TestLevelUp", [](RandomContext& c, ScriptedDialogs&) { StepLevel(c, true); }},
+    {"TestLevelDown", [](RandomContext& c, ScriptedDialogs&) { StepLevel(c, false); }},
     {"ClearAverages", [](RandomContext& c, ScriptedDialogs&) { ClearAverages(c); }},
     {"Metric", [](RandomContext& c, ScriptedDialogs&) { SystemUnitsClick(c, 1); }},
     {"PretestLevel",
@@ -651,11 +662,16 @@ TEST_P(NoFalseAbortTest, NoAbortForTwiceTheDelayAndTheLevelInForceReached) {
     ASSERT_EQ(run.FullTestFlag == 1.0f, atFull) << "the level to give the command at was not reached";
     ASSERT_EQ(SinceUnderTestFrom() > kAbortDelaySeconds, afterDelay);
     command.give(ctx, dialogs);
+    if (command.back) {
+      EXPECT_TRUE(TicksWhile([] { return true; }, command.heldSeconds)) << Stopped() << " (before the way back)";
+      if (run.Running != 1.0f) continue;
+      command.back(ctx);
+    }
     EXPECT_TRUE(TicksWhile([] { return true; }, 2 * kAbortDelaySeconds)) << Stopped();
     if (run.Running != 1.0f) continue;
     EXPECT_EQ(dialogs.messages.size(), 0u) << dialogs.messages.front().text;
     const LevelsAndServo& levels = ctx.state.levels;
-    const double offDb = 20 * std::log10(std::max(levels.ControlRms, 1e-9f) / levels.TargetRms);
+    const double offDb = 20 * std::log10(std::max(levels.ControlRms, 1e-9f) / DemandedRms(levels));
     EXPECT_LT(std::fabs(offDb), kLevelReachedDb)
         << "control " << levels.ControlRms << " of " << levels.TargetRms << (run.FullTestFlag == 1.0f ? " (full)" : " (pretest)");
   }

@@ -4,8 +4,10 @@
 // every timer firing behind it as behind a real modal box, until the test lets it close. The
 // simulated card's log says what the drive did.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/qt_clock.h"
+#include "common/ui/qt_dialogs.h"
 #include "tests/card_log.h"
 #include "tests/controller_folder.h"
 
@@ -69,6 +72,38 @@ class StandingDialogs : public ScriptedDialogs {
   std::vector<Seen> seen;
   // The log the drive word is read from; set by the fixture.
   std::function<int()> driveWordNow;
+  // A message box for which this holds is the real one (QtDialogs), closed with the Escape key
+  // once its `onShown` condition holds; its answer is the box's own.
+  std::function<bool(const std::string&)> escapeRealBox;
+
+  Answer MessageBox(const std::string& text, const std::string& title = {}, Buttons buttons = Buttons::Ok,
+                    Icon icon = Icon::None) override {
+    if (!escapeRealBox || !escapeRealBox(text)) return ScriptedDialogs::MessageBox(text, title, buttons, icon);
+    seen.push_back({text, driveWordNow ? driveWordNow() : -1});
+    std::function<bool()> closes = onShown ? onShown(text) : nullptr;
+    QElapsedTimer standing;
+    standing.start();
+    bool escaped = false;
+    QTimer escape;
+    escape.setInterval(20);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (escaped || box == nullptr) return;
+      if (closes && !closes()) {
+        if (standing.elapsed() < kLongestWaitMs) return;
+        stoodTheirTime.push_back(text);
+      }
+      escaped = true;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &press);
+    });
+    escape.start();
+    holdBoxOpen = true;
+    const Answer answer = QtDialogs(nullptr, "Qor-8").MessageBox(text, title, buttons, icon);
+    holdBoxOpen = false;
+    messages.push_back({text, title, buttons, icon, answer});
+    return answer;
+  }
 
  private:
   void Stand(const std::string& text) {
@@ -101,6 +136,8 @@ class RunningProgram : public ControllerFolder {
     program_ = std::make_unique<Program>(dialogs, clock);
     program_->RunStartUp();
   }
+  // The program gone, as a session that died leaves the folder (its lock aside).
+  void Close() { program_.reset(); }
   Program& Get() { return *program_; }
   bool Launched() const { return program_ != nullptr; }
 

@@ -416,6 +416,9 @@ class ShockNoFalseAbortTest : public testing::ShockEngineTest,
 struct ShockCommand {
   const char* name;
   void (*give)(ShockContext&, ScriptedDialogs&, float pulseG);
+  // A command with a way back: the sequence fires this many pulses after `give`, then `back`.
+  int heldPulses = 0;
+  void (*back)(ShockContext&) = nullptr;
 };
 
 const ShockCommand kShockCommands[] = {
@@ -436,6 +439,9 @@ const ShockCommand kShockCommands[] = {
        TestControlModeClick(c, 1);
        TestControlModeClick(c, 0);
      }},
+    // Manual for three pulses of the sequence, then back.
+    {"ManualHeldAndBack", [](ShockContext& c, ScriptedDialogs&, float) { TestControlModeClick(c, 1); }, 3,
+     [](ShockContext& c) { TestControlModeClick(c, 0); }},
     {"Metric", [](ShockContext& c, ScriptedDialogs&, float) { SystemUnitsClick(c, 1); }},
     {"KeyE", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'E'); }},
     {"KeyP", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'P'); }},
@@ -454,6 +460,14 @@ TEST_P(ShockNoFalseAbortTest, NoAbortForThreePulsesAndTheLevelInForceReached) {
     ASSERT_TRUE(Pulses(2, AtFull())) << "a box before the command:" << Where();
     Note(command.name);
     command.give(ctx, dialogs, pulseG);
+    if (command.back) {
+      if (!Pulses(command.heldPulses, AtFull())) {
+        ADD_FAILURE() << "a box before the way back:" << Where();
+        continue;
+      }
+      Note("back");
+      command.back(ctx);
+    }
     // The sequence the command leaves in force: PRE- and FULL (or the S key) choose it.
     const std::string name = command.name;
     const bool full = name == "PRE-" ? false : (name == "FULL" || name == "KeyS" ? true : AtFull());

@@ -168,6 +168,9 @@ constexpr float kQuietProfile = 1 / 40.0f;  // the quiet profile's levels: 32 dB
 struct SineCommand {
   const char* name;
   void (*give)(SineContext&);
+  // A command with a way back: the passes run this long after `give`, then `back`.
+  double heldSeconds = 0;
+  void (*back)(SineContext&) = nullptr;
 };
 
 const SineCommand kSineCommands[] = {
@@ -185,6 +188,17 @@ const SineCommand kSineCommands[] = {
     {"ManualAndBack",
      [](SineContext& c) {
        TestControlModeClick(c, 1);
+       TestControlModeClick(c, 2);
+       ServoOn(c);
+     }},
+    // Manual with the servo on for as long as the grace, the level standing, then back.
+    {"ManualHeldAndBack",
+     [](SineContext& c) {
+       TestControlModeClick(c, 1);
+       ServoOn(c);
+     },
+     kGraceSeconds,
+     [](SineContext& c) {
        TestControlModeClick(c, 2);
        ServoOn(c);
      }},
@@ -302,6 +316,13 @@ TEST_P(SineNoFalseAbortTest, NoAbortForTwiceTheGraceAndTheLevelInForceReached) {
     ASSERT_EQ(GraceSeconds(ctx) > kGraceSeconds, afterGrace);
     commandPass_ = passes_;
     command.give(ctx);
+    if (command.back) {
+      if (!PassesWhile([] { return true; }, command.heldSeconds)) {
+        ADD_FAILURE() << "stopped before the way back:" << Where();
+        continue;
+      }
+      command.back(ctx);
+    }
     EXPECT_TRUE(PassesWhile([] { return true; }, 2 * kGraceSeconds)) << "stopped after the command:" << Where();
     if (Stopped()) continue;
     EXPECT_LT(std::fabs(OffDb()), kLevelReachedDb) << "the level in force not reached:" << Where();

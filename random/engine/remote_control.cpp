@@ -74,11 +74,12 @@ void RunRemoteAction(RandomContext& ctx, int action) {
   if (action == 4) PauseTest(ctx);
 }
 
-// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord).
-void RunRemoteKey(RandomContext& ctx, const std::string& key, bool withdrawn) {
-  RunOutsideKey<RandomContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn);
+// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord);
+// `recordStart`: the start the record's action gave, which its key does not give again.
+void RunRemoteKey(RandomContext& ctx, const std::string& key, bool withdrawn, unsigned recordStart) {
+  RunOutsideKey<RandomContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn, recordStart);
 }
-void RunRemoteKey(RandomContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
+void RunRemoteKey(RandomContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false, 0); }
 
 // Behind a start's questions and between two ticks: abort (2) and pause (4), and the keys abort,
 // stop and pause, which withdraw a start of the same record.
@@ -119,7 +120,7 @@ void PollRemoteControlFile(RandomContext& ctx) {
     const OutsideRecord record(ctx.state.remote.Outside);
     const int action = RemoteAction(ctx.state.remote.RemoteCommandValue);
     RunRemoteAction(ctx, action);
-    RunRemoteKey(ctx, ctx.state.remote.RemoteKey, record.KeyStartWithdrawn(StartOfAction(action) != 0));
+    RunRemoteKey(ctx, ctx.state.remote.RemoteKey, record.KeyStartWithdrawn(StartOfAction(action) != 0), StartOfAction(action));
     ReadAndClearRandomMailbox(ctx, true);
   } catch (const RunTimeError&) {
     // The poll ends silently; the next tick tries again.

@@ -146,6 +146,29 @@ TEST_F(RemoteControlTest, StaleKeyNeverRuns) {
   EXPECT_EQ(run.Running, 0.0f);
 }
 
+// A record whose code and key name the same start is one start: asked once (the settling notice
+// stands for the questions), carried out once. A key of another start still gives it.
+TEST_F(RemoteControlTest, ACodeAndTheKeyOfTheSameStartAreOneStart) {
+  ctx.state.run.DemoMode = 1;
+  forms.SetTimerEnabled("TimerStartup", true);  // settling: a start asks its notice first
+  for (const char* record : {"1\r\n\"S\"\r\n", "3\r\n\"R\"\r\n"}) {
+    SCOPED_TRACE(record);
+    AbortTest(ctx);
+    dialogs.messages.clear();
+    WriteFile("QorControl.dat", record);
+    PollRemoteControlFile(ctx);
+    EXPECT_EQ(run.Running, 1.0f);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+  }
+  // START then the Restart key: the test runs on (a running test's Restart asks nothing).
+  AbortTest(ctx);
+  dialogs.messages.clear();
+  WriteFile("QorControl.dat", "1\r\n\"R\"\r\n");
+  PollRemoteControlFile(ctx);
+  EXPECT_EQ(run.Running, 1.0f);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 TEST_F(RemoteControlTest, PortCInputsRunTheirCommandsOnEveryTick) {
   OpenCard(0xFE);
   PollRemoteInputs(ctx);

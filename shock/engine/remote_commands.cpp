@@ -86,11 +86,12 @@ void RunRemoteAction(ShockContext& ctx, int action) {
   if (action == 2) AbortTest(ctx);
 }
 
-// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord).
-void RunRemoteKey(ShockContext& ctx, const std::string& key, bool withdrawn) {
-  RunOutsideKey<ShockContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn);
+// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord);
+// `recordStart`: the start the record's action gave, which its key does not give again.
+void RunRemoteKey(ShockContext& ctx, const std::string& key, bool withdrawn, unsigned recordStart) {
+  RunOutsideKey<ShockContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn, recordStart);
 }
-void RunRemoteKey(ShockContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
+void RunRemoteKey(ShockContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false, 0); }
 
 // Behind a start's questions: the abort (2) and the key A, which withdraws a start of the same
 // record.
@@ -179,7 +180,7 @@ void PollRemoteControlFile(ShockContext& ctx) {
     const int action = RemoteAction(command);
     RunRemoteAction(ctx, action);
     const std::string key = remote.RemoteKey;
-    RunRemoteKey(ctx, key, record.KeyStartWithdrawn(StartOfAction(action) != 0));
+    RunRemoteKey(ctx, key, record.KeyStartWithdrawn(StartOfAction(action) != 0), StartOfAction(action));
     ReadAndClearShockMailbox(ctx, run.RemoteLevelFlag, true);
   } catch (const RunTimeError&) {
     // No mailbox, or one that cannot be read or written: the next tick tries again.

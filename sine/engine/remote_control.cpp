@@ -116,11 +116,12 @@ void RunRemoteAction(SineContext& ctx, int action) {
   if (action == 4) SweepHold(ctx);
 }
 
-// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord).
-void RunRemoteKey(SineContext& ctx, const std::string& key, bool withdrawn) {
-  RunOutsideKey<SineContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn);
+// `withdrawn`: the record's action started something a stop has withdrawn (OutsideRecord);
+// `recordStart`: the start the record's action gave, which its key does not give again.
+void RunRemoteKey(SineContext& ctx, const std::string& key, bool withdrawn, unsigned recordStart) {
+  RunOutsideKey<SineContext>(ctx, key, StartOfKey, AdmitStarts, HandleKeyCommand, withdrawn, recordStart);
 }
-void RunRemoteKey(SineContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false); }
+void RunRemoteKey(SineContext& ctx, const std::string& key) { RunRemoteKey(ctx, key, false, 0); }
 
 // What acts at once behind a box or a hold: an abort or a sweep hold, as a command or a key
 // (A, H, O).
@@ -190,7 +191,7 @@ void PollRemoteControlFile(SineContext& ctx) {
   RunRemoteAction(ctx, action);
   run.RemoteLevelFlag = RemoteLevelBit(command) && remote.LevelRead && TakesMailboxLevel(ctx.Params) ? 1.0f : 0.0f;
   run.RemoteFrequencyFlag = RemoteFrequencyBit(command) && remote.FrequencyRead ? 1.0f : 0.0f;
-  RunRemoteKey(ctx, remote.RemoteKey, record.KeyStartWithdrawn(StartOfAction(action) != 0));
+  RunRemoteKey(ctx, remote.RemoteKey, record.KeyStartWithdrawn(StartOfAction(action) != 0), StartOfAction(action));
   try {
     ReadAndClearSineMailbox(ctx, true);
   } catch (const RunTimeError&) {
