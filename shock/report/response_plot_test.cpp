@@ -10,6 +10,8 @@
 namespace qor8::testing {
 namespace {
 
+using testing::PrintTo;  // cases print as their names
+
 class ResponsePlotTest : public ShockReportTest {
  protected:
   void Print() {
