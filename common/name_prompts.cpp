@@ -102,8 +102,14 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
       answeredNo = true;
       return;
     }
-    if (IsPatternName(name, prompt.pattern) &&
-        !Confirmed(dialogs, "You have not chosen an extension the filename; do you want to continue to save this file?")) {
+    if (IsPatternName(name, prompt.pattern)) {
+      if (!Confirmed(dialogs, "You have not chosen an extension the filename; do you want to continue to save this file?")) {
+        answeredNo = true;
+      }
+    } else if (!name.empty() && IsBadFileName(name) &&
+               !Confirmed(dialogs, "You have chosen a filename with a wildcard (* or ?) or a quote in it; do you want "
+                                   "to continue to save this file?")) {
+      // Another pattern (another program's, or typed) is no more a file than the proposed one.
       answeredNo = true;
     }
   });

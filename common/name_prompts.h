@@ -22,8 +22,8 @@ NamePrompt AutoSaveReportPrompt(char programLetter);
 NamePrompt AutoExportDataPrompt(char programLetter);
 
 // Shows the save dialog, then asks (Yes/No, stop icon) about an EXE extension, an empty name and
-// the bare pattern (the chosen file's name is the pattern, in whatever folder), in that order; a
-// No ends the questions. Then `target` takes the name as the dialog gave it, whatever the
+// the bare pattern (the chosen file's name is the pattern, in whatever folder) or else a name
+// holding "*", "?" or a quote, in that order; a No ends the questions. Then `target` takes the name as the dialog gave it, whatever the
 // answers (the end of the test asks again for a name it cannot write). A failure shows the
 // Retry/Cancel box "Error # n Occured"; after Cancel `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered

@@ -17,6 +17,9 @@ constexpr const char* kEmptyQuestion =
     "You have not chosen a filename; do you want to continue to save this file?";
 constexpr const char* kPatternQuestion =
     "You have not chosen an extension the filename; do you want to continue to save this file?";
+constexpr const char* kWildcardQuestion =
+    "You have chosen a filename with a wildcard (* or ?) or a quote in it; do you want to continue to save this "
+    "file?";
 
 // The dialog answered with `chosen` (nullopt: cancelled, the pattern comes back), then the
 // questions with `answers`.
@@ -67,7 +70,12 @@ TEST(NamePromptsTest, QuestionSequences) {
       {"empty no", "", {Answer::No}, {kEmptyQuestion}, "", false},
       {"pattern yes", std::nullopt, {Answer::Yes}, {kPatternQuestion}, "QorTestR.*", false},
       {"pattern no", "QorTestR.*", {Answer::No}, {kPatternQuestion}, "QorTestR.*", false},
-      {"other case pattern", "qortestr.*", {}, {}, "qortestr.*", false},
+      // Any other name that cannot be a file is asked about as the pattern is.
+      {"other case pattern", "qortestr.*", {Answer::Yes}, {kWildcardQuestion}, "qortestr.*", false},
+      {"another pattern no", "QorDataR.*", {Answer::No}, {kWildcardQuestion}, "QorDataR.*", false},
+      {"question mark", "/tmp/run?.bmp", {Answer::Yes}, {kWildcardQuestion}, "/tmp/run?.bmp", false},
+      {"quote", "run\".bmp", {Answer::Yes}, {kWildcardQuestion}, "run\".bmp", false},
+      {"exe and wildcard", "*.exe", {Answer::Yes, Answer::No}, {kExeQuestion, kWildcardQuestion}, "*.exe", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -101,6 +109,8 @@ TEST(NamePromptsTest, ForAStartANoToAnyQuestionDeclinesAndKeepsTheName) {
       {"empty no", "", {Answer::No}, true, "previous"},
       {"pattern no", "QorTestS.*", {Answer::No}, true, "previous"},
       {"pattern in a folder no", "/tmp/QorTestS.*", {Answer::No}, true, "previous"},
+      {"another pattern no", "QorDataS.*", {Answer::No}, true, "previous"},
+      {"a wildcard yes", "run*.bmp", {Answer::Yes}, false, "run*.bmp"},
       {"cancelled", std::nullopt, {}, true, "previous"},
       {"exe yes", "TEST.exe", {Answer::Yes}, false, "TEST.exe"},
       {"pattern yes", "QorTestS.*", {Answer::Yes}, false, "QorTestS.*"},
@@ -122,14 +132,15 @@ TEST(NamePromptsTest, ForAStartANoToAnyQuestionDeclinesAndKeepsTheName) {
 TEST(NamePromptsTest, ShockComparesItsOwnPattern) {
   ScriptedDialogs dialogs;
   dialogs.QueueFileName("QorTestR.*");
+  dialogs.QueueAnswer(Answer::Yes);
   std::string name;
   EXPECT_FALSE(AskAutoSaveReportName(dialogs, 'C', name));  // holds "*": not writable
-  EXPECT_TRUE(dialogs.messages.empty());
   dialogs.QueueFileName("QorTestC.*");
   dialogs.QueueAnswer(Answer::Yes);
   AskAutoSaveReportName(dialogs, 'C', name);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, kPatternQuestion);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, kWildcardQuestion);
+  EXPECT_EQ(dialogs.messages[1].text, kPatternQuestion);
 }
 
 TEST(NamePromptsTest, NextFreeNameCountsUpTheLastNumberPastTheFilesThere) {

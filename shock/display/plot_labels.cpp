@@ -1,6 +1,9 @@
 // The plot's axis labels beside it, and the quantity captions, channel legend and sub-titles
 // printed into it.
+#include <optional>
+
 #include "common/number_format.h"
+#include "shock/display/plot_mapping.h"
 #include "shock/display/shock_screen.h"
 #include "shock/display/view_items.h"
 #include "shock/engine/shock_settings.h"
@@ -28,10 +31,13 @@ struct QuantityCaption {
 struct UnitCaptions {
   QuantityCaption accel, vel, disp;
 };
-constexpr UnitCaptions kCaptions[3] = {
-    {{"ACCELERATION- G-Peak", 12}, {"VELOCITY- IPS-Peak", 14}, {"DISPLACEMENT- MILSp-p (X10)", 13}},
-    {{"ACCELERATION- M/Sec.^2", 12}, {"VELOCITY- CM/Sec.", 14}, {"DISPLACEMENT- MM-pk (X10)", 5}},
-    {{"ACCELERATION- G-Peak", 12}, {"VELOCITY- CM/Sec.", 14}, {"DISPLACEMENT- MM-pk (X10)", 5}}};
+// The velocity and displacement captions are the curves' scales' (plot_mapping.h).
+UnitCaptions CaptionsOf(float units) {
+  const UnitScales& scales = *ScalesOf(units);
+  return {{units == 1 ? "ACCELERATION- M/Sec.^2" : "ACCELERATION- G-Peak", 12},
+          {scales.velocity.caption, 14},
+          {scales.displacement.caption, units == 0 ? 13 : 5}};
+}
 const UnitCaptions kBlankCaptions{
     {" ", 12}, {"                       ", 14}, {"                          ", 13}};
 
@@ -54,19 +60,19 @@ void ShockScreen::DrawLevelAxisLabels() {
   const float yScale = ctx_.state.profile.YScale;
   const float units = ctx_.Params(kParamUnits);
   const bool spectrum = f.Checked(kMnuViewSRS);
-  const UnitCaptions* captions = nullptr;
+  std::optional<UnitCaptions> captions;
   if (spectrum) {
     for (int n = 0; n < kLevelAxisLabels; ++n) {
       f.SetCaption("lblY" + std::to_string(n), GeneralText(yScale * static_cast<float>(200 - 20 * n)));
     }
-    captions = &kBlankCaptions;
-  } else if (units == 0 || units == 1 || units == 2) {
+    captions = kBlankCaptions;
+  } else if (KnownUnits(units)) {
     const float top = units == 1 ? 1000.0f : 100.0f;
     for (int n = 0; n < kLevelAxisLabels; ++n) {
       const float level = top * static_cast<float>(5 - n) / 5.0f;
       f.SetCaption("lblY" + std::to_string(n), n == 5 ? "0" : GeneralText(yScale * level));
     }
-    captions = &kCaptions[static_cast<int>(units)];
+    captions = CaptionsOf(units);
   }
   const double w = state_.PlotWidth, h = state_.PlotHeight;
   if (captions) {

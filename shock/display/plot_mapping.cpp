@@ -8,15 +8,23 @@ namespace qor8 {
 
 namespace {
 
-double ByUnits(float units, double english, double metric, double hybrid) {
-  return units == 1 ? metric : units == 2 ? hybrid : english;
-}
+// The page's displacement sums a tenth of the screen's per scan (0.0153 against 0.153), so its
+// factor is ten times the screen's share of the velocity's.
+constexpr UnitScales kScales[3] = {
+    {{"VELOCITY- IPS-Peak", 0.005, 0.003}, {"DISPLACEMENT- MILS-pk (X.1)", 0.0005, 0.003}},
+    {{"VELOCITY- CM/Sec.", 0.00127, 0.000762}, {"DISPLACEMENT- MM-pk (X10)", 0.000127, 0.000762}},
+    {{"VELOCITY- CM/Sec. (X.1)", 0.00127, 0.000762}, {"DISPLACEMENT- MM-pk", 0.000127, 0.000762}},
+};
 
 }  // namespace
 
 bool KnownUnits(float units) { return units == 0 || units == 1 || units == 2; }
-double VelocityFactor(float units) { return ByUnits(units, 0.005, 0.00127, 0.0127); }
-double DisplacementFactor(float units) { return ByUnits(units, 0.0005, 0.000127, 0.00127); }
+const UnitScales* ScalesOf(float units) { return KnownUnits(units) ? &kScales[static_cast<int>(units)] : nullptr; }
+// Another units code draws neither curve; its factors are English units'.
+double VelocityFactor(float units) { return (ScalesOf(units) ? *ScalesOf(units) : kScales[0]).velocity.screen; }
+double DisplacementFactor(float units) {
+  return (ScalesOf(units) ? *ScalesOf(units) : kScales[0]).displacement.screen;
+}
 
 PlotMapping::PlotMapping(std::int32_t w, std::int32_t h, float xScale, float rateMultiplier,
                          float yScale)

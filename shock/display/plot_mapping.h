@@ -9,12 +9,24 @@
 
 namespace qor8 {
 
-// Y factors per unit of each quantity (g, in/s, mils), by units (0 English, 1 Metric, 2
-// Hybrid), for the test profile and the channels alike. On the axis numbers velocity reads in
-// the unit its caption names (in/s in English units, cm/s in the others) and displacement in
-// mils / 10 (English) or mm x 10; Metric numbers stand ten times higher than the others, so
-// Hybrid's factors are ten times Metric's.
+// How a unit system shows velocity and displacement beside the acceleration: each curve's
+// caption and its factors per unit of the traces' values (in/s, mils) on the screen (y = value x
+// factor / YScale of the plot's height from mid-height) and on the printed page (the same of the
+// page's height from its zero line). A caption names the unit its curve reads in on the level
+// axis numbers, and "(Xf)" that the curve stands f times its value there. The factors keep every
+// curve of a pulse that fits the acceleration's axis inside it: Hybrid units, on the English
+// numbers, draw the curves as Metric units do (velocity a tenth of its cm/s, displacement in mm).
+// The screen and the page take their captions and curves from here alike.
 inline constexpr double kAccelFactor = 0.005;
+struct QuantityScale {
+  const char* caption;
+  double screen, page;
+};
+struct UnitScales {
+  QuantityScale velocity, displacement;
+};
+// Units 0 English, 1 Metric, 2 Hybrid; nullptr for another code.
+const UnitScales* ScalesOf(float units);
 double VelocityFactor(float units);
 double DisplacementFactor(float units);
 // Whether the units have velocity and displacement factors at all.

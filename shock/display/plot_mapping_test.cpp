@@ -33,10 +33,10 @@ TEST(ShockPlotMapping, PointsAndLevelsFollowZoomAndUnits) {
 TEST(ShockPlotMapping, FactorsByUnits) {
   EXPECT_EQ(VelocityFactor(0), 0.005);
   EXPECT_EQ(VelocityFactor(1), 0.00127);
-  EXPECT_EQ(VelocityFactor(2), 0.0127);
+  EXPECT_EQ(VelocityFactor(2), 0.00127);
   EXPECT_EQ(DisplacementFactor(0), 0.0005);
   EXPECT_EQ(DisplacementFactor(1), 0.000127);
-  EXPECT_EQ(DisplacementFactor(2), 0.00127);
+  EXPECT_EQ(DisplacementFactor(2), 0.000127);
 }
 
 TEST(ShockPlotMapping, ZeroZoomRaisesDivisionByZero) {

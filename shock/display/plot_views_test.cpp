@@ -18,6 +18,7 @@ namespace qor8 {
 namespace {
 
 using testing::PrintTo;  // cases print as their names
+using testing::CaptionFactor;
 using testing::RecordingShockForms;
 using testing::ShockScreenTest;
 
@@ -228,34 +229,50 @@ double CaptionNumber(const RecordingShockForms& forms, const std::string& label)
   return std::stod(text.substr(at));
 }
 
+// Every end of the lines drawn in the curves' colours (and channel 3's) lies inside the plot,
+// not on an edge where the clipping would have cut a curve running off it.
+void ExpectCurvesInside(const RecordingSurface& plot) {
+  for (const int color : {4, 12, 13, 14}) {
+    const std::string tail = ColorText(PaletteColor(color));
+    for (const auto& c : plot.Calls()) {
+      if (c.rfind("LINE ", 0) != 0 || !c.ends_with(tail)) continue;
+      std::istringstream in(c.substr(5));
+      double x1, y1, x2, y2;
+      in >> x1 >> y1 >> x2 >> y2;
+      if (!(y1 > 0 && y1 < plot.ScaleHeight() && y2 > 0 && y2 < plot.ScaleHeight())) {
+        ADD_FAILURE() << "off the plot: " << c;
+        return;
+      }
+    }
+  }
+}
+
 struct CurveUnitsCase {
   const char* name;
-  float units, amplitude;  // a 10 g pulse in the units' amplitude
+  float units, amplitude;  // the built-in 15 g pulse in the units' amplitude
   const char *velocityCaption, *displacementCaption;
-  double displacementPerPanel;  // axis reading of the displacement per panel DISP. (peak-to-peak)
 };
 
 class CurvesInTheirCaptionsUnits : public ShockScreenTest,
                                    public ::testing::WithParamInterface<CurveUnitsCase> {};
 
-// Each curve reads on the axis numbers in the unit its caption names: the velocity as the
-// panel's VEL. (and the profile's as its Vref); the displacement, a peak, as ten times its
-// millimetres in Metric and Hybrid units and as its mils / 10 in English units (the panel's
-// DISP. is peak-to-peak).
-TEST_P(CurvesInTheirCaptionsUnits, ReadLikeThePanel) {
+// At the profile's own level and level zoom, every curve of the test profile and of a channel
+// that follows it stays inside the plot, and reads on the axis numbers in the unit its caption
+// names times the caption's factor: the velocity as the panel's VEL. (the profile's as its Vref),
+// the displacement, a peak, as half the panel's DISP. (peak-to-peak).
+TEST_P(CurvesInTheirCaptionsUnits, StayInsideThePlotAndReadAsTheirCaptionsSay) {
   const CurveUnitsCase& c = GetParam();
   ctx.Params(kParamUnits) = c.units;
   ctx.Params(kParamAmplitude) = c.amplitude;
+  forms.SetChecked(kMnuViewAcc, true);
   forms.SetChecked(kMnuViewVel, true);
   forms.SetChecked(kMnuViewDisp, true);
   ctx.Params(kParamControlMode) = 1;  // Manual: channel 3 drawn unequalized
   ctx.state.profile.XScale = 8;        // the whole trace across the plot
-  ctx.state.profile.YScale = 1;
+  ctx.state.profile.YScale = ctx.Params(kParamYScaleStart);
   const float level = TestLevelFromSettings(ctx.Params, 0, 0);
-  for (int j = 0; j <= 1023; ++j) {
-    ctx.state.pulse.ScanData(j * 8 + 2) =
-        static_cast<std::int16_t>(std::lround(100 * level * 0.0125 * ctx.state.tables.ReferencePulse(j)));
-  }
+  ASSERT_NEAR(level, 15, 0.01);
+  ChannelFollowsTheReference(3, level);
   // Channel 3: its peaks cover the whole trace, and its colour is neither curve's.
   CheckOnly({"mnuViewResponse(2)"});
   screen.RefreshPlot();
@@ -267,24 +284,27 @@ TEST_P(CurvesInTheirCaptionsUnits, ReadLikeThePanel) {
   };
   EXPECT_TRUE(captioned(c.velocityCaption));
   EXPECT_TRUE(captioned(c.displacementCaption));
-  const double velocity = CaptionNumber(forms, "lblVel");
+  ExpectCurvesInside(plot);
+  const double velocity = CaptionFactor(c.velocityCaption) * CaptionNumber(forms, "lblVel");
   EXPECT_NEAR(CurvePeak(plot, forms, 14), velocity, 0.02 * velocity);
-  const double displacement = c.displacementPerPanel * CaptionNumber(forms, "lblDisp");
+  const double displacement = CaptionFactor(c.displacementCaption) * CaptionNumber(forms, "lblDisp") / 2;
   EXPECT_NEAR(CurvePeak(plot, forms, 13), displacement, 0.02 * displacement);
 
   CheckOnly({"mnuViewTest"});
-  forms.SetChecked(kMnuViewDisp, false);
   plot.ForgetCalls();
   screen.RefreshPlot();
-  const double reference = CaptionNumber(forms, "lblVref");
+  ExpectCurvesInside(plot);
+  const double reference = CaptionFactor(c.velocityCaption) * CaptionNumber(forms, "lblVref");
   EXPECT_NEAR(CurvePeak(plot, forms, 14), reference, 0.02 * reference);
+  const double referenceDisplacement = CaptionFactor(c.displacementCaption) * CaptionNumber(forms, "lblDref") / 2;
+  EXPECT_NEAR(CurvePeak(plot, forms, 13), referenceDisplacement, 0.02 * referenceDisplacement);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Units, CurvesInTheirCaptionsUnits,
-    ::testing::Values(CurveUnitsCase{"English", 0, 10, "VELOCITY- IPS-Peak", "MILSp-p (X10)", 0.05},
-                      CurveUnitsCase{"Metric", 1, 98.07f, "VELOCITY- CM/Sec.", "MM-pk (X10)", 5},
-                      CurveUnitsCase{"Hybrid", 2, 10, "VELOCITY- CM/Sec.", "MM-pk (X10)", 5}),
+    ::testing::Values(CurveUnitsCase{"English", 0, 15, "VELOCITY- IPS-Peak", "DISPLACEMENT- MILS-pk (X.1)"},
+                      CurveUnitsCase{"Metric", 1, 147.105f, "VELOCITY- CM/Sec.", "DISPLACEMENT- MM-pk (X10)"},
+                      CurveUnitsCase{"Hybrid", 2, 15, "VELOCITY- CM/Sec. (X.1)", "DISPLACEMENT- MM-pk"}),
     testing::CaseName());
 
 TEST_F(ShockScreenTest, ZeroChannelScaleRaisesInsteadOfDrawing) {

@@ -66,8 +66,7 @@ AskedWord AskedDriveWord(const ShockContext& ctx) {
 // the word): every level the set-up takes is reached.
 void SimulateResponse(ShockContext& ctx) {
   const ShockEngineState& s = ctx.state;
-  const double word = AskedDriveWord(ctx).asked;
-  const double counts = 40.0 * ((std::isfinite(word) ? std::max(word, 0.0) : 0.0) / kDemoWordOfTheUnitResponse) *
+  const double counts = 40.0 * (s.pulse.AnsweredWord / kDemoWordOfTheUnitResponse) *
                         (static_cast<double>(ctx.board.ChannelScale(1)) / kDemoCountsPerGOfTheUnitResponse);
   for (int i = 0; i < kPulseScans; ++i) {
     const float r = ctx.random.Next();
@@ -144,9 +143,11 @@ void ComputeDriveLevel(ShockContext& ctx) {
   const double cap = std::min(kFullDriveWord, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
   p.DriveLevel = std::isnan(w.level) ? 0.0 : std::clamp(w.level, 0.0, cap);
   // What the servo and the operator learn of this word: held back, or the gain's own. The demo
-  // rig answers the word asked for: nothing is held there.
+  // rig answers the word asked for: nothing is held there, but a Manual or kept word is no more
+  // the gain's than on the card.
   p.DriveHeld = !Demo(ctx) && w.asked > cap;
-  p.DriveFromGain = Demo(ctx) || (w.automatic && w.asked >= 0.0 && w.asked <= cap);
+  p.DriveFromGain = w.automatic && w.asked >= 0.0 && (Demo(ctx) || w.asked <= cap);
+  p.AnsweredWord = Demo(ctx) ? (std::isfinite(w.asked) ? std::max(w.asked, 0.0) : 0.0) : p.DriveLevel;
 }
 
 bool SendDriveLevel(ShockContext& ctx) {

@@ -170,8 +170,8 @@ bool FinishStep(ShockContext& ctx, const std::function<void()>& action) {
 double GainShortfall(const ShockContext& ctx) {
   const PulseMeasurement& p = ctx.state.pulse;
   if (p.DriveFromGain) return static_cast<double>(ctx.state.run.PulseLevelFactor) * p.TestLevel / p.MeasuredPeak;
-  if (!(p.DriveLevel > 0.0)) return 1.0;
-  return p.DriveLevel / (10.0 * ctx.Params(kParamSystemGain) * p.MeasuredPeak);
+  if (!(p.AnsweredWord > 0.0)) return 1.0;
+  return p.AnsweredWord / (10.0 * ctx.Params(kParamSystemGain) * p.MeasuredPeak);
 }
 
 // A pulse whose drive Max. Drive Level held back is said in the phase's status text, once, as

@@ -506,6 +506,50 @@ TEST_F(ShockSequenceTest, ChecksReadTheDrawnPeaksOrChannelOnesWhenNoChannelWasDr
   EXPECT_EQ(dialogs.messages[0].text, " OVER-TEST ");
 }
 
+// Manual pulses in the middle of an Automatic sequence, in demo mode: the gain follows what they
+// measured (the rig answers the word, whatever set it), so the first Automatic pulse after them
+// fires near the word that reached the test level before, and nothing aborts.
+struct ManualStretchCase {
+  const char* name;
+  float manualLevel, maxVolts;
+  double heldWord;  // the word of the Manual pulses
+};
+
+class ShockManualStretchTest : public ShockSequenceTest, public ::testing::WithParamInterface<ManualStretchCase> {};
+
+TEST_P(ShockManualStretchTest, TheGainDoesNotWindUpInManual) {
+  const ManualStretchCase& c = GetParam();
+  Equalize();
+  ctx.Params(kParamRepetitionMode) = 2;
+  forms.SetChecked("mnuShockRepRep", true);
+  ctx.Params(kParamPulseCount) = 200;
+  StartFullLevelTest(ctx);
+  RunTestPulse(ctx);
+  RunTestPulse(ctx);
+  const double reached = ctx.state.pulse.DriveLevel;
+  ASSERT_GT(reached, 100);
+
+  ctx.Params(kParamControlMode) = 1;
+  ctx.state.run.ManualLevel = c.manualLevel;
+  ctx.Params(kParamMaxDriveVolts) = c.maxVolts;
+  for (int n = 0; n < 20; ++n) {
+    RunTestPulse(ctx);
+    EXPECT_EQ(ctx.state.pulse.DriveLevel, c.heldWord);
+  }
+  ctx.Params(kParamControlMode) = 0;
+  ctx.Params(kParamMaxDriveVolts) = 4;
+  RunTestPulse(ctx);
+  EXPECT_NEAR(ctx.state.pulse.DriveLevel, reached, 0.15 * reached);
+  for (const auto& m : dialogs.messages) ADD_FAILURE() << m.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ShockManualStretchTest,
+                         ::testing::Values(ManualStretchCase{"BelowTheTestLevel", 1, 4, 100},
+                                           ManualStretchCase{"AboveTheTestLevel", 3, 4, 300},
+                                           // the demo rig answers 100, Max. Drive Level holds the word at 80
+                                           ManualStretchCase{"AboveMaxDriveLevel", 1, 0.2f, 80}),
+                         testing::CaseName());
+
 TEST(RepetitionIntervalTest, PeriodIsHeldWithinATenthOfASecondAndNineHundredNinetyNineSeconds) {
   EXPECT_EQ(RepetitionIntervalMs(1.5f), 1500);
   EXPECT_EQ(RepetitionIntervalMs(0.0f), 100);

@@ -103,7 +103,9 @@ struct PulseMeasurement {
   double DriveLevel = 0;        // attenuator word, 0 to 4000
   bool DriveHeld = false;       // the word asked for stood above Max. Drive Level (or full drive)
   bool DriveFromGain = false;   // the pulse went out at the word SystemGain asked for (Automatic,
-                                // not held; always in demo mode, whose response follows the gain)
+                                // not held; in demo mode nothing is held)
+  double AnsweredWord = 0;      // the word the response answered: DriveLevel on the card, the word
+                                // asked for in demo mode (whose rig nothing holds back)
   float TestLevel = 0;          // demanded pulse peak, g (set by the plot refresh)
   float MeasuredPeak = 0;       // channel 1's peak of the last pulse, g (at least 0.1)
   std::int16_t AdcZeroOffset = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/checked.h"
+#include "shock/display/plot_mapping.h"
 #include "shock/display/view_items.h"
 #include "shock/engine/shock_settings.h"
 
@@ -27,9 +28,9 @@ double ShockPageMapping::ClipBoth(double y) const {
 
 double PageCoord(double value) { return static_cast<double>(ToSingle(value)); }
 
-double IntegralFactor(float units) {
-  if (units == 1.0f) return 0.000762;
-  return units == 2.0f ? 0.00762 : 0.003;
+double PageVelocityFactor(float units) { return (ScalesOf(units) ? ScalesOf(units) : ScalesOf(0))->velocity.page; }
+double PageDisplacementFactor(float units) {
+  return (ScalesOf(units) ? ScalesOf(units) : ScalesOf(0))->displacement.page;
 }
 
 bool CurvePass::Place(int i) {
@@ -79,15 +80,15 @@ void CurvePass::AbortLine(double factor) {
 
 void CurvePass::Integrate() {
   TraceCurves& c = ctx_.state.curves;
-  const double k = IntegralFactor(ctx_.Params(kParamUnits));
+  const float units = ctx_.Params(kParamUnits);
   step_([&] { c.CurveVelocity = ToSingle(c.CurveVelocityPrev + c.CurveAccel * 0.08); });
-  Curve(c.CurveVelocityPrev, c.CurveVelocity, 0.4, k, Clipping::Both, Print(14),
+  Curve(c.CurveVelocityPrev, c.CurveVelocity, 0.4, PageVelocityFactor(units), Clipping::Both, Print(14),
         Checked(kMnuViewVel));
   c.CurveVelocityPrev = c.CurveVelocity;
   step_([&] {
     c.CurveDisplacement = ToSingle(c.CurveDisplacementPrev + c.CurveVelocity * 0.0153);
   });
-  Curve(c.CurveDisplacementPrev, c.CurveDisplacement, 0.4, k, Clipping::Both, Print(13),
+  Curve(c.CurveDisplacementPrev, c.CurveDisplacement, 0.4, PageDisplacementFactor(units), Clipping::Both, Print(13),
         Checked(kMnuViewDisp));
   c.CurveDisplacementPrev = c.CurveDisplacement;
 }

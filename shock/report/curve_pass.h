@@ -67,10 +67,9 @@ class CurvePass {
   const ShockPageMapping& map_;
 };
 
-// The level factor of velocity and displacement, so that each reads on the level numbers in
-// the unit its title names: 0.003 in English units, 0.254 times it in Metric units (cm/s and
-// mm x 10 on numbers ten times higher), 2.54 times it in Hybrid units (the same titles on the
-// English numbers); any other code as English.
-double IntegralFactor(float units);
+// The page's level factors of velocity and displacement, the screen's scales (plot_mapping.h);
+// any other units code as English.
+double PageVelocityFactor(float units);
+double PageDisplacementFactor(float units);
 
 }  // namespace qor8

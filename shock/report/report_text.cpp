@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/number_format.h"
 #include "common/report_page.h"
+#include "shock/display/plot_mapping.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/shock_ports.h"
 
@@ -38,23 +39,20 @@ constexpr PlacedCaption kTimeNumbers[] = {
     {0.73, 0.71, "lblX4"}, {0.88, 0.71, "lblX5"},
 };
 
-// The quantity titles of a time view (each in its own colour) and the factors of the two
-// lowest level numbers.
+// The acceleration's title of a time view and the factors of the two lowest level numbers; the
+// velocity's and displacement's titles are the curves' scales' (plot_mapping.h).
 struct QuantityTitles {
-  std::array<const char*, 3> titles;
+  const char* acceleration;
   float lowest[2];
 };
 constexpr int kTitleColors[3] = {4, 14, 5};
 // The titles stand right of the channel legend (0.155 W to about 0.22 W), which shares their
 // heights.
 constexpr double kTitleX = 0.23;
-constexpr QuantityTitles kEnglishTitles = {
-    {"ACCELERATION- G-Peak", "VELOCITY- IPS-Peak", "DISPLACEMENT- MILSp-p (X10)"}, {-80, -100}};
-constexpr QuantityTitles kMetricTitles = {
-    {"ACCELERATION- M/Sec.^2", "VELOCITY- CM/Sec.", "DISPLACEMENT- MM-pk (X10)"}, {-800, -1000}};
-// Hybrid units: the screen's titles, and the level numbers of English units.
-constexpr QuantityTitles kHybridTitles = {
-    {"ACCELERATION- G-Peak", "VELOCITY- CM/Sec.", "DISPLACEMENT- MM-pk (X10)"}, {-80, -100}};
+constexpr QuantityTitles kEnglishTitles = {"ACCELERATION- G-Peak", {-80, -100}};
+constexpr QuantityTitles kMetricTitles = {"ACCELERATION- M/Sec.^2", {-800, -1000}};
+// Hybrid units: the level numbers of English units.
+constexpr QuantityTitles kHybridTitles = {"ACCELERATION- G-Peak", {-80, -100}};
 
 const QuantityTitles* TitlesFor(float units) {
   if (units == 0.0f) return &kEnglishTitles;
@@ -99,7 +97,10 @@ class ShockTexts {
     out_.Text(0.5, 0.12, [&] { return ctx_.state.plot.PlotTitle; });
     const QuantityTitles* titles = TitlesFor(ctx_.Params(kParamUnits));
     if (!titles) return;
-    for (int n = 0; n < 3; ++n) Colored(kTitleColors[n], kTitleX, 0.12 + 0.06 * n, titles->titles[n]);
+    const UnitScales& scales = *ScalesOf(ctx_.Params(kParamUnits));
+    const std::array<const char*, 3> texts = {titles->acceleration, scales.velocity.caption,
+                                              scales.displacement.caption};
+    for (int n = 0; n < 3; ++n) Colored(kTitleColors[n], kTitleX, 0.12 + 0.06 * n, texts[n]);
     LowestNumbers(yScale, titles->lowest[0], titles->lowest[1]);
   }
 

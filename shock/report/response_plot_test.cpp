@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/case_names.h"
+#include "shock/display/plot_mapping.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/report/testing/report_fixture.h"
 
 namespace qor8::testing {
 namespace {
+
+using testing::PrintTo;  // cases print as their names
 
 class ResponsePlotTest : public ShockReportTest {
  protected:
@@ -97,8 +101,8 @@ TEST_F(ResponsePlotTest, ProfileClippedAbortLinesAndDriveNot) {
 
 // A constant acceleration a from scan 1 on: velocity(i) = 0.08 a (i - 2) and displacement(i)
 // = 0.0153 x 0.08 a (1 + ... + (i - 2)), not divided by the rate. Metric units draw them at
-// 0.254 of the English height (numbers ten times higher, cm/s and mm x 10 for in/s and tens of
-// mils); Hybrid units, on the English numbers under the same titles as Metric, at 2.54 times.
+// 0.254 of the English height (numbers ten times higher, cm/s and mm x 10 for in/s and tenths of
+// mils); Hybrid units, on the English numbers, as Metric units do (a tenth of cm/s, mm).
 TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration) {
   for (int j = 0; j <= 1023; ++j) ctx.state.pulse.ScanData(j * 8) = 1;  // 0.01 g at 100 a g
   CheckOnly({"mnuViewResponse(0)"});
@@ -116,11 +120,71 @@ TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration)
       // The last velocity segment ends at the height of that sum.
       const auto lines = PageCalls("LINE ");
       const std::string velocity = lines[lines.size() - 2];
-      const double k = 0.003 * (units == 1 ? 0.254 : units == 2 ? 2.54 : 1);
+      const double k = 0.003 * (units == 0 ? 1 : 0.254);
       EXPECT_NEAR(Numbers(velocity)[3], H() * (0.4 - 0.08 * a * 125 * k / 0.25), 0.01);
     }
   }
 }
+
+struct PageUnitsCase {
+  const char* name;
+  float units, amplitude;  // the built-in 15 g pulse in the units' amplitude
+  const char *velocityTitle, *displacementTitle;
+  double perInchPerSecond, perMil;  // the titles' units
+};
+
+class PageCurvesInTheirTitlesUnits : public ResponsePlotTest, public ::testing::WithParamInterface<PageUnitsCase> {};
+
+// The page as the screen: at the profile's own level, rate and level zoom, the velocity and
+// displacement of the test profile and of a channel that follows it stay between the clip lines,
+// and the profile's read on the level numbers in their titles' units times the titles' factors.
+TEST_P(PageCurvesInTheirTitlesUnits, StayInsideThePlotAndReadAsTheirTitlesSay) {
+  const PageUnitsCase& c = GetParam();
+  ctx.Params(kParamUnits) = c.units;
+  ctx.Params(kParamAmplitude) = c.amplitude;
+  ctx.Params(kParamRateCode) = 3;  // the built-in 5.12 kHz
+  GenerateShockPulse(ctx.state.tables, ctx.Params);
+  ctx.state.profile.YScale = ctx.Params(kParamYScaleStart);
+  ctx.state.profile.XScale = 2;  // every scan on the page
+  const float level = TestLevelFromSettings(ctx.Params, 0, 0);
+  ASSERT_NEAR(level, 15, 0.01);
+  ChannelFollowsTheReference(3, level);
+  CheckOnly({"mnuViewTest"});
+  screen.RefreshPlot();  // the reference peaks, the level numbers
+  Print();
+  const double top = std::stod(forms.Caption("lblY0"));  // read at 0.1 H, 0 at 0.4 H
+  auto peak = [&](int color) {
+    double most = 0;
+    for (const auto& line : PageCalls("LINE ")) {
+      if (!line.ends_with(ColorText(PaletteColor(color)))) continue;
+      const std::vector<double> n = Numbers(line);
+      for (const double y : {n[1], n[3]}) {
+        EXPECT_TRUE(y > 0.1 * H() && y < 0.7 * H()) << "clipped: " << line;
+        most = std::max(most, std::fabs(0.4 * H() - y) / (0.3 * H()) * top);
+      }
+    }
+    return most;
+  };
+  const PeakSet& ref = ctx.state.peaks.Reference;
+  const double velocity = ref.Velocity * c.perInchPerSecond * CaptionFactor(c.velocityTitle);
+  EXPECT_NEAR(peak(14), velocity, 0.03 * velocity);
+  const double displacement = ref.Displacement * c.perMil * CaptionFactor(c.displacementTitle);
+  EXPECT_NEAR(peak(13), displacement, 0.03 * displacement);
+  EXPECT_STREQ(ScalesOf(c.units)->velocity.caption, c.velocityTitle);
+  EXPECT_STREQ(ScalesOf(c.units)->displacement.caption, c.displacementTitle);
+
+  CheckOnly({"mnuViewResponse(2)"});
+  Print();
+  peak(14);
+  peak(13);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, PageCurvesInTheirTitlesUnits,
+    ::testing::Values(PageUnitsCase{"English", 0, 15, "VELOCITY- IPS-Peak", "DISPLACEMENT- MILS-pk (X.1)", 1, 1},
+                      PageUnitsCase{"Metric", 1, 147.105f, "VELOCITY- CM/Sec.", "DISPLACEMENT- MM-pk (X10)", 2.54, 0.0254},
+                      PageUnitsCase{"Hybrid", 2, 15, "VELOCITY- CM/Sec. (X.1)", "DISPLACEMENT- MM-pk", 2.54, 0.0254}),
+    CaseName());
 
 // Whatever the interface setting, a channel pass draws the four-scan mean of its samples, never
 // a value left in the running register.

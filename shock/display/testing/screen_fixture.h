@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@
 #include "shock/engine/testing/shock_doubles.h"
 
 namespace qor8::testing {
+
+// The factor a caption gives its curve: f of "(Xf)", 1 without one.
+inline double CaptionFactor(const std::string& caption) {
+  const std::size_t at = caption.find("(X");
+  return at == std::string::npos ? 1.0 : std::stod(caption.substr(at + 2));
+}
 
 class ShockScreenTest : public ::testing::Test {
  protected:
@@ -41,6 +48,13 @@ class ShockScreenTest : public ::testing::Test {
     std::size_t n = 0;
     for (const auto& c : CallsStarting("LINE ")) n += c.size() >= tail.size() && c.ends_with(tail);
     return n;
+  }
+  // Channel k (1 to 8) holds the reference pulse at `level` g, 100 counts a g.
+  void ChannelFollowsTheReference(int k, float level) {
+    for (int j = 0; j <= 1023; ++j) {
+      ctx.state.pulse.ScanData(j * 8 + k - 1) =
+          static_cast<std::int16_t>(std::lround(100 * level * 0.0125 * ctx.state.tables.ReferencePulse(j)));
+    }
   }
   void CheckOnly(std::initializer_list<std::string> items) {
     for (const char* name : {"mnuViewTest", "mnuViewAbort", "mnuViewDrive", "mnuViewSRS"}) {
