@@ -144,10 +144,12 @@ struct ProgramCase {
   std::string (*profile)() = nullptr;
 };
 
-// Qor8Mok's default profile, rows 1 to 7 a repetitive sequence of 9999 pulses a second, so its
-// drive word stays on between pulses; the other rows hold the program's defaults.
+// Qor8Mok's default profile, rows 1 to 7 a repetitive sequence of 9999 pulses 999 s apart, so
+// its drive word stays on after the first pulse and no pulse falls due while a box stands (one
+// held back by a box takes the drive off, which would race the stop sign); the other rows hold
+// the program's defaults.
 std::string RepetitiveShockProfile() {
-  static constexpr const char* kFirstRows[] = {"1", "15", "10", "1", "2", "1", "9999"};
+  static constexpr const char* kFirstRows[] = {"1", "15", "10", "1", "2", "999", "9999"};
   return ProfileRows(kProfileRows, [](int row) -> std::string {
     if (row <= 7) return kFirstRows[row - 1];
     const SettingDescriptor* d = FindShockSetting(row);
@@ -210,7 +212,7 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
           }
           return false;
         },
-        90s);  // a sanitizer build on a loaded machine starts slowly
+        180s);  // a sanitizer build, or several programs at once on a loaded machine, start slowly
   }
 
   // The titles of the windows shown, for a failure's message.

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -131,10 +132,18 @@ class RunningProgram : public ControllerFolder {
     unsetenv("QOR8_SETTLING_MS");
   }
 
-  // The program as main() builds it, its start-up run; its timers then run on their own.
+  // The program as main() builds it, its start-up run; its timers then run on their own. With
+  // the settling time 0 (Qor8Tam's accelerometers) the settling ends when its timer first fires;
+  // that is waited for here, since on a busy machine a poll that fell due during the start-up
+  // fires first and a start it takes would meet the settling notice.
   void Launch() {
     program_ = std::make_unique<Program>(dialogs, clock);
     program_->RunStartUp();
+    const char* settlingMs = std::getenv("QOR8_SETTLING_MS");
+    const auto* settling = program_->Window().template findChild<QTimer*>("TimerStartup");
+    if (settling != nullptr && settlingMs != nullptr && std::string(settlingMs) == "0") {
+      RunUntil([settling] { return !settling->isActive(); });
+    }
   }
   // The program gone, as a session that died leaves the folder (its lock aside).
   void Close() { program_.reset(); }
