@@ -34,8 +34,9 @@ inline bool OpenLoopTripped(float compressionDb, float tripDb) { return compress
 
 // The greatest trip point (dB of compression, open loop or low gain) a drive lets through: the
 // compression the checks read of it, cut to hundredths, so that figure, named in a prompt and
-// stored as a Single, never trips on that drive. A start's first drive bounds every trip point:
-// a greater one trips on it, whatever the rig, and every start aborts.
+// stored as a Single, never trips on that drive. The largest drive a start sends before the rig's
+// answer reaches the servo bounds every trip point: a greater one trips on it, whatever the rig,
+// and every start aborts.
 inline double HighestTripPointDb(double drive, double fullScale) {
   return std::floor(static_cast<double>(CompressionDb(drive, fullScale)) * 100.0) / 100.0;
 }

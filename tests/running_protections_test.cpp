@@ -12,6 +12,7 @@
 #include "common/testing/case_names.h"
 #include "random/engine/random_state.h"
 #include "sine/engine/run_commands.h"
+#include "sine/engine/sine_settings.h"
 #include "sine/engine/sine_state.h"
 #include "tests/running_protections.h"
 
@@ -248,8 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     CaseName());
 
-// A trip-point prompt of a running program and the start whose first drive bounds it: the prompt's
-// bound and the answers just over it and at it, the first drive word, and the abort box.
+// A trip-point prompt of a running program and the start whose opening loops bound it: the prompt's
+// bound and the answers just over it and at it, the first drive word, the opening's drive words when
+// nothing answers, and the abort box.
 template <class Program>
 struct TripPoint {
   const char* item;       // the System menu item
@@ -257,12 +259,13 @@ struct TripPoint {
   const char* start;      // the start command
   const char* bound;      // the greatest answer taken
   const char* over;       // the least refused
+  const char* forced;     // a value past the bound that the opening trips on a rig answering next to nothing
   int firstWord;          // the start's first drive word on card 0
   const char* abortText;  // the box of this trip
   std::vector<int> opening;  // the opening loops' drive words when nothing answers: the bound passes them all
   const char* deadRig;    // DAQX_SIM_GAIN_STEP of a rig that answers next to nothing, or null
   // Before the start: Qor8Jov waits for its first pass, so the Servo On is no far frequency step
-  // (which would start the servo again from the minimum drive).
+  // (which would start the servo again from the minimum drive), and sets its servo's largest step.
   std::function<bool(ProtectedRun<Program>&)> ready = [](ProtectedRun<Program>&) { return true; };
 };
 
@@ -345,31 +348,64 @@ void ExpectTheFirstDriveBoundsTheTripPoint(const TripPoint<Program>& trip) {
   }
 
   // Past it (as no prompt or profile takes it) the opening trips on that rig.
-  const TripRun over = RunWithTripPoint(trip, trip.over, false, true);
+  const TripRun over = RunWithTripPoint(trip, trip.forced, false, true);
   EXPECT_TRUE(over.boxShown);
   EXPECT_EQ(over.drivenBeforeTheBox, trip.opening);
 }
 
-// The default profiles: Qor8Tam's start begins at level 6 (word 24), and its servo's first step
-// from the answer to it is at most x 1.6 at the Normal rate: level 10 (word 40, 40.0099 dB below
-// full drive), the first level the open-loop check reads; the simulated rig answers, and its start
-// sends 24, 36. Qor8Jov's Servo On at 0.0005 of full drive (amplitude word 2, 66.0366 dB below).
-TEST(TripPointsInTheRunningProgram, TamOpenLoopIsBoundedByTheStartsOpeningLoops) {
-  ExpectTheFirstDriveBoundsTheTripPoint<RandomProgram>(
-      {"mnuSystemOpenLoop", 38, "mnuRunStart", "40", "40.01", 24, " SYSTEM OPEN LOOP", {24, 40}, "0:0.000001"});
-}
+// A row of the trip-point table: one program's prompt and start.
+struct TripCase {
+  const char* name;
+  std::function<void()> expect;
+};
+
+class TripPointsInTheRunningProgram : public ::testing::TestWithParam<TripCase> {};
+
+TEST_P(TripPointsInTheRunningProgram, TheBoundPassesAStartsOpeningLoops) { GetParam().expect(); }
 
 bool JovPassed(ProtectedRun<SineProgram>& run) { return run.Get().Context().state.drive.TrackedFrequency > 0; }
 
-TEST(TripPointsInTheRunningProgram, JovOpenLoopIsBoundedByTheServoOnsFirstDrive) {
-  ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>(
-      {"mnuSystemOpenLoop", 38, "mnuRunServoOn", "66.03", "66.04", 2, " OPEN LOOP", {2}, nullptr, JovPassed});
+// Qor8Jov's servo at its largest step: the Fast rate, the sweep running at 100 Hz (20 Hz or more),
+// so a Servo On's second pass sends the most a rig that answers nothing can make it send.
+bool JovSweepingFast(ProtectedRun<SineProgram>& run) {
+  if (!JovPassed(run)) return false;
+  SineContext& ctx = run.Get().Context();
+  if (ctx.state.run.SweepRunning != 1.0f) {
+    ctx.Params(kSineServoRate) = 3;
+    ctx.state.run.Frequency = 100;
+    run.Trigger("mnuRunRun");
+  }
+  return ctx.state.run.SweepRunning == 1.0f && ctx.state.drive.TrackedFrequency >= 20;
 }
 
-TEST(TripPointsInTheRunningProgram, JovLowGainIsBoundedByTheServoOnsFirstDrive) {
-  ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>(
-      {"mnuSystemLowGain", 37, "mnuRunServoOn", "66.03", "66.04", 2, " LOW GAIN", {2}, nullptr, JovPassed});
-}
+// The default profiles. Qor8Tam's start begins at level 6 (word 24), and its servo's first step
+// from the answer to it is at most x 1.6 at the Normal rate: level 10 (word 40, 40.0099 dB below
+// full drive), the first level the open-loop check reads; the simulated rig answers, and its start
+// sends 24, 36. Qor8Jov's Servo On sends 0.0005 of full drive (word 2), and its second pass at
+// most x 2.65 of it: 0.001325 (word 5, 57.5697 dB below), the largest step as when nothing
+// answers; before, the bound was the first drive's 66.03, and the simulated rig's 2, 2 tripped it.
+// The dead rig still answers a hair, which trims its step by as much: 57.6 trips there, 57.57 later.
+INSTANTIATE_TEST_SUITE_P(
+    Programs, TripPointsInTheRunningProgram,
+    ::testing::Values(
+        TripCase{"TamOpenLoop",
+                 [] {
+                   ExpectTheFirstDriveBoundsTheTripPoint<RandomProgram>({"mnuSystemOpenLoop", 38, "mnuRunStart",
+                                                                         "40", "40.01", "40.01", 24, " SYSTEM OPEN LOOP",
+                                                                         {24, 40}, "0:0.000001"});
+                 }},
+        TripCase{"JovOpenLoop",
+                 [] {
+                   ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>({"mnuSystemOpenLoop", 38, "mnuRunServoOn",
+                                                                       "57.56", "57.57", "57.6", 2, " OPEN LOOP", {2, 5},
+                                                                       "0:0.000001", JovSweepingFast});
+                 }},
+        TripCase{"JovLowGain", [] {
+                   ExpectTheFirstDriveBoundsTheTripPoint<SineProgram>({"mnuSystemLowGain", 37, "mnuRunServoOn",
+                                                                       "57.56", "57.57", "57.6", 2, " LOW GAIN", {2, 5},
+                                                                       "0:0.000001", JovSweepingFast});
+                 }}),
+    CaseName());
 
 }  // namespace
 }  // namespace qor8::testing

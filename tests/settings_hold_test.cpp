@@ -117,7 +117,7 @@ const HoldCase kCases[] = {
     {&kSine, 1, 1e30f, 10000}, {&kSine, 2, -1e30f, 1}, {&kSine, 2, 0, 1}, {&kSine, 2, -1, 1},
     // Detector, X zoom 0 drawn as 3, trip points, update rate, limits, sensitivity.
     {&kSine, 68, 99, 0}, {&kSine, 51, 0, 3}, {&kSine, 52, 0, 0}, {&kSine, 37, 0, 20}, {&kSine, 38, 0, 0.5f},
-    {&kSine, 38, 1e30f, 66.03f}, {&kSine, 38, 70, 66.03f}, {&kSine, 37, 80, 66.03f}, {&kSine, 37, 66.03f, 66.03f},
+    {&kSine, 38, 1e30f, 57.56f}, {&kSine, 38, 70, 57.56f}, {&kSine, 37, 66.03f, 57.56f}, {&kSine, 37, 57.56f, 57.56f},
     {&kSine, 16, 0, 1}, {&kSine, 18, 0, 1}, {&kSine, 9, 0, 5}, {&kSine, 40, 1e30f, 100000},
     {&kSine, 104, 5e5f, 100000}, {&kSine, 3, 1e30f, 1}, {&kSine, 30, 1e30f, 0}, {&kSine, 90, 3, 0},
     // Remote inputs and control channels beyond their selections: off, not control.

@@ -45,7 +45,7 @@ void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::
 
 namespace {
 
-// The bound a first drive sets a trip point (`trip` "Open-Loop" or "Low-Gain"): its figure, the
+// The bound a start's opening drive sets a trip point (`trip` "Open-Loop" or "Low-Gain"): its figure, the
 // prompt's words for it and the box that says why a greater one is refused. A drive further below
 // full than the checks count (they read at most kMostCompressionDb) is said as it stands, with the
 // figure the checks read.

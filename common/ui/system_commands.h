@@ -42,10 +42,11 @@ struct LimitPrompt {
 };
 void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit);
 
-// A start's first drive, as a program computes it, against its full scale (the units CompressionDb
-// takes): no trip point may trip on it, or every start would abort whatever the rig. `what` names
-// it in the refusal box ("a start's first drive"), `every` what a greater trip point would abort
-// ("every start").
+// The largest drive a start sends before the rig's answer reaches its servo (its opening loops,
+// the servo's first step at its largest, as when nothing answers), as a program computes it,
+// against its full scale (the units CompressionDb takes): no trip point may trip on it, or every
+// start would abort whatever the rig. `what` names it in the refusal box, `every` what a greater
+// trip point would abort ("every start").
 struct FirstDrive {
   double drive;
   double fullScale;
@@ -62,7 +63,7 @@ void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::
 // which the prompt names; a greater one is refused with a box that says why.
 void LowGainDbTripCommand(Dialogs& dialogs, float& trip, const FirstDrive* first);
 // The prompt proposes 0.5 for a trip point below 0.1; a number above 0.1 and at most
-// HighestTripPointDb of the program's first drive, which the prompt names, is stored. A greater
+// HighestTripPointDb of the program's opening drive, which the prompt names, is stored. A greater
 // one would trip on that drive: a box says so; nothing else changes the setting.
 void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const FirstDrive& first);
 

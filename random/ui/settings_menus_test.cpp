@@ -93,12 +93,12 @@ TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
   dialogs.QueueInput("1.5");
   SystemLowGainClick(ctx);
   EXPECT_EQ(ctx.Params(37), 1.5f);
-  dialogs.QueueInput("0.1");  // open loop: 0.1 refused, 53.99 stored
+  dialogs.QueueInput("0.1");  // open loop: 0.1 refused silently, 10 (under the start's bound) stored
   SystemOpenLoopClick(ctx);
   EXPECT_NE(ctx.Params(38), 0.1f);
-  dialogs.QueueInput("53.99");
+  dialogs.QueueInput("10");
   SystemOpenLoopClick(ctx);
-  EXPECT_EQ(ctx.Params(38), 53.99f);
+  EXPECT_EQ(ctx.Params(38), 10.0f);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -13,7 +13,7 @@ constexpr float kDemoShares[8] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f
 // Manual's drive per g of level: the step of the Medium rate while sweeping above 20 Hz, with no
 // control value (speed 2 x 18), whatever the rate, the frequency or a hold: in Manual the drive
 // follows the level alone.
-constexpr float kManualDrivePerG = 0.001f * (1.0f + 0.033f * 36.0f);
+constexpr float kManualDrivePerG = 0.001f * (1.0f + kServoStepPerSpeed * 36.0f);
 
 void ReadResponses(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
@@ -101,7 +101,7 @@ void CorrectDrive(SineContext& ctx, bool correct) {
   if (correct) {
     float speed = s.ServoSpeed;
     const float err = std::fabs(s.ControlError);
-    if (s.ControlLevel / s.ReferenceLevel < 0.1f) speed *= 2.0f;
+    if (s.ControlLevel / s.ReferenceLevel < 0.1f) speed *= kFarBelowSpeedFactor;
     if (err < 0.06f) speed *= 0.66f;
     if (err < 0.03f) speed *= 0.33f;
     if (err < 0.01f) speed *= 0.1f;
@@ -109,7 +109,7 @@ void CorrectDrive(SineContext& ctx, bool correct) {
     if (ctx.Params(kSineControlMode) == 1.0f) {
       s.DriveLevel = kManualDrivePerG * s.ReferenceLevel;
     } else {
-      s.DriveLevel = s.DriveLevel * (1.0f + 0.033f * s.ServoSpeed * s.ControlError);
+      s.DriveLevel = s.DriveLevel * (1.0f + kServoStepPerSpeed * s.ServoSpeed * s.ControlError);
     }
   }
   if (ctx.state.run.DemoMode == 1.0f) s.DriveLevel = 0.001f * s.ReferenceLevel;
@@ -122,7 +122,7 @@ void SetServoSpeed(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
   if (s.ReferenceLevel <= kLeastReferenceLevel) s.ReferenceLevel = kLeastReferenceLevel;
   const float rate = ctx.Params(kSineServoRate);
-  s.ServoSpeed = rate == 1.0f ? 10.0f : (rate == 2.0f ? 18.0f : 25.0f);
+  s.ServoSpeed = rate == 1.0f ? 10.0f : (rate == 2.0f ? 18.0f : kFastestServoSpeed);
   const float f = ctx.state.run.Frequency;
   if (f < 20.0f) s.ServoSpeed *= 0.04f * f + 0.2f;
   if (ctx.state.run.SweepRunning != 1.0f) s.ServoSpeed *= 0.33f;

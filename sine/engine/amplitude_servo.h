@@ -9,6 +9,16 @@ namespace qor8 {
 // The least reference level in g the servo runs at.
 inline constexpr float kLeastReferenceLevel = 0.02f;
 
+// The servo's step: the drive times 1 + kServoStepPerSpeed x speed x error, the error within
+// +/-1. The speed is the rate's (at most kFastestServoSpeed, the Fast rate while sweeping at
+// 20 Hz or more), doubled while the control level is below a tenth of the reference.
+inline constexpr float kServoStepPerSpeed = 0.033f;
+inline constexpr float kFastestServoSpeed = 25.0f;
+inline constexpr float kFarBelowSpeedFactor = 2.0f;
+// The largest factor one step raises the drive by: the fastest speed doubled, the whole error,
+// as when nothing answers the drive.
+inline constexpr float kLargestServoStep = 1.0f + kServoStepPerSpeed * (kFastestServoSpeed * kFarBelowSpeedFactor);
+
 // Puts a floor of kLeastReferenceLevel under the reference and sets the pass's base correction speed from
 // the servo rate, the frequency and the sweep state.
 void SetServoSpeed(SineContext& ctx);

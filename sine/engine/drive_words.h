@@ -2,6 +2,7 @@
 // The outboard oscillator's frequency word and the attenuator's amplitude word, sent once a
 // pass, and the resonance tracking that turns the sweep where the drive had to rise.
 
+#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
@@ -10,10 +11,15 @@ inline constexpr float kMinimumDriveLevel = 0.0001f;  // the drive's minimum, am
 // A Servo On's first drive, amplitude word 2: the largest drive the first pass of a Servo On sends
 // (a far frequency step or a command's hold starts the servo again from the minimum).
 inline constexpr float kServoOnDrive = 0.0005f;
-// The greatest open-loop or low-gain trip point a Servo On's first drive lets through:
-// HighestTripPointDb(kServoOnDrive, 1), 66.0366 dB cut to hundredths. A shaker gives far less
-// than 0.25 g at so small a drive, so a greater low-gain trip point aborts every Servo On too.
-inline constexpr float kHighestServoOnTripDb = 66.03f;
+// The largest drive a Servo On's second pass sends: the first raised by the servo's largest step,
+// as when nothing answers it (0.001325, amplitude word 5). The first pass measures the rig's
+// answer, so the drives after it follow what the rig gives.
+inline constexpr float kServoOnOpeningDrive = kServoOnDrive * kLargestServoStep;
+// The greatest open-loop or low-gain trip point a Servo On's opening passes let through on any
+// rig: HighestTripPointDb(kServoOnOpeningDrive, 1), 57.5697 dB cut to hundredths. A shaker gives
+// far less than 0.25 g at so small a drive, so a greater low-gain trip point aborts every Servo On
+// too.
+inline constexpr float kHighestServoOnTripDb = 57.56f;
 
 // FrequencyWord := Frequency x 8.192, clocked into the 16-bit register (what is not sent
 // stays in FrequencyWord). A drive at its minimum while the card still holds more is sent first.

@@ -54,13 +54,16 @@ void SystemUpdateRateClick(SineContext& ctx) {
 
 namespace {
 
-// No trip point may trip on a Servo On's first drive, or every Servo On would abort.
-constexpr FirstDrive kServoOnFirstDrive{kServoOnDrive, 1.0, "a Servo On's first drive", "every Servo On"};
+// No trip point may trip on a Servo On's opening passes, or every Servo On would abort.
+constexpr FirstDrive kServoOnOpening{kServoOnOpeningDrive, 1.0,
+                                        "the drive of a Servo On's second pass, at its largest (as when nothing "
+                                        "answers it),",
+                                        "every Servo On"};
 
 }  // namespace
 
 void SystemOpenLoopClick(SineContext& ctx) {
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), kServoOnFirstDrive);
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kOpenLoopTrip), kServoOnOpening);
 }
 
 void TestControlModeClick(SineContext& ctx, int mode) {
@@ -207,7 +210,7 @@ void SystemLimitClick(SineContext& ctx, int index) {
   SystemLimitCommand(ctx.dialogs, ctx.Params(kSineUnits), prompt, ctx.Params(index));
 }
 
-void SystemLowGainClick(SineContext& ctx) { LowGainDbTripCommand(ctx.dialogs, ctx.Params(37), &kServoOnFirstDrive); }
+void SystemLowGainClick(SineContext& ctx) { LowGainDbTripCommand(ctx.dialogs, ctx.Params(37), &kServoOnOpening); }
 
 void SystemCalGainClick(SineContext& ctx, int k) {
   CalibrationGainCommand(ctx.dialogs, k + 1, ctx.state.profile.CalibrationFactors(kSineCalibrationBlock + k));

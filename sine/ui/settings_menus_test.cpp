@@ -46,12 +46,14 @@ TEST_F(SettingsMenusTest, PromptsStoreOnlyWithinTheirBounds) {
   EXPECT_EQ(dialogs.inputBoxes[2].title, " Open-Loop Trip Point");
 }
 
-// Both trip points are held to what a Servo On's first drive can meet: it stands 66.0366 dB below
-// full drive (0.0005, amplitude word 2), and a greater trip point trips at it, so every Servo On
+// Both trip points are held to what a Servo On's opening passes can meet on any rig: the second
+// pass's drive at the servo's largest step (0.0005 x 2.65, amplitude word 5) stands 57.5697 dB
+// below full drive, and a greater trip point trips at it when nothing answers, so every Servo On
 // would abort. Each prompt names the bound; a box says why a greater answer is refused; the bound
 // and anything under it above the least are taken; a profile load holds a greater one at it.
-TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsFirstDrive) {
-  EXPECT_EQ(kHighestServoOnTripDb, static_cast<float>(HighestTripPointDb(kServoOnDrive, 1.0)));
+TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsOpeningPasses) {
+  EXPECT_EQ(kServoOnOpeningDrive, 0.0005f * 2.65f);
+  EXPECT_EQ(kHighestServoOnTripDb, static_cast<float>(HighestTripPointDb(kServoOnOpeningDrive, 1.0)));
   struct Prompt {
     int index;
     void (*click)(SineContext&);
@@ -61,16 +63,16 @@ TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsFirstDrive) {
   };
   for (const Prompt& p :
        {Prompt{38, SystemOpenLoopClick, "Open-Loop",
-               " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 66.03. Open-Loop is defined as "
+               " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 57.56. Open-Loop is defined as "
                "the minimum compression point.",
                "0.11"},
         Prompt{37, SystemLowGainClick, "Low-Gain",
-               " Enter the Low-Gain trip point in Db. greater than 1.0 and at most 66.03. Low-Gain is defined as the "
+               " Enter the Low-Gain trip point in Db. greater than 1.0 and at most 57.56. Low-Gain is defined as the "
                "compression point where at least 0.25 G feedback is expected.",
                "1.01"}}) {
     ctx.Params(p.index) = 3;
     dialogs.messages.clear();
-    for (const char* refused : {"66.04", "80", "1e30"}) {
+    for (const char* refused : {"57.57", "80", "1e30"}) {
       dialogs.QueueInput(refused);
       p.click(ctx);
       EXPECT_EQ(ctx.Params(p.index), 3.0f) << p.trip << " " << refused;
@@ -78,9 +80,10 @@ TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsFirstDrive) {
     EXPECT_EQ(dialogs.inputBoxes.back().prompt, p.prompt);
     ASSERT_EQ(dialogs.messages.size(), 3u) << p.trip;
     EXPECT_EQ(dialogs.messages[0].text, std::string("The ") + p.trip +
-                                            " trip point must be 66.03 Db. or less: a Servo On's first drive stands "
-                                            "66.03 Db. below full drive, so a greater one would trip on every Servo On.");
-    for (const char* taken : {"66.03", p.under}) {
+                                            " trip point must be 57.56 Db. or less: the drive of a Servo On's second pass, "
+                                            "at its largest (as when nothing answers it), stands 57.56 Db. below full "
+                                            "drive, so a greater one would trip on every Servo On.");
+    for (const char* taken : {"57.56", p.under}) {
       dialogs.QueueInput(taken);
       p.click(ctx);
       EXPECT_EQ(ctx.Params(p.index), std::stof(taken)) << p.trip;
