@@ -93,12 +93,16 @@ TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
   dialogs.QueueInput("1.5");
   SystemLowGainClick(ctx);
   EXPECT_EQ(ctx.Params(37), 1.5f);
-  dialogs.QueueInput("0.1");  // open loop: 0.1 refused silently, 10 (under the start's bound) stored
+  // Open loop: 0.1 refused, the bound of the set-up in force stored. With no profile level the
+  // start is the least one, whose second loop (3 of 1000) bounds it at 50.46.
+  dialogs.QueueInput("0.1");
   SystemOpenLoopClick(ctx);
   EXPECT_NE(ctx.Params(38), 0.1f);
-  dialogs.QueueInput("10");
+  dialogs.QueueInput("50.46");
   SystemOpenLoopClick(ctx);
-  EXPECT_EQ(ctx.Params(38), 10.0f);
+  EXPECT_EQ(ctx.Params(38), 50.46f);
+  EXPECT_NE(dialogs.inputBoxes.back().prompt.find(" and at most 50.46."), std::string::npos)
+      << dialogs.inputBoxes.back().prompt;
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
