@@ -58,8 +58,9 @@ void RearmCard(SineContext& ctx) {
   RunBoardStep(board, [&] { RearmAcquisition(board, card); });
 }
 
-// The readings, their average, the derived levels and the under-test grace start anew with a
-// drive that starts again: what was measured before belongs to the drive it replaced.
+// The readings, their average, the levels the checks read and the under-test grace start anew
+// with a drive that starts again: what was measured before belongs to the drive it replaced.
+// The shown level is left to the next pass.
 void RestartReadings(SineContext& ctx) {
   SineServo& servo = ctx.state.servo;
   for (int n = 1; n <= kSineChannels; ++n) servo.ChannelReadings(n) = ChannelReading{};
@@ -67,7 +68,6 @@ void RestartReadings(SineContext& ctx) {
   servo.AverageIndex = 0;
   servo.ReadingsSinceRestart = 0;
   const SineServo start;
-  servo.DisplayedLevel = start.DisplayedLevel;
   servo.Velocity = start.Velocity;
   servo.Displacement = start.Displacement;
   servo.ControlLevel = servo.SmoothedControlLevel = servo.ControlError = 0;
@@ -183,6 +183,7 @@ void ServoOff(SineContext& ctx) { StopServo(ctx); }
 
 void RestartServoDrive(SineContext& ctx) {
   ctx.state.servo.DriveLevel = kMinimumDriveLevel;
+  ctx.state.servo.DisplayedLevel = SineServo{}.DisplayedLevel;
   RestartReadings(ctx);
 }
 
