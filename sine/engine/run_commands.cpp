@@ -58,6 +58,22 @@ void RearmCard(SineContext& ctx) {
   RunBoardStep(board, [&] { RearmAcquisition(board, card); });
 }
 
+// The readings, their average, the levels the checks read and the under-test grace start anew
+// with a drive that starts again: what was measured before belongs to the drive it replaced.
+// The shown level is left to the next pass.
+void RestartReadings(SineContext& ctx) {
+  SineServo& servo = ctx.state.servo;
+  for (int n = 1; n <= kSineChannels; ++n) servo.ChannelReadings(n) = ChannelReading{};
+  for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
+  servo.AverageIndex = 0;
+  servo.ReadingsSinceRestart = 0;
+  const SineServo start;
+  servo.Velocity = start.Velocity;
+  servo.Displacement = start.Displacement;
+  servo.ControlLevel = servo.SmoothedControlLevel = servo.ControlError = 0;
+  ctx.state.run.GraceStartTime = NowAbsolute(ctx);
+}
+
 void ClearHistory(SineContext& ctx) {
   ResponseHistory& h = ctx.state.history;
   h.LastStoredFrequency = ctx.Params(kSineLowerLimit);
@@ -126,7 +142,10 @@ void ServoOn(SineContext& ctx) {
   // A card that failed to re-arm stopped the servo before its box: it would run blind, and no
   // test begins (a Sweep Run after it sweeps undriven and ends as an abort).
   if (s.run.ServoRunning != 1.0f) return;
-  s.run.GraceStartTime = NowAbsolute(ctx);
+  // The drive starts from its start value, so the checks judge it alone: readings of a level
+  // driven before (held in Manual, or a moment ago before a stop) would trip over-test or a
+  // system limit on a level the shaker no longer has.
+  RestartReadings(ctx);
   if (s.run.TestInProgress != 1.0f) {
     MeetMovedSweepLimits(ctx);  // a test begun on limits changed since the last pass is a new one
     ctx.display().RefreshPlot();
@@ -163,18 +182,9 @@ void StopServo(SineContext& ctx) {
 void ServoOff(SineContext& ctx) { StopServo(ctx); }
 
 void RestartServoDrive(SineContext& ctx) {
-  SineServo& servo = ctx.state.servo;
-  servo.DriveLevel = kMinimumDriveLevel;
-  for (int n = 1; n <= kSineChannels; ++n) servo.ChannelReadings(n) = ChannelReading{};
-  for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
-  servo.AverageIndex = 0;
-  servo.ReadingsSinceRestart = 0;
-  const SineServo start;
-  servo.DisplayedLevel = start.DisplayedLevel;
-  servo.Velocity = start.Velocity;
-  servo.Displacement = start.Displacement;
-  servo.ControlLevel = servo.SmoothedControlLevel = servo.ControlError = 0;
-  ctx.state.run.GraceStartTime = NowAbsolute(ctx);  // the under-test grace, as after Servo On
+  ctx.state.servo.DriveLevel = kMinimumDriveLevel;
+  ctx.state.servo.DisplayedLevel = SineServo{}.DisplayedLevel;
+  RestartReadings(ctx);
 }
 
 void StopForFailedMeasurements(SineContext& ctx) {

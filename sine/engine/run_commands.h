@@ -11,7 +11,7 @@ namespace qor8 {
 
 // Servo on: the name prompts first, unless the servo is on already (an abort or servo off while
 // they are open leaves the servo off; a sweep hold does not), then drive 0.0005, gains and scales, the card re-armed, the
-// under-test grace restarted, the history cleared when a fresh test starts at a sweep limit.
+// readings and the under-test grace started anew, the history cleared when a fresh test starts at a sweep limit.
 void ServoOn(SineContext& ctx);
 // Servo off: the minimum drive is sent to the card at once. It is a stop for the starts kept
 // behind a box and for open questions (OutsideCommands); SweepHold is none: it holds the sweep

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/drive_safety.h"
+#include "sine/engine/control_loop.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
@@ -84,6 +85,33 @@ TEST_F(RunCommandsTest, ServoOnAndOffSetTheDriveAndReference) {
   ctx.Params(kSineControlMode) = 1;
   ServoOff(ctx);
   EXPECT_EQ(ctx.state.servo.ReferenceLevel, 1.0f);
+}
+
+// What was measured before a Servo On belongs to the drive it replaced: a level held in Manual
+// and then a Servo On in automatic control far below it trips no over-test in the passes after.
+TEST_F(RunCommandsTest, ServoOnJudgesItsOwnDriveNotTheLevelDrivenBefore) {
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.run.DemoMode, 1.0f);
+  dialogs.messages.clear();  // no card and no files in a fresh folder
+  auto passes = [&](int count) {
+    for (int pass = 0; pass < count && ctx.state.run.AbortCode == 0; ++pass) {
+      RunControlPass(ctx);
+      clock.Advance(100);
+    }
+  };
+  ctx.Params(kSineControlMode) = 1;
+  ServoOff(ctx);  // Manual: 1 g
+  ServoOn(ctx);
+  passes(30);
+  ASSERT_GT(ctx.state.servo.ChannelReadings(1).Smoothed, 0.9f);
+  ctx.Params(kSineControlMode) = 2;
+  ServoOff(ctx);
+  ctx.state.servo.LevelFactor = 0.02f;  // about 0.05 g at the lower limit
+  ServoOn(ctx);
+  passes(30);
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f) << ctx.state.run.AbortReason;
+  EXPECT_EQ(ctx.state.run.ServoRunning, 1.0f);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(RunCommandsTest, ServoOffSendsTheMinimumDriveAtOnce) {
