@@ -22,4 +22,13 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
   return failing ? inputs : launch.Released(inputs);
 }
 
+void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, bool& failing, StartsHeldAtLaunch& launch) {
+  if (!pciCard || demo || board.Board.BoardHandle < 0) {
+    launch.Launched(kNoRemoteInputActive);
+    return;
+  }
+  const std::int16_t inputs = ReadRemoteInputs(board, failing);
+  launch.Launched(failing ? std::int16_t{0} : inputs);
+}
+
 }  // namespace qor8

@@ -12,12 +12,17 @@ inline constexpr std::int16_t kNoRemoteInputActive = 0xFF;
 
 // The start inputs among port C's that were held when the program launched: held by equipment
 // for a session before this one, they start nothing until they have been seen released (an
-// input held low through the launch is no request of this session's). Stops are never held
-// back: an abort or pause held low acts as ever.
+// input held low through the launch is no request of this session's). Port C is read for it once
+// in the start-up, once the cards are set up (ReadStartsHeldAtLaunch), so an input pressed at any
+// time after the launch acts however late the first poll comes. Stops are never held back: an
+// abort or pause held low acts as ever.
 class StartsHeldAtLaunch {
  public:
-  // `startBits`: the program's start inputs (their bit values).
-  explicit StartsHeldAtLaunch(int startBits) : held_(startBits) {}
+  // `startBits`: the program's start inputs (their bit values). None is held before the launch's
+  // reading.
+  explicit StartsHeldAtLaunch(int startBits) : startBits_(startBits) {}
+  // The launch's reading of port C (active low).
+  void Launched(std::int16_t inputs) { held_ = startBits_ & ~inputs; }
   // A reading of port C with the start inputs not yet seen released read as released.
   std::int16_t Released(std::int16_t inputs) {
     held_ &= ~inputs;
@@ -25,7 +30,8 @@ class StartsHeldAtLaunch {
   }
 
  private:
-  int held_;
+  int startBits_;
+  int held_ = 0;
 };
 
 // Port C, or "no input active" when the read fails. `failing` lives with the caller: the first
@@ -37,6 +43,11 @@ std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing);
 // as released (`launch`); a failed read is no reading for it.
 std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing,
                                                StartsHeldAtLaunch& launch);
+
+// In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
+// (`launch`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode or no card
+// open: none is held. A failed read holds every start until it has been seen released.
+void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, bool& failing, StartsHeldAtLaunch& launch);
 
 // The stops among the remote inputs alone, active low: bit 1 runs `abort`, bit 3 `pause` (the
 // program's pause or hold).

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,12 +83,6 @@ TEST_P(RunningStopsTest, AStopBehindAStartsBoxIsTakenWhileItStandsAndWithdrawsTh
       return true;
     };
   };
-  // Port C read once released: an input held at the first read counts as held since the launch.
-  const auto portReads = [&] {
-    const std::vector<std::string> log = dynamic_cast<const WorkFolder&>(*rig).SimLog();
-    return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqIORead ", 0) == 0; });
-  };
-  ASSERT_TRUE(RunUntil([&] { return portReads() > 0; }));
   GiveStart(row.start);
   ASSERT_TRUE(RunUntil([&] { return stopGiven && !rig->Outside().AnyAsking(); }));
   EXPECT_GT(dialogs.seen.size(), boxesBefore);

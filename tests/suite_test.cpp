@@ -1,7 +1,8 @@
 // The four programs as one suite on one machine: the launcher starts the controllers found
 // beside it and names the one that is missing, and the three controllers share one folder's
-// calibration file and one mailbox. (One controller at a time takes the cards: here each runs
-// with a runtime folder of its own, so their locks do not meet.)
+// calibration file and one mailbox. (One controller at a time takes the cards and a mailbox: here
+// each runs with a runtime folder of its own, so their locks do not meet, and the controllers
+// running at once each poll a mailbox of their own.)
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -256,6 +257,7 @@ TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
   std::vector<std::unique_ptr<Controller>> running;
   for (const auto& kind : Controllers()) {
     OwnRuntimeFolder(kind.name);
+    setenv("QOR8_MAILBOX", (folder_ / (std::string(kind.name) + ".dat")).c_str(), 1);
     boxes.push_back(std::make_unique<ScriptedDialogs>());
     running.push_back(kind.assemble(*boxes.back(), clock));
     EXPECT_FLOAT_EQ(running.back()->Factors()(kind.block), 1.0f + static_cast<float>(kind.block) / 1000.0f) << kind.name;
@@ -303,32 +305,25 @@ struct MailboxTurn {
   std::size_t clearedLines;  // the lines of the record the program writes back
 };
 
-// One "QorControl.dat" polled by each program in turn, the random controller last again. Each
-// first polls what the one before it left (no action: nothing starts, the file becomes its
-// own cleared record), then is started and aborted through records written for it; the
-// shock and sine controllers also take the level (and frequency) of their record.
-TEST_F(SuiteTest, OneMailboxServesWhicheverProgramPollsIt) {
+// One "QorControl.dat" served by each program in turn, the random controller last again: one
+// controller at a time on a mailbox, each launched once the one before has ended. Each first
+// polls what the one before it left (no action: nothing starts, the file is its own cleared
+// record), then is started and aborted through records written for it; the shock and sine
+// controllers also take the level (and frequency) of their record.
+TEST_F(SuiteTest, OneMailboxServesEachProgramInTurn) {
   std::ofstream(mailbox_, std::ios::binary) << "0\r\n\"\"\r\n";
   const MailboxTurn turns[] = {{"1\r\n\"\"\r\n", "2\r\n\"\"\r\n", 2},
                                {"17\r\n\"\"\r\n5\r\n", "2\r\n\"\"\r\n", 3},
                                {"49\r\n\"\"\r\n2\r\n100\r\n", "2\r\n\"\"\r\n", 6},
                                {"1\r\n\"\"\r\n", "2\r\n\"\"\r\n", 2}};
-  std::vector<std::unique_ptr<ScriptedDialogs>> boxes;
-  std::vector<std::unique_ptr<Controller>> running;
-  for (const auto& kind : Controllers()) {
-    OwnRuntimeFolder(kind.name);
-    boxes.push_back(std::make_unique<ScriptedDialogs>());
-    running.push_back(kind.assemble(*boxes.back(), clock));
-    boxes.back()->messages.clear();  // the start-up's demo-mode and missing-file boxes
-  }
-  auto& shock = static_cast<Assembled<ShockProgram>&>(*running[1]).Get().Context().state.run;
-  auto& sine = static_cast<Assembled<SineProgram>&>(*running[2]).Get().Context().state.run;
-
   for (std::size_t turn = 0; turn < std::size(turns); ++turn) {
     const std::size_t k = turn % Controllers().size();
-    Controller& program = *running[k];
     SCOPED_TRACE(Controllers()[k].name);
     const std::string left = ReadBytes(mailbox_);
+    ScriptedDialogs boxes;
+    const std::unique_ptr<Controller> running = Controllers()[k].assemble(boxes, clock);
+    Controller& program = *running;
+    boxes.messages.clear();  // the start-up's demo-mode and missing-file boxes
     program.PollMailbox();
     EXPECT_FALSE(program.Busy()) << "acted on the record left behind:\n" << left;
     EXPECT_EQ(RawLines(ReadBytes(mailbox_)).size(), turns[turn].clearedLines) << "not read:\n" << left;
@@ -342,13 +337,14 @@ TEST_F(SuiteTest, OneMailboxServesWhicheverProgramPollsIt) {
     program.PollMailbox();
     EXPECT_FALSE(program.Busy()) << "abort not taken";
     EXPECT_EQ(RawLines(ReadBytes(mailbox_)).size(), turns[turn].clearedLines);
-  }
-  EXPECT_FLOAT_EQ(shock.RemoteLevel, 5.0f);
-  EXPECT_FLOAT_EQ(sine.RemoteLevel, 2.0f);
-  EXPECT_FLOAT_EQ(sine.RemoteFrequency, 100.0f);
-  // No failure reached a box: only the random start's settling warning (it starts anyway).
-  for (const auto& b : boxes) {
-    for (const auto& m : b->messages) EXPECT_EQ(m.text, "Please wait for the accelerometer to settle");
+    if (k == 1) EXPECT_FLOAT_EQ(static_cast<Assembled<ShockProgram>&>(program).Get().Context().state.run.RemoteLevel, 5.0f);
+    if (k == 2) {
+      const auto& sine = static_cast<Assembled<SineProgram>&>(program).Get().Context().state.run;
+      EXPECT_FLOAT_EQ(sine.RemoteLevel, 2.0f);
+      EXPECT_FLOAT_EQ(sine.RemoteFrequency, 100.0f);
+    }
+    // No failure reached a box: only the random start's settling warning (it starts anyway).
+    for (const auto& m : boxes.messages) EXPECT_EQ(m.text, "Please wait for the accelerometer to settle");
   }
 }
 

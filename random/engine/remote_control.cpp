@@ -127,6 +127,12 @@ void PollRemoteControlFile(RandomContext& ctx) {
   }
 }
 
+void ReadStartsHeldAtLaunch(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
+                               ctx.state.remote.RemoteReadFailing, ctx.state.remote.HeldAtLaunch);
+}
+
 void ClearMailboxAtLaunch(RandomContext& ctx) {
   RemoteControl& remote = ctx.state.remote;
   ControlMailboxPath(remote.MailboxPath);

@@ -26,6 +26,10 @@ void PollRemoteControlFile(RandomContext& ctx);
 // qor8::ClearMailboxAtLaunch).
 void ClearMailboxAtLaunch(RandomContext& ctx);
 
+// At the launch, once the cards are set up: the start inputs held on port C now start nothing
+// until they have been seen released (see qor8::ReadStartsHeldAtLaunch).
+void ReadStartsHeldAtLaunch(RandomContext& ctx);
+
 // Between two ticks, which the Update Rate may set far apart: the stops alone, at once (see
 // kOutsideStopPollMs). Port C's abort and pause when the remote inputs are polled, and a mailbox
 // record's abort or pause (command, or key A, O or P) when the mailbox is; the rest of the record

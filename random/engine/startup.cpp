@@ -59,6 +59,7 @@ void StartProgram(RandomContext& ctx) {
     if (s.run.DemoMode != 1.0f) s.run.DemoMode = 0;
     ctx.forms.SyncDemoMenu();
   });
+  StartupStep(ctx, [&] { ReadStartsHeldAtLaunch(ctx); });
   StartupStep(ctx, [&] { BuildWindowTable(s.spectra, ctx.Params); });
   StartupStep(ctx, [&] { LoadCalibrationFactors(s.profile.CalibrationFactors, kRandomCalibrationBlock, ctx.dialogs); });
   StartupStep(ctx, [&] { AbortTest(ctx); });

@@ -35,6 +35,10 @@ void PollRemoteControlFile(ShockContext& ctx);
 // qor8::ClearMailboxAtLaunch).
 void ClearMailboxAtLaunch(ShockContext& ctx);
 
+// At the launch, once the cards are set up: the start inputs held on port C now start nothing
+// until they have been seen released (see qor8::ReadStartsHeldAtLaunch).
+void ReadStartsHeldAtLaunch(ShockContext& ctx);
+
 // While the poll tick cannot run and a start's questions (or a mailbox level's warnings) stand:
 // the remote inputs and the mailbox, each when the settings poll it, for their stops only. A
 // mailbox record's abort (command 2 or key A) acts now; the rest of the record stays for the

@@ -45,6 +45,7 @@ void StartProgram(ShockContext& ctx) {
     if (ctx.state.run.DemoMode != 1.0f) ctx.state.run.DemoMode = 0;
     ctx.forms.SyncDemoMenu();
   });
+  StartupStep(ctx, [&] { ReadStartsHeldAtLaunch(ctx); });
   StartupStep(ctx, [&] { LoadCalibrationFactors(ctx.state.profile.CalibrationFactors, kShockCalibrationBlock, ctx.dialogs); });
   StartupStep(ctx, [&] { ctx.forms.ShowMainWindow(); });
   StartupStep(ctx, [&] { AbortTest(ctx); });

@@ -204,6 +204,12 @@ bool MailboxPolled(const SineContext& ctx) { return ctx.Params(kSineSoftwareRemo
 
 bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMode) != 1.0f; }
 
+void ReadStartsHeldAtLaunch(SineContext& ctx) {
+  BoardContext board = ctx.Board();
+  qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
+                               ctx.state.remote.InputReadFailing, ctx.state.remote.HeldAtLaunch);
+}
+
 void ClearMailboxAtLaunch(SineContext& ctx) {
   qor8::ClearMailboxAtLaunch(ctx.MailboxPath, ClearedRecord(ctx), ctx.MailboxKept);
 }

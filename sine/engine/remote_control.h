@@ -31,6 +31,10 @@ void PollRemoteControlFile(SineContext& ctx);
 // qor8::ClearMailboxAtLaunch).
 void ClearMailboxAtLaunch(SineContext& ctx);
 
+// At the launch, once the cards are set up: the start inputs held on port C now start nothing
+// until they have been seen released (see qor8::ReadStartsHeldAtLaunch).
+void ReadStartsHeldAtLaunch(SineContext& ctx);
+
 // The settings poll the remote inputs (Params(20) = 2), the mailbox (Params(30) = 1).
 bool RemoteInputsPolled(const SineContext& ctx);
 bool MailboxPolled(const SineContext& ctx);

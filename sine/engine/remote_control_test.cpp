@@ -24,14 +24,13 @@ class RemoteControlTest : public testing::SineEngineTest {
     ctx.state.servo.DisplayedLevel = 0.5f;
   }
   std::string Mailbox() const { return ReadFile("QorControl.dat"); }
-  // Started on the simulated card, every input released at the first read: what a test then
-  // presses was pressed after the launch.
+  // Started on the simulated card, every input released at the launch: what a test then presses
+  // was pressed after the launch, before the first poll.
   void LaunchWithNothingHeld() {
     UseSim({.portC = 0xFF});
     StartProgram(ctx);
     ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
     ctx.Params(kSineInterface) = 1;
-    PollRemoteInputs(ctx);
   }
   static std::string Record(const char* flags, const char* level, const char* frequency) {
     return std::string(flags) + "\r\n\"\"\r\n" + level + "\r\n" + frequency + "\r\n0.5\r\n100\r\n";

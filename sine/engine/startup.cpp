@@ -32,6 +32,7 @@ void StartProgram(SineContext& ctx) {
     if (s.run.DemoMode != 1.0f) s.run.DemoMode = 0;
     ctx.forms.SyncDemoMenu();
   });
+  StartupStep(ctx, [&] { ReadStartsHeldAtLaunch(ctx); });
   StartupStep(ctx, [&] { LoadCalibrationFactors(s.profile.CalibrationFactors, kSineCalibrationBlock, ctx.dialogs); });
   s.run.Frequency = ctx.Params(kSineLowerLimit);
   s.profile.ProfileEndFrequency = ctx.Params(kSineUpperLimit);
