@@ -22,13 +22,16 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
   return failing ? inputs : launch.Released(inputs);
 }
 
-void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, bool& failing, StartsHeldAtLaunch& launch) {
+void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartsHeldAtLaunch& launch) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) {
     launch.Launched(kNoRemoteInputActive);
     return;
   }
-  const std::int16_t inputs = ReadRemoteInputs(board, failing);
-  launch.Launched(failing ? std::int16_t{0} : inputs);
+  // Read as within a run of failures, so a failure here shows no box: the polls own the remote
+  // inputs' failure box, which stops what runs when it comes.
+  bool silent = true;
+  const std::int16_t inputs = ReadRemoteInputs(board, silent);
+  launch.Launched(silent ? std::int16_t{0} : inputs);
 }
 
 }  // namespace qor8

@@ -46,8 +46,9 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
 
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
 // (`launch`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode or no card
-// open: none is held. A failed read holds every start until it has been seen released.
-void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, bool& failing, StartsHeldAtLaunch& launch);
+// open: none is held. A failed read shows no box and holds every start until it has been seen
+// released.
+void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartsHeldAtLaunch& launch);
 
 // The stops among the remote inputs alone, active low: bit 1 runs `abort`, bit 3 `pause` (the
 // program's pause or hold).

@@ -130,7 +130,7 @@ void PollRemoteControlFile(RandomContext& ctx) {
 void ReadStartsHeldAtLaunch(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
-                               ctx.state.remote.RemoteReadFailing, ctx.state.remote.HeldAtLaunch);
+                               ctx.state.remote.HeldAtLaunch);
 }
 
 void ClearMailboxAtLaunch(RandomContext& ctx) {

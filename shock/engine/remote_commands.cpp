@@ -191,7 +191,7 @@ void ReadStartsHeldAtLaunch(ShockContext& ctx) {
   BoardContext board = ctx.Board();
   ShockRemote& remote = ctx.state.remote;
   qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
-                               remote.RemoteReadFailing, remote.HeldAtLaunch);
+                               remote.HeldAtLaunch);
 }
 
 void ClearMailboxAtLaunch(ShockContext& ctx) {

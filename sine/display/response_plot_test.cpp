@@ -353,7 +353,8 @@ TEST_F(ResponsePlotTest, DemoSweepPassesDrawStoreAndShowThroughTheEnginesPort) {
   ctx.Attach(screen);
   ctx.state.run.DemoMode = 1;
   view.SetChecked(ItemName("mnuViewResponse", 0), true);
-  // The loop runs from start-up: its average holds measured readings before the servo starts.
+  // The loop runs from start-up; Servo On starts its readings afresh, so the plot's first
+  // segments wait until the new drive's average holds them.
   for (int pass = 0; pass < kAverageSlots; ++pass) RunControlPass(ctx);
   ServoOn(ctx);
   SweepRun(ctx);
@@ -364,7 +365,7 @@ TEST_F(ResponsePlotTest, DemoSweepPassesDrawStoreAndShowThroughTheEnginesPort) {
   }
   EXPECT_GT(history().StoredPointCount, 20);
   EXPECT_EQ(history().At(1, 1) > 5 * 1.01, true);
-  EXPECT_EQ(CountCalls("LINE", "#FF0000"), 60);  // one segment on pass 6 of each ten
+  EXPECT_EQ(CountCalls("LINE", "#FF0000"), 57);  // one segment on pass 6 of each ten, once measured
   EXPECT_EQ(view.Caption("lblFreqBottom"), " FREQ. = " + FormatNumber(ctx.state.run.Frequency, "####.0") + " HZ.");
   EXPECT_EQ(view.Caption("lblElapsedTime"), " E.T. = 00:01:00");
   EXPECT_TRUE(dialogs.messages.empty());

@@ -207,7 +207,7 @@ bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMo
 void ReadStartsHeldAtLaunch(SineContext& ctx) {
   BoardContext board = ctx.Board();
   qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
-                               ctx.state.remote.InputReadFailing, ctx.state.remote.HeldAtLaunch);
+                               ctx.state.remote.HeldAtLaunch);
 }
 
 void ClearMailboxAtLaunch(SineContext& ctx) {
