@@ -485,7 +485,7 @@ struct WalkStep {
 // A seed's walk is run in parts, each in its own process (test), so they run side by side: part
 // k of n takes the steps k, k + n, k + 2n ... of the seed's order, each with the same draws
 // whichever part runs it.
-constexpr int kParts = 6;
+constexpr int kParts = 9;
 
 struct SweepCase {
   const char* name;
