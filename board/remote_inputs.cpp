@@ -24,7 +24,9 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
 
 void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartsHeldAtLaunch& launch) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) {
-    launch.Launched(kNoRemoteInputActive);
+    // Port C cannot be read now, and the inputs are polled once the operator takes up the card:
+    // an input held then may have been held since before the launch.
+    launch.Launched(0);
     return;
   }
   // Read as within a run of failures, so a failure here shows no box: the polls own the remote

@@ -45,9 +45,9 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
                                                StartsHeldAtLaunch& launch);
 
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
-// (`launch`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode or no card
-// open: none is held. A failed read shows no box and holds every start until it has been seen
-// released.
+// (`launch`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card
+// open or a failed read (which shows no box): every start is held until it has been seen
+// released, since the first poll may come long after the launch.
 void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartsHeldAtLaunch& launch);
 
 // The stops among the remote inputs alone, active low: bit 1 runs `abort`, bit 3 `pause` (the
