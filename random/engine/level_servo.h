@@ -13,9 +13,10 @@ namespace qor8 {
 // within the attenuator's range, kLeastDriveLevel to this.
 inline constexpr std::int16_t kFullDriveLevel = static_cast<std::int16_t>(kFullDriveWord / 4);
 inline constexpr std::int16_t kLeastDriveLevel = 2;
-// The greatest open-loop trip point any profile can run with: just under the compression of the
-// least level (CompressionDb(kLeastDriveLevel, kFullDriveLevel), 53.9925 dB). A greater one trips
-// on every level, so every start would abort.
+// The greatest open-loop trip point a settings file may hold: just under the compression of the
+// least level (CompressionDb(kLeastDriveLevel, kFullDriveLevel), 53.9925 dB); a greater one trips
+// on every level. The trip point in force is held lower still, to what the profile's opening
+// loops pass (HoldOpenLoopTripPoint).
 inline constexpr float kHighestOpenLoopTripDb = 53.99f;
 
 // The control RMS the servo demands at the level in force: the test level factor times the
