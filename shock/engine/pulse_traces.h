@@ -91,6 +91,11 @@ void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCu
 
 // ---- the traces' arithmetic ------------------------------------------------------------------
 
+// The sampling rate against the built-in 5.12 kHz (a rate multiplier of 4): a scan lasts that
+// many times less, so the velocity and displacement sums divide each scan's term by it, on the
+// screen and on the page alike.
+inline double RateAgainstBuiltIn(double rateMultiplier) { return rateMultiplier * 0.25; }
+
 namespace trace_detail {
 
 inline void ResetCurves(TraceCurves& c) {
@@ -104,7 +109,7 @@ inline void ResetCurves(TraceCurves& c) {
 template <class OnPoint>
 inline void Integrate(TraceCurves& c, int i, double rateMultiplier, bool decay, OnPoint& onPoint) {
   TracePoint point{i, c.CurveAccelPrev, c.CurveAccel, c.CurveVelocityPrev, 0, c.CurveDisplacementPrev, 0};
-  const double step = rateMultiplier * 0.25;
+  const double step = RateAgainstBuiltIn(rateMultiplier);
   c.CurveAccelPrev = c.CurveAccel;
   c.CurveVelocity = decay ? static_cast<float>(c.CurveVelocityPrev * 0.9)
                           : static_cast<float>(c.CurveVelocityPrev + c.CurveAccel * 0.08 / step);

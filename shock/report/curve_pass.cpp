@@ -5,6 +5,7 @@
 #include "common/checked.h"
 #include "shock/display/plot_mapping.h"
 #include "shock/display/view_items.h"
+#include "shock/engine/pulse_traces.h"
 #include "shock/engine/shock_settings.h"
 
 namespace qor8 {
@@ -81,12 +82,13 @@ void CurvePass::AbortLine(double factor) {
 void CurvePass::Integrate() {
   TraceCurves& c = ctx_.state.curves;
   const float units = ctx_.Params(kParamUnits);
-  step_([&] { c.CurveVelocity = ToSingle(c.CurveVelocityPrev + c.CurveAccel * 0.08); });
+  const double step = RateAgainstBuiltIn(ctx_.state.tables.RateMultiplier);
+  step_([&] { c.CurveVelocity = ToSingle(c.CurveVelocityPrev + CheckedDivide(c.CurveAccel * 0.08, step)); });
   Curve(c.CurveVelocityPrev, c.CurveVelocity, 0.4, PageVelocityFactor(units), Clipping::Both, Print(14),
         Checked(kMnuViewVel));
   c.CurveVelocityPrev = c.CurveVelocity;
   step_([&] {
-    c.CurveDisplacement = ToSingle(c.CurveDisplacementPrev + c.CurveVelocity * 0.0153);
+    c.CurveDisplacement = ToSingle(c.CurveDisplacementPrev + CheckedDivide(c.CurveVelocity * 0.0153, step));
   });
   Curve(c.CurveDisplacementPrev, c.CurveDisplacement, 0.4, PageDisplacementFactor(units), Clipping::Both, Print(13),
         Checked(kMnuViewDisp));

@@ -99,8 +99,9 @@ TEST_F(ResponsePlotTest, ProfileClippedAbortLinesAndDriveNot) {
   EXPECT_TRUE(driveTop < 0.1 * H() || driveBottom > 0.7 * H());
 }
 
-// A constant acceleration a from scan 1 on: velocity(i) = 0.08 a (i - 2) and displacement(i)
-// = 0.0153 x 0.08 a (1 + ... + (i - 2)), not divided by the rate. Metric units draw them at
+// A constant acceleration a from scan 1 on: velocity(i) = 0.08 a (i - 2) / r and displacement(i)
+// = 0.0153 x 0.08 a (1 + ... + (i - 2)) / r^2, r the rate against the built-in 5.12 kHz (a rate
+// multiplier of 4), as the screen sums them. Metric units draw them at
 // 0.254 of the English height (numbers ten times higher, cm/s and mm x 10 for in/s and tenths of
 // mils); Hybrid units, on the English numbers, as Metric units do (a tenth of cm/s, mm).
 TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration) {
@@ -114,14 +115,14 @@ TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration)
       ctx.Params(kParamUnits) = units;
       Print();
       const TraceCurves& c = ctx.state.curves;
-      const double a = 0.01;
-      EXPECT_NEAR(c.CurveVelocityPrev, 0.08 * a * 125, 1e-6);
-      EXPECT_NEAR(c.CurveDisplacementPrev, 0.0153 * 0.08 * a * (125 * 126 / 2), 1e-6);
+      const double a = 0.01, r = rate / 4.0;
+      EXPECT_NEAR(c.CurveVelocityPrev, 0.08 * a * 125 / r, 1e-5);
+      EXPECT_NEAR(c.CurveDisplacementPrev, 0.0153 * 0.08 * a * (125 * 126 / 2) / (r * r), 1e-5);
       // The last velocity segment ends at the height of that sum.
       const auto lines = PageCalls("LINE ");
       const std::string velocity = lines[lines.size() - 2];
       const double k = 0.003 * (units == 0 ? 1 : 0.254);
-      EXPECT_NEAR(Numbers(velocity)[3], H() * (0.4 - 0.08 * a * 125 * k / 0.25), 0.01);
+      EXPECT_NEAR(Numbers(velocity)[3], H() * (0.4 - 0.08 * a * 125 / r * k / 0.25), 0.01);
     }
   }
 }
@@ -133,19 +134,31 @@ struct PageUnitsCase {
   double perInchPerSecond, perMil;  // the titles' units
 };
 
-class PageCurvesInTheirTitlesUnits : public ResponsePlotTest, public ::testing::WithParamInterface<PageUnitsCase> {};
+class PageCurvesInTheirTitlesUnits : public ResponsePlotTest, public ::testing::WithParamInterface<PageUnitsCase> {
+ protected:
+  void PrintAtTheProfilesLevel(int rateCode);
+};
 
-// The page as the screen: at the profile's own level, rate and level zoom, the velocity and
-// displacement of the test profile and of a channel that follows it stay between the clip lines,
-// and the profile's read on the level numbers in their titles' units times the titles' factors.
+// The page as the screen: at the profile's own level and level zoom, the velocity and
+// displacement of the test profile and of a channel that follows it stay between the clip lines
+// (at the built-in rate: over the longer time a slower rate's scans span, the displacement grows
+// past them), and the profile's read on the level numbers in their titles' units times the
+// titles' factors, as the screen's peaks say, at every sampling rate.
 TEST_P(PageCurvesInTheirTitlesUnits, StayInsideThePlotAndReadAsTheirTitlesSay) {
+  for (const int rateCode : {1, 2, 3, 4}) {
+    SCOPED_TRACE(::testing::Message() << "sampling rate code " << rateCode);
+    PrintAtTheProfilesLevel(rateCode);
+  }
+}
+
+void PageCurvesInTheirTitlesUnits::PrintAtTheProfilesLevel(int rateCode) {
   const PageUnitsCase& c = GetParam();
   ctx.Params(kParamUnits) = c.units;
   ctx.Params(kParamAmplitude) = c.amplitude;
-  ctx.Params(kParamRateCode) = 3;  // the built-in 5.12 kHz
+  ctx.Params(kParamRateCode) = static_cast<float>(rateCode);
   GenerateShockPulse(ctx.state.tables, ctx.Params);
   ctx.state.profile.YScale = ctx.Params(kParamYScaleStart);
-  ctx.state.profile.XScale = 2;  // every scan on the page
+  ctx.state.profile.XScale = 8 / ctx.state.tables.RateMultiplier;  // every scan on the page
   const float level = TestLevelFromSettings(ctx.Params, 0, 0);
   ASSERT_NEAR(level, 15, 0.01);
   ChannelFollowsTheReference(3, level);
@@ -153,13 +166,14 @@ TEST_P(PageCurvesInTheirTitlesUnits, StayInsideThePlotAndReadAsTheirTitlesSay) {
   screen.RefreshPlot();  // the reference peaks, the level numbers
   Print();
   const double top = std::stod(forms.Caption("lblY0"));  // read at 0.1 H, 0 at 0.4 H
+  const bool builtInRate = rateCode == 3;
   auto peak = [&](int color) {
     double most = 0;
     for (const auto& line : PageCalls("LINE ")) {
       if (!line.ends_with(ColorText(PaletteColor(color)))) continue;
       const std::vector<double> n = Numbers(line);
       for (const double y : {n[1], n[3]}) {
-        EXPECT_TRUE(y > 0.1 * H() && y < 0.7 * H()) << "clipped: " << line;
+        if (builtInRate) EXPECT_TRUE(y > 0.1 * H() && y < 0.7 * H()) << "clipped: " << line;
         most = std::max(most, std::fabs(0.4 * H() - y) / (0.3 * H()) * top);
       }
     }
@@ -169,7 +183,7 @@ TEST_P(PageCurvesInTheirTitlesUnits, StayInsideThePlotAndReadAsTheirTitlesSay) {
   const double velocity = ref.Velocity * c.perInchPerSecond * CaptionFactor(c.velocityTitle);
   EXPECT_NEAR(peak(14), velocity, 0.03 * velocity);
   const double displacement = ref.Displacement * c.perMil * CaptionFactor(c.displacementTitle);
-  EXPECT_NEAR(peak(13), displacement, 0.03 * displacement);
+  if (builtInRate) EXPECT_NEAR(peak(13), displacement, 0.03 * displacement);
   EXPECT_STREQ(ScalesOf(c.units)->velocity.caption, c.velocityTitle);
   EXPECT_STREQ(ScalesOf(c.units)->displacement.caption, c.displacementTitle);
 
