@@ -151,13 +151,14 @@ class SuiteTest : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  // A runtime folder of `name`'s own for the programs started from here on, so that they run
-  // beside those started before.
-  void OwnRuntimeFolder(const std::string& name) {
+  // A runtime folder and a mailbox of `name`'s own for the programs started from here on, so
+  // that they run beside those started before (a controller holds its mailbox as its folder).
+  void OwnRuntimeFolderAndMailbox(const std::string& name) {
     const fs::path runtime = folder_ / ("runtime_" + name);
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);  // as a runtime folder must be
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("QOR8_MAILBOX", (folder_ / (name + ".dat")).c_str(), 1);
   }
 
   fs::path folder_;
@@ -211,7 +212,7 @@ TEST_F(SuiteTest, TheLauncherStartsTheControllersBesideItAndNamesTheMissingOne) 
     ProcessStarter starter;
     Qor32Zavo form(dialogs, starter, QString::fromStdString(programs.string()));
     for (const auto& kind : Controllers()) {
-      OwnRuntimeFolder(std::string(missing.name) + "_" + kind.name);
+      OwnRuntimeFolderAndMailbox(std::string(missing.name) + "_" + kind.name);
       form.findChild<QPushButton*>(buttons.at(kind.name))->click();
     }
     fs::current_path(folder_);
@@ -256,8 +257,7 @@ TEST_F(SuiteTest, EachCalibrationUpdateChangesOnlyItsOwnBlock) {
   std::vector<std::unique_ptr<ScriptedDialogs>> boxes;
   std::vector<std::unique_ptr<Controller>> running;
   for (const auto& kind : Controllers()) {
-    OwnRuntimeFolder(kind.name);
-    setenv("QOR8_MAILBOX", (folder_ / (std::string(kind.name) + ".dat")).c_str(), 1);
+    OwnRuntimeFolderAndMailbox(kind.name);
     boxes.push_back(std::make_unique<ScriptedDialogs>());
     running.push_back(kind.assemble(*boxes.back(), clock));
     EXPECT_FLOAT_EQ(running.back()->Factors()(kind.block), 1.0f + static_cast<float>(kind.block) / 1000.0f) << kind.name;
