@@ -311,12 +311,14 @@ INSTANTIATE_TEST_SUITE_P(Rates, SlowUpdateRateTest,
 
 // A dead accelerometer on channel 2 (its current source off) while channel 1 controls: the test
 // level stepped up and down every 9 s, or before every tick (each step clears the averages), or
-// every third tick at the least rate, holds off nothing. CH#2 UNDER-TEST comes within the abort
-// delay of START at the default rate, and once the servo has had its ticks at the least rate.
+// every third tick at the least rate, holds off nothing, nor does a band swept at the full level
+// with one or two averages a step (each step clears them too). CH#2 UNDER-TEST comes within the
+// abort delay of START at the default rate, and once the servo has had its ticks at the least rate.
 struct DeadChannelCase {
   const char* name;
   float updateRate;
   double stepSeconds;  // between the level steps (0: before every tick)
+  float sweepDof = 0;  // averages between the steps of a swept random-on-random band (0: no band)
 };
 
 class DeadChannelTest : public RandomTestTimeRun, public ::testing::WithParamInterface<DeadChannelCase> {};
@@ -333,6 +335,21 @@ TEST_P(DeadChannelTest, TripsWithinTheDelayHoweverTheLevelIsStepped) {
   ctx.Params(kParamManualStep) = 0.1f;
   ctx.Params(kParamUpdateDivisor) = GetParam().updateRate;
   ctx.Params(kParamTestDuration) = 1e7f;
+  if (GetParam().sweepDof > 0) {
+    ToneTable& band = ctx.state.tones.RorTable;
+    band(kToneLowFrequency, 1) = band(kTonePresentFrequency, 1) = 100;
+    band(kToneHighFrequency, 1) = 500;
+    band(kToneLevel, 1) = 0.01f;
+    band(kToneWidth, 1) = 10;
+    band(kToneTolerance, 1) = 6;
+    band(kToneStartDirection, 1) = band(kTonePresentDirection, 1) = 1;
+    band(kToneSweepType, 1) = 1;
+    band(kToneSweepRate, 1) = 1;
+    band(kToneSweepCount, 1) = 100;
+    TestControlModeClick(ctx, ControlModeItem::kRandomOnRandom);
+    ctx.state.tones.RorRunning = 1;
+    ctx.state.tones.RorDof = GetParam().sweepDof;
+  }
   Start();
   const double started = clock.SecondsSinceMidnight();
   const double tick = TickIntervalMs(ctx.Params) / 1000.0;
@@ -359,7 +376,9 @@ TEST_P(DeadChannelTest, TripsWithinTheDelayHoweverTheLevelIsStepped) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, DeadChannelTest,
                          ::testing::Values(DeadChannelCase{"DefaultRate", 10, 9}, DeadChannelCase{"DefaultRateEveryTick", 10, 0},
-                                           DeadChannelCase{"LeastRate", 0.11f, 82}, DeadChannelCase{"LeastRateEveryTick", 0.11f, 0}),
+                                           DeadChannelCase{"LeastRate", 0.11f, 82}, DeadChannelCase{"LeastRateEveryTick", 0.11f, 0},
+                                           DeadChannelCase{"SweptBandOneAverageAStep", 10, 1e9, 1},
+                                           DeadChannelCase{"SweptBandTwoAveragesAStep", 10, 1e9, 2}),
                          testing::CaseName());
 
 }  // namespace
