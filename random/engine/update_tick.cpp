@@ -124,15 +124,19 @@ void ControlTick(RandomContext& ctx) {
   const bool passRuns = run.Running == 1.0f;
   if (passRuns) step([&] { RunControlPass(ctx); });
   const bool blockRead = passRuns && !run.BlockReadFailed;
-  // A failed block read measured nothing: the servo would act on the last block's levels.
-  if (!run.BlockReadFailed && measured()) step([&] { ControlDriveLevel(ctx); });
+  // A failed block read measured nothing: the servo would act on the last block's levels. The
+  // block the servo acted on counts as judged, also when its switch to the full level cleared the
+  // averages before the checks.
+  bool judged = !run.BlockReadFailed && measured();
+  if (judged) step([&] { ControlDriveLevel(ctx); });
   if (run.DemoMode == 0.0f) step([&] { SendDrive(ctx); });
   step([&] { UpdateDerivedLevels(ctx); });
-  bool judged = false;
   if (run.Running == 1.0f) {
     step([&] { ctx.display().DrawResponsePlot(); });
-    judged = run.Running == 1.0f && measured();
-    if (judged) step([&] { CheckAbortLimits(ctx); });
+    if (run.Running == 1.0f && measured()) {
+      judged = true;
+      step([&] { CheckAbortLimits(ctx); });
+    }
   }
   // After a stop in this tick the mark stays as the stop left it: a start waits for two averages.
   if (blockRead && run.Running == 1.0f) s.run.BlockUnjudged = !judged;
