@@ -1,8 +1,8 @@
 // Qor8Tam over minutes of test time, on the simulated card and in demo mode: the engine ticked on
 // a fixed clock moved on by each tick's interval, the status panel keeping the test time. A
 // command that changes the level in force (PRE-, FULL, the test level, a pretest level typed, Manual
-// and back, Clear Averages), before or after the abort delay, and every profile in demo mode at
-// every correction rate, run on at their level with no abort.
+// and back, Clear Averages, the test level pressed at every tick), before or after the abort delay,
+// and every profile in demo mode at every correction rate, run on at their level with no abort.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,8 @@ enum class LevelCommand {
   kTestLevelUpTwoDb,      // up once by a step of 0.26
   kManualAndBack,         // Manual for 10 s, then Average again
   kClearAverages,
+  kTestLevelEveryTick,    // the level spin button down before each of 8 ticks, then up before each of 8
+  kPretestATickAfterClear,  // Clear Averages, a tick, then PRE-, at the Fast correction rate
 };
 
 struct LevelCommandCase {
@@ -117,6 +119,8 @@ std::vector<LevelCommandCase> LevelCommandCases() {
       {"TestLevelUpTwoDb", LevelCommand::kTestLevelUpTwoDb},
       {"ManualAndBack", LevelCommand::kManualAndBack},
       {"ClearAverages", LevelCommand::kClearAverages},
+      {"TestLevelEveryTick", LevelCommand::kTestLevelEveryTick},
+      {"PretestATickAfterClear", LevelCommand::kPretestATickAfterClear},
   };
   std::vector<LevelCommandCase> cases;
   for (const auto& [name, command] : commands) {
@@ -163,6 +167,23 @@ class LevelInForceTest : public RandomTestTimeRun, public ::testing::WithParamIn
         TestControlModeClick(ctx, ControlModeItem::kAverage);
         break;
       case LevelCommand::kClearAverages: ClearAverages(ctx); break;
+      case LevelCommand::kTestLevelEveryTick:
+        // Each press clears the averages; the servo and the checks go on all the same, with
+        // nothing tripped on the way down 12 dB and up again.
+        ctx.Params(kParamManualStep) = 0.26f;
+        for (int press = 0; press < 16; ++press) {
+          StepLevel(ctx, press >= 8);
+          ASSERT_TRUE(RunFor(TickIntervalMs(ctx.Params) / 2000.0)) << "stopped at press " << press << ": " << RunBoxes();
+        }
+        break;
+      case LevelCommand::kPretestATickAfterClear:
+        // The block after PRE- was taken under the level before its step: no second step down
+        // from it.
+        ctx.Params(kParamCorrectionRate) = 3;
+        ClearAverages(ctx);
+        ASSERT_TRUE(RunFor(TickIntervalMs(ctx.Params) / 2000.0)) << "stopped after the clear: " << RunBoxes();
+        SelectPretest(ctx);
+        break;
     }
   }
 };
@@ -289,12 +310,15 @@ INSTANTIATE_TEST_SUITE_P(Rates, SlowUpdateRateTest,
                          testing::CaseName());
 
 // A dead accelerometer on channel 2 (its current source off) while channel 1 controls: the test
-// level stepped up and down every 9 s (every third tick at the least rate) holds off nothing. CH#2 UNDER-TEST comes within the abort
-// delay of START at the default rate, and once the servo has had its ticks at the least rate.
+// level stepped up and down every 9 s, or before every tick (each step clears the averages), or
+// every third tick at the least rate, holds off nothing, nor does a band swept at the full level
+// with one or two averages a step (each step clears them too). CH#2 UNDER-TEST comes within the
+// abort delay of START at the default rate, and once the servo has had its ticks at the least rate.
 struct DeadChannelCase {
   const char* name;
   float updateRate;
-  double stepSeconds;  // between the level steps: each clears the averages, and the checks wait for two
+  double stepSeconds;  // between the level steps (0: before every tick)
+  float sweepDof = 0;  // averages between the steps of a swept random-on-random band (0: no band)
 };
 
 class DeadChannelTest : public RandomTestTimeRun, public ::testing::WithParamInterface<DeadChannelCase> {};
@@ -311,11 +335,27 @@ TEST_P(DeadChannelTest, TripsWithinTheDelayHoweverTheLevelIsStepped) {
   ctx.Params(kParamManualStep) = 0.1f;
   ctx.Params(kParamUpdateDivisor) = GetParam().updateRate;
   ctx.Params(kParamTestDuration) = 1e7f;
+  if (GetParam().sweepDof > 0) {
+    ToneTable& band = ctx.state.tones.RorTable;
+    band(kToneLowFrequency, 1) = band(kTonePresentFrequency, 1) = 100;
+    band(kToneHighFrequency, 1) = 500;
+    band(kToneLevel, 1) = 0.01f;
+    band(kToneWidth, 1) = 10;
+    band(kToneTolerance, 1) = 6;
+    band(kToneStartDirection, 1) = band(kTonePresentDirection, 1) = 1;
+    band(kToneSweepType, 1) = 1;
+    band(kToneSweepRate, 1) = 1;
+    band(kToneSweepCount, 1) = 100;
+    TestControlModeClick(ctx, ControlModeItem::kRandomOnRandom);
+    ctx.state.tones.RorRunning = 1;
+    ctx.state.tones.RorDof = GetParam().sweepDof;
+  }
   Start();
   const double started = clock.SecondsSinceMidnight();
   const double tick = TickIntervalMs(ctx.Params) / 1000.0;
-  // The latest the trip may come: the delay, or the servo's ticks, and the tick that judges.
-  const double latest = std::max<double>(ctx.Params(kParamAbortDelay), UnderTestDelayPasses(ctx.Params) * tick) + 3 * tick;
+  // The latest the trip may come: the delay, or the servo's ticks, and the tick that judges (every
+  // second one while the averages are cleared at every tick).
+  const double latest = std::max<double>(ctx.Params(kParamAbortDelay), UnderTestDelayPasses(ctx.Params) * tick) + 4 * tick;
   bool up = true;
   const double every = GetParam().stepSeconds;
   double nextStep = every;
@@ -335,7 +375,10 @@ TEST_P(DeadChannelTest, TripsWithinTheDelayHoweverTheLevelIsStepped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, DeadChannelTest,
-                         ::testing::Values(DeadChannelCase{"DefaultRate", 10, 9}, DeadChannelCase{"LeastRate", 0.11f, 82}),
+                         ::testing::Values(DeadChannelCase{"DefaultRate", 10, 9}, DeadChannelCase{"DefaultRateEveryTick", 10, 0},
+                                           DeadChannelCase{"LeastRate", 0.11f, 82}, DeadChannelCase{"LeastRateEveryTick", 0.11f, 0},
+                                           DeadChannelCase{"SweptBandOneAverageAStep", 10, 1e9, 1},
+                                           DeadChannelCase{"SweptBandTwoAveragesAStep", 10, 1e9, 2}),
                          testing::CaseName());
 
 }  // namespace

@@ -235,8 +235,10 @@ void AcquireAndAnalyzeInputs(RandomContext& ctx) {
   s.ChannelSpectrumSums(1)(1) = 0.001f;
   for (int k = 1; k <= 16; ++k) s.AverageCounts(k) += 1;
   const float demo = ctx.state.run.DemoMode;
-  // The level on the card while this block was taken: the one sent at the last tick.
-  const std::int16_t level = ctx.state.levels.DriveLevel;
+  // The level on the card while this block was taken: the one the attenuator word last sent
+  // holds (a command may have stepped the level since); the demo rig answers the level in force.
+  const std::int16_t level = demo == 0.0f && OnPciCard(ctx) ? static_cast<std::int16_t>(ctx.board.DacWordA / 4)
+                                                              : ctx.state.levels.DriveLevel;
   if (demo == 0.0f) {
     const int unread = MeasureChannels(ctx);
     if (unread > 0) {

@@ -43,8 +43,11 @@ std::int16_t OutputWord(double v) {
 int SegmentFirst(int segment) { return CInt(segment * kDriveOutputLength / 16.0); }
 int SegmentLast(int segment) { return CInt((segment + 1) * kDriveOutputLength / 16.0 - 1); }
 
-// A due sweep step moves the bands or tones and restarts the averages.
+// A due sweep step moves the bands or tones and restarts the averages. It waits for a second
+// block: with one average a step it would clear every block before the servo and the checks have
+// judged it, and they would never run while the sweep goes on.
 void StepSweepsIfDue(RandomContext& ctx) {
+  if (ctx.state.spectra.AverageCounts(1) < 2) return;
   if (RorSweepDue(ctx)) {
     BuildReferenceSpectrum(ctx);
     ClearAverages(ctx);

@@ -89,11 +89,14 @@ void CorrectLevel(LevelsAndServo& levels, float r) {
   if (t < r) StoreLevel(levels, (1.0 - (r - static_cast<double>(t)) * gain / r) * levels.DriveLevel);
 }
 
-// Proportional correction towards the demanded RMS, then the automatic full-level switch.
-void CorrectAutomaticLevel(RandomContext& ctx) {
+// Proportional correction towards the demanded RMS, then the automatic full-level switch. A block
+// measured under another level than the one in force (`stepped`: PRE- or FULL stepped the level
+// since it was taken) shows what the old level did: the command's step stands until a block of
+// its own is in, rather than being corrected a second time.
+void CorrectAutomaticLevel(RandomContext& ctx, bool stepped) {
   auto& levels = ctx.state.levels;
   ComputeControlRms(ctx);
-  CorrectLevel(levels, levels.ControlRms);
+  if (!stepped) CorrectLevel(levels, levels.ControlRms);
 
   float& transition = ctx.Params(14);
   if (transition > 12.0f) transition = 12.0f;
@@ -111,11 +114,14 @@ void ControlDriveLevel(RandomContext& ctx) {
   HoldReferenceFloor(levels);
   SetCorrectionGain(levels, ctx.Params(13));
 
+  // Taken before a start's first pass sets its level: that pass corrects the start level from a
+  // block taken with no drive, as always.
+  const bool stepped = run.DriveStarted == 1.0f && levels.BlockDriveLevel != levels.DriveLevel;
   if (run.DriveStarted == 0.0f) StoreStartLevel(levels);
   if (ctx.forms.Checked(kMnuTestControlManual)) {
     StoreManualLevel(levels);
   } else {
-    CorrectAutomaticLevel(ctx);
+    CorrectAutomaticLevel(ctx, stepped);
   }
 
   if (ctx.Params(65) == 1.0f) {

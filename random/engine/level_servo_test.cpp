@@ -30,9 +30,9 @@ class LevelServoTest : public testing::RandomEngineTest {
     levels.LevelFactor = 1;
   }
 
-  // One automatic step from `level` with the control channel at `rms`.
+  // One automatic step from `level` with the control channel at `rms`, measured under that level.
   int StepFrom(int level, float rms) {
-    levels.DriveLevel = static_cast<std::int16_t>(level);
+    levels.DriveLevel = levels.BlockDriveLevel = static_cast<std::int16_t>(level);
     levels.ControlChannelRms(1) = rms;
     ControlDriveLevel(ctx);
     return levels.DriveLevel;
@@ -128,6 +128,21 @@ TEST_F(LevelServoTest, ProportionalStepsUpAndDown) {
   }
 }
 
+// A block measured under another level than the one in force (PRE- or FULL stepped it since the
+// block was taken) corrects nothing: the step stands, and the control RMS is still measured for the
+// checks. The first pass of a start corrects the start level from a block taken with no drive.
+TEST_F(LevelServoTest, ABlockOfTheLevelBeforeAStepLeavesTheStep) {
+  levels.BlockDriveLevel = 1000;  // the full level's block
+  levels.DriveLevel = 500;        // PRE- stepped down 6 dB since
+  levels.ControlChannelRms(1) = 2;
+  ControlDriveLevel(ctx);
+  EXPECT_EQ(levels.DriveLevel, 500);
+  EXPECT_EQ(levels.ControlRms, 2.0f);
+  levels.BlockDriveLevel = 500;
+  ControlDriveLevel(ctx);
+  EXPECT_EQ(levels.DriveLevel, 350);  // twice the demand at gain 0.6: x0.7
+}
+
 // A rise whose proportional step rounds back to the level it came from (a small level, a small
 // gain) takes one level more whenever the control expected there, in proportion to the level, lies
 // nearer the demand; the drive never stands still below its target for want of a whole level.
@@ -199,6 +214,7 @@ TEST_F(LevelServoTest, HeldAtTheLimitThenLoweredLeavesTheLimitAtOnce) {
     levels.LevelFactor = 1;
     levels.DriveLevel = 300;
     auto tick = [&] {
+      levels.BlockDriveLevel = levels.DriveLevel;
       levels.ControlChannelRms(1) = static_cast<float>(kRmsPerWord * levels.DriveLevel);
       ControlDriveLevel(ctx);
       return static_cast<int>(levels.DriveLevel);

@@ -47,6 +47,7 @@ struct RunState {
   bool HoldingDrive = false;     // the drive is being taken off before a box
   bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   bool BlockReadFailed = false;  // this tick's input block could not be read
+  bool BlockUnjudged = false;    // the last block read went unjudged (the first after a clear)
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };
 

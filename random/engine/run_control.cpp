@@ -227,6 +227,7 @@ void StopTest(RandomContext& ctx) {
   run.Running = 0;
   run.TimingFlag = 0;
   run.DriveStarted = 0;
+  run.BlockUnjudged = false;  // a start after it waits for two averages
   MarkPair(ctx, "mnuRunStop", "mnuRunStart", "cmdStop", "cmdStart");
   ctx.forms.SetVisible("imgSine", false);
   // Every stop and pause (and so the abort, the end of a test, the hold for a box) takes the drive

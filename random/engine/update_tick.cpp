@@ -112,18 +112,34 @@ void ControlTick(RandomContext& ctx) {
   bool failed = false;
   auto step = [&](const auto& action) { TickStep(ctx, failed, action); };
   // A measurement the servo and the checks act on: Manual measures each block afresh (its
-  // averages never pass 1), the other modes once two blocks are averaged.
-  auto measured = [&] { return ctx.Params(kParamControlMode) == 1.0f || s.spectra.AverageCounts(1) > 1; };
+  // averages never pass 1), the other modes once two blocks are averaged, or the first block
+  // after a clear when the block before it went unjudged too: commands that clear the averages
+  // at every tick (the test level, Clear Averages, PRE-, FULL) would otherwise hold the servo and
+  // every check off for as long as they come.
+  auto measured = [&] {
+    const float count = s.spectra.AverageCounts(1);
+    return ctx.Params(kParamControlMode) == 1.0f || count > 1 || (count == 1 && run.BlockUnjudged);
+  };
 
-  if (run.Running == 1.0f) step([&] { RunControlPass(ctx); });
-  // A failed block read measured nothing: the servo would act on the last block's levels.
-  if (!run.BlockReadFailed && measured()) step([&] { ControlDriveLevel(ctx); });
+  const bool passRuns = run.Running == 1.0f;
+  if (passRuns) step([&] { RunControlPass(ctx); });
+  const bool blockRead = passRuns && !run.BlockReadFailed;
+  // A failed block read measured nothing: the servo would act on the last block's levels. The
+  // block the servo acted on counts as judged, also when its switch to the full level cleared the
+  // averages before the checks.
+  bool judged = !run.BlockReadFailed && measured();
+  if (judged) step([&] { ControlDriveLevel(ctx); });
   if (run.DemoMode == 0.0f) step([&] { SendDrive(ctx); });
   step([&] { UpdateDerivedLevels(ctx); });
   if (run.Running == 1.0f) {
     step([&] { ctx.display().DrawResponsePlot(); });
-    if (run.Running == 1.0f && measured()) step([&] { CheckAbortLimits(ctx); });
+    if (run.Running == 1.0f && measured()) {
+      judged = true;
+      step([&] { CheckAbortLimits(ctx); });
+    }
   }
+  // After a stop in this tick the mark stays as the stop left it: a start waits for two averages.
+  if (blockRead && run.Running == 1.0f) s.run.BlockUnjudged = !judged;
   if (ctx.Params(kParamHardwareRemote) == 0.0f) step([&] { PollRemoteInputs(ctx); });
   if (ctx.Params(kParamSoftwareRemote) == 1.0f) step([&] { PollRemoteControlFile(ctx); });
   step([&] { ctx.display().UpdateStatusPanel(); });
