@@ -11,10 +11,20 @@
 namespace qor8 {
 namespace {
 
+// Raises 70 when `kept`'s guard keeps this program off the mailbox; true when it has just taken
+// the mailbox over from another controller.
+bool CheckGuard(const std::string& path, const KeptMailbox& kept) {
+  if (kept.guard == nullptr) return false;
+  const MailboxGuard::Use use = kept.guard->MayUse(path);
+  if (use == MailboxGuard::Use::kRefused) Raise(kErrPermissionDenied);
+  return use == MailboxGuard::Use::kTakenOver;
+}
+
 // Writes `items`, one a line, over the mailbox; returns the text written. Raises 53 when there is
 // no mailbox and the writer's error when the replacement fails (the file is then as it was).
 std::string WriteItems(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
   if (path.empty()) Raise(kErrBadFileName);
+  CheckGuard(path, kept);
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
@@ -141,7 +151,9 @@ MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int ite
   if (path.empty()) Raise(kErrBadFileName);
   SeqReader& reader = kept.reader;
   reader.Close();  // a failed open leaves nothing of an earlier read to compare against
+  const bool takenOver = CheckGuard(path, kept);
   reader.Open(path, kMailboxMaxBytes);
+  if (takenOver) kept.own = reader.Text();
   // Every number item must read as a finite number: a record holding a word, "nan", "inf" or
   // an empty item there was not written by a controller's partner and is not acted on (13).
   record.Command = reader.ReadNumberOnly();
@@ -197,6 +209,7 @@ void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem
   try {
     if (path.empty()) return;
     reader.Close();
+    CheckGuard(path, kept);
     reader.Open(path, kMailboxMaxBytes);
   } catch (const RunTimeError&) {
     return;  // none, or none a poll reads

@@ -51,6 +51,22 @@ struct MailboxItem {
   std::string text;
 };
 
+// Who may read and write a controller's mailbox: one mailbox serves one controller at a time
+// (common/ui/controller_lock.h). A mailbox kept with no guard is free to use (a program's parts
+// run on their own).
+class MailboxGuard {
+ public:
+  enum class Use {
+    kRefused,    // another controller holds the mailbox
+    kHeld,       // this program's to use
+    kTakenOver,  // this program's from now, after another controller held it
+  };
+  virtual ~MailboxGuard() = default;
+  // Whether this program may read and write the mailbox at `path` now, taking it where no other
+  // controller holds it.
+  virtual Use MayUse(const std::string& path) = 0;
+};
+
 // What a controller keeps of its mailbox from poll to poll, so that a poll allocates nothing
 // once it has run: the reader of the file and the record to write back, whose space serves
 // every poll (the mailbox is read twice a tick), and the mailbox whose folder was searched for
@@ -61,12 +77,17 @@ struct MailboxItem {
 // another program's text (ReplaceMailbox). ReadOwnText compares it with the text last read, for
 // the poll's first read (ReadAndClearMailbox: no command taken from it), the stops looked at
 // between polls (PeekMailbox: none) and the writes of the program's own after that first read
-// (ReadOwnMailbox, ReadAndClearOwnMailbox: they replace nothing else).
+// (ReadOwnMailbox, ReadAndClearOwnMailbox: they replace nothing else). Every read and write
+// through it first asks `guard`, if any: a mailbox another controller holds is neither read nor
+// written, as if it were not there (70); one taken over from another controller holds nothing
+// for this program (that one's codes, a record it left): the text found there counts as the
+// program's own, as at launch.
 struct KeptMailbox {
   std::string cleanedFor;
   SeqReader reader;
   std::vector<MailboxItem> record;
   std::optional<std::string> own;
+  MailboxGuard* guard = nullptr;
 };
 
 // The poll's first read. Reads the first `itemCount` items (1 command, 2 key, 3 level, 4

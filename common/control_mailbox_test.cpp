@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "common/run_time_error.h"
 #include "common/testing/error_number.h"
@@ -188,6 +189,35 @@ TEST_F(ControlMailboxTest, TheProgramsOwnTextIsNoRecord) {
   Write("2\r\n\"\"\r\n");
   EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
   EXPECT_EQ(record.Command, 2.0f);
+}
+
+// A guarded mailbox: while the guard refuses it, it is neither read (no record taken, no stop
+// found) nor written; taken over from another controller, what stands there (that one's code)
+// is no record, and what is written after is.
+TEST_F(ControlMailboxTest, AGuardedMailboxIsUsedOnlyWhileTheGuardLetsIt) {
+  struct Guard : MailboxGuard {
+    Use use = Use::kRefused;
+    Use MayUse(const std::string&) override { return std::exchange(use, use == Use::kTakenOver ? Use::kHeld : use); }
+  } guard;
+  KeptMailbox kept;
+  kept.guard = &guard;
+  MailboxRecord record;
+  PeekedMailbox peeked;
+  Write("1\r\n");
+  EXPECT_THROW(ReadAndClearMailbox(path, record, 2, randomCleared, kept), RunTimeError);
+  EXPECT_FALSE(PeekMailbox(path, 2, kept, peeked));
+  EXPECT_THROW(WriteOwnMailbox(path, {{false, 3, {}}}, kept), RunTimeError);
+  ClearMailboxAtLaunch(path, randomCleared, kept);
+  EXPECT_EQ(Read(), "1\r\n");
+  EXPECT_EQ(record.Command, 0.0f);
+
+  guard.use = MailboxGuard::Use::kTakenOver;
+  EXPECT_FALSE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_EQ(record.Command, 0.0f);
+  EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
+  Write("1\r\n");
+  EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_EQ(record.Command, 1.0f);
 }
 
 // A controller replaces its mailbox up to twice a pass: the folder is searched for what dead

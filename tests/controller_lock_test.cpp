@@ -1,7 +1,8 @@
 // One controller at a time on a machine, in the three controllers on the simulated card: while
 // another controller holds the lock, a controller's start-up shows one box and neither opens a
 // card nor starts what polls the mailbox; a controller holds the lock while it runs and lets it
-// go as it ends; a lock left by a holder that died is taken over.
+// go as it ends; a lock left by a holder that died is taken over; one mailbox serves one
+// controller, also where its folder is made after the controllers started.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,18 +20,24 @@
 #include <string>
 
 #include "board/board_test_support.h"
+#include "common/control_mailbox.h"
 #include "common/testing/case_names.h"
 #include "common/testing/fixed_clock.h"
 #include "common/testing/scripted_dialogs.h"
 #include "common/ui/controller_lock.h"
+#include "common/ui/qt_clock.h"
+#include "random/engine/random_context.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
+#include "shock/engine/shock_context.h"
 #include "shock/ui/frm_mok.h"
 #include "shock/ui/shock_program.h"
+#include "sine/engine/sine_context.h"
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/pass_scheduler.h"
 #include "sine/ui/sine_program.h"
 #include "tests/controller_folder.h"
+#include "tests/running_program.h"
 
 namespace qor8 {
 namespace {
@@ -46,6 +53,9 @@ class Started {
   virtual QWidget& Window() = 0;
   // The timer that runs the ticks or passes, and with them the mailbox polls, is running.
   virtual bool Polling() = 0;
+  // Software Remote Control on or off (the mailbox polled or not).
+  virtual void PollMailbox(bool on) = 0;
+  virtual KeptMailbox& Kept() = 0;
 };
 
 template <class Program>
@@ -54,8 +64,11 @@ class Run : public Started {
   Run(Dialogs& dialogs, Clock& clock) : program_(dialogs, clock) { program_.RunStartUp(); }
   QWidget& Window() override { return program_.Window(); }
   bool Polling() override;
+  void PollMailbox(bool on) override { program_.Context().Params(kSoftwareRemote) = on ? 1.0f : 0.0f; }
+  KeptMailbox& Kept() override;
 
  private:
+  static constexpr int kSoftwareRemote = 30;  // the same setting in the three programs
   Program program_;
 };
 
@@ -71,6 +84,25 @@ template <>
 bool Run<SineProgram>::Polling() {
   return program_.Scheduler().Timer().isActive();
 }
+
+template <>
+KeptMailbox& Run<RandomProgram>::Kept() {
+  return program_.Context().state.remote.MailboxKept;
+}
+template <>
+KeptMailbox& Run<ShockProgram>::Kept() {
+  return program_.Context().state.remote.MailboxKept;
+}
+template <>
+KeptMailbox& Run<SineProgram>::Kept() {
+  return program_.Context().MailboxKept;
+}
+
+// The runtime folder put back as the test ends.
+struct RuntimeBack {
+  std::string folder = std::getenv("XDG_RUNTIME_DIR");
+  ~RuntimeBack() { setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); }
+};
 
 struct ControllerCase {
   const char* name;
@@ -91,7 +123,8 @@ class ControllerLockTest : public ::testing::TestWithParam<ControllerCase>, publ
 
   std::unique_ptr<Started> Start() { return GetParam().start(dialogs, clock); }
 
-  std::vector<ShownMessageBox> LockBoxes() const {
+  std::vector<ShownMessageBox> LockBoxes() const { return LockBoxes(dialogs); }
+  static std::vector<ShownMessageBox> LockBoxes(const ScriptedDialogs& dialogs) {
     std::vector<ShownMessageBox> found;
     std::copy_if(dialogs.messages.begin(), dialogs.messages.end(), std::back_inserter(found),
                  [](const ShownMessageBox& box) { return box.text.find(kOneAtATime) != std::string::npos; });
@@ -163,10 +196,7 @@ TEST_P(ControllerLockTest, ADeadHoldersLockIsTakenOverAndTheLockGoesWithTheContr
 // link to its folder): the second controller is refused as a second one in one runtime folder
 // is, with the same box, touching nothing; once the first has ended, it starts.
 TEST_P(ControllerLockTest, ASecondControllerOnTheSameMailboxIsRefusedWhateverItsRuntimeFolder) {
-  struct RuntimeBack {
-    std::string folder = std::getenv("XDG_RUNTIME_DIR");
-    ~RuntimeBack() { setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); }
-  } back;
+  RuntimeBack back;
   const std::string first = Folder() + "/run1", second = Folder() + "/run2", link = Folder() + "/link";
   ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
   ASSERT_EQ(mkdir(second.c_str(), 0700), 0);
@@ -197,6 +227,52 @@ TEST_P(ControllerLockTest, ASecondControllerOnTheSameMailboxIsRefusedWhateverIts
   const auto next = Start();
   EXPECT_EQ(LockBoxes().size(), 1u) << LockBoxes().back().text;
   EXPECT_TRUE(next->Polling());
+}
+
+// Two controllers started while the mailbox's folder is not there yet (the outside software makes
+// it later): once it is made, one of them takes the mailbox and the other leaves it alone, so a
+// code the one writes stays there for the outside software, not taken by the other as a record.
+// As the one ends, the other takes the mailbox over and takes the records written after.
+TEST_P(ControllerLockTest, ControllersStartedBeforeTheMailboxsFolderShareItNot) {
+  RuntimeBack back;
+  const std::string later = Folder() + "/later", mailbox = later + "/QorControl.dat";
+  setenv("QOR8_MAILBOX", mailbox.c_str(), 1);
+  QtClock live;
+  ScriptedDialogs otherDialogs;
+  std::unique_ptr<Started> runs[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string runtime = Folder() + "/run" + std::to_string(i);
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    runs[i] = GetParam().start(i == 0 ? dialogs : otherDialogs, live);
+    ASSERT_TRUE(runs[i]->Polling());
+    runs[i]->PollMailbox(true);
+  }
+  ASSERT_TRUE(LockBoxes().empty()) << LockBoxes().front().text;
+  ASSERT_TRUE(LockBoxes(otherDialogs).empty()) << LockBoxes(otherDialogs).front().text;
+
+  ASSERT_EQ(mkdir(later.c_str(), 0700), 0);
+  const std::string record = "64\r\n\"\"\r\n";  // no action: the command alone
+  WriteFile("later/QorControl.dat", record);
+  ASSERT_TRUE(testing::RunUntil([&] { return ReadFile("later/QorControl.dat") != record; }));
+  const auto holds = [&](Started& run) {
+    return run.Kept().guard != nullptr && run.Kept().guard->MayUse(mailbox) == MailboxGuard::Use::kHeld;
+  };
+  ASSERT_NE(holds(*runs[0]), holds(*runs[1])) << "not one controller holds the mailbox";
+  const int one = holds(*runs[0]) ? 0 : 1;
+
+  // The one writes a code with its own poll off (as Qor8Jov writes its run-state code).
+  runs[one]->PollMailbox(false);
+  testing::RunFor(500);  // a poll of the one's under way ends
+  WriteOwnMailbox(mailbox, {MailboxItem{false, 1, {}}}, runs[one]->Kept());
+  testing::RunFor(3000);
+  EXPECT_EQ(ReadFile("later/QorControl.dat"), "1\r\n") << "the other controller took the code";
+
+  runs[one].reset();
+  ASSERT_TRUE(testing::RunUntil([&] { return ReadFile("later/QorControl.dat") != "1\r\n"; }))
+      << "the mailbox was not taken over";
+  WriteFile("later/QorControl.dat", record);
+  EXPECT_TRUE(testing::RunUntil([&] { return ReadFile("later/QorControl.dat") != record; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, ControllerLockTest,

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QStandardPaths>
+#include <utility>
 
 #include "common/control_mailbox.h"
 
@@ -48,8 +49,9 @@ QString ControllerLock::Path() {
   return QDir(folder).filePath(QString::fromLatin1(kLockFileName));
 }
 
-QString ControllerLock::MailboxPath() {
-  const std::string mailbox = ControlMailboxPath();
+QString ControllerLock::MailboxPath() { return MailboxPath(ControlMailboxPath()); }
+
+QString ControllerLock::MailboxPath(const std::string& mailbox) {
   if (mailbox.empty()) return {};
   const QFileInfo info(QString::fromStdString(mailbox));
   QString canonical = info.canonicalFilePath();  // the file itself, through any link
@@ -61,17 +63,39 @@ QString ControllerLock::MailboxPath() {
   return canonical + QStringLiteral(".lock");
 }
 
-bool ControllerLock::Take(Dialogs& dialogs, const std::string& program) {
-  if (Held()) return true;
-  std::unique_ptr<QLockFile> taken[2];
-  const QStringList paths = LockPaths();
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    taken[i] = LockFile(paths[i]);
-    if (!taken[i]->tryLock(0)) return Refuse(dialogs, program, *taken[i]);
+bool ControllerLock::Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept) {
+  if (!Held()) {
+    const std::string mailbox = ControlMailboxPath();
+    std::unique_ptr<QLockFile> taken[2];
+    const QStringList paths = LockPaths();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+      taken[i] = LockFile(paths[i]);
+      if (!taken[i]->tryLock(0)) return Refuse(dialogs, program, *taken[i]);
+    }
+    file_ = std::move(taken[0]);
+    mailbox_ = std::move(taken[1]);
+    if (mailbox_ != nullptr) mailboxFor_ = mailbox;
   }
-  file_ = std::move(taken[0]);
-  mailbox_ = std::move(taken[1]);
+  kept.guard = this;
   return true;
+}
+
+MailboxGuard::Use ControllerLock::MayUse(const std::string& path) {
+  if (mailbox_ != nullptr && path == mailboxFor_) return Use::kHeld;
+  const QString lockPath = MailboxPath(path);
+  if (lockPath.isEmpty()) return Use::kRefused;  // no folder, so no mailbox
+  if (mailbox_ == nullptr || mailbox_->fileName() != lockPath) {
+    auto file = LockFile(lockPath);
+    // Another controller's: left alone, and asked again at the next use (it may end meanwhile).
+    if (!file->tryLock(0)) {
+      refused_ = true;
+      return Use::kRefused;
+    }
+    mailbox_ = std::move(file);
+  }
+  mailboxFor_ = path;
+  const bool takenOver = std::exchange(refused_, false);
+  return takenOver ? Use::kTakenOver : Use::kHeld;
 }
 
 bool ControllerLock::Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file) {

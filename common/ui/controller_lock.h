@@ -7,7 +7,10 @@
 // runtime folders of their own (tests) do not meet. Whoever shares a mailbox meets all the same:
 // a second lock file beside the mailbox, named after its canonical path, keeps it to one
 // controller (two on one mailbox would take each other's codes, and a stop would reach only the
-// one that read it first).
+// one that read it first). A mailbox whose folder is not there at start-up is taken at the first
+// poll that finds it; while another controller holds it, this one neither reads nor writes it,
+// and says so in no box: a box from a poll would take the drive of a test it runs off, for a
+// mailbox its operator need not use. It takes the mailbox once the other has let it go.
 
 #include <QLockFile>
 #include <QString>
@@ -15,11 +18,12 @@
 #include <optional>
 #include <string>
 
+#include "common/control_mailbox.h"
 #include "common/dialogs.h"
 
 namespace qor8 {
 
-class ControllerLock {
+class ControllerLock : public MailboxGuard {
  public:
   ControllerLock() = default;
   ControllerLock(const ControllerLock&) = delete;
@@ -28,9 +32,13 @@ class ControllerLock {
   // Takes the lock for `program` ("Qor8Tam") in the runtime folder and the mailbox's as they
   // stand now; they are let go when this object goes. When another controller holds either
   // (or a lock file cannot be made), one box says so and that this program ends, and false
-  // comes back: the caller opens no card, reads no mailbox and ends.
-  bool Take(Dialogs& dialogs, const std::string& program);
+  // comes back: the caller opens no card, reads no mailbox and ends. Once taken, `kept` (the
+  // program's mailbox) is guarded by this lock: read and written only while this program holds
+  // the mailbox's lock, taken at the first use that finds the mailbox's folder.
+  bool Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept);
   bool Held() const { return file_ && file_->isLocked(); }
+
+  Use MayUse(const std::string& path) override;
 
   // The lock file's path, as it stands now.
   static QString Path();
@@ -38,6 +46,8 @@ class ControllerLock {
   // after its canonical path; empty when the mailbox's folder is not there (no mailbox can be,
   // and none is ever created).
   static QString MailboxPath();
+  // The same for the mailbox at `mailbox`.
+  static QString MailboxPath(const std::string& mailbox);
 
  private:
   // The box for `file`, which another controller holds or which cannot be made; false.
@@ -45,6 +55,8 @@ class ControllerLock {
 
   std::unique_ptr<QLockFile> file_;
   std::unique_ptr<QLockFile> mailbox_;
+  std::string mailboxFor_;  // the mailbox path last let through with `mailbox_` held
+  bool refused_ = false;    // another controller held the mailbox when it was last asked for
 };
 
 // Which controller holds the lock or the mailbox's now, in words ("Qor8Tam is running"), or

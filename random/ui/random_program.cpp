@@ -67,7 +67,7 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
 }
 
 void RandomProgram::RunStartUp() {
-  if (!lock_.Take(ctx_->dialogs, kProgramName)) return;
+  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.MailboxKept)) return;
   frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
 }
 

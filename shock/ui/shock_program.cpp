@@ -75,7 +75,7 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
 }
 
 void ShockProgram::RunStartUp() {
-  if (!lock_.Take(ctx_->dialogs, kProgramName)) return;
+  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.MailboxKept)) return;
   frmMok_->RunStartUp([this] { StartProgram(*ctx_); });
 }
 

@@ -69,7 +69,7 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
 }
 
 void SineProgram::RunStartUp() {
-  if (!lock_.Take(ctx_->dialogs, kProgramName)) return;
+  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->MailboxKept)) return;
   frmJov_->Guard([this] { StartProgram(*ctx_); });
   // The window's load keeps the printer's font size.
   ctx_->state.run.SavedPrinterFontSize = static_cast<float>(reportPrinter_->FontSize());
