@@ -77,11 +77,14 @@ void ProgramOutputs(BoardState& b, int32_t h, int32_t outputMode, int32_t trigge
   DaqDacWaveArmChecked(b, h, 0);
 }
 
-void ProgramDigitalPorts(BoardContext& ctx, int32_t card, int16_t portB) {
-  BoardState& b = ctx.Board;
+void ConfigureDigitalPorts(BoardState& b, int32_t card) {
   int32_t configuration = 0;
   DaqIOGet8255ConfChecked(b, card, 0, 0, 1, 1, configuration);
   DaqIOWriteChecked(b, card, 1, kPortControl, 0, 1, configuration);
+}
+
+void ProgramDigitalPorts(BoardContext& ctx, int32_t card, int16_t portB) {
+  ConfigureDigitalPorts(ctx.Board, card);
   WritePort(ctx, card, kPortB, portB);
 }
 

@@ -59,7 +59,9 @@ void SetBoardOptions(BoardState& b, std::int32_t h);
 void ProgramOutputs(BoardState& b, std::int32_t h, std::int32_t outputMode, std::int32_t triggerSource,
                     std::int16_t* buffer0, std::int16_t* buffer1);
 
-// The 8255 of `card` with ports A and B as outputs and C as inputs, then `portB` to port B.
+// The 8255 of `card` with ports A and B as outputs and C as inputs.
+void ConfigureDigitalPorts(BoardState& b, std::int32_t card);
+// The same, then `portB` to port B.
 void ProgramDigitalPorts(BoardContext& ctx, std::int32_t card, std::int16_t portB);
 
 // The input of the card `h`: the scan (see ProgramScan) in acquisition `mode` with the start

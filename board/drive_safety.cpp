@@ -1,5 +1,8 @@
 #include "board/drive_safety.h"
 
+#include <chrono>
+#include <thread>
+
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
 #include "common/run_time_error.h"
@@ -61,6 +64,14 @@ bool ZeroDrive(BoardContext& ctx) {
   const std::int32_t card = DrivingCard(b);
   if (card < 0) return true;
   return !BoardStepFailure([&] { WriteDriveRegister(ctx, card, 0, 0); });
+}
+
+bool ZeroDriveAtEnd(BoardContext& ctx, int sends) {
+  for (int sent = 1;; ++sent) {
+    if (ZeroDrive(ctx)) return true;
+    if (sent >= sends) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kDriveZeroRetryMs));
+  }
 }
 
 void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second) {

@@ -87,6 +87,11 @@ void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first
 // raises: a refused zero is owed, said in a box and sent again (see WriteDriveRegister).
 bool ZeroDrive(BoardContext& ctx);
 
+// The drive-0 step as a program ends without its exit (a signal, its display lost), when no
+// timer fires again and no box can be shown: a zero the card refuses is sent again every
+// kDriveZeroRetryMs, `sends` times in all at most. True when the card took it.
+bool ZeroDriveAtEnd(BoardContext& ctx, int sends = 10);
+
 // The drive words to the card that drives: 0 and 0 through the drive-0 step, any other through
 // WriteDriveRegister (its failure raised).
 void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second);

@@ -4,6 +4,8 @@
 #include "board/card_use.h"
 #include "board/channel_gains.h"
 #include "board/daq_calls.h"
+#include "board/outboard_ports.h"
+#include "common/run_time_error.h"
 
 namespace qor8 {
 namespace {
@@ -48,7 +50,36 @@ void OpenCards(BoardContext& ctx) {
   b.BoardHandle = b.MasterHandle;
 }
 
+// The drive register 0 on the card named `name`, opened for it and closed again; false when the
+// card does not answer (or no driver is there).
+bool RestCard(BoardContext& ctx, const char* name) {
+  BoardState& b = ctx.Board;
+  const std::int32_t card = DaqOpenChecked(b, name);
+  if (card < 0) return false;
+  try {
+    ConfigureDigitalPorts(b, card);
+    WriteSerial24(ctx, card, 0, 0);
+  } catch (const RunTimeError&) {
+    // The start-up writes the register again and says what fails.
+  }
+  DaqCloseChecked(b, card);
+  return true;
+}
+
 }  // namespace
+
+void RestCardsAtLaunch(BoardContext& ctx) {
+  BoardState& b = ctx.Board;
+  const std::int32_t raise = b.DaqErrorRaise;
+  b.DaqErrorRaise = 0;
+  try {
+    if (RestCard(ctx, kMasterCardName)) RestCard(ctx, kSlaveCardName);
+  } catch (const RunTimeError&) {
+    // No driver: demo mode, nothing to rest.
+  }
+  b.DaqErrorRaise = raise;
+  b.DaqErrno = 0;
+}
 
 void OpenBoards(BoardContext& ctx) {
   try {

@@ -9,6 +9,13 @@ namespace qor8 {
 inline constexpr const char* kMasterCardName = "DaqBoard1K0";
 inline constexpr const char* kSlaveCardName = "DaqBoard1K1";
 
+// A launch's first act on the cards, once it holds the controllers' lock: every card that answers
+// to its name gets both drive-register words 0 and is let go again. A controller that ended
+// without its exit (killed, crashed) may have left the shaker driven, and its successor's
+// start-up reaches the cards only seconds later. Quiet: nothing is shown and nothing changes in
+// the program; the start-up opens the cards as ever and reports what fails.
+void RestCardsAtLaunch(BoardContext& ctx);
+
 // Opens "DaqBoard1K0" and, with 16 channels (Params(120) = 2), "DaqBoard1K1". A card that
 // does not answer: its "Install Error" box and demo mode. No driver at all (or any other
 // run-time error): demo mode with 8 channels and the "No hardware" box. Callers test

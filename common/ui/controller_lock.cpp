@@ -63,19 +63,32 @@ QString ControllerLock::MailboxPath(const std::string& mailbox) {
   return canonical + QStringLiteral(".lock");
 }
 
-bool ControllerLock::Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept) {
-  if (!Held()) {
-    const std::string mailbox = ControlMailboxPath();
-    std::unique_ptr<QLockFile> taken[2];
-    const QStringList paths = LockPaths();
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-      taken[i] = LockFile(paths[i]);
-      if (!taken[i]->tryLock(0)) return Refuse(dialogs, program, *taken[i]);
+const QLockFile* ControllerLock::TakeFiles() {
+  if (Held()) return nullptr;
+  const std::string mailbox = ControlMailboxPath();
+  std::unique_ptr<QLockFile> taken[2];
+  const QStringList paths = LockPaths();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    taken[i] = LockFile(paths[i]);
+    if (!taken[i]->tryLock(0)) {
+      refusedFile_ = std::move(taken[i]);
+      return refusedFile_.get();
     }
-    file_ = std::move(taken[0]);
-    mailbox_ = std::move(taken[1]);
-    if (mailbox_ != nullptr) mailboxFor_ = mailbox;
   }
+  file_ = std::move(taken[0]);
+  mailbox_ = std::move(taken[1]);
+  if (mailbox_ != nullptr) mailboxFor_ = mailbox;
+  return nullptr;
+}
+
+bool ControllerLock::TakeQuietly(KeptMailbox& kept) {
+  if (TakeFiles() != nullptr) return false;
+  kept.guard = this;
+  return true;
+}
+
+bool ControllerLock::Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept) {
+  if (const QLockFile* refused = TakeFiles()) return Refuse(dialogs, program, *refused);
   kept.guard = this;
   return true;
 }

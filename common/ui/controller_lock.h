@@ -36,6 +36,9 @@ class ControllerLock : public MailboxGuard {
   // program's mailbox) is guarded by this lock: read and written only while this program holds
   // the mailbox's lock, taken at the first use that finds the mailbox's folder.
   bool Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept);
+  // The same without the box: false while another controller holds a lock (Take then says so).
+  // A launch takes the lock this way as its first act, so it may reach the cards at once.
+  bool TakeQuietly(KeptMailbox& kept);
   bool Held() const { return file_ && file_->isLocked(); }
 
   Use MayUse(const std::string& path) override;
@@ -50,11 +53,14 @@ class ControllerLock : public MailboxGuard {
   static QString MailboxPath(const std::string& mailbox);
 
  private:
+  // Takes both lock files unless held already; the file refused, or null once held.
+  const QLockFile* TakeFiles();
   // The box for `file`, which another controller holds or which cannot be made; false.
   static bool Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file);
 
   std::unique_ptr<QLockFile> file_;
   std::unique_ptr<QLockFile> mailbox_;
+  std::unique_ptr<QLockFile> refusedFile_;  // the lock file last refused, for its box
   std::string mailboxFor_;  // the mailbox path last let through with `mailbox_` held
   bool refused_ = false;    // another controller held the mailbox when it was last asked for
 };

@@ -3,11 +3,17 @@
 // boxes) is built while the form is up, as soon as the form's first picture is out, or at the
 // latest when the form's time is up; then the program runs its start-up sequence.
 //
-// Program: default-constructible, with RunStartUp() running the start-up sequence.
+// Program: default-constructible, with Launched() taking the lock and resting the cards as it is
+// built, RunStartUp() running the start-up sequence and Context().Board() its board.
+// A signal or the display lost ends it with the drive at 0 (AbruptEnd).
 
+#include <QCoreApplication>
 #include <QObject>
+#include <cstdio>
 #include <memory>
 
+#include "board/drive_safety.h"
+#include "common/ui/abrupt_end.h"
 #include "common/ui/startup_form.h"
 
 namespace qor8 {
@@ -16,7 +22,8 @@ template <class Program>
 class ProgramLaunch {
  public:
   explicit ProgramLaunch(const StartupDesign& design)
-      : startup_(std::make_unique<StartupForm>(design, [this] {
+      : end_(std::make_unique<AbruptEnd>([this] { ZeroDriveAtEnd(); })),
+        startup_(std::make_unique<StartupForm>(design, [this] {
           Build();
           program_->RunStartUp();
         })) {
@@ -34,10 +41,21 @@ class ProgramLaunch {
 
  private:
   void Build() {
-    if (!program_) program_ = std::make_unique<Program>();
+    if (program_) return;
+    program_ = std::make_unique<Program>();
+    program_->Launched();
+  }
+
+  // Said on the standard error when the card would not take the 0: no box can be shown now.
+  void ZeroDriveAtEnd() {
+    if (!program_) return;
+    BoardContext board = program_->Context().Board();
+    if (qor8::ZeroDriveAtEnd(board)) return;
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), kDriveMayBeOnText);
   }
 
   std::unique_ptr<Program> program_;
+  std::unique_ptr<AbruptEnd> end_;        // goes before the program whose drive it takes off
   std::unique_ptr<StartupForm> startup_;  // goes first, before the program it starts
 };
 

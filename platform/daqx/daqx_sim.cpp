@@ -39,8 +39,10 @@ void ResetSim(Sim& sim) {
   sim.holdBlocks = false;
 }
 
+// Never torn down: a card outlives the process's statics, so what a program writes to it on its
+// way out (an exit handler) is still taken and logged.
 Sim& State() {
-  static Sim sim;
+  static Sim& sim = *new Sim;
   static const bool ready = (ResetSim(sim), true);
   (void)ready;
   return sim;

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "common/ui/program_launch.h"
+#include "random/engine/random_context.h"
 #include "random/ui/random_program.h"
 
 int main(int argc, char* argv[]) {

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "board/open_boards.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
@@ -64,6 +65,12 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
                                               ? QPageLayout::Landscape
                                               : QPageLayout::Portrait);
   });
+}
+
+void RandomProgram::Launched() {
+  if (!lock_.TakeQuietly(ctx_->state.remote.MailboxKept)) return;
+  BoardContext board = ctx_->Board();
+  RestCardsAtLaunch(board);
 }
 
 void RandomProgram::RunStartUp() {

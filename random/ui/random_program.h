@@ -36,6 +36,9 @@ class RandomProgram {
   // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes,
   // once it holds the controllers' lock; while another controller runs, one box says so and
   // the sequence does not run (no card opened, no mailbox read, no window shown).
+  // As the launch builds it, before the start-up form's time is up: the controllers' lock taken
+  // without a box and, once held, the drive 0 on every card that answers (RestCardsAtLaunch).
+  void Launched();
   void RunStartUp();
 
   FrmTam& Window() { return *frmTam_; }

@@ -4,6 +4,7 @@
 
 #include "common/ui/program_launch.h"
 #include "common/ui/startup_form.h"
+#include "random/engine/random_context.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
 

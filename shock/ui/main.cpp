@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "common/ui/program_launch.h"
+#include "shock/engine/shock_context.h"
 #include "shock/ui/shock_program.h"
 
 int main(int argc, char* argv[]) {

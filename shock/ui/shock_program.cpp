@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "board/open_boards.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
@@ -72,6 +73,12 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
                                               ? QPageLayout::Landscape
                                               : QPageLayout::Portrait);
   });
+}
+
+void ShockProgram::Launched() {
+  if (!lock_.TakeQuietly(ctx_->state.remote.MailboxKept)) return;
+  BoardContext board = ctx_->Board();
+  RestCardsAtLaunch(board);
 }
 
 void ShockProgram::RunStartUp() {

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "common/ui/program_launch.h"
+#include "sine/engine/sine_context.h"
 #include "sine/ui/sine_program.h"
 
 int main(int argc, char* argv[]) {

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "board/open_boards.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
@@ -66,6 +67,12 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
     printer_->Device().setPageOrientation(ctx_->state.run.SavedPrinterOrientation == 2 ? QPageLayout::Landscape
                                                                                      : QPageLayout::Portrait);
   });
+}
+
+void SineProgram::Launched() {
+  if (!lock_.TakeQuietly(ctx_->MailboxKept)) return;
+  BoardContext board = ctx_->Board();
+  RestCardsAtLaunch(board);
 }
 
 void SineProgram::RunStartUp() {

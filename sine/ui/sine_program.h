@@ -36,6 +36,9 @@ class SineProgram {
   // then starts the paced passes, once it holds the controllers' lock; while another
   // controller runs, one box says so and neither runs (no card opened, no mailbox read, no
   // window shown).
+  // As the launch builds it, before the start-up form's time is up: the controllers' lock taken
+  // without a box and, once held, the drive 0 on every card that answers (RestCardsAtLaunch).
+  void Launched();
   void RunStartUp();
 
   FrmJov& Window() { return *frmJov_; }

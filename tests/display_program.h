@@ -1,0 +1,334 @@
+#pragma once
+// A controller as its operator runs it: the built program under a virtual X display (Xvfb) of
+// its own, driven by real key and mouse events (xdotool), on the simulated card, its card log read
+// for what the drive did. One test a program (the parameter), each with a folder of its own.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_test_support.h"
+#include "common/number_format.h"
+#include "common/profile_record.h"
+#include "common/testing/profile_text.h"
+#include "shock/engine/shock_settings.h"
+
+extern char** environ;
+
+namespace qor8::testing {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+inline constexpr int kScreenWidth = 1280;
+
+// Waits until `done` holds, looking every 50 ms; false when `limit` passes first.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = SteadyClock::now() + limit;
+  while (!done()) {
+    if (SteadyClock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// A child process, ended (and reaped) with the object.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
+  }
+  ~Child() {
+    if (!Running()) return;
+    kill(pid_, SIGTERM);
+    if (!WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5s)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t Pid() const { return pid_; }
+  // False once the process has ended (it is reaped then, and never signalled after).
+  bool Running() const {
+    if (pid_ > 0 && !ended_ && waitpid(pid_, nullptr, WNOHANG) == pid_) ended_ = true;
+    return pid_ > 0 && !ended_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  mutable bool ended_ = false;
+};
+
+// A virtual X display of its own; DISPLAY points at it while it lives. Servers that start at
+// the same moment can both pick one display number (one fails to listen yet reports it), so the
+// tests' servers start one at a time, and a server that is gone once it reports is started again.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() { Open(); }
+  const std::string& Name() const { return name_; }
+  // The server ended, as a display is lost: its clients' connections break.
+  void Close() {
+    server_.reset();
+    name_.clear();
+  }
+  // A server again, after Close.
+  void Open() {
+    const int lock = open("/tmp/qor8-display-test.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) Start();
+    if (lock >= 0) close(lock);  // and with it the lock
+    if (!name_.empty()) setenv("DISPLAY", name_.c_str(), 1);
+  }
+
+ private:
+  void Start() {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    server_ = std::make_unique<Child>(std::vector<std::string>{
+        "Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", std::to_string(kScreenWidth) + "x1024x24", "-nolisten", "tcp"});
+    close(ready[1]);
+    // Xvfb writes the display number once it takes connections.
+    pollfd fd{ready[0], POLLIN, 0};
+    std::array<char, 16> number{};
+    const bool reported = poll(&fd, 1, 60000) == 1 && read(ready[0], number.data(), number.size() - 1) > 0;
+    close(ready[0]);
+    std::this_thread::sleep_for(100ms);
+    if (!reported || !server_->Running()) {
+      server_.reset();
+      return;
+    }
+    name_ = ":" + std::to_string(std::atoi(number.data()));
+  }
+
+  std::unique_ptr<Child> server_;
+  std::string name_;
+};
+
+// One xdotool command on the display; its output.
+inline std::string Xdotool(const std::string& arguments) {
+  std::string output;
+  if (FILE* pipe = popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    pclose(pipe);
+  }
+  return output;
+}
+
+struct ProgramCase {
+  const char* name;
+  const char* path;
+  int driveField;         // the field of "REG24 0 low high" that holds the drive word
+  bool waitsForSettling;  // a start while the accelerometers settle asks to wait first
+  double signX, signY;    // the middle of the stop sign, in parts of the window below its menu bar
+  const char* startKeys;  // the keys that start a test that goes on driving
+  int offsBeforeTest;     // the times the drive goes on and off again before that test drives
+  const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
+  std::string (*profile)() = nullptr;
+};
+
+// Qor8Mok's default profile, rows 1 to 7 a repetitive sequence of 9999 pulses 999 s apart, so
+// its drive word stays on after the first pulse and no pulse falls due while a box stands (one
+// held back by a box takes the drive off, which would race the stop sign); the other rows hold
+// the program's defaults.
+inline std::string RepetitiveShockProfile() {
+  static constexpr const char* kFirstRows[] = {"1", "15", "10", "1", "2", "999", "9999"};
+  return ProfileRows(kProfileRows, [](int row) -> std::string {
+    if (row <= 7) return kFirstRows[row - 1];
+    const SettingDescriptor* d = FindShockSetting(row);
+    return GeneralText(d != nullptr && d->setByDefaults ? d->defaultValue : 0.0f);
+  });
+}
+
+inline constexpr int kMenuBarHeight = 20;  // about; the stop sign is far larger than the error
+
+inline void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
+
+class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public WorkFolder {
+ protected:
+  DisplayProgramTest() {
+    UseSim({.cards = 1});
+    setenv("QT_QPA_PLATFORM", "xcb", 1);  // the tests themselves run offscreen
+    setenv("QOR8_STARTUP_MS", "0", 1);
+    setenv("QOR8_SETTLING_MS", "0", 1);  // settled at once; a test that needs the settling sets it
+    setenv("QOR8_MAILBOX", (Folder() + "/QorControl.dat").c_str(), 1);
+  }
+
+  // The program's windows now shown (the main window, boxes, open menus).
+  std::set<std::string> Windows() const {
+    std::set<std::string> ids;
+    std::istringstream list(Xdotool("search --onlyvisible --pid " + std::to_string(program_->Pid())));
+    for (std::string id; list >> id;) ids.insert(id);
+    return ids;
+  }
+  static std::string Title(const std::string& id) {
+    std::string title = Xdotool("getwindowname " + id);
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+  }
+  // The start-up form and the main window are shown maximised; boxes and menus are far smaller.
+  static bool Maximised(const std::string& id) {
+    const std::string geometry = Xdotool("getwindowgeometry " + id);
+    const auto at = geometry.find("Geometry: ");
+    return at != std::string::npos && std::atoi(geometry.c_str() + at + 10) >= kScreenWidth * 3 / 4;
+  }
+  static bool IsMainWindow(const std::string& id) {
+    return Maximised(id) && Title(id).find("Start-up") == std::string::npos;
+  }
+
+  // Starts the program and answers its start-up boxes (no default profile, no calibration file)
+  // with Escape, as Cancel keeps the defaults; true once the main window has stood alone for a
+  // second (on a loaded machine the next box can come a while after the main window shows).
+  bool StartProgram() {
+    program_ = std::make_unique<Child>(std::vector<std::string>{GetParam().path});
+    int aloneLooks = 0;
+    return WaitFor(
+        [this, &aloneLooks] {
+          const auto shown = Windows();
+          if (shown.size() == 1 && IsMainWindow(*shown.begin())) {
+            mainWindow_ = *shown.begin();
+            return ++aloneLooks >= 20;  // looks 50 ms apart
+          }
+          aloneLooks = 0;
+          for (const std::string& id : shown) {
+            if (!Maximised(id)) Xdotool("windowfocus --sync " + id + " key Escape");  // a box
+          }
+          return false;
+        },
+        180s);  // a sanitizer build, or several programs at once on a loaded machine, start slowly
+  }
+
+  // The titles of the windows shown, for a failure's message.
+  std::string ShownTitles() const {
+    std::string titles;
+    for (const std::string& id : Windows()) titles += "\"" + Title(id) + "\" ";
+    return titles;
+  }
+
+  // The drive words latched on card 0 from log line `from` on.
+  std::vector<int> DriveWordsFrom(std::size_t from = 0) const {
+    const std::vector<std::string> log = SimLog();
+    std::vector<int> words;
+    for (std::size_t i = from; i < log.size(); ++i) {
+      const auto f = Fields(log[i]);
+      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[GetParam().driveField]));
+    }
+    return words;
+  }
+  int LastDriveWord() const {
+    const std::vector<int> words = DriveWordsFrom();
+    return words.empty() ? -1 : words.back();
+  }
+  // A drive word above 0 reached the card from log line `from` on (a shock equalization drives
+  // only while its pulses fire and ends with the drive off).
+  bool DrivenFrom(std::size_t from) const {
+    const std::vector<int> words = DriveWordsFrom(from);
+    return std::any_of(words.begin(), words.end(), [](int word) { return word > 0; });
+  }
+
+  // The windows shown besides the main window.
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const std::string& id : Windows()) {
+      if (id != mainWindow_) boxes.push_back(id);
+    }
+    return boxes;
+  }
+
+  // Starts a test with the program's keys; a box its start shows (the settling notice) is
+  // answered with Return. True once the test drives: the drive on after the offs that come
+  // first (the shock controller's equalization ends with the drive off before its sequence).
+  bool StartTest() {
+    const std::size_t from = SimLog().size();
+    Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + GetParam().startKeys);
+    return WaitFor(
+        [this, from] {
+          for (const std::string& id : Boxes()) Xdotool("windowfocus --sync " + id + " key Return");
+          const std::vector<int> words = DriveWordsFrom(from);
+          int offs = 0;
+          for (std::size_t i = 1; i < words.size(); ++i) offs += words[i] == 0 && words[i - 1] > 0;
+          return offs >= GetParam().offsBeforeTest && !words.empty() && words.back() > 0;
+        },
+        60s);
+  }
+
+  // Opens a box with the keys of a menu and its item: true once a box titled with `title` shows.
+  // On a loaded machine the menu's key can come before the window takes it: it is typed again
+  // while no menu shows.
+  bool OpenBox(const std::string& menuKey, const std::string& itemKey, const std::string& title) {
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+      if (Boxes().empty()) Xdotool("windowfocus --sync " + mainWindow_ + " key " + menuKey);
+      menuOpen = WaitFor([this] { return Boxes().size() == 1; }, 10s);
+    }
+    if (!menuOpen) return false;
+    Xdotool("key " + itemKey);
+    return WaitFor([this, &title] { return BoxTitled(title); }, 30s);
+  }
+  bool BoxTitled(const std::string& title) const {
+    for (const std::string& id : Boxes()) {
+      if (Title(id).find(title) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // A click on the middle of the stop sign, placed as the window lays it out.
+  void ClickStopSign() const {
+    const std::string geometry = Xdotool("getwindowgeometry " + mainWindow_);
+    int left = 0, top = 0, width = 0, height = 0;
+    std::sscanf(geometry.c_str() + geometry.find("Position: ") + 10, "%d,%d", &left, &top);
+    std::sscanf(geometry.c_str() + geometry.find("Geometry: ") + 10, "%dx%d", &width, &height);
+    const int x = left + static_cast<int>(GetParam().signX * width);
+    const int y = top + kMenuBarHeight + static_cast<int>(GetParam().signY * (height - kMenuBarHeight));
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+
+  // Every box closed with Escape (a file dialog's cancel may ask a question of its own).
+  bool CloseBoxes() {
+    return WaitFor(
+        [this] {
+          const auto boxes = Boxes();
+          for (const std::string& id : boxes) Xdotool("windowfocus --sync " + id + " key Escape");
+          return boxes.empty();
+        },
+        30s);
+  }
+
+  VirtualDisplay display_;
+  std::unique_ptr<Child> program_;
+  std::string mainWindow_;
+};
+
+// The three controllers, for INSTANTIATE_TEST_SUITE_P.
+inline auto DisplayPrograms() {
+  return ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0},
+                           ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
+                                       "QorFileC.000", RepetitiveShockProfile},
+                           ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0});
+}
+inline std::string DisplayProgramName(const ::testing::TestParamInfo<ProgramCase>& info) {
+  return info.param.name;
+}
+
+}  // namespace qor8::testing
