@@ -214,6 +214,9 @@ void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem
   } catch (const RunTimeError&) {
     return;  // none, or none a poll reads
   }
+  std::error_code error;
+  const auto changed = std::filesystem::last_write_time(path, error);
+  if (!error && changed > kept.launchedAt) return;  // written since the launch: a command
   const std::string left = reader.Text();
   try {
     WriteOwnMailbox(path, cleared, kept);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ class MailboxGuard {
 // for this program (that one's codes, a record it left): the text found there counts as the
 // program's own, as at launch.
 struct KeptMailbox {
+  // When the program started: a record changed since is a command of this session's.
+  std::filesystem::file_time_type launchedAt = std::filesystem::file_time_type::clock::now();
   std::string cleanedFor;
   SeqReader reader;
   std::vector<MailboxItem> record;
@@ -170,12 +173,14 @@ void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool
 void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
                   KeptMailbox& kept);
 
-// At the program's launch, before its first poll and before any write of its own: whatever the
-// mailbox holds was left there before the program started (by a session that died, or for
-// another program) and asks this one for nothing, a start least of all. It is replaced with
+// At the program's launch, before its first poll and before any write of its own: a record last
+// changed before the program started (`kept.launchedAt`) was left there by a session that died,
+// or for another program, and asks this one for nothing, a start least of all. It is replaced with
 // `cleared` as the program's own text; should that fail, the text found there counts as the
-// program's own, so no poll takes a command from it, until it is replaced. No mailbox, nothing:
-// it is never created. Fails silently: the mailbox is optional.
+// program's own, so no poll takes a command from it, until it is replaced. A record changed since
+// the program started is left for the first poll: a station that launches the controller and then
+// commands it loses nothing. No mailbox, nothing: it is never created. Fails silently: the
+// mailbox is optional.
 void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem>& cleared, KeptMailbox& kept);
 
 // Replaces the mailbox's content with `items` whatever it holds, as the program's own text: only

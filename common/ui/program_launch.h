@@ -3,13 +3,14 @@
 // boxes) is built while the form is up, as soon as the form's first picture is out, or at the
 // latest when the form's time is up; then the program runs its start-up sequence.
 //
-// Program: default-constructible, with Launched() taking the lock and resting the cards as it is
-// built, RunStartUp() running the start-up sequence and Context().Board() its board.
+// Program: default-constructible, with Launched(processStart) taking the lock and resting the
+// cards as it is built, RunStartUp() running the start-up sequence and Context().Board() its board.
 // A signal or the display lost ends it with the drive at 0 (AbruptEnd).
 
 #include <QCoreApplication>
 #include <QObject>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "board/drive_safety.h"
@@ -43,7 +44,7 @@ class ProgramLaunch {
   void Build() {
     if (program_) return;
     program_ = std::make_unique<Program>();
-    program_->Launched();
+    program_->Launched(processStart_);
   }
 
   // Said on the standard error when the card would not take the 0: no box can be shown now.
@@ -54,6 +55,8 @@ class ProgramLaunch {
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), kDriveMayBeOnText);
   }
 
+  // The launch is main()'s first act: what stood in the mailbox before it is no command.
+  const std::filesystem::file_time_type processStart_ = std::filesystem::file_time_type::clock::now();
   std::unique_ptr<Program> program_;
   std::unique_ptr<AbruptEnd> end_;        // goes before the program whose drive it takes off
   std::unique_ptr<StartupForm> startup_;  // goes first, before the program it starts

@@ -67,7 +67,8 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
   });
 }
 
-void RandomProgram::Launched() {
+void RandomProgram::Launched(std::filesystem::file_time_type processStart) {
+  ctx_->state.remote.MailboxKept.launchedAt = processStart;
   if (!lock_.TakeQuietly(ctx_->state.remote.MailboxKept)) return;
   BoardContext board = ctx_->Board();
   RestCardsAtLaunch(board);

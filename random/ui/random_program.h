@@ -4,6 +4,7 @@
 // the Qt dialogs and the system clock; tests build the very same program with dialogs and a
 // clock of their own and run its start-up and its ticks in-process.
 
+#include <filesystem>
 #include <memory>
 
 #include "common/clock.h"
@@ -36,9 +37,10 @@ class RandomProgram {
   // Runs the start-up sequence (`StartProgram`), as the start-up form does once it closes,
   // once it holds the controllers' lock; while another controller runs, one box says so and
   // the sequence does not run (no card opened, no mailbox read, no window shown).
-  // As the launch builds it, before the start-up form's time is up: the controllers' lock taken
-  // without a box and, once held, the drive 0 on every card that answers (RestCardsAtLaunch).
-  void Launched();
+  // As the launch builds it, before the start-up form's time is up: the process's start kept for
+  // the mailbox (a record changed since is a command), the controllers' lock taken without a box
+  // and, once held, the drive 0 on every card that answers (RestCardsAtLaunch).
+  void Launched(std::filesystem::file_time_type processStart);
   void RunStartUp();
 
   FrmTam& Window() { return *frmTam_; }

@@ -75,7 +75,8 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
   });
 }
 
-void ShockProgram::Launched() {
+void ShockProgram::Launched(std::filesystem::file_time_type processStart) {
+  ctx_->state.remote.MailboxKept.launchedAt = processStart;
   if (!lock_.TakeQuietly(ctx_->state.remote.MailboxKept)) return;
   BoardContext board = ctx_->Board();
   RestCardsAtLaunch(board);

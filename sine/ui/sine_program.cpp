@@ -69,7 +69,8 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
   });
 }
 
-void SineProgram::Launched() {
+void SineProgram::Launched(std::filesystem::file_time_type processStart) {
+  ctx_->MailboxKept.launchedAt = processStart;
   if (!lock_.TakeQuietly(ctx_->MailboxKept)) return;
   BoardContext board = ctx_->Board();
   RestCardsAtLaunch(board);
