@@ -15,25 +15,41 @@ std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing) {
   return read ? value : kNoRemoteInputActive;
 }
 
-std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing,
-                                               StartsHeldAtLaunch& launch) {
+namespace {
+
+// Port C as the programs poll it, or none (see PolledRemoteInputs); `take` gives the reading of a
+// read that did not fail.
+template <class Take>
+std::optional<std::int16_t> PolledPortC(BoardContext& board, bool pciCard, bool demo, bool& failing, Take take) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) return std::nullopt;
   const std::int16_t inputs = ReadRemoteInputs(board, failing);
-  return failing ? inputs : launch.Released(inputs);
+  return failing ? inputs : take(inputs);
 }
 
-void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartsHeldAtLaunch& launch) {
+}  // namespace
+
+std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing,
+                                               StartPresses& presses) {
+  return PolledPortC(board, pciCard, demo, failing, [&](std::int16_t inputs) { return presses.Polled(inputs); });
+}
+
+std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard, bool demo, bool& failing,
+                                              StartPresses& presses) {
+  return PolledPortC(board, pciCard, demo, failing, [&](std::int16_t inputs) { return presses.StopsOnly(inputs); });
+}
+
+void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartPresses& presses) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) {
     // Port C cannot be read now, and the inputs are polled once the operator takes up the card:
     // an input held then may have been held since before the launch.
-    launch.Launched(0);
+    presses.Launched(0);
     return;
   }
   // Read as within a run of failures, so a failure here shows no box: the polls own the remote
   // inputs' failure box, which stops what runs when it comes.
   bool silent = true;
   const std::int16_t inputs = ReadRemoteInputs(board, silent);
-  launch.Launched(silent ? std::int16_t{0} : inputs);
+  presses.Launched(silent ? std::int16_t{0} : inputs);
 }
 
 }  // namespace qor8

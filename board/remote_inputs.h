@@ -10,28 +10,40 @@ namespace qor8 {
 
 inline constexpr std::int16_t kNoRemoteInputActive = 0xFF;
 
-// The start inputs among port C's that were held when the program launched: held by equipment
-// for a session before this one, they start nothing until they have been seen released (an
-// input held low through the launch is no request of this session's). Port C is read for it once
-// in the start-up, once the cards are set up (ReadStartsHeldAtLaunch), so an input pressed at any
-// time after the launch acts however late the first poll comes. Stops are never held back: an
-// abort or pause held low acts as ever.
-class StartsHeldAtLaunch {
+// The start inputs among port C's, each acting once per press: a start seen held acts at the
+// poll that first sees it, then reads as released until a reading shows it released, however long
+// it is held (a maintained contact, an output left on by the equipment). A start held through the
+// launch was pressed before this session and so starts nothing until seen released: port C is read
+// for it once in the start-up, once the cards are set up (ReadStartsHeldAtLaunch), so an input
+// pressed at any time after the launch acts however late the first poll comes. Stops are never
+// held back: an abort or pause held low acts at every poll.
+class StartPresses {
  public:
   // `startBits`: the program's start inputs (their bit values). None is held before the launch's
   // reading.
-  explicit StartsHeldAtLaunch(int startBits) : startBits_(startBits) {}
+  explicit StartPresses(int startBits) : startBits_(startBits) {}
   // The launch's reading of port C (active low).
   void Launched(std::int16_t inputs) { held_ = startBits_ & ~inputs; }
-  // A reading of port C with the start inputs not yet seen released read as released.
-  std::int16_t Released(std::int16_t inputs) {
-    held_ &= ~inputs;
-    return static_cast<std::int16_t>(inputs | held_);
+  // A poll's reading of port C: the starts pressed since they were last seen released read as
+  // held, this once; the others as released.
+  std::int16_t Polled(std::int16_t inputs) {
+    Release(inputs);
+    const auto read = static_cast<std::int16_t>(inputs | held_);
+    held_ |= startBits_ & ~inputs;
+    return read;
+  }
+  // A reading for the stops alone, every start read as released: it releases the starts it shows
+  // released and takes no press, which the next Polled reading finds still new.
+  std::int16_t StopsOnly(std::int16_t inputs) {
+    Release(inputs);
+    return static_cast<std::int16_t>(inputs | startBits_);
   }
 
  private:
+  void Release(std::int16_t inputs) { held_ &= ~inputs; }
+
   int startBits_;
-  int held_ = 0;
+  int held_ = 0;  // the starts seen held and not since seen released
 };
 
 // Port C, or "no input active" when the read fails. `failing` lives with the caller: the first
@@ -39,16 +51,22 @@ class StartsHeldAtLaunch {
 std::int16_t ReadRemoteInputs(BoardContext& board, bool& failing);
 
 // Port C as the programs poll it (ReadRemoteInputs): only with the PCI card interface (`pciCard`),
-// outside demo mode and with a card open; none otherwise. The starts held since the launch read
-// as released (`launch`); a failed read is no reading for it.
+// outside demo mode and with a card open; none otherwise. Each start reads as held once a press
+// (`presses`, StartPresses::Polled); a failed read is no reading for them (it neither presses
+// nor releases) and reads as no input active.
 std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard, bool demo, bool& failing,
-                                               StartsHeldAtLaunch& launch);
+                                               StartPresses& presses);
+
+// Port C read as PolledRemoteInputs reads it, for the stops alone: the starts read as released
+// and a press is left for the next PolledRemoteInputs (StartPresses::StopsOnly).
+std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard, bool demo, bool& failing,
+                                              StartPresses& presses);
 
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
-// (`launch`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card
+// (`presses`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card
 // open or a failed read (which shows no box): every start is held until it has been seen
 // released, since the first poll may come long after the launch.
-void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartsHeldAtLaunch& launch);
+void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartPresses& presses);
 
 // The stops among the remote inputs alone, active low: bit 1 runs `abort`, bit 3 `pause` (the
 // program's pause or hold).

@@ -229,10 +229,11 @@ class RunSequenceTest : public testing::RandomEngineTest, public ::testing::With
         PollRemoteControlFile(ctx);
         break;
       }
-      case Step::kRemote:
+      case Step::kRemote:  // one press: held for a poll, then released and read so
         SetPortC(step.code);
         PollRemoteInputs(ctx);
-        SetPortC(0xFF);  // released before the next tick reads them
+        SetPortC(0xFF);
+        PollRemoteInputs(ctx);
         break;
     }
   }

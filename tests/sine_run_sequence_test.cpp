@@ -118,7 +118,7 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
       ASSERT_EQ(SweepElapsedSeconds(ctx), after);
     }
     // The remote inputs, read after the checks and before the mailbox: abort and hold act on
-    // every pass they are held low, Servo On only when its input falls.
+    // every pass they are held low, Servo On and Sweep Run only when their input falls.
     if (portC != 0xFF) ++inputPasses;
     if (!mailboxWritten) {
       if (Low(portC, kAbortInput)) {
@@ -135,8 +135,10 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
       }
       if (Low(portC, kHoldInput)) {
         ASSERT_EQ(run.SweepRunning, 0.0f);
-      } else if (Low(portC, kRunInput)) {
+      } else if (Low(portC, kRunInput) && !Low(portBefore, kRunInput)) {
         ASSERT_EQ(run.SweepRunning, 1.0f);
+      } else if (Low(portC, kRunInput) && !sweeping) {
+        ASSERT_EQ(run.SweepRunning, 0.0f) << "a held Sweep Run input started the sweep again";
       }
     }
     ASSERT_GE(run.Frequency, ctx.Params(kSineLowerLimit));

@@ -252,11 +252,11 @@ inline constexpr unsigned kStartTestBit = 1, kRestartTestBit = 2;
 
 // Remote inputs and the mailbox.
 struct RemoteControl {
-  std::int16_t RemoteInputs = 0;  // last value read from port C
+  std::int16_t RemoteInputs = 0;  // last reading polled from port C (a start held once a press)
   float RemoteCommandValue = 0;   // command last read from the mailbox
   std::string RemoteKey;          // key text last read from the mailbox
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
-  StartsHeldAtLaunch HeldAtLaunch{1 | 4};  // start and restart
+  StartPresses Presses{1 | 4};    // start and restart, once a press
   std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
   OutsideCommands Outside;        // the starts kept behind a box, the stops, the questions open

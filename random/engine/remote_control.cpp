@@ -88,25 +88,30 @@ bool KeyStops(int key) { return key == 'A' || key == 'O' || key == 'P'; }
 bool KeyWithdraws(int, int action) { return StartOfAction(action) != 0; }
 constexpr MailboxStops<RandomContext> kStops{2, ActionStops, KeyStops, KeyWithdraws, RunRemoteAction, RunRemoteKey};
 
-std::optional<std::int16_t> ReadPortC(RandomContext& ctx) {
+// Port C read by `poll` (PolledRemoteInputs or PolledRemoteStops).
+template <class Poll>
+std::optional<std::int16_t> ReadPortC(RandomContext& ctx, Poll poll) {
   BoardContext board = ctx.Board();
-  return PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
-                            ctx.state.remote.RemoteReadFailing, ctx.state.remote.HeldAtLaunch);
+  return poll(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
+              ctx.state.remote.RemoteReadFailing, ctx.state.remote.Presses);
 }
 
-// The stops among the remote inputs alone: abort and pause.
+// The stops among the remote inputs alone: abort and pause. A start's press is left for the
+// tick's poll.
 void PollRemoteInputStops(RandomContext& ctx) {
-  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx)) RunRemoteInputStops(ctx, *inputs, AbortTest, PauseTest);
+  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx, PolledRemoteStops)) {
+    RunRemoteInputStops(ctx, *inputs, AbortTest, PauseTest);
+  }
 }
 
 }  // namespace
 
 void PollRemoteInputs(RandomContext& ctx) {
-  const std::optional<std::int16_t> inputs = ReadPortC(ctx);
+  const std::optional<std::int16_t> inputs = ReadPortC(ctx, PolledRemoteInputs);
   if (!inputs) return;
   ctx.state.remote.RemoteInputs = *inputs;
-  // Start and restart go through AdmitStarts (kept while a box is open); abort and pause act at
-  // once.
+  // Start and restart read as held once a press and go through AdmitStarts (kept while a box is
+  // open); abort and pause act at every poll while held.
   AdmitStarts(ctx, (*inputs & 1) == 0 ? kStartTestBit : 0);
   if ((*inputs & 2) == 0) AbortTest(ctx);
   if ((*inputs & 4) == 0) AdmitStarts(ctx, kRestartTestBit);
@@ -130,7 +135,7 @@ void PollRemoteControlFile(RandomContext& ctx) {
 void ReadStartsHeldAtLaunch(RandomContext& ctx) {
   BoardContext board = ctx.Board();
   qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode != 0.0f,
-                               ctx.state.remote.HeldAtLaunch);
+                               ctx.state.remote.Presses);
 }
 
 void ClearMailboxAtLaunch(RandomContext& ctx) {

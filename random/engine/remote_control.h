@@ -6,9 +6,10 @@
 
 namespace qor8 {
 
-// Port C of the first card, active low: bit 0 start, 1 abort, 2 restart, 3 pause, each run on
-// every tick while its input is held. Only with the PCI card interface, outside demo mode and
-// with a card open; a read that fails counts as no input active. While a box or dialog is
+// Port C of the first card, active low: bit 0 start, 1 abort, 2 restart, 3 pause. Start and
+// restart run once a press, at the tick that first sees it (qor8::StartPresses); abort and pause
+// run on every tick while their input is held. Only with the PCI card interface, outside demo
+// mode and with a card open; a read that fails counts as no input active. While a box or dialog is
 // open, start and restart are kept and run at the first poll after it has closed (see
 // OutsideCommands); abort and pause act at once.
 void PollRemoteInputs(RandomContext& ctx);
@@ -31,7 +32,8 @@ void ClearMailboxAtLaunch(RandomContext& ctx);
 void ReadStartsHeldAtLaunch(RandomContext& ctx);
 
 // Between two ticks, which the Update Rate may set far apart: the stops alone, at once (see
-// kOutsideStopPollMs). Port C's abort and pause when the remote inputs are polled, and a mailbox
+// kOutsideStopPollMs). Port C's abort and pause when the remote inputs are polled (a start's
+// press is left for the tick's poll), and a mailbox
 // record's abort or pause (command, or key A, O or P) when the mailbox is; the rest of the record
 // stays for the tick's poll.
 void PollRemoteStops(RandomContext& ctx);

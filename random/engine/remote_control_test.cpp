@@ -169,14 +169,27 @@ TEST_F(RemoteControlTest, ACodeAndTheKeyOfTheSameStartAreOneStart) {
   EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
-TEST_F(RemoteControlTest, PortCInputsRunTheirCommandsOnEveryTick) {
+// A start input runs its command once a press, however many ticks it is held; a pause input at
+// every tick it is held.
+TEST_F(RemoteControlTest, PortCStartsRunOnceAPressStopsOnEveryTick) {
   OpenCard(0xFE);
   PollRemoteInputs(ctx);
   EXPECT_EQ(run.Running, 1.0f);
   EXPECT_EQ(ctx.state.remote.RemoteInputs, 0xFE);
   StopTest(ctx);
   PollRemoteInputs(ctx);
-  EXPECT_EQ(run.Running, 1.0f);  // held low: starts again
+  EXPECT_EQ(run.Running, 0.0f);  // still held: no second start
+  testing::SetSimulatedPortC(0xFF);
+  PollRemoteInputs(ctx);
+  testing::SetSimulatedPortC(0xFE);
+  PollRemoteInputs(ctx);
+  EXPECT_EQ(run.Running, 1.0f);  // pressed again
+  testing::SetSimulatedPortC(0xF7);
+  for (int tick = 0; tick < 2; ++tick) {
+    StartTest(ctx);
+    PollRemoteInputs(ctx);
+    EXPECT_EQ(run.Running, 0.0f);  // the pause held acts at every tick
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

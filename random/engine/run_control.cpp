@@ -291,8 +291,8 @@ void RestartTest(RandomContext& ctx) {
   // its notice, so the input is looked at again afterwards); one running already drives on.
   if (run.Running != 1.0f && (!AskRestartQuestions(ctx) || !InputsArmedForTest(ctx))) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
-  // mistake, a remote restart input held over several ticks) must not drop the time reached
-  // since the last start, which would lengthen the test.
+  // mistake, a remote restart input pressed again) must not drop the time reached since the last
+  // start, which would lengthen the test.
   const bool clockRunning = run.TimingFlag == 1.0f;
   // With no test under way (after an abort) the restart begins one: on the pretest level the
   // panel shows, not the one the aborted test was set up with.

@@ -152,18 +152,15 @@ void PollRemoteInputs(ShockContext& ctx) {
   ShockRemote& remote = ctx.state.remote;
   const std::optional<std::int16_t> read = PolledRemoteInputs(board, ctx.Params(kParamInterface) == 1.0f,
                                                               ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing,
-                                                              remote.HeldAtLaunch);
+                                                              remote.Presses);
   if (!read) return;
-  const int now = *read;
-  const int before = remote.RemoteInputs;
-  remote.RemoteInputs = static_cast<std::int16_t>(now);
-  // A start input acts when it goes low, through AdmitStarts (kept while a box is open); the
-  // abort acts at once, while it is held.
-  const auto fell = [&](int bit) { return (now & bit) == 0 && (before & bit) != 0; };
-  AdmitStarts(ctx, fell(1) ? kEqualizationBit : 0);
-  if ((now & 2) == 0) AbortTest(ctx);
-  if (fell(4)) AdmitStarts(ctx, kFullLevelBit);
-  if (fell(8)) AdmitStarts(ctx, kPretestBit);
+  const int inputs = *read;
+  // A start input reads as held once a press and goes through AdmitStarts (kept while a box is
+  // open); the abort acts at every poll while held.
+  AdmitStarts(ctx, (inputs & 1) == 0 ? kEqualizationBit : 0);
+  if ((inputs & 2) == 0) AbortTest(ctx);
+  if ((inputs & 4) == 0) AdmitStarts(ctx, kFullLevelBit);
+  if ((inputs & 8) == 0) AdmitStarts(ctx, kPretestBit);
 }
 
 void PollRemoteControlFile(ShockContext& ctx) {
@@ -191,7 +188,7 @@ void ReadStartsHeldAtLaunch(ShockContext& ctx) {
   BoardContext board = ctx.Board();
   ShockRemote& remote = ctx.state.remote;
   qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kParamInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
-                               remote.HeldAtLaunch);
+                               remote.Presses);
 }
 
 void ClearMailboxAtLaunch(ShockContext& ctx) {

@@ -13,10 +13,10 @@ namespace qor8 {
 void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode);
 
 // Port C read once (not in demo mode, without an open card or another interface); active low:
-// bit 0 equalize, 2 start and 3 pretest act when the input goes low, bit 1 abort while it is low.
-// While a box or dialog is open a start input that goes low is kept and acts at the first poll
-// after the box has closed (see OutsideCommands); an abort acts at once and withdraws the starts
-// kept.
+// bit 0 equalize, 2 start and 3 pretest act once a press, at the poll that first sees it
+// (qor8::StartPresses), bit 1 abort at every poll while it is low. While a box or dialog is open
+// a start input's press is kept and acts at the first poll after the box has closed (see
+// OutsideCommands); an abort acts at once and withdraws the starts kept.
 void PollRemoteInputs(ShockContext& ctx);
 
 // The mailbox read and rewritten (16 x the level flag, "", the level), its action (1 equalize,

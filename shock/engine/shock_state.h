@@ -67,9 +67,8 @@ struct RemoteLevelBefore {
 struct ShockRemote {
   float RemoteCommandValue = 0;
   std::string RemoteKey;
-  std::int16_t RemoteInputs = 0xFF;  // active low; the last reading, for the falling edges
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
-  StartsHeldAtLaunch HeldAtLaunch{1 | 4 | 8};  // equalize, start, pretest
+  StartPresses Presses{1 | 4 | 8};   // equalize, start, pretest, once a press
   std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
   KeptMailbox MailboxKept;
   OutsideCommands Outside;           // the starts kept behind a box, the stops, the questions open

@@ -138,30 +138,31 @@ bool KeyWithdrawsStart(int key, int action) {
 constexpr MailboxStops<SineContext> kStops{4, ActsAtOnceAction, ActsAtOnceKey, KeyWithdrawsStart, RunRemoteAction,
                                            RunRemoteKey};
 
-std::optional<std::int16_t> ReadPortC(SineContext& ctx) {
+// Port C read by `poll` (PolledRemoteInputs or PolledRemoteStops).
+template <class Poll>
+std::optional<std::int16_t> ReadPortC(SineContext& ctx, Poll poll) {
   BoardContext board = ctx.Board();
-  return PolledRemoteInputs(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
-                            ctx.state.remote.InputReadFailing, ctx.state.remote.HeldAtLaunch);
+  return poll(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
+              ctx.state.remote.InputReadFailing, ctx.state.remote.Presses);
 }
 
-// The stops among the remote inputs alone: abort and sweep hold. The port is not recorded as
-// read, so a Servo On input that fell meanwhile still falls for the pass's poll.
+// The stops among the remote inputs alone: abort and sweep hold. A start's press is left for the
+// pass's poll.
 void PollRemoteInputStops(SineContext& ctx) {
-  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx)) RunRemoteInputStops(ctx, *inputs, AbortTest, SweepHold);
+  if (const std::optional<std::int16_t> inputs = ReadPortC(ctx, PolledRemoteStops)) {
+    RunRemoteInputStops(ctx, *inputs, AbortTest, SweepHold);
+  }
 }
 
 }  // namespace
 
 void PollRemoteInputs(SineContext& ctx) {
-  const std::optional<std::int16_t> read = ReadPortC(ctx);
+  const std::optional<std::int16_t> read = ReadPortC(ctx, PolledRemoteInputs);
   if (!read) return;
-  SineRemote& remote = ctx.state.remote;
-  const std::int16_t before = remote.RemoteInputPort;
   const std::int16_t inputs = *read;
-  remote.RemoteInputPort = inputs;
-  // The starts go through AdmitStarts (kept while a box is open); Servo On restarts the drive
-  // and asks for names, so only when its input falls. Abort and hold act at once.
-  AdmitStarts(ctx, (inputs & 1) == 0 && (before & 1) != 0 ? kServoOnBit : 0);
+  // The starts read as held once a press and go through AdmitStarts (kept while a box is open);
+  // abort and hold act at every pass while held.
+  AdmitStarts(ctx, (inputs & 1) == 0 ? kServoOnBit : 0);
   if ((inputs & 2) == 0) AbortTest(ctx);
   if ((inputs & 4) == 0) AdmitStarts(ctx, kSweepRunBit);
   if ((inputs & 8) == 0) SweepHold(ctx);
@@ -207,7 +208,7 @@ bool TakesMailboxLevel(const ParamsArray& params) { return params(kSineControlMo
 void ReadStartsHeldAtLaunch(SineContext& ctx) {
   BoardContext board = ctx.Board();
   qor8::ReadStartsHeldAtLaunch(board, ctx.Params(kSineInterface) == 1.0f, ctx.state.run.DemoMode == 1.0f,
-                               ctx.state.remote.HeldAtLaunch);
+                               ctx.state.remote.Presses);
 }
 
 void ClearMailboxAtLaunch(SineContext& ctx) {

@@ -7,12 +7,12 @@
 
 namespace qor8 {
 
-// Port C of the first card (only with the PCI card open, never in demo mode): bit 0 low
-// starts Servo On when it falls, bits 1 to 3 low run Abort, Sweep Run and Sweep Hold on every
-// pass they stay low. While a box or dialog is open or a command holds the loop, Servo On and
-// Sweep Run are kept and run at the first poll after (see OutsideCommands); abort and hold act
-// at once. A
-// failed read is no input; the first failure of a run is shown.
+// Port C of the first card (only with the PCI card open, never in demo mode), active low: bit 0
+// Servo On and bit 2 Sweep Run run once a press, at the pass that first sees it
+// (qor8::StartPresses); bit 1 Abort and bit 3 Sweep Hold on every pass they stay low. While a box
+// or dialog is open or a command holds the loop, Servo On and Sweep Run are kept and run at the
+// first poll after (see OutsideCommands); abort and hold act at once. A failed read is no input;
+// the first failure of a run is shown.
 void PollRemoteInputs(SineContext& ctx);
 
 // Runs the starts kept behind a box that has closed since, reads and clears the mailbox
@@ -52,7 +52,8 @@ bool TakesMailboxLevel(const ParamsArray& params);
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox);
 
 // Between two passes, which the Update Rate may set far apart: the stops alone, at once (see
-// kOutsideStopPollMs). Port C's abort and sweep hold when the remote inputs are polled, a mailbox
+// kOutsideStopPollMs). Port C's abort and sweep hold when the remote inputs are polled (a start's
+// press is left for the pass's poll), a mailbox
 // record's stops as PollRemoteStopsWhileHeld takes them when the mailbox is; the rest waits for
 // the pass.
 void PollRemoteStops(SineContext& ctx);

@@ -143,9 +143,8 @@ inline constexpr unsigned kServoOnBit = 1, kSweepRunBit = 2;
 struct SineRemote {
   float RemoteCommandValue = 0;
   std::string RemoteKey;
-  std::int16_t RemoteInputPort = 0xFF; // last port-C value; a failed read counts as no input
-  bool InputReadFailing = false;        // the last read failed (its box was shown)
-  StartsHeldAtLaunch HeldAtLaunch{1 | 4};  // Servo On, Sweep Run
+  bool InputReadFailing = false;        // the last read of port C failed (its box was shown)
+  StartPresses Presses{1 | 4};          // Servo On, Sweep Run, once a press
   bool LevelRead = false, FrequencyRead = false;  // a valid mailbox level / frequency was read
   OutsideCommands Outside;              // the starts kept behind a box, the stops, the questions open
 };

@@ -1,0 +1,135 @@
+// The three controllers as they run, their own timers polling port C on the simulated card: a
+// start input held over many polls (a maintained contact, an output the equipment left on) starts
+// once, however long it is held; an abort input held stops what runs at every poll, so it keeps
+// the program stopped.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/testing/case_names.h"
+#include "tests/outside_commands_rig.h"
+
+namespace qor8::testing {
+namespace {
+
+using qor8::testing::PrintTo;
+
+// How long an input is held: reads of port C (the polls, and in Qor8Tam and Qor8Jov the stop
+// polls between them), at least 20 of the program's polls.
+constexpr long kReadsHeld = 60;
+
+// The reads of port C logged so far.
+long PortReads(const OutsideCommandsRig& rig) {
+  const std::vector<std::string> log = dynamic_cast<const WorkFolder&>(rig).SimLog();
+  return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqIORead ", 0) == 0; });
+}
+
+// Runs the programs' timers until `reads` more reads of port C have been logged.
+bool RunForReads(const OutsideCommandsRig& rig, long reads) {
+  const long from = PortReads(rig);
+  return RunUntil([&] { return PortReads(rig) >= from + reads; });
+}
+
+// Qor8Tam's START and Qor8Jov's Servo On arm the card's input afresh: the disarms logged so far.
+std::size_t Disarms(OutsideCommandsRig& rig) {
+  const std::vector<std::string> log = dynamic_cast<WorkFolder&>(rig).SimLog();
+  return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqAdcDisarm ", 0) == 0; });
+}
+
+// Qor8Mok's equalization asks the export file's name at each start: the name questions so far.
+std::size_t ExportNamesAsked(OutsideCommandsRig& rig) {
+  const auto& seen = rig.Dialogs().seen;
+  return std::count_if(seen.begin(), seen.end(),
+                       [](const StandingDialogs::Seen& box) { return box.text == " Qor-8 Auto-Export Data"; });
+}
+
+template <class Rig>
+QAction& Item(OutsideCommandsRig& rig, const char* name) {
+  QAction* item = static_cast<Rig&>(rig).Get().Window().template findChild<QAction*>(name);
+  EXPECT_NE(item, nullptr) << name;
+  return *item;
+}
+
+struct HeldProgram {
+  ControllerUnderTest controller;
+  bool askExportName;  // Auto Export Data: Qor8Mok's starts ask the name, which counts them
+  std::function<QAction&(OutsideCommandsRig&)> startItem;  // the operator's start: what runs
+  std::function<std::size_t(OutsideCommandsRig&)> starts;  // the starts carried out so far
+};
+
+const HeldProgram kRandom{kRandomController, false, [](auto& rig) -> QAction& { return Item<RandomRig>(rig, "mnuRunStart"); },
+                          Disarms};
+const HeldProgram kSine{kSineController, false, [](auto& rig) -> QAction& { return Item<SineRig>(rig, "mnuRunServoOn"); },
+                        Disarms};
+const HeldProgram kShock{kShockController, true, [](auto& rig) -> QAction& { return Item<ShockRig>(rig, "mnuRunEqual"); },
+                         ExportNamesAsked};
+
+struct HeldCase {
+  const char* name;
+  const HeldProgram* program;
+};
+
+const HeldCase kCases[] = {{"Random", &kRandom}, {"Sine", &kSine}, {"Shock", &kShock}};
+
+class RunningInputsTest : public ::testing::TestWithParam<HeldCase> {
+ protected:
+  // Launched on the card, the remote inputs polled, and started by the operator: Qor8Tam's test
+  // runs and drives, Qor8Jov's servo runs and drives, Qor8Mok's equalization is under way.
+  void SetUp() override {
+    const HeldProgram& program = *GetParam().program;
+    rig = program.controller.make();
+    rig->UseCard();
+    rig->WriteDefaultProfile({.askExportName = program.askExportName});
+    rig->Launch();
+    for (int i = 0; i < 4; ++i) rig->Dialogs().QueueFileName("QorDataX.00" + std::to_string(i));
+    program.startItem(*rig).trigger();
+    ASSERT_TRUE(RunUntil([&] { return rig->StartInForce(); })) << "the operator's start did not run";
+    if (&program != &kShock) ASSERT_TRUE(RunUntil([&] { return rig->Drive().back() > 0; })) << "no drive";
+  }
+  void TearDown() override { SetSimulatedPortC(kNoInputHeld); }
+
+  std::unique_ptr<OutsideCommandsRig> rig;
+};
+
+// The start input held over many polls while the program runs: one start (Qor8Tam one START,
+// Qor8Jov one Servo On, Qor8Mok one equalization).
+TEST_P(RunningInputsTest, AStartInputHeldStartsOnce) {
+  const HeldProgram& program = *GetParam().program;
+  const std::size_t before = program.starts(*rig);
+  SetSimulatedPortC(kStartInputHeld);
+  ASSERT_TRUE(RunUntil([&] { return program.starts(*rig) > before; })) << "the press started nothing";
+  ASSERT_TRUE(RunForReads(*rig, kReadsHeld));
+  SetSimulatedPortC(kNoInputHeld);
+  ASSERT_TRUE(RunForReads(*rig, 4));
+  EXPECT_EQ(program.starts(*rig), before + 1) << "the held input started again";
+}
+
+// The abort input held: the program stops, and a start the operator gives while it is held is
+// stopped again at the next poll; let go, it has started nothing.
+TEST_P(RunningInputsTest, AnAbortInputHeldKeepsItStopped) {
+  const HeldProgram& program = *GetParam().program;
+  SetSimulatedPortC(kAbortInputHeld);
+  ASSERT_TRUE(RunUntil([&] { return !rig->StartInForce(); })) << "the abort input did not stop the program";
+  ASSERT_TRUE(RunForReads(*rig, kReadsHeld / 2));
+  EXPECT_FALSE(rig->StartInForce());
+  program.startItem(*rig).trigger();
+  EXPECT_TRUE(RunUntil([&] { return !rig->StartInForce(); })) << "the held abort let the start run";
+  ASSERT_TRUE(RunForReads(*rig, kReadsHeld / 2));
+  EXPECT_FALSE(rig->StartInForce());
+  const std::vector<int> drive = rig->Drive();
+  EXPECT_TRUE(drive.empty() || drive.back() == 0) << "the drive stood at " << drive.back();
+  SetSimulatedPortC(kNoInputHeld);
+  ASSERT_TRUE(RunForReads(*rig, 4));
+  EXPECT_FALSE(rig->StartInForce());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RunningInputsTest, ::testing::ValuesIn(kCases), CaseName());
+
+}  // namespace
+}  // namespace qor8::testing
