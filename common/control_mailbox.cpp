@@ -20,6 +20,14 @@ bool CheckGuard(const std::string& path, const KeptMailbox& kept) {
   return use == MailboxGuard::Use::kTakenOver;
 }
 
+// The file `path` names, through any links; `path` itself when it is no link.
+std::string LinkedFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 // Writes `items`, one a line, over the mailbox; returns the text written. Raises 53 when there is
 // no mailbox and the writer's error when the replacement fails (the file is then as it was).
 std::string WriteItems(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
@@ -28,12 +36,15 @@ std::string WriteItems(const std::string& path, const std::vector<MailboxItem>& 
   // Replaced only while it is there: the writer would otherwise create it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  if (kept.cleanedFor != path) {
-    RemoveStaleTemporaries(FolderOf(path));
-    kept.cleanedFor = path;
+  // A mailbox named through a link is the file the link names: replacing the link itself would
+  // leave the other program writing where no controller reads.
+  const std::string file = LinkedFile(path);
+  if (kept.cleanedFor != file) {
+    RemoveStaleTemporaries(FolderOf(file));
+    kept.cleanedFor = file;
   }
   // Exchanged, not kept: no disk wait.
-  SeqWriter writer(path, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
+  SeqWriter writer(file, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
   for (const MailboxItem& item : items) {
     if (item.isText) {
       writer.WriteLine(item.text);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -218,6 +219,39 @@ TEST_F(ControlMailboxTest, AGuardedMailboxIsUsedOnlyWhileTheGuardLetsIt) {
   Write("1\r\n");
   EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
   EXPECT_EQ(record.Command, 1.0f);
+}
+
+// A mailbox named through a link to a file: every write goes to the file the link names, so the
+// link stays and what another program writes there is read.
+TEST_F(ControlMailboxTest, AMailboxThroughALinkIsWrittenWhereTheLinkPoints) {
+  const fs::path target = folder / "target" / "QorControl.dat";
+  fs::create_directories(target.parent_path());
+  std::ofstream(target, std::ios::binary) << "1\r\n";
+  fs::remove(path);
+  fs::create_symlink(target, path);
+  KeptMailbox kept;
+  kept.launchedAt = fs::file_time_type::clock::now() + std::chrono::hours(1);  // the record is a leftover
+  ClearMailboxAtLaunch(path, randomCleared, kept);
+  ASSERT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(FileContents(target.string()), "0\r\n\"\"\r\n");
+  std::ofstream(target, std::ios::binary) << "1\r\n";
+  MailboxRecord record;
+  EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_EQ(record.Command, 1.0f);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(FileContents(target.string()), "0\r\n\"\"\r\n");
+}
+
+// The launch clears a record left before the program started and leaves one written since.
+TEST_F(ControlMailboxTest, TheLaunchClearsOnlyARecordLeftBeforeIt) {
+  for (const bool leftBefore : {true, false}) {
+    SCOPED_TRACE(leftBefore ? "left before the launch" : "written since");
+    Write("1\r\n");
+    KeptMailbox kept;
+    kept.launchedAt = fs::last_write_time(path) + (leftBefore ? std::chrono::seconds(1) : -std::chrono::seconds(1));
+    ClearMailboxAtLaunch(path, randomCleared, kept);
+    EXPECT_EQ(Read(), leftBefore ? "0\r\n\"\"\r\n" : "1\r\n");
+  }
 }
 
 // A controller replaces its mailbox up to twice a pass: the folder is searched for what dead

@@ -14,6 +14,8 @@
 #include <QLockFile>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -273,6 +275,85 @@ TEST_P(ControllerLockTest, ControllersStartedBeforeTheMailboxsFolderShareItNot) 
       << "the mailbox was not taken over";
   WriteFile("later/QorControl.dat", record);
   EXPECT_TRUE(testing::RunUntil([&] { return ReadFile("later/QorControl.dat") != record; }));
+}
+
+// A lock file that names no controller (left empty or unreadable by a power cut or a full disk
+// while it was made) holds no launch back, beside the runtime folder's lock or the mailbox's.
+TEST_P(ControllerLockTest, ALockThatNamesNoControllerIsTakenOver) {
+  for (const QString& path : {ControllerLock::Path(), ControllerLock::MailboxPath()}) {
+    for (const char* text : {"", "garbage"}) {
+      SCOPED_TRACE(path.toStdString() + " holding \"" + text + "\"");
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text);
+      file.close();
+      // Made a while ago: one being made names its controller within moments.
+      std::filesystem::last_write_time(path.toStdString(), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
+      const std::size_t boxes = LockBoxes().size();
+      auto running = Start();
+      EXPECT_EQ(LockBoxes().size(), boxes) << LockBoxes().back().text;
+      EXPECT_TRUE(running->Polling());
+    }
+  }
+}
+
+// The mailbox's folder removed and made again while a controller runs (as test-station software
+// may do as it starts), and a second controller launched on it: the first finds its lock gone
+// and leaves the mailbox to the one that holds it now, so the two never share it.
+TEST_P(ControllerLockTest, AMailboxFolderMadeAgainServesOneController) {
+  RuntimeBack back;
+  const std::string exchange = Folder() + "/exchange", mailbox = exchange + "/QorControl.dat";
+  ASSERT_EQ(mkdir(exchange.c_str(), 0700), 0);
+  WriteFile("exchange/QorControl.dat", kRecord);
+  setenv("QOR8_MAILBOX", mailbox.c_str(), 1);
+  std::unique_ptr<Started> runs[2];
+  ScriptedDialogs otherDialogs;
+  for (int i = 0; i < 2; ++i) {
+    const std::string runtime = Folder() + "/run" + std::to_string(i);
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    if (i == 1) {  // the folder made again, as the second controller launches
+      std::filesystem::remove_all(exchange);
+      ASSERT_EQ(mkdir(exchange.c_str(), 0700), 0);
+      WriteFile("exchange/QorControl.dat", kRecord);
+    }
+    runs[i] = GetParam().start(i == 0 ? dialogs : otherDialogs, clock);
+    ASSERT_TRUE(runs[i]->Polling());
+  }
+  ASSERT_TRUE(LockBoxes(otherDialogs).empty()) << LockBoxes(otherDialogs).front().text;
+  const auto use = [&](Started& run) { return run.Kept().guard->MayUse(mailbox); };
+  EXPECT_EQ(use(*runs[1]), MailboxGuard::Use::kHeld);
+  EXPECT_EQ(use(*runs[0]), MailboxGuard::Use::kRefused) << "both controllers use the mailbox";
+  runs[1].reset();
+  EXPECT_EQ(use(*runs[0]), MailboxGuard::Use::kTakenOver) << "the mailbox was not taken again";
+}
+
+// The refusal says who holds the lock, or, where that cannot be told, which file to remove, or
+// which file cannot be made: never "another controller" when none runs.
+class ControllerLockRefusalTest : public ::testing::Test, public testing::ControllerFolder {};
+
+TEST_F(ControllerLockRefusalTest, TheBoxNamesTheHolderOrTheFile) {
+  const std::string folder = Folder();
+  QLockFile held(QString::fromStdString(folder + "/held.lock"));
+  ASSERT_TRUE(held.tryLock(0));
+  QLockFile second(held.fileName());
+  ASSERT_FALSE(second.tryLock(0));
+  const std::string named = ControllerLock::RefusalText("Qor8Mok", second);
+  EXPECT_NE(named.find("controller_lock_tests is running on this computer"), std::string::npos) << named;
+
+  QFile(QString::fromStdString(folder + "/nameless.lock")).open(QIODevice::WriteOnly);
+  QLockFile nameless(QString::fromStdString(folder + "/nameless.lock"));
+  nameless.setStaleLockTime(0);
+  ASSERT_FALSE(nameless.tryLock(0));
+  const std::string unknown = ControllerLock::RefusalText("Qor8Mok", nameless);
+  EXPECT_NE(unknown.find("remove that file"), std::string::npos) << unknown;
+  EXPECT_NE(unknown.find("nameless.lock"), std::string::npos) << unknown;
+
+  QLockFile unmade(QString::fromStdString(folder + "/no such folder/x.lock"));
+  ASSERT_FALSE(unmade.tryLock(0));
+  const std::string cannot = ControllerLock::RefusalText("Qor8Mok", unmade);
+  EXPECT_NE(cannot.find("cannot be made"), std::string::npos) << cannot;
+  EXPECT_EQ(cannot.find("Close"), std::string::npos) << cannot;
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, ControllerLockTest,

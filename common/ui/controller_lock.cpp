@@ -1,5 +1,7 @@
 #include "common/ui/controller_lock.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -30,15 +32,44 @@ QStringList LockPaths() {
   return paths;
 }
 
-// Who holds `file`, which this process could not take.
-std::string HolderText(const QLockFile& file) {
+// The controller a lock file names, or empty when it names none that can be read.
+QString HolderName(const QLockFile& file) {
   qint64 pid = 0;
   QString host;
   QString name;
-  if (!file.getLockInfo(&pid, &host, &name) || name.isEmpty()) {
-    return "Another Qor-8 controller is running";
-  }
-  return name.toStdString() + " is running";
+  return file.getLockInfo(&pid, &host, &name) ? name : QString();
+}
+
+// A lock file found that names no controller, empty or unreadable (a power cut or a full disk
+// while it was made), is no one's. One being made names its controller within moments: only one
+// that has stood for a second counts.
+bool NamesNoController(const QLockFile& file) {
+  qint64 pid = 0;
+  QString host;
+  QString name;
+  if (file.getLockInfo(&pid, &host, &name)) return false;
+  const QFileInfo info(file.fileName());
+  return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= 1000;
+}
+
+// Takes `file`: a lock that names no live controller is taken over.
+bool TryLock(QLockFile& file) {
+  if (file.tryLock(0)) return true;
+  if (file.error() != QLockFile::LockFailedError || !NamesNoController(file)) return false;
+  return file.removeStaleLockFile() && file.tryLock(0);
+}
+
+// When the lock file `file` was last written: the stamp of the one this process made.
+QDateTime Stamp(const QLockFile& file) { return QFileInfo(file.fileName()).lastModified(); }
+
+// True while the lock file `file` this process made (`stamp`) still stands: a folder removed and
+// made again (as test-station software may do) takes it away, and another controller may have
+// made a new one at its name since.
+bool StillHeld(const QLockFile& file, const QDateTime& stamp) {
+  qint64 pid = 0;
+  QString host;
+  QString name;
+  return file.getLockInfo(&pid, &host, &name) && pid == QCoreApplication::applicationPid() && Stamp(file) == stamp;
 }
 
 }  // namespace
@@ -70,14 +101,22 @@ const QLockFile* ControllerLock::TakeFiles() {
   const QStringList paths = LockPaths();
   for (qsizetype i = 0; i < paths.size(); ++i) {
     taken[i] = LockFile(paths[i]);
-    if (!taken[i]->tryLock(0)) {
-      refusedFile_ = std::move(taken[i]);
-      return refusedFile_.get();
+    if (TryLock(*taken[i])) continue;
+    // A mailbox's lock that cannot be made leaves the mailbox unused (MayUse asks again at each
+    // use), not the program: the operator may not use remote control at all.
+    if (i > 0 && taken[i]->error() != QLockFile::LockFailedError) {
+      taken[i].reset();
+      continue;
     }
+    refusedFile_ = std::move(taken[i]);
+    return refusedFile_.get();
   }
   file_ = std::move(taken[0]);
   mailbox_ = std::move(taken[1]);
-  if (mailbox_ != nullptr) mailboxFor_ = mailbox;
+  if (mailbox_ != nullptr) {
+    mailboxFor_ = mailbox;
+    mailboxStamp_ = Stamp(*mailbox_);
+  }
   return nullptr;
 }
 
@@ -94,43 +133,62 @@ bool ControllerLock::Take(Dialogs& dialogs, const std::string& program, KeptMail
 }
 
 MailboxGuard::Use ControllerLock::MayUse(const std::string& path) {
+  if (mailbox_ != nullptr && !StillHeld(*mailbox_, mailboxStamp_)) {
+    // Let go without unlocking: the file at its name may be another controller's now. Whoever
+    // held the mailbox meanwhile may have left a code there: taken again, it is counted as ours.
+    (void)mailbox_.release();
+    mailboxFor_.clear();
+    refused_ = true;
+  }
   if (mailbox_ != nullptr && path == mailboxFor_) return Use::kHeld;
   const QString lockPath = MailboxPath(path);
   if (lockPath.isEmpty()) return Use::kRefused;  // no folder, so no mailbox
   if (mailbox_ == nullptr || mailbox_->fileName() != lockPath) {
     auto file = LockFile(lockPath);
     // Another controller's: left alone, and asked again at the next use (it may end meanwhile).
-    if (!file->tryLock(0)) {
+    if (!TryLock(*file)) {
       refused_ = true;
       return Use::kRefused;
     }
     mailbox_ = std::move(file);
+    mailboxStamp_ = Stamp(*mailbox_);
   }
   mailboxFor_ = path;
   const bool takenOver = std::exchange(refused_, false);
   return takenOver ? Use::kTakenOver : Use::kHeld;
 }
 
+std::string ControllerLock::RefusalText(const std::string& program, const QLockFile& file) {
+  const std::string path = QDir::toNativeSeparators(file.fileName()).toStdString();
+  const std::string ends = program + " ends without opening the cards or the remote-control file. ";
+  if (file.error() != QLockFile::LockFailedError) {
+    return "The controllers' lock file " + path + " cannot be made (its folder is missing or not writable, or "
+           "the disk is full). " + ends + "Make that folder writable, then start " + program + " again.";
+  }
+  const QString holder = HolderName(file);
+  if (holder.isEmpty()) {
+    return "The controllers' lock file " + path + " cannot be read, so the controller holding it is not known. " +
+           ends + "If no Qor-8 controller is running, remove that file, then start " + program + " again.";
+  }
+  return holder.toStdString() + " is running on this computer. Only one Qor-8 controller at a time may use the "
+         "cards and the remote-control file: " + ends + "Close " + holder.toStdString() + ", then start " +
+         program + " again.";
+}
+
 bool ControllerLock::Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file) {
-  const std::string why =
-      file.error() == QLockFile::LockFailedError
-          ? HolderText(file) + " on this computer"
-          : "The controllers' lock file " + file.fileName().toStdString() + " cannot be made";
-  dialogs.MessageBox(why + ". Only one Qor-8 controller at a time may use the cards and the "
-                           "remote-control file: " +
-                         program + " ends without opening either. Close the other controller, "
-                                   "then start " +
-                         program + " again.",
-                     {}, Buttons::Ok, Icon::Warning);
+  dialogs.MessageBox(RefusalText(program, file), {}, Buttons::Ok, Icon::Warning);
   return false;
 }
 
 std::optional<std::string> RunningController() {
   for (const QString& path : LockPaths()) {
     const auto file = LockFile(path);
-    if (file->tryLock(0)) continue;  // let go again as `file` goes
+    if (TryLock(*file)) continue;  // let go again as `file` goes
     // A lock file that cannot be made is the controller's to report when it starts.
-    if (file->error() == QLockFile::LockFailedError) return HolderText(*file);
+    if (file->error() == QLockFile::LockFailedError) {
+      const QString holder = HolderName(*file);
+      return (holder.isEmpty() ? std::string("Another Qor-8 controller") : holder.toStdString()) + " is running";
+    }
   }
   return std::nullopt;
 }

@@ -10,8 +10,14 @@
 // one that read it first). A mailbox whose folder is not there at start-up is taken at the first
 // poll that finds it; while another controller holds it, this one neither reads nor writes it,
 // and says so in no box: a box from a poll would take the drive of a test it runs off, for a
-// mailbox its operator need not use. It takes the mailbox once the other has let it go.
+// mailbox its operator need not use. It takes the mailbox once the other has let it go. Before
+// each use it looks that its lock file still stands as it made it (a folder removed and made
+// again loses it): if not, it takes the mailbox again as one taken over, or leaves it to the
+// controller that took it meanwhile. A lock file that names no controller (empty or unreadable:
+// a power cut while it was made) is taken over; a mailbox's lock that cannot be made leaves
+// only the mailbox unused.
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
 #include <memory>
@@ -43,6 +49,10 @@ class ControllerLock : public MailboxGuard {
 
   Use MayUse(const std::string& path) override;
 
+  // What the box for `file` says: the controller that holds it, or, where none can be told, the
+  // file to remove; for a file that cannot be made, that file.
+  static std::string RefusalText(const std::string& program, const QLockFile& file);
+
   // The lock file's path, as it stands now.
   static QString Path();
   // The mailbox's lock file (ControlMailboxPath), as it stands now: beside the mailbox, named
@@ -62,6 +72,7 @@ class ControllerLock : public MailboxGuard {
   std::unique_ptr<QLockFile> mailbox_;
   std::unique_ptr<QLockFile> refusedFile_;  // the lock file last refused, for its box
   std::string mailboxFor_;  // the mailbox path last let through with `mailbox_` held
+  QDateTime mailboxStamp_;  // when `mailbox_`'s file was written: another one at its name is not ours
   bool refused_ = false;    // another controller held the mailbox when it was last asked for
 };
 
