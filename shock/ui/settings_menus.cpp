@@ -155,9 +155,13 @@ void SystemLowGainClick(ShockContext& ctx) {
 }
 
 // A pulse's word follows the test level and the gain the rig showed (in Manual the manual level),
-// so a start's first pulse may go out at any word from the least, 1.
+// so a start's first pulse may go out at any word from the least, 1. The panel shows a pulse's
+// drive in % of full drive, which the operator reads as its compression.
 void SystemOpenLoopClick(ShockContext& ctx) {
-  static constexpr FirstDrive kLeastPulse{1, kFullDriveWord, "a pulse's least drive", "every pulse"};
+  static constexpr FirstDrive kLeastPulse{
+      1, kFullDriveWord, "a pulse's least drive", "every pulse",
+      "the compression of the test's pulses (20 x log(100 / the DRIVE % of the panel) Db.: 10 % is 20 Db., 1 % is "
+      "40 Db.)"};
   OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kLeastPulse);
 }
 
