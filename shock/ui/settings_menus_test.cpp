@@ -248,6 +248,37 @@ TEST_F(SettingsMenusTest, ControlModesShowTheManualLevelSpinButton) {
   EXPECT_FALSE(forms.Checked("mnuTestControlAuto"));
 }
 
+// The manual level lasts from one test to the next: choosing Manual says in one box the % of full
+// drive its pulses go out at (held by Max. Drive Level as on the card) beside what a full-level
+// pulse of the test asks, and changes nothing. The other modes say nothing.
+TEST_F(SettingsMenusTest, ChoosingManualSaysTheLevelItFiresAt) {
+  ctx.state.pulse.TestLevel = 15;
+  ctx.Params(kParamSystemGain) = 3.2f;  // a full-level pulse asks word 480, 12 %
+  const struct {
+    float manualLevel, maxDriveVolts;
+    const char* manual;
+  } cases[] = {{14.44f, 10, "36.1"}, {1, 10, "2.5"}, {14.44f, 2, "20.0"}};
+  for (const auto& c : cases) {
+    ctx.state.run.ManualLevel = c.manualLevel;
+    ctx.Params(kParamMaxDriveVolts) = c.maxDriveVolts;
+    ctx.state.pulse.DriveLevel = 7;
+    dialogs.messages.clear();
+    TestControlModeClick(ctx, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.manual;
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string("Manual fires its pulses at ") + c.manual +
+                  " % of full drive: the manual level as the spin button last set it. A full-level pulse of this "
+                  "test asks 12.0 % at the system gain in force.");
+    EXPECT_EQ(dialogs.messages[0].title, " Manual");
+    EXPECT_EQ(ctx.state.run.ManualLevel, c.manualLevel);
+    EXPECT_EQ(ctx.state.pulse.DriveLevel, 7);
+  }
+  dialogs.messages.clear();
+  TestControlModeClick(ctx, 0);
+  TestControlModeClick(ctx, 2);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(SettingsMenusTest, LeavingDemoWithoutACardBringsBackTheMissingCardsBox) {
   UseSim({.cards = 0});
   forms.SetChecked("mnuTestDemo", true);
