@@ -9,6 +9,10 @@ namespace qor8 {
 // Counts per millivolt at gain code 0.
 inline constexpr double kCountsPerMillivolt = 13.108;
 
+// The inputs' full scale in counts: a sample at it, or at -32768, was clipped by the converter,
+// and a peak read from it is the input range, not the response.
+inline constexpr int kInputFullScale = 32767;
+
 // Copies the 16 sensitivities into ChannelSensitivity and picks GainCodes(0..15) so that
 // ExpectedPeakLevel x sensitivity fits the input range (code c = gain 2^c, 0 to 4).
 void SelectChannelGains(BoardContext& ctx);

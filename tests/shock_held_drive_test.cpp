@@ -56,6 +56,14 @@ class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::W
     Poll();
   }
   void Pick(const char* item) { Window().findChild<QAction*>(item)->trigger(); }
+  // Manual chosen: the one box that says the level it fires at, taken.
+  void PickManual() {
+    const std::size_t before = dialogs.messages.size();
+    Pick("mnuTestControlManual");
+    ASSERT_EQ(dialogs.messages.size(), before + 1);
+    EXPECT_EQ(dialogs.messages.back().title, " Manual");
+    dialogs.messages.pop_back();
+  }
   // One repetition tick that fires a pulse; its drive word.
   int Pulse() {
     const int before = Triggers();
@@ -71,10 +79,10 @@ class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::W
         PostLevel(16, 25);
         while (Ctx().state.pulse.TestLevel != 25.0f && Running()) Pulse();  // the mailbox level in force
         return;
-      case Hold::kManualWord: return Pick("mnuTestControlManual");
+      case Hold::kManualWord: return PickManual();
       case Hold::kManualAboveLimit:
         SetMaxDriveLevel("0.2");
-        return Pick("mnuTestControlManual");
+        return PickManual();
       case Hold::kEqualization:
         PostAndPoll(2);
         SetMaxDriveLevel("0.05");

@@ -421,6 +421,14 @@ struct ShockCommand {
   void (*back)(ShockContext&) = nullptr;
 };
 
+// Manual chosen: the one box that says the level it fires at, taken before the sequence goes on.
+void ChooseManual(ShockContext& c, ScriptedDialogs& d) {
+  TestControlModeClick(c, 1);
+  ASSERT_EQ(d.messages.size(), 1u);
+  EXPECT_EQ(d.messages[0].title, " Manual");
+  d.messages.clear();
+}
+
 const ShockCommand kShockCommands[] = {
     {"TestLevel",
      [](ShockContext& c, ScriptedDialogs& d, float pulseG) {
@@ -435,12 +443,12 @@ const ShockCommand kShockCommands[] = {
     {"PRE-", [](ShockContext& c, ScriptedDialogs&, float) { StartPretest(c); }},
     {"FULL", [](ShockContext& c, ScriptedDialogs&, float) { StartFullLevelTest(c); }},
     {"ManualAndBack",
-     [](ShockContext& c, ScriptedDialogs&, float) {
-       TestControlModeClick(c, 1);
+     [](ShockContext& c, ScriptedDialogs& d, float) {
+       ChooseManual(c, d);
        TestControlModeClick(c, 0);
      }},
     // Manual for three pulses of the sequence, then back.
-    {"ManualHeldAndBack", [](ShockContext& c, ScriptedDialogs&, float) { TestControlModeClick(c, 1); }, 3,
+    {"ManualHeldAndBack", [](ShockContext& c, ScriptedDialogs& d, float) { ChooseManual(c, d); }, 3,
      [](ShockContext& c) { TestControlModeClick(c, 0); }},
     {"Metric", [](ShockContext& c, ScriptedDialogs&, float) { SystemUnitsClick(c, 1); }},
     {"KeyE", [](ShockContext& c, ScriptedDialogs&, float) { HandleKeyCommand(c, 'E'); }},

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "board/board_error.h"
-#include "board/drive_headroom.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
@@ -45,53 +44,36 @@ void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::
 
 namespace {
 
-// The bound a start's opening drive sets a trip point (`trip` "Open-Loop" or "Low-Gain"): its figure, the
-// prompt's words for it and the box that says why a greater one is refused. A drive further below
-// full than the checks count (they read at most kMostCompressionDb) is said as it stands, with the
-// figure the checks read.
-struct TripPointBound {
-  double highestDb;
-  std::string atMost;
-  RefusalBox refusal;
-};
-
-TripPointBound BoundOf(const std::string& trip, const FirstDrive& first) {
-  const double highestDb = HighestTripPointDb(first.drive, first.fullScale);
-  const std::string highest = GeneralText(static_cast<float>(highestDb));
-  const double standsDb = DbBelowFullScale(first.drive, first.fullScale);
-  const std::string stands = standsDb > kMostCompressionDb
-                                 ? GeneralText(static_cast<float>(std::round(standsDb * 100.0) / 100.0)) +
-                                       " Db. below full drive, and the checks count no drive further below it than " +
-                                       highest + " Db."
-                                 : highest + " Db. below full drive";
-  return {highestDb, " and at most " + highest,
-          RefusalBox{"The " + trip + " trip point must be " + highest + " Db. or less: " + first.what + " stands " +
-                         stands + ", so a greater one would trip on " + first.every + ".",
-                     "Out Of Bounds"}};
+// The refusal of a trip point above `bound`.
+RefusalBox RefusalAbove(TripKind trip, const TripPointBound& bound) {
+  return {"The " + std::string(TripName(trip)) + " trip point must be " + bound.figure + " Db. or less. " +
+              bound.meaning,
+          "Out Of Bounds"};
 }
 
 }  // namespace
 
 void LowGainDbTripCommand(Dialogs& dialogs, float& trip, const FirstDrive* first) {
   std::optional<TripPointBound> bound;
-  if (first != nullptr) bound = BoundOf("Low-Gain", *first);
-  SettingPrompt setting{" Enter the Low-Gain trip point in Db. greater than 1.0" + (bound ? bound->atMost : "") +
+  if (first != nullptr) bound = TripPointBoundOf(TripKind::kLowGain, *first);
+  SettingPrompt setting{" Enter the Low-Gain trip point in Db. greater than 1.0" +
+                            (bound ? " and at most " + bound->figure : std::string()) +
                             ". Low-Gain is defined as the compression point where at least 0.25 G feedback is "
-                            "expected.",
+                            "expected." + (bound ? " " + bound->meaning : std::string()),
                         " Low Gain Trip Point", NumberBounds::Above(1), {}};
   if (bound) {
     setting.bounds.high = bound->highestDb;
-    setting.refusalAbove = bound->refusal;
+    setting.refusalAbove = RefusalAbove(TripKind::kLowGain, *bound);
   }
   PromptFromProposal(dialogs, setting, trip < 1 ? 20.0f : trip, trip);
 }
 
 void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const FirstDrive& first) {
-  const TripPointBound bound = BoundOf("Open-Loop", first);
-  SettingPrompt setting{" Enter the Open-Loop trip point in Db. greater than 0.1" + bound.atMost +
-                            ". Open-Loop is defined as the minimum compression point.",
+  const TripPointBound bound = TripPointBoundOf(TripKind::kOpenLoop, first);
+  SettingPrompt setting{" Enter the Open-Loop trip point in Db. greater than 0.1 and at most " + bound.figure +
+                            ". Open-Loop is defined as the minimum compression point. " + bound.meaning,
                         " Open-Loop Trip Point", NumberBounds{0.1, false, bound.highestDb, true}, {}};
-  setting.refusalAbove = bound.refusal;
+  setting.refusalAbove = RefusalAbove(TripKind::kOpenLoop, bound);
   PromptFromProposal(dialogs, setting, trip < 0.1f ? 0.5f : trip, trip);
 }
 

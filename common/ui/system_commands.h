@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board_context.h"
+#include "board/trip_point_bound.h"
 #include "common/dialogs.h"
 #include "common/forms.h"
 #include "common/settings.h"
@@ -42,29 +43,18 @@ struct LimitPrompt {
 };
 void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit);
 
-// The largest drive a start sends before the rig's answer reaches its servo (its opening loops,
-// the servo's first step at its largest, as when nothing answers), as a program computes it,
-// against its full scale (the units CompressionDb takes): no trip point may trip on it, or every
-// start would abort whatever the rig. `what` names it in the refusal box, `every` what a greater
-// trip point would abort ("every start").
-struct FirstDrive {
-  double drive;
-  double fullScale;
-  const char* what;
-  const char* every;
-};
-
 // The prompt proposes 20 for a trip point below 1; a number above 1 is stored, nothing else
 // changes it (Qor8Tam's, in % of full drive: a greater one asks a larger drive before it trips).
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip);
 // The low-gain trip point in dB of compression (Qor8Mok, Qor8Jov): the prompt proposes 20 for one
-// below 1; a number above 1 is stored, and with `first`, at most HighestTripPointDb of that drive,
-// which the prompt names; a greater one is refused with a box that says why.
+// below 1; a number above 1 is stored, and with `first`, at most HighestTripPointDb of that drive.
+// The prompt names that bound and what it is; a greater one is refused with a box that says so.
 void LowGainDbTripCommand(Dialogs& dialogs, float& trip, const FirstDrive* first);
 // The prompt proposes 0.5 for a trip point below 0.1; a number above 0.1 and at most
-// HighestTripPointDb of the program's opening drive, which the prompt names, is stored. A greater
-// one would trip on that drive: a box says so; nothing else changes the setting.
+// HighestTripPointDb of the program's opening drive is stored. The prompt names that bound, what
+// it is and why it is no setting to run at; a greater one trips on that drive: a box says so and
+// nothing else changes the setting.
 void OpenLoopTripCommand(Dialogs& dialogs, float& trip, const FirstDrive& first);
 
 // The calibration factor of channel 1-16, 0.75 to 1.25.

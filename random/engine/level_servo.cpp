@@ -163,6 +163,12 @@ std::int16_t FirstStartLevel(RandomContext& ctx) { return HighestBlindStartLevel
 
 std::int16_t OpeningStartLevel(RandomContext& ctx) { return HighestBlindStartLevel(ctx, 2); }
 
+FirstDrive OpeningStartDrive(RandomContext& ctx) {
+  return {static_cast<double>(OpeningStartLevel(ctx)), kFullDriveLevel,
+          "the drive of a start's second loop on the profile in force, at its largest (as when nothing answers it)",
+          "every start", kRunsAtCompCell};
+}
+
 void UpdateDerivedLevels(RandomContext& ctx) {
   auto& levels = ctx.state.levels;
   HoldReferenceFloor(levels);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/drive_headroom.h"
+#include "board/trip_point_bound.h"
 #include "random/engine/random_context.h"
 
 namespace qor8 {
@@ -38,6 +39,8 @@ std::int16_t FirstStartLevel(RandomContext& ctx);
 // when nothing answers). The open-loop check first reads the second pass's level, so no trip
 // point may trip on it. The program's state is left as it was.
 std::int16_t OpeningStartLevel(RandomContext& ctx);
+// OpeningStartLevel against full drive, as the trip-point texts name it.
+FirstDrive OpeningStartDrive(RandomContext& ctx);
 
 // The display channel's G rms, the velocity and displacement scaled from the reference,
 // and the drive headroom for the gauge (the level's compression below full drive).

@@ -110,16 +110,13 @@ void ReinitializeControl(RandomContext& ctx) {
 
 bool HoldOpenLoopTripPoint(RandomContext& ctx) {
   float& trip = ctx.Params(kParamOpenLoopTrip);
-  const auto highest = static_cast<float>(HighestTripPointDb(OpeningStartLevel(ctx), kFullDriveLevel));
+  const TripPointBound bound = TripPointBoundOf(TripKind::kOpenLoop, OpeningStartDrive(ctx));
+  const auto highest = static_cast<float>(bound.highestDb);
   if (!(trip > highest)) return false;
   const std::string was = GeneralText(trip);
   trip = highest;
-  const std::string held = GeneralText(highest);
-  ctx.dialogs.MessageBox("The Open-Loop trip point of " + was + " Db. is held at " + held +
-                             " Db.: the drive of a start's second loop on the profile in force, at its largest (as "
-                             "when nothing answers it), stands " + held +
-                             " Db. below full drive, so a greater trip point would trip on every start.",
-                         " Open-Loop Trip Point", Buttons::Ok, Icon::Warning);
+  ctx.dialogs.MessageBox(TripPointHeldText(TripKind::kOpenLoop, was, bound), " Open-Loop Trip Point", Buttons::Ok,
+                         Icon::Warning);
   return true;
 }
 

@@ -147,8 +147,9 @@ TEST_F(SettingsMenusTest, MaxAccelerationIsAskedInGRms) {
 // The open-loop trip point is held to what a start's opening loops can meet on the set-up in force
 // (the profile's level, the pretest level, the servo rate, Manual): the first level the check reads
 // is the second pass's, at most the servo's whole step from the first when nothing answers, and a
-// greater trip point trips there, so every start would abort. The prompt names the bound; a box
-// says why a greater answer is refused; the bound itself and anything under it are taken.
+// greater trip point trips there, so every start would abort. The prompt names the bound, what it
+// is and that it is no setting to run at; a box says so of a greater answer it refuses; the bound
+// itself and anything under it are taken.
 TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsOpeningLoops) {
   struct Case {
     const char* name;
@@ -172,15 +173,22 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsOpeningLoops) {
     SystemOpenLoopClick(ctx);
     EXPECT_EQ(ctx.Params(38), 0.5f) << c.name;
     ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
-    EXPECT_EQ(dialogs.messages[0].text, std::string("The Open-Loop trip point must be ") + c.bound +
-                                            " Db. or less: the drive of a start's second loop on the profile in force, at its "
-                                            "largest (as when nothing answers it), stands " +
-                                            c.bound + " Db. below full drive, so a greater one would trip on every "
-                                            "start.")
+    // What the figure is, and that it is no setting to run at: the test's drive climbs past the
+    // opening loops' and trips a trip point above the compression it runs at.
+    const std::string meaning =
+        std::string(c.bound) +
+        " Db. is the compression of the drive of a start's second loop on the profile in force, at its largest (as "
+        "when nothing answers it): a greater trip point trips on every start. " +
+        c.bound +
+        " Db. is no safe setting: a trip point above the compression the test runs at (the COMP. cell shows it) "
+        "trips during the climb to the test level.";
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string("The Open-Loop trip point must be ") + c.bound + " Db. or less. " + meaning)
         << c.name;
     EXPECT_EQ(dialogs.inputBoxes.back().prompt, std::string(" Enter the Open-Loop trip point in Db. greater than 0.1 "
                                                             "and at most ") +
-                                                    c.bound + ". Open-Loop is defined as the minimum compression point.")
+                                                    c.bound + ". Open-Loop is defined as the minimum compression point. " +
+                                                    meaning)
         << c.name;
     for (const char* taken : {c.bound, c.under}) {
       dialogs.QueueInput(taken);
@@ -222,8 +230,15 @@ TEST_F(SettingsMenusTest, AStoredOpenLoopTripPointIsHeldToTheBoundOfTheSetUpInFo
       continue;
     }
     ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
-    EXPECT_NE(dialogs.messages[0].text.find("is held at " + GeneralText(c.held) + " Db."), std::string::npos)
-        << dialogs.messages[0].text;
+    const std::string held = GeneralText(c.held);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The Open-Loop trip point of " + GeneralText(c.stored) + " Db. is held at " + held + " Db. " + held +
+                  " Db. is the compression of the drive of a start's second loop on the profile in force, at its "
+                  "largest (as when nothing answers it): a greater trip point trips on every start. " +
+                  held +
+                  " Db. is no safe setting: a trip point above the compression the test runs at (the COMP. cell "
+                  "shows it) trips during the climb to the test level.")
+        << c.name;
   }
 }
 

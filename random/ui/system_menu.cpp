@@ -131,11 +131,7 @@ void SystemLowGainClick(RandomContext& ctx) {
 // A start's opening drives move with the profile's level, the pretest level and the servo rate:
 // the bound is the one of the set-up in force.
 void SystemOpenLoopClick(RandomContext& ctx) {
-  const FirstDrive opening{static_cast<double>(OpeningStartLevel(ctx)), kFullDriveLevel,
-                           "the drive of a start's second loop on the profile in force, at its largest (as when "
-                           "nothing answers it),",
-                           "every start"};
-  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), opening);
+  OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), OpeningStartDrive(ctx));
 }
 
 void SystemCalGainClick(RandomContext& ctx, int index) {

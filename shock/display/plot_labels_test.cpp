@@ -61,10 +61,10 @@ TEST_F(ShockScreenTest, QuantityCaptionsByUnitsAndBlankInSpectrum) {
   EXPECT_EQ(captionsFor(0, false),
             (std::vector<std::string>{"PRINT 770 222.75 #FF0000 ACCELERATION- G-Peak",
                                       "PRINT 770 445.5 #FFFF00 VELOCITY- IPS-Peak",
-                                      "PRINT 770 668.25 #FF00FF DISPLACEMENT- MILS-pk (X.1)"}));
+                                      "PRINT 770 668.25 #FF00FF DISPLACEMENT- MILSp-p (X.05)"}));
   EXPECT_EQ(captionsFor(2, false)[1], "PRINT 770 445.5 #FFFF00 VELOCITY- CM/Sec. (X.1)");
-  EXPECT_EQ(captionsFor(2, false)[2], "PRINT 770 668.25 #800080 DISPLACEMENT- MM-pk");
-  EXPECT_EQ(captionsFor(1, false)[2], "PRINT 770 668.25 #800080 DISPLACEMENT- MM-pk (X10)");
+  EXPECT_EQ(captionsFor(2, false)[2], "PRINT 770 668.25 #800080 DISPLACEMENT- MMp-p (X.5)");
+  EXPECT_EQ(captionsFor(1, false)[2], "PRINT 770 668.25 #800080 DISPLACEMENT- MMp-p (X5)");
   EXPECT_EQ(captionsFor(0, true)[1], "PRINT 770 445.5 #FFFF00 " + std::string(23, ' '));
 }
 

@@ -9,11 +9,13 @@ namespace qor8 {
 namespace {
 
 // The page's displacement sums a tenth of the screen's per scan (0.0153 against 0.153), so its
-// factor is ten times the screen's share of the velocity's.
+// factor is ten times the screen's share of the velocity's. The displacement reads peak-to-peak,
+// twice its value, as the panel's DISP. and Dref cells give it: a curve a tenth of its mils
+// (English) stands 0.05 times their peak-to-peak figure.
 constexpr UnitScales kScales[3] = {
-    {{"VELOCITY- IPS-Peak", 0.005, 0.003}, {"DISPLACEMENT- MILS-pk (X.1)", 0.0005, 0.003}},
-    {{"VELOCITY- CM/Sec.", 0.00127, 0.000762}, {"DISPLACEMENT- MM-pk (X10)", 0.000127, 0.000762}},
-    {{"VELOCITY- CM/Sec. (X.1)", 0.00127, 0.000762}, {"DISPLACEMENT- MM-pk", 0.000127, 0.000762}},
+    {{"VELOCITY- IPS-Peak", 0.005, 0.003}, {"DISPLACEMENT- MILSp-p (X.05)", 0.0005, 0.003}},
+    {{"VELOCITY- CM/Sec.", 0.00127, 0.000762}, {"DISPLACEMENT- MMp-p (X5)", 0.000127, 0.000762}},
+    {{"VELOCITY- CM/Sec. (X.1)", 0.00127, 0.000762}, {"DISPLACEMENT- MMp-p (X.5)", 0.000127, 0.000762}},
 };
 
 }  // namespace

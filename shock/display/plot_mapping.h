@@ -13,7 +13,8 @@ namespace qor8 {
 // caption and its factors per unit of the traces' values (in/s, mils) on the screen (y = value x
 // factor / YScale of the plot's height from mid-height) and on the printed page (the same of the
 // page's height from its zero line). A caption names the unit its curve reads in on the level
-// axis numbers, and "(Xf)" that the curve stands f times its value there. The factors keep every
+// axis numbers, and "(Xf)" that the curve stands f times its value there; the displacement reads
+// peak-to-peak (twice the value), the figure of the panel's DISP. and Dref cells. The factors keep every
 // curve of a pulse that fits the acceleration's axis inside it: Hybrid units, on the English
 // numbers, draw the curves as Metric units do (velocity a tenth of its cm/s, displacement in mm).
 // The screen and the page take their captions and curves from here alike.

@@ -259,7 +259,7 @@ class CurvesInTheirCaptionsUnits : public ShockScreenTest,
 // At the profile's own level and level zoom, every curve of the test profile and of a channel
 // that follows it stays inside the plot, and reads on the axis numbers in the unit its caption
 // names times the caption's factor: the velocity as the panel's VEL. (the profile's as its Vref),
-// the displacement, a peak, as half the panel's DISP. (peak-to-peak).
+// the displacement, peak-to-peak, as the panel's DISP. (the profile's as its Dref).
 TEST_P(CurvesInTheirCaptionsUnits, StayInsideThePlotAndReadAsTheirCaptionsSay) {
   const CurveUnitsCase& c = GetParam();
   ctx.Params(kParamUnits) = c.units;
@@ -287,7 +287,7 @@ TEST_P(CurvesInTheirCaptionsUnits, StayInsideThePlotAndReadAsTheirCaptionsSay) {
   ExpectCurvesInside(plot);
   const double velocity = CaptionFactor(c.velocityCaption) * CaptionNumber(forms, "lblVel");
   EXPECT_NEAR(CurvePeak(plot, forms, 14), velocity, 0.02 * velocity);
-  const double displacement = CaptionFactor(c.displacementCaption) * CaptionNumber(forms, "lblDisp") / 2;
+  const double displacement = CaptionFactor(c.displacementCaption) * CaptionNumber(forms, "lblDisp");
   EXPECT_NEAR(CurvePeak(plot, forms, 13), displacement, 0.02 * displacement);
 
   CheckOnly({"mnuViewTest"});
@@ -296,15 +296,15 @@ TEST_P(CurvesInTheirCaptionsUnits, StayInsideThePlotAndReadAsTheirCaptionsSay) {
   ExpectCurvesInside(plot);
   const double reference = CaptionFactor(c.velocityCaption) * CaptionNumber(forms, "lblVref");
   EXPECT_NEAR(CurvePeak(plot, forms, 14), reference, 0.02 * reference);
-  const double referenceDisplacement = CaptionFactor(c.displacementCaption) * CaptionNumber(forms, "lblDref") / 2;
+  const double referenceDisplacement = CaptionFactor(c.displacementCaption) * CaptionNumber(forms, "lblDref");
   EXPECT_NEAR(CurvePeak(plot, forms, 13), referenceDisplacement, 0.02 * referenceDisplacement);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Units, CurvesInTheirCaptionsUnits,
-    ::testing::Values(CurveUnitsCase{"English", 0, 15, "VELOCITY- IPS-Peak", "DISPLACEMENT- MILS-pk (X.1)"},
-                      CurveUnitsCase{"Metric", 1, 147.105f, "VELOCITY- CM/Sec.", "DISPLACEMENT- MM-pk (X10)"},
-                      CurveUnitsCase{"Hybrid", 2, 15, "VELOCITY- CM/Sec. (X.1)", "DISPLACEMENT- MM-pk"}),
+    ::testing::Values(CurveUnitsCase{"English", 0, 15, "VELOCITY- IPS-Peak", "DISPLACEMENT- MILSp-p (X.05)"},
+                      CurveUnitsCase{"Metric", 1, 147.105f, "VELOCITY- CM/Sec.", "DISPLACEMENT- MMp-p (X5)"},
+                      CurveUnitsCase{"Hybrid", 2, 15, "VELOCITY- CM/Sec. (X.1)", "DISPLACEMENT- MMp-p (X.5)"}),
     testing::CaseName());
 
 TEST_F(ShockScreenTest, ZeroChannelScaleRaisesInsteadOfDrawing) {

@@ -19,6 +19,12 @@ constexpr EditionTitles kShockTitles = {
     "QOR8MOK SHOCK TEST", "QOR8MOK SHOCK CONTROL", "QOR8MOK SHOCK LAB",
     "QOR8MOK SHOCK UNIT", "QOR8MOK SHOCK TEST SYSTEM", "QOR8MOK SHOCK SYSTEM"};
 
+// The ACC. cell: the peak as measured, or, when the input reached its full scale, that the
+// response went beyond it (the figure is the input range, no peak).
+const std::string& AccCell(double value, const char* pattern, const char* unit, bool overload) {
+  return overload ? NumberCaption(" ACC. > ", value, pattern, " OVERLOAD") : NumberCaption(" ACC. = ", value, pattern, unit);
+}
+
 // The response cells and the large readout show the last plotted pulse's response, whatever
 // view the plot shows since.
 void SetUnitLabels(ShockContext& ctx) {
@@ -33,7 +39,7 @@ void SetUnitLabels(ShockContext& ctx) {
     f.SetCaption("lblAref", NumberCaption(" Gref = ", ref.Accel, "###.##", " G-PK  "));
     f.SetCaption("lblDisp", NumberCaption(" DISP. = ", 2 * resp.Displacement, "###.0", " MILS "));
     f.SetCaption("lblVel", NumberCaption(" VEL. = ", resp.Velocity, "###.00", " IPS-PK"));
-    f.SetCaption("lblAccBottom", NumberCaption(" ACC. = ", resp.Accel, "###.00", " G-PK  "));
+    f.SetCaption("lblAccBottom", AccCell(resp.Accel, "###.00", " G-PK  ", resp.Overload));
     f.SetCaption("lblComp", NumberCaption(" DRIVE LEVEL= ", drive, "###.0", " %"));
   } else if (units == 1 || units == 2) {
     const bool metric = units == 1;
@@ -44,13 +50,14 @@ void SetUnitLabels(ShockContext& ctx) {
                                    : NumberCaption(" Gref = ", ref.Accel, "###.##", " G-PK "));
     f.SetCaption("lblDisp", NumberCaption(" DISP. = ", resp.Displacement * kMilToMmPeakToPeak, "###.##", " MM   "));
     f.SetCaption("lblVel", NumberCaption(" VEL. = ", resp.Velocity * kIpsToCms, "###.00", " CM/S"));
-    f.SetCaption("lblAccBottom", metric ? NumberCaption(" ACC. = ", resp.Accel * kGToMs2, "####.##", " M/S^2 ")
-                                        : NumberCaption(" ACC. = ", resp.Accel, "###.00", " G-PK "));
+    f.SetCaption("lblAccBottom", metric ? AccCell(resp.Accel * kGToMs2, "####.##", " M/S^2 ", resp.Overload)
+                                        : AccCell(resp.Accel, "###.00", " G-PK ", resp.Overload));
     f.SetCaption("lblComp", NumberCaption(" DRIVE = ", drive, "###.0", " %"));
   } else {
     return;
   }
-  f.SetCaption("LblAcc", units == 1            ? FormatNumber(resp.Accel * kGToMs2, "  ###")
+  f.SetCaption("LblAcc", resp.Overload       ? " OVER"
+                         : units == 1        ? FormatNumber(resp.Accel * kGToMs2, "  ###")
                          : resp.Accel >= 100 ? FormatNumber(resp.Accel, "  ###")
                                              : FormatNumber(resp.Accel, "  ##.0"));
 }

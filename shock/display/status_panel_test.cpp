@@ -58,6 +58,36 @@ TEST_F(ShockScreenTest, AccelerationCellAndLargeReadoutShowTheResponsePeak) {
   }
 }
 
+// A channel whose input reached its full scale (a sample at +/-32767, or -32768) shows no peak: its
+// figure is the input's range, and the ACC. cell says the response went beyond it, the large
+// readout OVER, in every unit system. A channel short of its full scale shows its peak.
+TEST_F(ShockScreenTest, AClippedInputShowsAsAnOverload) {
+  CheckOnly({"mnuViewResponse(0)"});
+  ctx.Params(kParamPlotAveraging) = 0;  // each point its own sample
+  const struct {
+    float units;
+    std::int16_t top;
+    const char *cell, *large;
+  } cases[] = {
+      {0, 32767, " ACC. > 327.67 OVERLOAD", " OVER"},
+      {0, -32768, " ACC. > 327.68 OVERLOAD", " OVER"},
+      {1, 32767, " ACC. > 3213.46 OVERLOAD", " OVER"},
+      {2, 32767, " ACC. > 327.67 OVERLOAD", " OVER"},
+      {0, 32766, " ACC. = 327.66 G-PK  ", "  328"},
+      {1, 32766, " ACC. = 3213.36 M/S^2 ", "  3213"},
+  };
+  for (const auto& c : cases) {
+    ctx.Params(kParamUnits) = c.units;
+    for (int j = 0; j <= 1023; ++j) ctx.state.pulse.ScanData(j * 8) = 0;
+    ctx.state.pulse.ScanData(300 * 8) = c.top;  // 100 counts a g
+    screen.RefreshPlot();
+    ctx.state.peaks.LastPulse = ctx.state.peaks.Response;  // kept as a plotted pulse's
+    screen.UpdateStatusPanel();
+    EXPECT_EQ(forms.Caption("lblAccBottom"), c.cell) << c.units << " " << c.top;
+    EXPECT_EQ(forms.Caption("LblAcc"), c.large) << c.units << " " << c.top;
+  }
+}
+
 // The LEVEL cell shows the level the pulses aim at: the mailbox level while it is in force.
 TEST_F(ShockScreenTest, LevelCellShowsTheLevelInForce) {
   struct Case {

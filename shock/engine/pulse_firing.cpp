@@ -44,20 +44,35 @@ struct AskedWord {
   bool automatic;
 };
 
+// Automatic mode's word of a pulse at `levelFactor` of the test level.
+AskedWord AutomaticWord(const ShockContext& ctx, float levelFactor) {
+  const float testLevel = ctx.state.pulse.TestLevel;
+  const float systemGain = ctx.Params(kParamSystemGain);
+  const float x = levelFactor * testLevel * systemGain;
+  const double asked = std::nearbyint(static_cast<double>(levelFactor * 10.0f * testLevel * systemGain));
+  return {asked, x >= 2000.0f ? kFullDriveWord : asked, true};
+}
+
+double ManualWord(const ShockContext& ctx) {
+  return std::nearbyint(static_cast<double>(ctx.state.run.ManualLevel) * 100.0);
+}
+
 AskedWord AskedDriveWord(const ShockContext& ctx) {
-  const ShockRunState& run = ctx.state.run;
   const PulseMeasurement& p = ctx.state.pulse;
   const float mode = ctx.Params(kParamControlMode);
-  const float systemGain = ctx.Params(kParamSystemGain);
-  AskedWord w{p.DriveLevel, p.DriveLevel, mode == 0.0f && PciCard(ctx)};
-  if (w.automatic) {
-    const float x = run.PulseLevelFactor * p.TestLevel * systemGain;
-    w.asked = std::nearbyint(static_cast<double>(run.PulseLevelFactor * 10.0f * p.TestLevel * systemGain));
-    w.level = x >= 2000.0f ? kFullDriveWord : w.asked;
-  } else if (mode == 1.0f) {
-    w.asked = w.level = std::nearbyint(static_cast<double>(run.ManualLevel) * 100.0);
-  }
-  return w;
+  if (mode == 0.0f && PciCard(ctx)) return AutomaticWord(ctx, ctx.state.run.PulseLevelFactor);
+  if (mode == 1.0f) return {ManualWord(ctx), ManualWord(ctx), false};
+  return {p.DriveLevel, p.DriveLevel, false};
+}
+
+// Max. Drive Level (P(27) x 400) and full drive, the most a word may stand at on the card.
+double DriveCap(const ShockContext& ctx) {
+  return std::min(kFullDriveWord,
+                  std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
+}
+
+double HeldWord(const ShockContext& ctx, double level) {
+  return std::isnan(level) ? 0.0 : std::clamp(level, 0.0, DriveCap(ctx));
 }
 
 // Channels 1 to 8 simulated from the reference at the word the pulse asks for, whatever set it
@@ -140,8 +155,8 @@ bool FireShockPulse(ShockContext& ctx) {
 void ComputeDriveLevel(ShockContext& ctx) {
   PulseMeasurement& p = ctx.state.pulse;
   const AskedWord w = AskedDriveWord(ctx);
-  const double cap = std::min(kFullDriveWord, std::max(0.0, static_cast<double>(std::nearbyint(HeldParam(ctx.Params, kParamMaxDriveVolts) * 400.0f))));
-  p.DriveLevel = std::isnan(w.level) ? 0.0 : std::clamp(w.level, 0.0, cap);
+  const double cap = DriveCap(ctx);
+  p.DriveLevel = HeldWord(ctx, w.level);
   // What the servo and the operator learn of this word: held back, or the gain's own. The demo
   // rig answers the word asked for: nothing is held there, but a Manual or kept word is no more
   // the gain's than on the card.
@@ -149,6 +164,10 @@ void ComputeDriveLevel(ShockContext& ctx) {
   p.DriveFromGain = w.automatic && w.asked >= 0.0 && (Demo(ctx) || w.asked <= cap);
   p.AnsweredWord = Demo(ctx) ? (std::isfinite(w.asked) ? std::max(w.asked, 0.0) : 0.0) : p.DriveLevel;
 }
+
+double ManualDriveWord(const ShockContext& ctx) { return HeldWord(ctx, ManualWord(ctx)); }
+
+double FullLevelDriveWord(const ShockContext& ctx) { return HeldWord(ctx, AutomaticWord(ctx, 1.0f).level); }
 
 bool SendDriveLevel(ShockContext& ctx) {
   if (!PciCard(ctx)) return true;

@@ -29,6 +29,12 @@ bool FireShockPulse(ShockContext& ctx);
 // mode nothing is held and the response follows the word asked for.
 void ComputeDriveLevel(ShockContext& ctx);
 
+// The words pulses would go out at on the card with the set-up in force, held as
+// ComputeDriveLevel holds them, nothing changed: Manual mode's (ManualLevel x 100) and a
+// full-level pulse's of Automatic mode at the system gain in force.
+double ManualDriveWord(const ShockContext& ctx);
+double FullLevelDriveWord(const ShockContext& ctx);
+
 // Within a measured pulse (FireShockPulse), `DriveLevel` into the outboard drive register
 // (DacWordA; DacWordB := 0), nothing in demo mode. Elsewhere (a set-up change, a menu) the
 // register gets 0 and so do the words: outside a pulse nothing stands on the attenuator, also

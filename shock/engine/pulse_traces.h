@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
+#include "board/channel_gains.h"
 #include "shock/engine/pulse_arrays.h"
 
 namespace qor8 {
@@ -22,6 +24,9 @@ struct TraceCurves {
 // Largest absolute values (displacement zero to peak).
 struct PeakSet {
   float Accel = 0, Velocity = 0, Displacement = 0;
+  // The channel's input reached its full scale in the pulse: Accel is the input range, and the
+  // response went beyond it.
+  bool Overload = false;
 };
 
 struct TracePeaks {
@@ -68,6 +73,15 @@ struct ChannelTraceInput {
   float averaging;        // P(67): 0 one sample, 1 four-sample mean, else the last value kept
   std::int16_t zeroOffset;
 };
+
+// Whether any of a channel's 1024 samples in `scans` stands at the input's full scale.
+inline bool ChannelOverloaded(const ScanBlock& scans, int channel) {
+  const int offset = ChannelPlaceOf(channel).offset;
+  for (int i = 0; i < 1024; ++i) {
+    if (std::abs(static_cast<int>(scans(i * 8 + offset))) >= kInputFullScale) return true;
+  }
+  return false;
+}
 
 // The acceleration of point i (3 to 1022) of a channel, or `previous` for another averaging.
 inline float ChannelAccel(const ScanBlock& scans, const ChannelTraceInput& in, int i, float previous) {
@@ -151,6 +165,7 @@ void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCu
                     PeakSet& peaks, OnPoint&& onPoint) {
   trace_detail::ResetCurves(curves);
   peaks = PeakSet{};
+  peaks.Overload = ChannelOverloaded(scans, in.channel);
   const bool halfTrace = in.channel == 1 || in.channel == 9;
   const double decayFrom = 9.1 * in.pulseSamples;
   for (int i = 3; i <= 1022; ++i) {

@@ -63,9 +63,9 @@ TEST_F(ReportTextTest, TitlesAndLowestNumbersByViewAndUnits) {
     int titleColor;
     const char* numbers[2];
   } cases[] = {
-      {0, false, "MSEC", "DISPLACEMENT- MILS-pk (X.1)", 5, {"-20", "-25"}},
-      {1, false, "MSEC", "DISPLACEMENT- MM-pk (X10)", 5, {"-200", "-250"}},
-      {2, false, "MSEC", "DISPLACEMENT- MM-pk", 5, {"-20", "-25"}},
+      {0, false, "MSEC", "DISPLACEMENT- MILSp-p (X.05)", 5, {"-20", "-25"}},
+      {1, false, "MSEC", "DISPLACEMENT- MMp-p (X5)", 5, {"-200", "-250"}},
+      {2, false, "MSEC", "DISPLACEMENT- MMp-p (X.5)", 5, {"-20", "-25"}},
       {1, true, " HZ.", " SHOCK RESPONSE SPECTRUM ", 4, {" 5", " 0"}},
   };
   for (const auto& c : cases) {

@@ -143,7 +143,8 @@ class PageCurvesInTheirTitlesUnits : public ResponsePlotTest, public ::testing::
 // displacement of the test profile and of a channel that follows it stay between the clip lines
 // (at the built-in rate: over the longer time a slower rate's scans span, the displacement grows
 // past them), and the profile's read on the level numbers in their titles' units times the
-// titles' factors, as the screen's peaks say, at every sampling rate.
+// titles' factors (the displacement peak-to-peak, as Dref gives it), as the screen's peaks say,
+// at every sampling rate.
 TEST_P(PageCurvesInTheirTitlesUnits, StayInsideThePlotAndReadAsTheirTitlesSay) {
   for (const int rateCode : {1, 2, 3, 4}) {
     SCOPED_TRACE(::testing::Message() << "sampling rate code " << rateCode);
@@ -182,7 +183,7 @@ void PageCurvesInTheirTitlesUnits::PrintAtTheProfilesLevel(int rateCode) {
   const PeakSet& ref = ctx.state.peaks.Reference;
   const double velocity = ref.Velocity * c.perInchPerSecond * CaptionFactor(c.velocityTitle);
   EXPECT_NEAR(peak(14), velocity, 0.03 * velocity);
-  const double displacement = ref.Displacement * c.perMil * CaptionFactor(c.displacementTitle);
+  const double displacement = 2 * ref.Displacement * c.perMil * CaptionFactor(c.displacementTitle);  // peak-to-peak
   if (builtInRate) EXPECT_NEAR(peak(13), displacement, 0.03 * displacement);
   EXPECT_STREQ(ScalesOf(c.units)->velocity.caption, c.velocityTitle);
   EXPECT_STREQ(ScalesOf(c.units)->displacement.caption, c.displacementTitle);
@@ -195,9 +196,9 @@ void PageCurvesInTheirTitlesUnits::PrintAtTheProfilesLevel(int rateCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, PageCurvesInTheirTitlesUnits,
-    ::testing::Values(PageUnitsCase{"English", 0, 15, "VELOCITY- IPS-Peak", "DISPLACEMENT- MILS-pk (X.1)", 1, 1},
-                      PageUnitsCase{"Metric", 1, 147.105f, "VELOCITY- CM/Sec.", "DISPLACEMENT- MM-pk (X10)", 2.54, 0.0254},
-                      PageUnitsCase{"Hybrid", 2, 15, "VELOCITY- CM/Sec. (X.1)", "DISPLACEMENT- MM-pk", 2.54, 0.0254}),
+    ::testing::Values(PageUnitsCase{"English", 0, 15, "VELOCITY- IPS-Peak", "DISPLACEMENT- MILSp-p (X.05)", 1, 1},
+                      PageUnitsCase{"Metric", 1, 147.105f, "VELOCITY- CM/Sec.", "DISPLACEMENT- MMp-p (X5)", 2.54, 0.0254},
+                      PageUnitsCase{"Hybrid", 2, 15, "VELOCITY- CM/Sec. (X.1)", "DISPLACEMENT- MMp-p (X.5)", 2.54, 0.0254}),
     CaseName());
 
 // Whatever the interface setting, a channel pass draws the four-scan mean of its samples, never

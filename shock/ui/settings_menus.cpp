@@ -8,6 +8,7 @@
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
+#include "common/number_format.h"
 #include "common/surface.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
@@ -155,9 +156,13 @@ void SystemLowGainClick(ShockContext& ctx) {
 }
 
 // A pulse's word follows the test level and the gain the rig showed (in Manual the manual level),
-// so a start's first pulse may go out at any word from the least, 1.
+// so a start's first pulse may go out at any word from the least, 1. The panel shows a pulse's
+// drive in % of full drive, which the operator reads as its compression.
 void SystemOpenLoopClick(ShockContext& ctx) {
-  static constexpr FirstDrive kLeastPulse{1, kFullDriveWord, "a pulse's least drive", "every pulse"};
+  static constexpr FirstDrive kLeastPulse{
+      1, kFullDriveWord, "a pulse's least drive", "every pulse",
+      "the compression of the test's pulses (20 x log(100 / the DRIVE % of the panel) Db.: 10 % is 20 Db., 1 % is "
+      "40 Db.)"};
   OpenLoopTripCommand(ctx.dialogs, ctx.Params(kParamOpenLoopTrip), kLeastPulse);
 }
 
@@ -174,6 +179,22 @@ void SystemCalUpdateClick(ShockContext& ctx) {
 
 // ---- Test Setup --------------------------------------------------------------------------
 
+namespace {
+
+std::string DrivePercentText(double word) { return FormatNumber(word * 100.0 / kFullDriveWord, "##0.0"); }
+
+// The manual level stays as the spin button last set it, in this test or an earlier one: the
+// operator learns the level Manual fires at before a pulse goes out at it.
+void SayManualLevel(ShockContext& ctx) {
+  ctx.dialogs.MessageBox("Manual fires its pulses at " + DrivePercentText(ManualDriveWord(ctx)) +
+                             " % of full drive: the manual level as the spin button last set it. A full-level "
+                             "pulse of this test asks " +
+                             DrivePercentText(FullLevelDriveWord(ctx)) + " % at the system gain in force.",
+                         " Manual", Buttons::Ok, Icon::Information);
+}
+
+}  // namespace
+
 void TestControlModeClick(ShockContext& ctx, int mode) {
   CheckOnly(ctx.forms, {"mnuTestControlAuto", "mnuTestControlManual", "mnuTestControlTransient"},
             mode == 0 ? "mnuTestControlAuto"
@@ -181,6 +202,7 @@ void TestControlModeClick(ShockContext& ctx, int mode) {
   ctx.forms.SetVisible("SpnLevel", mode != 0);
   ctx.Params(kParamControlMode) = static_cast<float>(mode);
   ctx.display().UpdateStatusPanel();
+  if (mode == 1) SayManualLevel(ctx);
 }
 
 void TestLoadClick(ShockContext& ctx, int load) {

@@ -36,7 +36,9 @@ void SystemCalGainClick(ShockContext& ctx, int index);         // mnuSystemCalGa
 void SystemCalUpdateClick(ShockContext& ctx);
 
 // ---- Test Setup
-void TestControlModeClick(ShockContext& ctx, int mode);  // 0 Automatic, 1 Manual, 2 Transient
+// 0 Automatic, 1 Manual, 2 Transient. Manual says in a box the % of full drive it fires at (the
+// manual level kept from its last use) beside what a full-level pulse of the test asks.
+void TestControlModeClick(ShockContext& ctx, int mode);
 void TestLoadClick(ShockContext& ctx, int load);         // 0 Minimum ... 4 Maximum Load
 void TestEqualClick(ShockContext& ctx);
 void TestPretestClick(ShockContext& ctx);

@@ -155,21 +155,26 @@ TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
 
 // The open-loop trip point is held to what a pulse's least drive can meet: word 1 stands 72.06 dB
 // below full drive, but the checks count at most 70 dB, so a greater trip point trips on every
-// pulse. The box says so with both figures; 70 and less are taken. The low-gain trip point (the
-// drive word, 25 a unit, past which an equalization pulse must answer) has no upper bound.
+// pulse. The prompt and the box say so with both figures, and that 70 is no setting to run at: a
+// pulse whose drive stands closer to full than the trip point trips; 70 and less are taken. The
+// low-gain trip point (the drive word, 25 a unit, past which an equalization pulse must answer)
+// has no upper bound.
 TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToWhatTheChecksCountOfThePulsesLeastDrive) {
   ctx.Params(kParamOpenLoopTrip) = 3;
   dialogs.QueueInput("70.01");
   SystemOpenLoopClick(ctx);
   EXPECT_EQ(ctx.Params(kParamOpenLoopTrip), 3.0f);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text,
-            "The Open-Loop trip point must be 70 Db. or less: a pulse's least drive stands 72.06 Db. below full "
-            "drive, and the checks count no drive further below it than 70 Db., so a greater one would trip on every "
-            "pulse.");
+  const std::string meaning =
+      "70 Db. is the most compression the checks count; a pulse's least drive stands 72.06 Db. below full drive: a "
+      "greater trip point trips on every pulse. 70 Db. is no safe setting: a trip point above the compression of the "
+      "test's pulses (20 x log(100 / the DRIVE % of the panel) Db.: 10 % is 20 Db., 1 % is 40 Db.) trips during the "
+      "climb to the test level.";
+  EXPECT_EQ(dialogs.messages[0].text, "The Open-Loop trip point must be 70 Db. or less. " + meaning);
   EXPECT_EQ(dialogs.inputBoxes.back().prompt,
             " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 70. Open-Loop is defined as the "
-            "minimum compression point.");
+            "minimum compression point. " +
+                meaning);
   for (const char* taken : {"70", "69.99"}) {
     dialogs.QueueInput(taken);
     SystemOpenLoopClick(ctx);
@@ -241,6 +246,37 @@ TEST_F(SettingsMenusTest, ControlModesShowTheManualLevelSpinButton) {
   }
   EXPECT_TRUE(forms.Checked("mnuTestControlTransient"));
   EXPECT_FALSE(forms.Checked("mnuTestControlAuto"));
+}
+
+// The manual level lasts from one test to the next: choosing Manual says in one box the % of full
+// drive its pulses go out at (held by Max. Drive Level as on the card) beside what a full-level
+// pulse of the test asks, and changes nothing. The other modes say nothing.
+TEST_F(SettingsMenusTest, ChoosingManualSaysTheLevelItFiresAt) {
+  ctx.state.pulse.TestLevel = 15;
+  ctx.Params(kParamSystemGain) = 3.2f;  // a full-level pulse asks word 480, 12 %
+  const struct {
+    float manualLevel, maxDriveVolts;
+    const char* manual;
+  } cases[] = {{14.44f, 10, "36.1"}, {1, 10, "2.5"}, {14.44f, 2, "20.0"}};
+  for (const auto& c : cases) {
+    ctx.state.run.ManualLevel = c.manualLevel;
+    ctx.Params(kParamMaxDriveVolts) = c.maxDriveVolts;
+    ctx.state.pulse.DriveLevel = 7;
+    dialogs.messages.clear();
+    TestControlModeClick(ctx, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.manual;
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string("Manual fires its pulses at ") + c.manual +
+                  " % of full drive: the manual level as the spin button last set it. A full-level pulse of this "
+                  "test asks 12.0 % at the system gain in force.");
+    EXPECT_EQ(dialogs.messages[0].title, " Manual");
+    EXPECT_EQ(ctx.state.run.ManualLevel, c.manualLevel);
+    EXPECT_EQ(ctx.state.pulse.DriveLevel, 7);
+  }
+  dialogs.messages.clear();
+  TestControlModeClick(ctx, 0);
+  TestControlModeClick(ctx, 2);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(SettingsMenusTest, LeavingDemoWithoutACardBringsBackTheMissingCardsBox) {

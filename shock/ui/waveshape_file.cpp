@@ -77,10 +77,10 @@ bool WholeAsOneNumber(const WaveshapeLine& line, std::size_t k) {
 // itself (a file may be wrapped at a width, or hold any count a line); what the separators are
 // does. Where values are separated by bare commas, a decimal comma cannot be told from them.
 struct CommaLayout {
-  // Bare commas join only items that can be one number, and those that make a fraction so are
-  // fewer than the separators that hold a blank or are line ends: such a comma is a decimal comma.
-  // Where the bare commas are the more, one joins two items that cannot be one number, or none
-  // makes a fraction, they separate the file's values.
+  // Some bare comma makes a fraction of the items beside it ("0,5"), none joins two items that
+  // cannot be one number ("1,-1"), and bare commas are fewer than the separators that hold a
+  // blank or are line ends: such a comma is a decimal comma. Otherwise bare commas separate the
+  // file's values, every one of them ("0,0" and "1,0" included).
   bool decimalComma = false;
   // Every line holds one value but a few that hold two joined by a bare comma.
   bool oneValueLines = false;
@@ -88,16 +88,25 @@ struct CommaLayout {
 
 CommaLayout CommaLayoutOf(const std::vector<WaveshapeLine>& lines) {
   std::size_t oneValue = 0, twoJoined = 0, otherLines = 0;
-  std::size_t joins = 0, otherBareCommas = 0, blanksOrLineEnds = lines.empty() ? 0 : lines.size() - 1;
+  std::size_t fractions = 0, twoNumbers = 0, bareCommas = 0;
+  std::size_t blanksOrLineEnds = lines.empty() ? 0 : lines.size() - 1;
   for (const WaveshapeLine& line : lines) {
     const std::size_t held = line.items.size();
     ++(held == 1 ? oneValue : held == 2 && BareCommaBefore(line, 1) ? twoJoined : otherLines);
     for (std::size_t k = 1; k < held; ++k) {
-      if (WholeAsOneNumber(line, k)) continue;
-      ++(CanBeOneNumber(line, k) ? joins : BareCommaBefore(line, k) ? otherBareCommas : blanksOrLineEnds);
+      if (!BareCommaBefore(line, k)) {
+        ++blanksOrLineEnds;
+        continue;
+      }
+      ++bareCommas;
+      if (!CanBeOneNumber(line, k)) {
+        ++twoNumbers;
+      } else if (!WholeAsOneNumber(line, k)) {
+        ++fractions;
+      }
     }
   }
-  return {otherBareCommas == 0 && joins > 0 && joins < blanksOrLineEnds, otherLines == 0 && twoJoined < oneValue};
+  return {twoNumbers == 0 && fractions > 0 && bareCommas < blanksOrLineEnds, otherLines == 0 && twoJoined < oneValue};
 }
 
 // Why item `k` of `line` and the item before it are one number written with a decimal comma.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -216,6 +217,13 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
     for (const auto& [k, text] : written) texts[k] = text;
     return Lines(texts, 1);
   };
+  // 0 but a run of `level` from value 100 to 199: few bare commas make a fraction ("0,1", "1,1"),
+  // far more join zeros ("0,0", "1,0").
+  const auto pulse = [](const char* level) {
+    std::vector<std::string> texts(1024, "0");
+    std::fill(texts.begin() + 100, texts.begin() + 200, level);
+    return texts;
+  };
   const std::string decimal = "a number written with a decimal comma by its look: read as two values, the second is ";
   for (const Case& c : {
            Case{"wrapped at 40", Wrapped(Texts(1024), 40), ""},
@@ -227,6 +235,14 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
            Case{"comma blank, one line", Values(1024, 1024, ", "), ""},
            Case{"bare commas only, one value as 0,5", WithValue(500, "0,5", 8), ""},
            Case{"bare commas, whole numbers", Lines(wholeNumbers, 8), ""},
+           Case{"bare commas, a pulse of 0 and 1", Lines(pulse("1"), 8), ""},
+           Case{"bare commas, a pulse of 0 and 2", Lines(pulse("2"), 8), ""},
+           Case{"blanks, a pulse of 0 and 1 with one 0,5", [&] {
+                  auto texts = pulse("1");
+                  texts[150] = "0,5";
+                  return Lines(texts, 8, " ");
+                }(),
+                "line 19 holds \"0,5\", " + decimal + "5 times the test level."},
            Case{"ten, 0,2 on the short last line", WithValue(1022, "0,2", 10, ", "),
                 "line 103 holds \"0,2\", " + decimal + "2 times the test level."},
            Case{"comma blank, one line, 0,5", WithValue(500, "0,5", 1024, ", "),

@@ -57,8 +57,8 @@ namespace {
 // No trip point may trip on a Servo On's opening passes, or every Servo On would abort.
 constexpr FirstDrive kServoOnOpening{kServoOnOpeningDrive, 1.0,
                                         "the drive of a Servo On's second pass, at its largest (as when nothing "
-                                        "answers it),",
-                                        "every Servo On"};
+                                        "answers it)",
+                                        "every Servo On", kRunsAtCompCell};
 
 }  // namespace
 

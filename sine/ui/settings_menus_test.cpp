@@ -49,8 +49,9 @@ TEST_F(SettingsMenusTest, PromptsStoreOnlyWithinTheirBounds) {
 // Both trip points are held to what a Servo On's opening passes can meet on any rig: the second
 // pass's drive at the servo's largest step (0.0005 x 2.65, amplitude word 5) stands 57.5697 dB
 // below full drive, and a greater trip point trips at it when nothing answers, so every Servo On
-// would abort. Each prompt names the bound; a box says why a greater answer is refused; the bound
-// and anything under it above the least are taken; a profile load holds a greater one at it.
+// would abort. Each prompt names the bound, what it is and that it is no setting to run at; a box
+// says so of a greater answer it refuses; the bound and anything under it above the least are
+// taken; a profile load holds a greater one at it.
 TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsOpeningPasses) {
   EXPECT_EQ(kServoOnOpeningDrive, 0.0005f * 2.65f);
   EXPECT_EQ(kHighestServoOnTripDb, static_cast<float>(HighestTripPointDb(kServoOnOpeningDrive, 1.0)));
@@ -60,16 +61,22 @@ TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsOpeningPasses) {
     const char* trip;
     std::string prompt;
     const char* under;
+    std::string climb;  // what a trip point above the compression the test runs at does
   };
+  const std::string meaning =
+      "57.56 Db. is the compression of the drive of a Servo On's second pass, at its largest (as when nothing "
+      "answers it): a greater trip point trips on every Servo On. 57.56 Db. is no safe setting: a trip point above "
+      "the compression the test runs at (the COMP. cell shows it) ";
   for (const Prompt& p :
        {Prompt{38, SystemOpenLoopClick, "Open-Loop",
                " Enter the Open-Loop trip point in Db. greater than 0.1 and at most 57.56. Open-Loop is defined as "
-               "the minimum compression point.",
-               "0.11"},
+               "the minimum compression point. ",
+               "0.11", "trips during the climb to the test level."},
         Prompt{37, SystemLowGainClick, "Low-Gain",
                " Enter the Low-Gain trip point in Db. greater than 1.0 and at most 57.56. Low-Gain is defined as the "
-               "compression point where at least 0.25 G feedback is expected.",
-               "1.01"}}) {
+               "compression point where at least 0.25 G feedback is expected. ",
+               "1.01",
+               "is passed during the climb to the test level, and trips there while the response is under 0.25 G."}}) {
     ctx.Params(p.index) = 3;
     dialogs.messages.clear();
     for (const char* refused : {"57.57", "80", "1e30"}) {
@@ -77,12 +84,10 @@ TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsOpeningPasses) {
       p.click(ctx);
       EXPECT_EQ(ctx.Params(p.index), 3.0f) << p.trip << " " << refused;
     }
-    EXPECT_EQ(dialogs.inputBoxes.back().prompt, p.prompt);
+    EXPECT_EQ(dialogs.inputBoxes.back().prompt, p.prompt + meaning + p.climb);
     ASSERT_EQ(dialogs.messages.size(), 3u) << p.trip;
-    EXPECT_EQ(dialogs.messages[0].text, std::string("The ") + p.trip +
-                                            " trip point must be 57.56 Db. or less: the drive of a Servo On's second pass, "
-                                            "at its largest (as when nothing answers it), stands 57.56 Db. below full "
-                                            "drive, so a greater one would trip on every Servo On.");
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string("The ") + p.trip + " trip point must be 57.56 Db. or less. " + meaning + p.climb);
     for (const char* taken : {"57.56", p.under}) {
       dialogs.QueueInput(taken);
       p.click(ctx);
