@@ -337,7 +337,9 @@ TEST_F(SuiteTest, OneMailboxServesEachProgramInTurn) {
     program.PollMailbox();
     EXPECT_FALSE(program.Busy()) << "abort not taken";
     EXPECT_EQ(RawLines(ReadBytes(mailbox_)).size(), turns[turn].clearedLines);
-    if (k == 1) EXPECT_FLOAT_EQ(static_cast<Assembled<ShockProgram>&>(program).Get().Context().state.run.RemoteLevel, 5.0f);
+    if (k == 1) {
+      EXPECT_FLOAT_EQ(static_cast<Assembled<ShockProgram>&>(program).Get().Context().state.run.RemoteLevel, 5.0f);
+    }
     if (k == 2) {
       const auto& sine = static_cast<Assembled<SineProgram>&>(program).Get().Context().state.run;
       EXPECT_FLOAT_EQ(sine.RemoteLevel, 2.0f);
