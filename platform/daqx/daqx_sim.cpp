@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/daqx/daqx_api.h"
@@ -37,6 +38,15 @@ void ResetSim(Sim& sim) {
   }
   sim.lastError = 0;
   sim.holdBlocks = false;
+}
+
+// Port C as it reads now: DAQX_SIM_PORTC_FILE's number while the file holds one, else the value set.
+int PortCNow(SimConfig& config) {
+  if (config.portCFile.empty()) return config.portC;
+  std::ifstream file(config.portCFile);
+  int value = -1;
+  if (file >> value && value >= 0 && value <= 255) config.portC = value;
+  return config.portC;
 }
 
 // Never torn down: a card outlives the process's statics, so what a program writes to it on its
@@ -403,7 +413,7 @@ int32_t daqIORead(int32_t handle, int32_t deviceType, int32_t port, int32_t devi
   Card* card;
   if (const int32_t e = Enter("daqIORead", handle, card, deviceType, port, deviceNumber, expansionPort, Out{})) return e;
   if (!value || port < 0 || port > 3) return Done(kErrBadArgument);
-  *value = ReadPort(*card, port, State().config.portC);
+  *value = ReadPort(*card, port, PortCNow(State().config));
   return Done(0);
 }
 

@@ -9,6 +9,7 @@ namespace qor8::daqx_sim {
 // ---- Environment (read at the first driver call and by daqxSimReset) ------------------------
 inline constexpr const char* kEnvCards = "DAQX_SIM_CARDS";  // cards that answer: 0, 1 or 2 (default 2)
 inline constexpr const char* kEnvPortC = "DAQX_SIM_PORTC";  // value read on port C, active-low remote inputs (default 255)
+inline constexpr const char* kEnvPortCFile = "DAQX_SIM_PORTC_FILE";  // file whose number (0-255), while it holds one, is port C at each read: an operator's input pressed and released while a program runs
 inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n],...": the n-th call (default every call) returns code; "routine@card" counts that card's calls only
 inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
 inline constexpr const char* kEnvIcp = "DAQX_SIM_ICP";      // "1": accelerometers need their current source (default: self-powered)

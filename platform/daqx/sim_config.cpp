@@ -63,6 +63,7 @@ SimConfig ReadConfig() {
   if (ParseInt(Env(kEnvCards), value) && value >= 0 && value <= 2) config.cards = static_cast<int>(value);
   config.icpSensors = Env(kEnvIcp) == std::string("1");
   if (ParseInt(Env(kEnvPortC), value) && value >= 0 && value <= 255) config.portC = static_cast<int>(value);
+  config.portCFile = Env(kEnvPortCFile);
   config.fails = ParseFailRules(Env(kEnvFail));
   config.logPath = Env(kEnvLog);
   ParseGainStep(Env(kEnvGainStep), config.gainStepSeconds, config.gainStepFactor);

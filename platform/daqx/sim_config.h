@@ -25,6 +25,7 @@ enum class AmplifierChoice { kByOutputs, kVoltage, kCurrent };
 struct SimConfig {
   int cards = kDefaultCards;
   int portC = kDefaultPortC;
+  std::string portCFile;  // DAQX_SIM_PORTC_FILE
   std::vector<FailRule> fails;
   std::string logPath;
   bool icpSensors = false;
