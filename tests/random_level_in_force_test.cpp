@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -270,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
 
 // A slow Update Rate puts the ticks far apart, and the servo takes one step a tick: on the card and
 // in demo mode, at every correction rate, the least rate the prompt takes (0.11) and a slow one
-// start a test that climbs to its level and runs on with no abort, past the ticks the under-test
-// gives the servo before it judges.
+// start a test that climbs to its level and runs on with no abort, past the passes of the servo's
+// climb that the under-test gives it from the start and from the switch to the full level.
 struct SlowRateCase {
   const char* name;
   float updateRate;
@@ -291,8 +292,9 @@ TEST_P(SlowUpdateRateTest, ANormalTestRunsOnAtItsLevel) {
   ctx.Params(kParamTestDuration) = 1e7f;  // the test runs on past the supervision's start
   Start();
   const double tick = TickIntervalMs(ctx.Params) / 1000.0;
-  const double passes = UnderTestDelayPasses(ctx.Params);
-  EXPECT_TRUE(RunFor((passes + 40) * tick)) << RunBoxes() << " at " << ctx.state.testClock.ElapsedSeconds << " s";
+  ASSERT_TRUE(RunFor(tick / 2)) << RunBoxes();  // the first pass sets the servo's gain
+  const int passes = ServoClimbPasses(ctx.state.levels);
+  EXPECT_TRUE(RunFor((2 * passes + 40) * tick)) << RunBoxes() << " at " << ctx.state.testClock.ElapsedSeconds << " s";
   EXPECT_EQ(RunBoxes(), "");
   EXPECT_GT(ctx.state.testClock.ControlPasses, passes) << "the under-test was not yet judging";
   EXPECT_EQ(ctx.state.run.FullTestFlag, 1.0f);
@@ -313,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SlowUpdateRateTest,
 // level stepped up and down every 9 s, or before every tick (each step clears the averages), or
 // every third tick at the least rate, holds off nothing, nor does a band swept at the full level
 // with one or two averages a step (each step clears them too). CH#2 UNDER-TEST comes within the
-// abort delay of START at the default rate, and once the servo has had its ticks at the least rate.
+// abort delay of START at the default rate, and once the servo has climbed at the least rate.
 struct DeadChannelCase {
   const char* name;
   float updateRate;
@@ -353,9 +355,10 @@ TEST_P(DeadChannelTest, TripsWithinTheDelayHoweverTheLevelIsStepped) {
   Start();
   const double started = clock.SecondsSinceMidnight();
   const double tick = TickIntervalMs(ctx.Params) / 1000.0;
-  // The latest the trip may come: the delay, or the servo's ticks, and the tick that judges (every
-  // second one while the averages are cleared at every tick).
-  const double latest = std::max<double>(ctx.Params(kParamAbortDelay), UnderTestDelayPasses(ctx.Params) * tick) + 4 * tick;
+  RunFor(tick / 2);  // the first pass sets the servo's gain
+  // The latest the trip may come: the delay, or the passes of the servo's climb, and the tick that
+  // judges (every second one while the averages are cleared at every tick).
+  const double latest = std::max<double>(ctx.Params(kParamAbortDelay), ServoClimbPasses(ctx.state.levels) * tick) + 4 * tick;
   bool up = true;
   const double every = GetParam().stepSeconds;
   double nextStep = every;
@@ -380,6 +383,124 @@ INSTANTIATE_TEST_SUITE_P(Rates, DeadChannelTest,
                                            DeadChannelCase{"SweptBandOneAverageAStep", 10, 1e9, 1},
                                            DeadChannelCase{"SweptBandTwoAveragesAStep", 10, 1e9, 2}),
                          testing::CaseName());
+
+// The time from START to an under-test at the least Update Rate the prompt takes (0.11), the default
+// (10) and one at which the ticks stand at their least interval (1 ms) in every frequency range, as
+// at any greater rate (there the delay governs whatever its length: the default delay's 60000 ticks
+// are left out for their time); at the least and the default abort delay; in every frequency range;
+// at the Normal correction rate, and at the Slow one, the servo's slowest climb, for some. A dead
+// accelerometer on channel 2, with checks on the control and channel 2, trips CH#2 UNDER-TEST once
+// the delay has passed and the control stands within 1 dB of its level, never later than the delay
+// or the passes of the servo's climb (ServoClimbPasses), whichever comes later. A sound rig runs on
+// with no abort past the judgement of its full level's line, which comes at the latest that long
+// after the switch to the full level.
+struct UnderTestTimeCase {
+  std::string name;
+  float updateRate;
+  float delay;                // s
+  float frequencyRange;       // 1 1-500 Hz ... 4 10-4000 Hz
+  float correctionRate = 2;   // 1 Slow, 2 Normal, 3 Fast
+};
+
+class UnderTestTimeTest : public RandomTestTimeRun, public ::testing::WithParamInterface<UnderTestTimeCase> {
+ protected:
+  // The simulated card, its accelerometers powered by the card's current sources: channel 1's on,
+  // channel 2's as asked; the case's settings; START. A dead channel 2 is checked with the control; a
+  // powered one is not, as it stands well above the reference on this rig.
+  void StartOnTheRig(bool channelTwoPowered) {
+    UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = true});
+    random.SetValues(testing::WhiteNoise((1 << 18) + 7));
+    StartProgram(ctx);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    InputsCurrentClick(ctx, 0);
+    if (channelTwoPowered) InputsCurrentClick(ctx, 1);
+    ASSERT_EQ(ctx.Params(CurrentSourceParam(2)), channelTwoPowered ? 2.0f : 1.0f);
+    const UnderTestTimeCase& c = GetParam();
+    ctx.Params(kParamAbortChecks) = channelTwoPowered ? 1 : 3;
+    ctx.Params(kParamAbortDelay) = c.delay;
+    ctx.Params(kParamFrequencyRange) = c.frequencyRange;
+    ctx.Params(kParamUpdateDivisor) = c.updateRate;
+    ctx.Params(kParamCorrectionRate) = c.correctionRate;
+    ctx.Params(kParamTestDuration) = 1e7f;
+    Start();
+    started_ = clock.SecondsSinceMidnight();
+  }
+
+  // One tick; false once the test no longer runs.
+  bool Tick() { return RunFor(TickSeconds() / 2); }
+  double TickSeconds() const { return TickIntervalMs(ctx.Params) / 1000.0; }
+  double SinceStart() const { return clock.SecondsSinceMidnight() - started_; }
+
+ private:
+  double started_ = 0;
+};
+
+TEST_P(UnderTestTimeTest, ADeadChannelTripsOnceTheDelayHasPassedAndTheServoHasClimbed) {
+  const UnderTestTimeCase& c = GetParam();
+  StartOnTheRig(false);
+  const double tick = TickSeconds();
+  ASSERT_TRUE(Tick()) << RunBoxes();  // the first pass sets the servo's gain
+  const double climb = ServoClimbPasses(ctx.state.levels) * tick;
+  // The check that judges comes up to four ticks after the time it may (as in DeadChannelTest).
+  const double latest = std::max<double>(c.delay, climb) + 4 * tick;
+  double reached = -1;  // when the control first stood within 1 dB of its level in a running test
+  for (bool running = true; running && SinceStart() < 2 * latest;) {
+    running = Tick();
+    if (running && reached < 0 && ControlAgainstDemandDb() > -1.0) reached = SinceStart();
+  }
+  const double tripped = SinceStart();
+  if (reached < 0) reached = tripped;  // first there at the tick that tripped (the abort clears the levels)
+  EXPECT_EQ(RunBoxes(), "\"CH#2 UNDER-TEST\" ") << "at " << tripped << " s";
+  EXPECT_GT(tripped, c.delay);
+  EXPECT_LE(tripped, latest) << "the delay or the servo's climb (" << climb << " s)";
+  EXPECT_LE(tripped, std::max<double>(c.delay, reached) + 4 * tick) << "the control stood at its level at " << reached << " s";
+  EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0) << "the drive is off on the card";
+  std::printf("[ UNDER-TEST ] rate %g, delay %g s, range %g, correction %g: %s%.1f s after START (%.2f x the delay), "
+              "%.0f ticks of %.3f s; the control within 1 dB at %.1f s\n",
+              c.updateRate, c.delay, c.frequencyRange, c.correctionRate, RunBoxes().c_str(), tripped, tripped / c.delay,
+              tripped / tick, tick, reached);
+}
+
+TEST_P(UnderTestTimeTest, ASoundRigRunsOnPastTheJudgementOfItsFullLevel) {
+  const UnderTestTimeCase& c = GetParam();
+  StartOnTheRig(true);
+  const double tick = TickSeconds();
+  ASSERT_TRUE(Tick()) << RunBoxes();
+  const double climb = ServoClimbPasses(ctx.state.levels) * tick;
+  double full = -1;  // when the full level came
+  while (full < 0 || SinceStart() < full + std::max<double>(c.delay, climb) + 4 * tick) {
+    ASSERT_TRUE(Tick()) << RunBoxes() << " at " << SinceStart() << " s";
+    if (full < 0 && ctx.state.run.FullTestFlag == 1.0f) full = SinceStart();
+    if (full < 0) {
+      ASSERT_LT(SinceStart(), 2 * climb + c.delay) << "never reached the full level";
+    }
+  }
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 2.0) << "drive level " << ctx.state.levels.DriveLevel;
+}
+
+// Every update rate, delay and frequency range above at the Normal correction rate (the default
+// delay at the great rate left out), and the Slow one's climb at some.
+std::vector<UnderTestTimeCase> UnderTestTimeCases() {
+  const std::pair<const char*, float> rates[] = {{"LeastRate", 0.11f}, {"DefaultRate", 10}, {"GreatRate", 1e4f}};
+  const std::pair<const char*, float> delays[] = {{"LeastDelay", 5}, {"DefaultDelay", 60}};
+  const char* ranges[] = {"RangeOne", "RangeTwo", "RangeThree", "RangeFour"};
+  std::vector<UnderTestTimeCase> cases;
+  for (const auto& [rateName, rate] : rates) {
+    for (const auto& [delayName, delay] : delays) {
+      if (rate > 10 && delay > 5) continue;
+      for (int range = 1; range <= 4; ++range) {
+        cases.push_back({std::string(rateName) + delayName + ranges[range - 1], rate, delay, static_cast<float>(range)});
+      }
+    }
+  }
+  cases.push_back({"LeastRateLeastDelayRangeOneSlowCorrection", 0.11f, 5, 1, 1});
+  cases.push_back({"LeastRateDefaultDelayRangeThreeSlowCorrection", 0.11f, 60, 3, 1});
+  cases.push_back({"DefaultRateLeastDelayRangeOneSlowCorrection", 10, 5, 1, 1});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, UnderTestTimeTest, ::testing::ValuesIn(UnderTestTimeCases()), testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -1,5 +1,6 @@
 #include "random/engine/abort_supervision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -11,13 +12,14 @@
 #include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
-#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
 
 // The most levels the under-test keeps: rises of the level demanded within one abort delay.
 constexpr std::size_t kMostUnderTestLines = 16;
+// How near its level the control stands once the servo's climb is done, dB.
+constexpr double kReachedDb = 1.0;
 
 struct AbortEntry {
   float code;
@@ -62,16 +64,18 @@ void CheckSystemLimits(RandomContext& ctx) {
 }
 
 // The levels demanded since the under-test began, with `demanded` (a number) taken in: a fall takes
-// off the levels above it, the lowest keeping the oldest time, and a rise adds a level of its own.
-// A control far below the lowest line the level had since the delay began is therefore judged when
-// the delay has passed from that beginning, however the level was changed meanwhile; only the line
-// of a rise waits for the servo to reach it. A level that is no number changes nothing.
+// off the levels above it, the lowest keeping the oldest time and whether the control reached it,
+// and a rise adds a level of its own. A control far below the lowest line the level had since the
+// delay began is therefore judged when the delay has passed from that beginning, however the level
+// was changed meanwhile; only the line of a rise waits for the servo to reach it. A level that is no
+// number changes nothing.
 void TakeDemandedLevel(std::vector<UnderTestLine>& lines, float demanded, float now, std::int64_t pass) {
   if (std::isnan(demanded)) return;
-  UnderTestLine line{demanded, now, pass};
+  UnderTestLine line{demanded, now, pass, false};
   while (!lines.empty() && lines.back().level >= demanded) {
     line.since = lines.back().since;
     line.pass = lines.back().pass;
+    line.reached = lines.back().reached;
     lines.pop_back();
   }
   // More rises than are kept let the one before this go: a control between its line and the next
@@ -80,17 +84,29 @@ void TakeDemandedLevel(std::vector<UnderTestLine>& lines, float demanded, float 
   lines.push_back(line);
 }
 
+// The servo has reached a level once the control comes within 1 dB of it, or within half the abort
+// limit where that is narrower, so that a control that counts as there stands above its line.
+void MarkReachedLevels(std::vector<UnderTestLine>& lines, float control, double limitDb) {
+  const double within = std::pow(10.0, -std::min(kReachedDb, limitDb / 2.0) / 20.0);
+  for (UnderTestLine& line : lines) {
+    if (control >= Single(line.level * within)) line.reached = true;
+  }
+}
+
 // The level whose line the under-test judges: the highest that has been demanded (or a higher
-// one) for the abort delay and for the control passes that give the servo its steps at any update
-// rate; none while the first has had neither. The servo takes one step a tick, so at a slow rate
-// the seconds alone would judge a climb not yet made. Lines passed by a higher one are let go.
+// one) for the abort delay and that the servo has climbed to, as the control shows, or has had the
+// passes of its climb for (ServoClimbPasses, from the level's start); none while the first has
+// not. The servo takes one step a pass, so at a slow update rate the seconds alone would judge a
+// climb not yet made; the passes let a control that never gets there (a dead control channel) be
+// judged all the same. Lines passed by a higher one are let go.
 std::optional<float> LevelPastTheDelay(RandomContext& ctx) {
   std::vector<UnderTestLine>& lines = ctx.state.testClock.UnderTestLines;
+  MarkReachedLevels(lines, ctx.state.levels.ControlRms, ctx.Params(kParamAbortLimitDb));
   const float now = ctx.state.testClock.ElapsedSeconds;
   const std::int64_t pass = ctx.state.testClock.ControlPasses;
-  const double passes = UnderTestDelayPasses(ctx.Params);
+  const int climb = ServoClimbPasses(ctx.state.levels);
   auto past = [&](const UnderTestLine& line) {
-    return now - line.since > ctx.Params(kParamAbortDelay) && static_cast<double>(pass - line.pass) >= passes;
+    return now - line.since > ctx.Params(kParamAbortDelay) && (line.reached || pass - line.pass >= climb);
   };
   while (lines.size() > 1 && past(lines[1])) lines.erase(lines.begin());
   if (lines.empty() || !past(lines.front())) return std::nullopt;

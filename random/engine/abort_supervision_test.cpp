@@ -191,9 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 // The under-test judges the control against the lowest level demanded over the last abort delay
-// (60 s), once the servo has had its ticks as well (45 at 1-500 Hz: nine in ten of the 1.2 s
-// ticks of the default rate): a fall of the level is judged at once, a rise once the servo could
-// reach it, and a check in Manual, where the drive followed the manual level, begins it all again.
+// (60 s), once the control has also come within 1 dB of that level (half the abort limit where that
+// is narrower) or the servo has had the passes of its climb (20 at the Normal rate), whatever the
+// update rate: a fall of the level is judged at once, a rise once the servo could reach it, and a
+// check in Manual, where the drive followed the manual level, begins it all again.
 struct UnderTestStep {
   const char* what;
   std::function<void(RandomContext&)> change;
@@ -217,6 +218,7 @@ TEST_P(UnderTestDelayTest, JudgesTheLowestLevelOfTheDelayOnceTheServoHadItsTicks
   ctx.Params(23) = 1;
   ctx.state.testClock.ElapsedSeconds = 0;
   ctx.state.testClock.ControlPasses = 0;
+  levels.CorrectionGain = 0.6f;  // the Normal rate
   RestartUnderTest(ctx);  // START at level 1: line 0.5012
   for (const UnderTestStep& step : GetParam().steps) {
     step.change(ctx);
@@ -260,10 +262,31 @@ INSTANTIATE_TEST_SUITE_P(
         UnderTestCase{"ARiseLeavesTheLowerLineItsTime",
                       {{"the level doubled", [](RandomContext& c) { LevelFactor(c, 2); }, 50, 41, 0.3f, false},
                        {"the delay from the start", Nothing, 60.5f, 50, 0.3f, true}}},
-        // At a slow update rate the seconds pass before the servo has had its steps.
+        // At a slow update rate the seconds pass before the servo has had its steps: a control that
+        // never comes near its level (a dead control channel) waits for the passes of its climb.
         UnderTestCase{"TheServoHasItsTicksAtASlowRate",
-                      {{"the delay with 44 ticks", Nothing, 1000, 44, 0.1f, false},
-                       {"and the 45th", Nothing, 1020, 45, 0.1f, true}}},
+                      {{"the delay with 19 ticks", Nothing, 1000, 19, 0.1f, false},
+                       {"and the 20th", Nothing, 1020, 20, 0.1f, true}}},
+        // Once the control has stood at its level, the delay alone is waited for, at any rate.
+        UnderTestCase{"AReachedLevelIsJudgedAtTheDelay",
+                      {{"the control at its level", Nothing, 30, 2, 0.95f, false},
+                       {"fallen away past the delay", Nothing, 60.5f, 3, 0.1f, true}}},
+        UnderTestCase{"WithinADbIsReached",
+                      {{"1.01 dB under", Nothing, 30, 2, 0.89f, false},
+                       {"fallen away past the delay", Nothing, 60.5f, 3, 0.1f, false},
+                       {"0.99 dB under", Nothing, 61, 4, 0.8925f, false},
+                       {"fallen away again", Nothing, 62, 5, 0.1f, true}}},
+        // An abort limit of 1 dB: only within 0.5 dB is the level reached, above its line.
+        UnderTestCase{"ANarrowAbortLimitWantsHalfOfIt",
+                      {{"0.6 dB under", [](RandomContext& c) { c.Params(5) = 1; }, 30, 2, 0.933f, false},
+                       {"under its line past the delay", Nothing, 60.5f, 3, 0.88f, false},
+                       {"0.4 dB under", Nothing, 61, 4, 0.955f, false},
+                       {"under its line again", Nothing, 62, 5, 0.88f, true}}},
+        // A fall keeps the climb made to the higher level.
+        UnderTestCase{"AFallKeepsTheClimbDone",
+                      {{"the control at its level", Nothing, 30, 2, 1, false},
+                       {"the level halved, the control fallen away past the delay",
+                        [](RandomContext& c) { LevelFactor(c, 0.5f); }, 60.5f, 3, 0.1f, true}}},
         UnderTestCase{"TheSecondsStillCountAtAFastRate",
                       {{"400 ticks at 60 s", Nothing, 60, 400, 0.1f, false},
                        {"past the delay", Nothing, 60.1f, 401, 0.1f, true}}},

@@ -108,6 +108,11 @@ void CorrectAutomaticLevel(RandomContext& ctx, bool stepped) {
 
 }  // namespace
 
+int ServoClimbPasses(const LevelsAndServo& levels) {
+  const double range = std::log(static_cast<double>(kFullDriveLevel) / kLeastDriveLevel);
+  return static_cast<int>(std::ceil(1.5 * range / std::log1p(levels.CorrectionGain)));
+}
+
 void ControlDriveLevel(RandomContext& ctx) {
   auto& levels = ctx.state.levels;
   auto& run = ctx.state.run;

@@ -24,6 +24,14 @@ inline constexpr float kHighestOpenLoopTripDb = 53.99f;
 // target of the pretest or the full level.
 inline float DemandedRms(const LevelsAndServo& levels) { return levels.LevelFactor * levels.TargetRms; }
 
+// The control passes the servo's climb to a level may take at the correction gain in force: its
+// largest step (nothing measured, a test level of 1) raises the drive by a factor of 1 + gain, so a
+// climb over the attenuator's whole range, kLeastDriveLevel to kFullDriveLevel, takes
+// ln(500) / ln(1 + gain) passes at the least; the averages it acts on lag behind the drive, so it is
+// given half as many again: 36 at the Slow rate, 20 at Normal, 14 at Fast, whatever the update rate
+// and the abort delay.
+int ServoClimbPasses(const LevelsAndServo& levels);
+
 // Sets `DriveLevel`: starting value, manual level, or a proportional correction towards the
 // demanded control RMS; switches to the full level once the pretest has settled.
 void ControlDriveLevel(RandomContext& ctx);

@@ -51,11 +51,13 @@ struct RunState {
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
 };
 
-// A level demanded, held since the test time `since` and the control pass `pass` (or a higher one).
+// A level demanded, held since the test time `since` and the control pass `pass` (or a higher one),
+// and whether the control has come near it since (the servo's climb to it done).
 struct UnderTestLine {
   float level = 0;
   float since = 0;
   std::int64_t pass = 0;
+  bool reached = false;
 };
 
 // Test clock: times of day in seconds since midnight, dates as whole days. A time of day is

@@ -73,10 +73,6 @@ int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.
 
 int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0, UpdateDivisor(params)); }
 
-double UnderTestDelayPasses(const ParamsArray& params) {
-  return std::floor(0.9 * params(kParamAbortDelay) * 1000.0 / IntervalMs(params, 24000.0, kDefaultUpdateDivisor));
-}
-
 PauseAndHoldTicks::PauseAndHoldTicks(RandomContext& ctx) : ctx_(ctx) {
   // Counted once the drive is off, so a hold that failed to take it off holds nothing.
   if (ctx.state.run.TickHolds == 0 && ctx.state.run.Running == 1.0f) HoldDriveForBox(ctx);

@@ -10,13 +10,6 @@ namespace qor8 {
 // update divisor P(66) of 0 or below counts as 10; the result is kept within 1..65535 ms.
 int TickIntervalMs(const ParamsArray& params);
 
-// The control passes (ticks) the under-test gives the servo to reach a level at any update rate:
-// nine in ten of those the abort delay P(24) holds at the default rate (P(66) = 10) of the
-// frequency range P(6). At that rate and faster the delay's seconds pass first, also with ticks
-// coming a little late; at a slower one the servo, which takes one step a tick, still gets its
-// steps.
-double UnderTestDelayPasses(const ParamsArray& params);
-
 // The one interval after the Update Rate command: 64000 / (2^P(6) x P(66)) ms, kept the same way.
 int UpdateRateIntervalMs(const ParamsArray& params);
 
