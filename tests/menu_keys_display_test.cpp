@@ -1,9 +1,11 @@
 // The three controllers under a real X display (Xvfb), driven by real key and mouse events
 // (xdotool) on the simulated card: a menu opened with the mouse and closed with Escape, then the
 // start key, a command key that is also a menu's letter and the abort key. The test starts and
-// the abort takes the drive to 0; no menu or prompt opens on the way. And a running test, a box
-// of the program opened over it (a message box, a file dialog): a click on the stop sign beside
-// the box takes the drive to 0 at once, the box left open.
+// the abort takes the drive to 0; no menu or prompt opens on the way. The start and stop keys
+// act whatever held the focus last: a mode picked with the keys in its menu, a menu gone through
+// with the keys and closed by a click, a box closed with Escape or its button. And a running
+// test, a box of the program opened over it (a message box, a file dialog): a click on the stop
+// sign beside the box takes the drive to 0 at once, the box left open.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -140,6 +142,14 @@ struct ProgramCase {
   double signX, signY;    // the middle of the stop sign, in parts of the window below its menu bar
   const char* startKeys;  // the keys that start a test that goes on driving
   int offsBeforeTest;     // the times the drive goes on and off again before that test drives
+  // A mode menu gone through with the keys: its letter (with Alt), where its title lies on the
+  // bar (pixels from the left), the keys that pick another mode once it is open with its first
+  // item lit, then those that pick the first again; a mode that leaves a running test driving.
+  const char* modeMenu;
+  int modeMenuX;
+  const char* otherModeKeys;
+  const char* firstModeKeys;
+  const char* stopKeys;  // the keys that stop a test, each tried in turn
   const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
   std::string (*profile)() = nullptr;
 };
@@ -311,6 +321,62 @@ class MenuKeysDisplayTest : public ::testing::TestWithParam<ProgramCase>, public
         30s);
   }
 
+  // A menu opened with a click on its title, `x` pixels from the left of the bar (File at 14).
+  // On a loaded machine the first click can come before the window takes it: it is made again
+  // while no menu shows.
+  bool ClickMenuOpen(int x = 14) {
+    bool menuOpen = false;
+    for (int click = 0; click < 4 && !menuOpen; ++click) {
+      if (Windows().size() == 1) {
+        Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " " + std::to_string(x) +
+                " 10 click 1");
+      }
+      menuOpen = WaitFor([this] { return Windows().size() == 2; }, 10s);
+    }
+    return menuOpen;
+  }
+  bool AloneAgain() {
+    return WaitFor([this] { return Windows().size() == 1; }, 30s);
+  }
+
+  // Another mode picked with the keys in the mode menu, then the first again, the menu opened
+  // each time with a click (then Down lights its first item) or with Alt and its letter; true
+  // once the menus have closed.
+  bool ModesPicked(bool click) {
+    for (const char* keys : {GetParam().otherModeKeys, GetParam().firstModeKeys}) {
+      if (click) {
+        if (!ClickMenuOpen(GetParam().modeMenuX)) return false;
+        Xdotool("key --delay 150 Down " + std::string(keys));
+      } else {
+        Xdotool("windowfocus --sync " + mainWindow_ + " key alt+" + GetParam().modeMenu);
+        if (!WaitFor([this] { return Windows().size() == 2; }, 30s)) return false;
+        Xdotool("key --delay 150 " + std::string(keys));
+      }
+      if (!AloneAgain()) return false;
+    }
+    return true;
+  }
+
+  // A click on the middle of the OK button of the one box shown (a help box's only button).
+  void ClickBoxButton() const {
+    const std::vector<std::string> boxes = Boxes();
+    if (boxes.size() != 1) return;
+    const std::string geometry = Xdotool("getwindowgeometry " + boxes.front());
+    int width = 0, height = 0;
+    std::sscanf(geometry.c_str() + geometry.find("Geometry: ") + 10, "%dx%d", &width, &height);
+    Xdotool("mousemove --window " + boxes.front() + " " + std::to_string(width - 52) + " " +
+            std::to_string(height - 23) + " click 1");
+  }
+
+  // A stop key typed into the window; true once the drive is at 0 and stays there, the test
+  // stopped (no drive word above 0 for a while after).
+  bool StopsWith(const std::string& key) {
+    Xdotool("windowfocus --sync " + mainWindow_ + " key " + key);
+    if (!WaitFor([this] { return LastDriveWord() == 0; }, 30s)) return false;
+    const std::size_t stopped = SimLog().size();
+    return !WaitFor([&] { return DrivenFrom(stopped); }, 3s);
+  }
+
   VirtualDisplay display_;
   std::unique_ptr<Child> program_;
   std::string mainWindow_;
@@ -321,18 +387,10 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
                               << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
-  // The first menu (File) opened with the mouse, then closed with Escape. On a loaded machine
-  // the first click can come before the window takes it: it is made again while no menu shows.
-  bool menuOpen = false;
-  for (int click = 0; click < 4 && !menuOpen; ++click) {
-    if (Windows().size() == 1) {
-      Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " 14 10 click 1");
-    }
-    menuOpen = WaitFor([this] { return Windows().size() == 2; }, 10s);
-  }
-  ASSERT_TRUE(menuOpen) << "the menu did not open; windows shown: " << ShownTitles();
+  // The first menu (File) opened with the mouse, then closed with Escape.
+  ASSERT_TRUE(ClickMenuOpen()) << "the menu did not open; windows shown: " << ShownTitles();
   Xdotool("key Escape");
-  ASSERT_TRUE(WaitFor([this] { return Windows().size() == 1; }, 30s)) << "Escape left the menu open";
+  ASSERT_TRUE(AloneAgain()) << "Escape left the menu open";
 
   const std::size_t beforeStart = SimLog().size();
   Xdotool("key s");
@@ -344,6 +402,61 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
     if (id != mainWindow_) opened.push_back(Title(id));
   }
   EXPECT_TRUE(opened.empty()) << "a window opened: " << (opened.empty() ? "" : opened.front());
+  EXPECT_TRUE(program_->Running());
+}
+
+// Before the start key, and again before each stop key, what held the focus is disturbed: the
+// test starts and stops all the same, the drive at 0 and staying there. A menu that took the
+// focus as the keys went through it keeps the application's focus once closed.
+TEST_P(MenuKeysDisplayTest, TheStartAndStopKeysActWhateverHeldTheFocus) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
+  if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile());
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  struct Disturbance {
+    const char* what;
+    std::function<bool()> act;  // false when it could not be made
+  };
+  const Disturbance disturbances[] = {
+      {"a mode picked with the keys in its menu opened by a click, and back", [this] { return ModesPicked(true); }},
+      {"a mode picked with the keys in its menu opened with Alt, and back", [this] { return ModesPicked(false); }},
+      {"a menu gone through with the keys, closed by a click",
+       [this] {
+         if (!ClickMenuOpen()) return false;
+         Xdotool("key --delay 150 Down Down");
+         Xdotool("mousemove --window " + mainWindow_ + " " + std::to_string(kScreenWidth - 40) + " 10 click 1");
+         return AloneAgain();
+       }},
+      {"a box closed with Escape",
+       [this] { return OpenBox("alt+h", "k", "Keyboard") && CloseBoxes(); }},
+      {"a box closed with its button",
+       [this] {
+         if (!OpenBox("alt+h", "k", "Keyboard")) return false;
+         ClickBoxButton();
+         return AloneAgain();
+       }},
+  };
+  // Each from a menu closed with Escape, which leaves the window without a focus widget of its own.
+  const auto disturb = [this](const Disturbance& d) {
+    if (!ClickMenuOpen()) return false;
+    Xdotool("key Escape");
+    return AloneAgain() && d.act();
+  };
+  std::vector<std::string> stopKeys;
+  std::istringstream keys(GetParam().stopKeys);
+  for (std::string key; keys >> key;) stopKeys.push_back(key);
+  std::size_t row = 0;
+  for (const Disturbance& d : disturbances) {
+    const std::string& stopKey = stopKeys[row++ % stopKeys.size()];
+    SCOPED_TRACE(std::string(d.what) + ", stopped with " + stopKey);
+    ASSERT_TRUE(disturb(d)) << "windows shown: " << ShownTitles();
+    ASSERT_TRUE(StartTest()) << "the start key did not start; windows shown: " << ShownTitles();
+    ASSERT_TRUE(disturb(d)) << "windows shown: " << ShownTitles();
+    ASSERT_GT(LastDriveWord(), 0) << "the drive went off before the stop key";
+    EXPECT_TRUE(StopsWith(stopKey)) << "the drive word stood at " << LastDriveWord();
+    ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
+  }
   EXPECT_TRUE(program_->Running());
 }
 
@@ -388,10 +501,15 @@ TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, MenuKeysDisplayTest,
-    ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0},
+    // Test Setup > Control Mode: Manual, back to Average (Qor8Tam) or Automatic (Qor8Mok); a
+    // sine control mode turns the servo off: View > View Channels (#1-8, back to All) instead.
+    ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0,
+                                  "t", 277, "Right Down Down Return", "Right Return", "o a"},
                       ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
-                                  "QorFileC.000", RepetitiveShockProfile},
-                      ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0}),
+                                  "t", 276, "Right Down Return", "Right Return", "a", "QorFileC.000",
+                                  RepetitiveShockProfile},
+                      ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0,
+                                  "v", 405, "Right Down Return", "Right Return", "o a"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
