@@ -144,6 +144,14 @@ struct ProgramCase {
   double signX, signY;    // the middle of the stop sign, in parts of the window below its menu bar
   const char* startKeys;  // the keys that start a test that goes on driving
   int offsBeforeTest;     // the times the drive goes on and off again before that test drives
+  // A mode menu gone through with the keys: its letter (with Alt), where its title lies on the
+  // bar (pixels from the left), the keys that pick another mode once it is open with its first
+  // item lit, then those that pick the first again; a mode that leaves a running test driving.
+  const char* modeMenu;
+  int modeMenuX;
+  const char* otherModeKeys;
+  const char* firstModeKeys;
+  const char* stopKeys;  // the keys that stop a test, each tried in turn
   const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
   std::string (*profile)() = nullptr;
 };
@@ -315,6 +323,63 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
         30s);
   }
 
+  // A menu opened with a click on its title, `x` pixels from the left of the bar (File at 14).
+  // On a loaded machine the first click can come before the window takes it: it is made again
+  // while no menu shows.
+  bool ClickMenuOpen(int x = 14) {
+    bool menuOpen = false;
+    for (int click = 0; click < 4 && !menuOpen; ++click) {
+      if (Windows().size() == 1) {
+        Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " " + std::to_string(x) +
+                " 10 click 1");
+      }
+      menuOpen = WaitFor([this] { return Windows().size() == 2; }, 10s);
+    }
+    return menuOpen;
+  }
+  bool AloneAgain() {
+    return WaitFor([this] { return Windows().size() == 1; }, 30s);
+  }
+
+  // Another mode picked with the keys in the mode menu, then the first again, the menu opened
+  // each time with a click (then Down lights its first item) or with Alt and its letter; true
+  // once the menus have closed.
+  bool ModesPicked(bool click) {
+    for (const char* keys : {GetParam().otherModeKeys, GetParam().firstModeKeys}) {
+      if (click) {
+        if (!ClickMenuOpen(GetParam().modeMenuX)) return false;
+        Xdotool("key --delay 150 Down " + std::string(keys));
+      } else {
+        Xdotool("windowfocus --sync " + mainWindow_ + " key alt+" + GetParam().modeMenu);
+        if (!WaitFor([this] { return Windows().size() == 2; }, 30s)) return false;
+        Xdotool("key --delay 150 " + std::string(keys));
+      }
+      if (!AloneAgain()) return false;
+    }
+    return true;
+  }
+
+  // A click on the middle of the OK button of the one box shown (a help box's only button).
+  void ClickBoxButton() const {
+    const std::vector<std::string> boxes = Boxes();
+    if (boxes.size() != 1) return;
+    const std::string geometry = Xdotool("getwindowgeometry " + boxes.front());
+    int width = 0, height = 0;
+    std::sscanf(geometry.c_str() + geometry.find("Geometry: ") + 10, "%dx%d", &width, &height);
+    Xdotool("mousemove --window " + boxes.front() + " " + std::to_string(width - 52) + " " +
+            std::to_string(height - 23) + " click 1");
+  }
+
+  // A stop key typed into the window; true once the drive is at 0 and stays there, the test
+  // stopped (no drive word above 0 for a while after).
+  bool StopsWith(const std::string& key) {
+    Xdotool("windowfocus --sync " + mainWindow_ + " key " + key);
+    if (!WaitFor([this] { return LastDriveWord() == 0; }, 30s)) return false;
+    const std::size_t stopped = SimLog().size();
+    return !WaitFor([&] { return DrivenFrom(stopped); }, 3s);
+  }
+
+
   VirtualDisplay display_;
   std::unique_ptr<Child> program_;
   std::string mainWindow_;
@@ -322,10 +387,15 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
 
 // The three controllers, for INSTANTIATE_TEST_SUITE_P.
 inline auto DisplayPrograms() {
-  return ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0},
+  // Test Setup > Control Mode: Manual, back to Average (Qor8Tam) or Automatic (Qor8Mok); a
+  // sine control mode turns the servo off: View > View Channels (#1-8, back to All) instead.
+  return ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0,
+                                       "t", 277, "Right Down Down Return", "Right Return", "o a"},
                            ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
-                                       "QorFileC.000", RepetitiveShockProfile},
-                           ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0});
+                                       "t", 276, "Right Down Return", "Right Return", "a", "QorFileC.000",
+                                       RepetitiveShockProfile},
+                           ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0,
+                                       "v", 405, "Right Down Return", "Right Return", "o a"});
 }
 inline std::string DisplayProgramName(const ::testing::TestParamInfo<ProgramCase>& info) {
   return info.param.name;

@@ -1,9 +1,11 @@
 // The three controllers under a real X display (Xvfb), driven by real key and mouse events
 // (xdotool) on the simulated card: a menu opened with the mouse and closed with Escape, then the
 // start key, a command key that is also a menu's letter and the abort key. The test starts and
-// the abort takes the drive to 0; no menu or prompt opens on the way. And a running test, a box
-// of the program opened over it (a message box, a file dialog): a click on the stop sign beside
-// the box takes the drive to 0 at once, the box left open.
+// the abort takes the drive to 0; no menu or prompt opens on the way. The start and stop keys
+// act whatever held the focus last: a mode picked with the keys in its menu, a menu gone through
+// with the keys and closed by a click, a box closed with Escape or its button. And a running
+// test, a box of the program opened over it (a message box, a file dialog): a click on the stop
+// sign beside the box takes the drive to 0 at once, the box left open.
 
 #include "tests/display_program.h"
 
@@ -17,18 +19,10 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
   ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
                               << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
-  // The first menu (File) opened with the mouse, then closed with Escape. On a loaded machine
-  // the first click can come before the window takes it: it is made again while no menu shows.
-  bool menuOpen = false;
-  for (int click = 0; click < 4 && !menuOpen; ++click) {
-    if (Windows().size() == 1) {
-      Xdotool("windowfocus --sync " + mainWindow_ + " mousemove --window " + mainWindow_ + " 14 10 click 1");
-    }
-    menuOpen = WaitFor([this] { return Windows().size() == 2; }, 10s);
-  }
-  ASSERT_TRUE(menuOpen) << "the menu did not open; windows shown: " << ShownTitles();
+  // The first menu (File) opened with the mouse, then closed with Escape.
+  ASSERT_TRUE(ClickMenuOpen()) << "the menu did not open; windows shown: " << ShownTitles();
   Xdotool("key Escape");
-  ASSERT_TRUE(WaitFor([this] { return Windows().size() == 1; }, 30s)) << "Escape left the menu open";
+  ASSERT_TRUE(AloneAgain()) << "Escape left the menu open";
 
   const std::size_t beforeStart = SimLog().size();
   Xdotool("key s");
@@ -42,6 +36,62 @@ TEST_P(MenuKeysDisplayTest, AMenuClosedWithEscapeLeavesTheKeysToTheCommands) {
   EXPECT_TRUE(opened.empty()) << "a window opened: " << (opened.empty() ? "" : opened.front());
   EXPECT_TRUE(program_->Running());
 }
+
+// Before the start key, and again before each stop key, what held the focus is disturbed: the
+// test starts and stops all the same, the drive at 0 and staying there. A menu that took the
+// focus as the keys went through it keeps the application's focus once closed.
+TEST_P(MenuKeysDisplayTest, TheStartAndStopKeysActWhateverHeldTheFocus) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
+  if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile());
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  struct Disturbance {
+    const char* what;
+    std::function<bool()> act;  // false when it could not be made
+  };
+  const Disturbance disturbances[] = {
+      {"a mode picked with the keys in its menu opened by a click, and back", [this] { return ModesPicked(true); }},
+      {"a mode picked with the keys in its menu opened with Alt, and back", [this] { return ModesPicked(false); }},
+      {"a menu gone through with the keys, closed by a click",
+       [this] {
+         if (!ClickMenuOpen()) return false;
+         Xdotool("key --delay 150 Down Down");
+         Xdotool("mousemove --window " + mainWindow_ + " " + std::to_string(kScreenWidth - 40) + " 10 click 1");
+         return AloneAgain();
+       }},
+      {"a box closed with Escape",
+       [this] { return OpenBox("alt+h", "k", "Keyboard") && CloseBoxes(); }},
+      {"a box closed with its button",
+       [this] {
+         if (!OpenBox("alt+h", "k", "Keyboard")) return false;
+         ClickBoxButton();
+         return AloneAgain();
+       }},
+  };
+  // Each from a menu closed with Escape, which leaves the window without a focus widget of its own.
+  const auto disturb = [this](const Disturbance& d) {
+    if (!ClickMenuOpen()) return false;
+    Xdotool("key Escape");
+    return AloneAgain() && d.act();
+  };
+  std::vector<std::string> stopKeys;
+  std::istringstream keys(GetParam().stopKeys);
+  for (std::string key; keys >> key;) stopKeys.push_back(key);
+  std::size_t row = 0;
+  for (const Disturbance& d : disturbances) {
+    const std::string& stopKey = stopKeys[row++ % stopKeys.size()];
+    SCOPED_TRACE(std::string(d.what) + ", stopped with " + stopKey);
+    ASSERT_TRUE(disturb(d)) << "windows shown: " << ShownTitles();
+    ASSERT_TRUE(StartTest()) << "the start key did not start; windows shown: " << ShownTitles();
+    ASSERT_TRUE(disturb(d)) << "windows shown: " << ShownTitles();
+    ASSERT_GT(LastDriveWord(), 0) << "the drive went off before the stop key";
+    EXPECT_TRUE(StopsWith(stopKey)) << "the drive word stood at " << LastDriveWord();
+    ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
+  }
+  EXPECT_TRUE(program_->Running());
+}
+
 
 // A test running, a box of the program over it: the stop sign beside the box aborts at the click,
 // the box open the while. Help > Keyboard shows a message box, File > Save Profile a file dialog.

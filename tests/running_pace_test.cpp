@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/testing/case_names.h"
+#include "common/ui/main_window.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -113,10 +114,9 @@ class RunningPaceTest : public ::testing::TestWithParam<PacedStop> {
       }
       case Way::kMenu: Trigger(window, stop.what); break;
       case Way::kKey: {
-        // Typed into the window's focus widget, as the key preview takes it.
-        QWidget* focus = QApplication::focusWidget();
+        // Typed into the window, which hands it on as the key preview takes it.
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(stop.what));
-        QApplication::sendEvent(focus && focus->window() == &window ? focus : &window, &press);
+        QApplication::sendEvent(KeyReceiver(window), &press);
         break;
       }
       case Way::kMailboxCommand: rig->PostMailbox({stop.what, "\"\""}); break;

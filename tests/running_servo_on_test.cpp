@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/testing/case_names.h"
+#include "common/ui/main_window.h"
 #include "tests/card_log.h"
 #include "tests/outside_commands_rig.h"
 
@@ -53,10 +54,9 @@ class RunningServoOnTest : public ::testing::TestWithParam<ServoOnSource> {
   void GiveServoOn(Source source) {
     SetSimulatedPortC(kNoInputHeld);
     switch (source) {
-      case Source::kKey: {  // typed into the window's focus widget, as the key preview takes it
-        QWidget* focus = QApplication::focusWidget();
+      case Source::kKey: {  // typed into the window, which hands it on as the key preview takes it
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("S"));
-        QApplication::sendEvent(focus ? focus : &rig.Get().Window(), &press);
+        QApplication::sendEvent(KeyReceiver(rig.Get().Window()), &press);
         break;
       }
       case Source::kButton:

@@ -20,6 +20,7 @@
 #include "common/testing/fixed_clock.h"
 #include "common/testing/record_parser.h"
 #include "common/testing/scripted_dialogs.h"
+#include "common/ui/main_window.h"
 #include "sine/engine/sine_context.h"
 #include "sine/ui/frm_jov.h"
 #include "sine/ui/pass_scheduler.h"
@@ -59,11 +60,10 @@ class SineProgramTest : public ::testing::Test, public ControllerFolder {
     clock.Advance(static_cast<std::uint32_t>(std::max(1, program_->Scheduler().Timer().interval())));
   }
   void Trigger(const char* action) { Frm().findChild<QAction*>(action)->trigger(); }
-  // A key typed in the window (or in the widget that has the focus).
+  // A key typed in the window, handed to its focus widget or to the window itself.
   void Key(char key) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Frm();
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(key)));
-    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(KeyReceiver(Frm()), &press);
   }
   void PostMailbox(const std::string& record) { WriteFile("QorControl.dat", record + "\r\n"); }
   ParsedRecords Mailbox() const { return ParseRecords(ReadFile("QorControl.dat")); }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "common/name_prompts.h"
+#include "common/ui/main_window.h"
 #include "random/engine/update_tick.h"
 #include "tests/outside_commands_rig.h"
 
@@ -253,11 +254,9 @@ class SweepProgram {
   }
   void Give(const Way& way) {
     switch (way.kind) {
-      case Way::kKey: {  // typed into the widget that has the focus, as the keyboard does
-        QWidget* focus = QApplication::focusWidget();
-        QWidget* target = focus && focus->window() == &Window() ? focus : &Window();
+      case Way::kKey: {  // typed into the window, which hands it on as the keyboard does
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromStdString(way.what));
-        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(KeyReceiver(Window()), &press);
         break;
       }
       case Way::kButton: {

@@ -13,6 +13,13 @@
 
 namespace qor8 {
 
+QWidget* KeyReceiver(QWidget& window) {
+  QWidget* grabber = QWidget::keyboardGrabber();
+  if (grabber && grabber->window() == &window) return grabber;
+  QWidget* focus = window.focusWidget();
+  return focus ? focus : &window;
+}
+
 std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return std::nullopt;
@@ -24,8 +31,7 @@ std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* wat
   }
   if (event == taken_) return std::nullopt;
   // A key is seen once, by the widget it is typed into (not again as it travels to parents).
-  QWidget* focus = QApplication::focusWidget();
-  if (focus ? widget != focus : widget != &window) return std::nullopt;
+  if (widget != KeyReceiver(*widget->window())) return std::nullopt;
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
     return std::nullopt;

@@ -21,15 +21,21 @@ class QTimer;
 
 namespace qor8 {
 
+// The widget `window` hands a key typed into it: the widget holding the keyboard there, else the
+// window's own focus widget, else the window itself. Not the application's focus widget: a menu
+// that took the focus as the keys went through it keeps it once closed, when the window has no
+// focus widget to give it back to.
+QWidget* KeyReceiver(QWidget& window);
+
 // The key preview of one main window, fed every event of an application-wide event filter.
-// Take gives the key command of a key press: the printable character typed into `window` (its
-// focus widget, or the window itself without one), seen once; nothing for other events, other
+// Take gives the key command of a key press: the printable character typed into `window` (at
+// its KeyReceiver, whatever held the focus last), seen once; nothing for other events, other
 // windows (editors, boxes) and keys with Alt, Ctrl or Meta, which go to the menus. The key
 // itself goes on unchanged.
-// Once: a key the focus widget does not take travels on to its parents after the command has
-// run, and a command that showed a box may have left the window without a focus widget by
-// then; the key taken is remembered until the next key comes (each key press is preceded by
-// its shortcut override), so its later stops are not taken again.
+// Once: a key the receiver does not take travels on to its parents after the command has run,
+// and a command that showed a box may have left the window without a focus widget by then;
+// the key taken is remembered until the next key comes (each key press is preceded by its
+// shortcut override), so its later stops are not taken again.
 class KeyPreview {
  public:
   std::optional<std::int16_t> Take(const QWidget& window, QObject* watched, QEvent* event);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 #include <vector>
 
@@ -49,6 +50,26 @@ class MainWindowTest : public QObject {
     QTest::keyClick(cell, Qt::Key_T);
     QCOMPARE(window.codes.size(), std::size_t{1});
     QCOMPARE(cell->text(), QStringLiteral("t"));
+  }
+
+  // A menu that took the focus as the keys went through it keeps the application's focus once it
+  // has closed, while the window, without a focus widget of its own, takes its keys itself: a
+  // key typed there is seen, once.
+  void aKeyIsSeenWhileTheFocusStaysOnAClosedMenu() {
+    PreviewWindow window;
+    auto* menu = new QMenu(&window);
+    menu->addAction(QStringLiteral("Average"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    QTest::keyClick(menu, Qt::Key_Down);
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!window.focusWidget());
+    QCOMPARE(QApplication::focusWidget(), menu);  // the closed menu keeps the focus
+    QTest::keyClick(&window, Qt::Key_S);
+    QCOMPARE(window.codes, std::vector<std::int16_t>{'s'});
   }
 };
 

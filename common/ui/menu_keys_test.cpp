@@ -1,6 +1,7 @@
 // A main window's keys and stop sign against its menu bar.
 #include "common/ui/menu_keys.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -45,7 +46,11 @@ class Window : public QMainWindow {
               [this](std::int16_t code) { commands += char(code); }) {
     keys_.FollowStarts(starts);
     AddMenu("mnuSystem", "&System", "Max. &Acceleration");
-    AddMenu("mnuTest", "&Test Setup", "&Title");
+    QMenu* test = AddMenu("mnuTest", "&Test Setup", "&Title");
+    QMenu* mode = test->addMenu(QStringLiteral("Control Mode"));
+    for (const char* item : {"Average", "Manual"}) {
+      mode->addAction(QString::fromLatin1(item), [this, item] { picked.push_back(item); });
+    }
     auto* canvas = new QWidget(this);
     setCentralWidget(canvas);
     sign = new StopSign(canvas);
@@ -70,10 +75,11 @@ class Window : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override { return keys_.Filter(watched, event); }
 
  private:
-  void AddMenu(const char* name, const char* title, const char* item) {
+  QMenu* AddMenu(const char* name, const char* title, const char* item) {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
     menu->addAction(QString::fromLatin1(item), [this, item] { picked.push_back(item); });
+    return menu;
   }
 
   MainWindowKeys keys_;
@@ -195,6 +201,69 @@ class MenuKeysTest : public QObject {
     TypeKey('t');
     QCOMPARE(window_->picked, std::vector<std::string>{"&Title"});
     QVERIFY(window_->commands.empty());
+  }
+
+  // Whatever last held the focus (a menu whose item was picked with the keys, a menu closed by a
+  // click or with Escape, a box closed with Escape or a button), each letter typed into the window
+  // runs its command once, and none opens a menu.
+  void lettersAreCommandsWhateverLastHeldTheFocus() {
+    struct Case {
+      const char* how;
+      std::function<void()> disturb;
+      std::vector<std::string> picked;
+    };
+    const auto closeBox = [this](const std::function<void(QMessageBox&)>& close) {
+      QMessageBox box(QMessageBox::Warning, QStringLiteral("Box"), QStringLiteral("Text"),
+                      QMessageBox::Ok | QMessageBox::Cancel, window_.get());
+      InsideBox(box, [&] { close(box); });
+      QApplication::setActiveWindow(window_.get());  // as the window manager gives it back
+    };
+    const Case cases[] = {
+        {"a submenu's item picked with the keys",
+         [this] {
+           QVERIFY(ClickMenuOpen(*window_, "mnuTest"));
+           for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}) {
+             TypeKey(key);
+           }
+         },
+         {"Manual"}},
+        {"a menu gone through with the keys, closed with Escape",
+         [this] {
+           QVERIFY(ClickMenuOpen(*window_, "mnuTest"));
+           for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape}) {
+             TypeKey(key);
+           }
+         },
+         {}},
+        {"a menu opened with Alt, closed with Escape",
+         [] {
+           TypeKey('s', Qt::AltModifier);
+           TypeKey(Qt::Key_Down);
+           TypeKey(Qt::Key_Escape);
+         },
+         {}},
+        {"a menu closed by a click",
+         [this] {
+           QVERIFY(ClickMenuOpen(*window_, "mnuTest"));
+           TypeKey(Qt::Key_Down);
+           PressWithMenuOpen(*window_->centralWidget());
+         },
+         {}},
+        {"a box closed with Escape", [&] { closeBox([](QMessageBox&) { TypeKey(Qt::Key_Escape); }); }, {}},
+        {"a box closed with a button",
+         [&] { closeBox([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }); },
+         {}},
+    };
+    for (const Case& c : cases) {
+      window_->commands.clear();
+      window_->picked.clear();
+      c.disturb();
+      QTRY_VERIFY2(!AnyMenuOpen() && QApplication::activeWindow() == window_.get(), c.how);
+      QVERIFY2(window_->picked == c.picked, c.how);
+      for (char key : {'s', 'o', 'a'}) TypeKey(key);
+      QVERIFY2(!AnyMenuOpen(), c.how);
+      QVERIFY2(window_->commands == "soa", (c.how + (" ran " + window_->commands)).c_str());
+    }
   }
 
   // With a menu open, the abort key and a press on the stop sign abort at the first press: the

@@ -1,8 +1,8 @@
 #pragma once
 // An operator's keys and presses at a main window with a menu bar, routed as the window system
-// routes them: a key to the open menu, else to the focus widget, else to the active window; a
-// press made while a menu is open to that menu; a press made while a box blocks the window only
-// to the native event filters (the toolkit drops it).
+// routes them: a key to the open menu, else to the widget the active window hands it (its own
+// focus widget, else itself); a press made while a menu is open to that menu; a press made while
+// a box blocks the window only to the native event filters (the toolkit drops it).
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -16,13 +16,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/ui/main_window.h"
+
 namespace qor8::testing {
 
 template <typename Key>
 void TypeKey(Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* target = QApplication::activePopupWidget();
-  if (!target) target = QApplication::focusWidget();
-  if (!target) target = QApplication::activeWindow();
+  if (!target && QApplication::activeWindow()) target = KeyReceiver(*QApplication::activeWindow());
   QTest::keyClick(target, key, modifiers);
 }
 
