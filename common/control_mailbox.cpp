@@ -225,9 +225,11 @@ void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem
   } catch (const RunTimeError&) {
     return;  // none, or none a poll reads
   }
+  // Written since the launch: a command. A date past the present is no proof of it (a clock set
+  // back, a file copied from a machine whose clock runs ahead): such a record is cleared.
   std::error_code error;
   const auto changed = std::filesystem::last_write_time(path, error);
-  if (!error && changed > kept.launchedAt) return;  // written since the launch: a command
+  if (!error && changed > kept.launchedAt && changed <= std::filesystem::file_time_type::clock::now()) return;
   const std::string left = reader.Text();
   try {
     WriteOwnMailbox(path, cleared, kept);

@@ -242,15 +242,27 @@ TEST_F(ControlMailboxTest, AMailboxThroughALinkIsWrittenWhereTheLinkPoints) {
   EXPECT_EQ(FileContents(target.string()), "0\r\n\"\"\r\n");
 }
 
-// The launch clears a record left before the program started and leaves one written since.
+// The launch clears a record left before the program started and leaves one written since; one
+// dated past the present proves nothing and is cleared.
 TEST_F(ControlMailboxTest, TheLaunchClearsOnlyARecordLeftBeforeIt) {
-  for (const bool leftBefore : {true, false}) {
-    SCOPED_TRACE(leftBefore ? "left before the launch" : "written since");
+  const auto now = fs::file_time_type::clock::now();
+  const struct {
+    const char* what;
+    fs::file_time_type launched, written;
+    bool cleared;
+  } cases[] = {
+      {"left before the launch", now - std::chrono::seconds(1), now - std::chrono::seconds(2), true},
+      {"written since", now - std::chrono::seconds(2), now - std::chrono::seconds(1), false},
+      {"dated in the future", now - std::chrono::seconds(2), now + std::chrono::seconds(60), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Write("1\r\n");
+    fs::last_write_time(path, c.written);
     KeptMailbox kept;
-    kept.launchedAt = fs::last_write_time(path) + (leftBefore ? std::chrono::seconds(1) : -std::chrono::seconds(1));
+    kept.launchedAt = c.launched;
     ClearMailboxAtLaunch(path, randomCleared, kept);
-    EXPECT_EQ(Read(), leftBefore ? "0\r\n\"\"\r\n" : "1\r\n");
+    EXPECT_EQ(Read(), c.cleared ? "0\r\n\"\"\r\n" : "1\r\n");
   }
 }
 

@@ -154,6 +154,7 @@ struct ProgramCase {
   const char* stopKeys;  // the keys that stop a test, each tried in turn
   const char* profileFile = nullptr;  // the program's default profile, written for a test that runs on
   std::string (*profile)() = nullptr;
+  const char* modeBox = nullptr;  // the title of the box the other mode shows as it is picked
 };
 
 // Qor8Mok's default profile, rows 1 to 7 a repetitive sequence of 9999 pulses 999 s apart, so
@@ -346,6 +347,7 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   // once the menus have closed.
   bool ModesPicked(bool click) {
     for (const char* keys : {GetParam().otherModeKeys, GetParam().firstModeKeys}) {
+      const bool boxFollows = GetParam().modeBox != nullptr && keys == GetParam().otherModeKeys;
       if (click) {
         if (!ClickMenuOpen(GetParam().modeMenuX)) return false;
         Xdotool("key --delay 150 Down " + std::string(keys));
@@ -354,6 +356,7 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
         if (!WaitFor([this] { return Windows().size() == 2; }, 30s)) return false;
         Xdotool("key --delay 150 " + std::string(keys));
       }
+      if (boxFollows && !(WaitFor([this] { return BoxTitled(GetParam().modeBox); }, 30s) && CloseBoxes())) return false;
       if (!AloneAgain()) return false;
     }
     return true;
@@ -393,7 +396,7 @@ inline auto DisplayPrograms() {
                                        "t", 277, "Right Down Down Return", "Right Return", "o a"},
                            ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
                                        "t", 276, "Right Down Return", "Right Return", "a", "QorFileC.000",
-                                       RepetitiveShockProfile},
+                                       RepetitiveShockProfile, " Manual"},
                            ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0,
                                        "v", 405, "Right Down Return", "Right Return", "o a"});
 }

@@ -48,6 +48,8 @@ class OutsideCommandsRig {
   virtual void UseCard() = 0;
   virtual void WriteDefaultProfile(const OutsideProfile& profile) = 0;
   virtual void Launch() = 0;
+  // Launches, running `beforeStartUp` once the program has started, before its start-up sequence.
+  virtual void LaunchAfter(std::function<void()> beforeStartUp) = 0;
   virtual void Close() = 0;
   virtual StandingDialogs& Dialogs() = 0;
   virtual const OutsideCommands& Outside() = 0;
@@ -67,6 +69,11 @@ class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
   using Base = RunningProgram<Program>;
   void UseCard() override { Base::UseSim({.cards = 1}); }
   void Launch() override { Base::Launch(); }
+  void LaunchAfter(std::function<void()> beforeStartUp) override {
+    Base::beforeStartUp = std::move(beforeStartUp);
+    Base::Launch();
+    Base::beforeStartUp = nullptr;
+  }
   void Close() override { Base::Close(); }
   StandingDialogs& Dialogs() override { return Base::dialogs; }
   const OutsideCommands& Outside() override { return Base::Get().Context().state.remote.Outside; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/testing/case_names.h"
@@ -117,19 +118,20 @@ TEST_P(RunningLaunchTest, WhatADeadSessionLeftStartsNothingAndWhatFollowsActs) {
 
 INSTANTIATE_TEST_SUITE_P(Controllers, RunningLaunchTest, ::testing::ValuesIn(Cases()), CaseName{});
 
-// A record changed after the process started and before its start-up ran (a station that launches
-// the controller and commands it at once; the start-up form, or a busy machine, holds the
-// start-up back for seconds) is a command: the first poll takes it. Its change is dated after the
-// launch here, whatever the file system's clock grain.
+// A record written after the process started and before its start-up ran (a station that
+// launches the controller and commands it at once; the start-up form, or a busy machine, holds
+// the start-up back for seconds) is a command: the first poll takes it.
 class FirstCommandTest : public ::testing::TestWithParam<ControllerUnderTest> {};
 
 TEST_P(FirstCommandTest, ARecordWrittenBeforeTheStartUpActs) {
   const std::unique_ptr<OutsideCommandsRig> rig = GetParam().make();
   rig->UseCard();
   rig->WriteDefaultProfile({});
-  rig->PostMailbox({"1", "\"\""});
-  std::filesystem::last_write_time(rig->MailboxPath(), std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
-  rig->Launch();
+  rig->LaunchAfter([&] {
+    // Past the file system's clock grain, so the record is dated after the start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rig->PostMailbox({"1", "\"\""});
+  });
   const std::size_t startUpBoxes = rig->Dialogs().seen.size();
   EXPECT_TRUE(RunUntil([&] { return rig->StartInForce() || rig->Dialogs().seen.size() > startUpBoxes; }))
       << "the first command was dropped; the mailbox holds " << rig->Mailbox();

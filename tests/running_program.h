@@ -138,6 +138,7 @@ class RunningProgram : public ControllerFolder {
   // fires first and a start it takes would meet the settling notice.
   void Launch() {
     program_ = std::make_unique<Program>(dialogs, clock);
+    if (beforeStartUp) beforeStartUp();
     program_->RunStartUp();
     const char* settlingMs = std::getenv("QOR8_SETTLING_MS");
     const auto* settling = program_->Window().template findChild<QTimer*>("TimerStartup");
@@ -145,6 +146,9 @@ class RunningProgram : public ControllerFolder {
       RunUntil([settling] { return !settling->isActive(); });
     }
   }
+  // What happens between the program's start and its start-up sequence (the start-up form's
+  // time), when set.
+  std::function<void()> beforeStartUp;
   // The program gone, as a session that died leaves the folder (its lock aside).
   void Close() { program_.reset(); }
   Program& Get() { return *program_; }
