@@ -129,6 +129,8 @@ bool SetUpCard(BoardContext& ctx, int32_t card, const std::function<void()>& pro
   // The box names the set-up's failure, not the disarm's.
   const int32_t failed = b.DaqErrno;
   BoardStepFailure([&] { DaqDacWaveDisarmChecked(b, card, 0); });
+  // The set-up may have stopped before its drive write: the card that drives is set to 0.
+  if (card == DrivingCard(b)) ZeroDrive(ctx);
   b.DaqErrno = failed;
   ReportBoardFailure(ctx, failure);
   return false;

@@ -26,25 +26,17 @@ std::string DaqErrorText(BoardState& b, std::int32_t code) {
   return "DaqX Error : " + std::to_string(code) + "\n" + DriverText(b, code);
 }
 
-void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
-  BoardState& b = ctx.Board;
-  if (b.DaqErrno <= 0 && error.number() <= 0) return;
-  std::string prompt;
-  if (error.number() == kErrBoard) {
-    prompt = DaqErrorText(b, b.DaqErrno);
-  } else {
-    prompt = kProgramErrorLabel + std::to_string(error.number()) + "\n" + error.description();
-  }
-  // The text is composed first: taking the drive off calls the driver, which sets DaqErrno.
-  ReportBoardMessage(ctx, prompt);
-}
+namespace {
 
-void ReportBoardMessage(BoardContext& ctx, const std::string& text) {
+// The board's box of `text`, the drive taken off first; `driverCode` names the driver's failure
+// it says (0: none): the steady refusal of an owed zero, said already, gets no box.
+void ShowBoardBox(BoardContext& ctx, const std::string& text, std::int32_t driverCode) {
   if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();
   // A zero the card still owes is sent again before the box, whatever the guard found to do.
   if (ctx.Board.DriveZeroOwed) ZeroDrive(ctx);
   // Taken after the guard: its own drive-0 step may be the one the card refuses.
   BoardState& b = ctx.Board;
+  if (SteadyRefusal(b, driverCode)) return;
   const DriveZeroBox box = TakeDriveZeroNotice(b);
   const std::string notice = DriveZeroNoticeText(box);
   const std::string shown = notice.empty() ? text : (text.empty() ? notice : text + "\n\n" + notice);
@@ -58,6 +50,22 @@ void ReportBoardMessage(BoardContext& ctx, const std::string& text) {
   if (box != DriveZeroBox::kNone) b.DriveZeroBoxOpen = box;
   ctx.dialogs.MessageBox(shown, "Error!", Buttons::Ok, notice.empty() ? Icon::None : Icon::Critical);
 }
+
+}  // namespace
+
+void ReportBoardError(BoardContext& ctx, const RunTimeError& error) {
+  BoardState& b = ctx.Board;
+  if (b.DaqErrno <= 0 && error.number() <= 0) return;
+  // The text is composed first: taking the drive off calls the driver, which sets DaqErrno.
+  if (error.number() == kErrBoard) {
+    const std::int32_t code = b.DaqErrno;
+    ShowBoardBox(ctx, DaqErrorText(b, code), code);
+  } else {
+    ShowBoardBox(ctx, kProgramErrorLabel + std::to_string(error.number()) + "\n" + error.description(), 0);
+  }
+}
+
+void ReportBoardMessage(BoardContext& ctx, const std::string& text) { ShowBoardBox(ctx, text, 0); }
 
 void ShowBoxWithDriveOff(BoardContext& ctx, const std::string& text, const std::string& title, Icon icon) {
   if (ctx.errorGuard) ctx.errorGuard->BeforeBoardErrorBox();

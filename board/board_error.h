@@ -8,6 +8,7 @@
 
 #include "board/board_context.h"
 #include "common/run_time_error.h"
+#include "common/step_runner.h"
 
 namespace qor8 {
 
@@ -19,7 +20,8 @@ std::string DaqErrorText(BoardState& b, std::int32_t code);
 
 // Error 100: "DaqX Error : " DaqErrno LF the driver's text; any other error: the program
 // error label, its number, LF, its description. OK button, no icon, title "Error!". Nothing
-// is shown when DaqErrno and the error number are both 0 or less. The context's error guard
+// is shown when DaqErrno and the error number are both 0 or less, nor for the steady refusal of
+// a zero the card still owes that a box has said (SteadyRefusal). The context's error guard
 // runs just before the box.
 void ReportBoardError(BoardContext& ctx, const RunTimeError& error);
 
@@ -38,6 +40,21 @@ void ShowBoxWithDriveOff(BoardContext& ctx, const std::string& text, const std::
 // A failure that escaped a step of a program's loop, shown so: its text in a warning box titled
 // "Error # n Occured". The loop stands behind the box, so its drive is off first.
 void ShowLoopFailure(BoardContext& ctx, int number, const std::string& text);
+
+// Runs a step of a program's start-up; a failure that escapes it is shown and the start-up goes
+// on: the driver's (error 100) in the board error box, with its text, any other as
+// RunShowingFailure shows it.
+template <class Action>
+void RunStartupStep(BoardContext& ctx, const Action& action) {
+  RunShowingFailure(ctx.dialogs, [&] {
+    try {
+      action();
+    } catch (const RunTimeError& error) {
+      if (error.number() != kErrBoard) throw;
+      ReportBoardError(ctx, error);
+    }
+  });
+}
 
 // Reports a failure of a guarded board step; out of memory counts as error 7.
 void ReportBoardFailure(BoardContext& ctx, const std::exception_ptr& failure);

@@ -90,6 +90,10 @@ DriveZeroBox TakeDriveZeroNotice(BoardState& b) {
   return b.DriveZeroOwed ? DriveZeroBox::kMayBeOn : DriveZeroBox::kTakenLate;
 }
 
+bool SteadyRefusal(const BoardState& b, std::int32_t code) {
+  return b.DriveZeroOwed && !b.DriveZeroUnsaid && code > 0 && code == b.DriveZeroError;
+}
+
 std::string DriveZeroNoticeText(DriveZeroBox box) {
   switch (box) {
     case DriveZeroBox::kMayBeOn: return kDriveMayBeOnText;

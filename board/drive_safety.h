@@ -8,6 +8,9 @@
 //   the window's timer kTmrDriveZero, behind that box and after it, until the card takes it;
 //   meanwhile the window's lamp kLblDriveZero says so. One such box stands at a time: a refusal
 //   behind the box that says the drive may still be on is its own, one after it is said again;
+//   while the zero stays owed, a driver failure the same as its refusal is that refusal, said
+//   already: it gets no box of its own (SteadyRefusal), the lamp says it. A card set-up that
+//   fails on the card that drives takes the drive-0 step before its box;
 // - every port and register write names its card: the drive register goes to the card that
 //   drives (DrivingCard), whatever card a read, a set-up or a write was on when it failed, and a
 //   set-up writes each card the current sources the settings give it;
@@ -100,6 +103,9 @@ void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second);
 // been said yet (kNone otherwise, and while such a box stands: one at a time); the refusal
 // counts as said from then on. Its text is DriveZeroNoticeText.
 DriveZeroBox TakeDriveZeroNotice(BoardState& b);
+// True when a driver failure `code` is the refusal of the zero the card that drives still owes,
+// said already (in a box that stood or stands): the card refuses as it did, and the lamp says it.
+bool SteadyRefusal(const BoardState& b, std::int32_t code);
 // What that box adds to its text (empty for kNone).
 std::string DriveZeroNoticeText(DriveZeroBox box);
 

@@ -54,6 +54,10 @@ class DrivenProgram {
   virtual bool LampShown() = 0;
   // The window's timer that sends a refused zero again.
   virtual QTimer& DriveZeroTimer() = 0;
+  // Launched on one simulated card failing as `fail` (DAQX_SIM_FAIL) says; its start-up run.
+  virtual void LaunchFailing(const char* fail) = 0;
+  // The message boxes shown so far.
+  virtual const std::vector<ShownMessageBox>& Messages() = 0;
 };
 
 template <class Program>
@@ -67,6 +71,11 @@ class Running : public DrivenProgram, public RunningProgram<Program> {
   QTimer& DriveZeroTimer() override {
     return *this->Get().Window().template findChild<QTimer*>(QString::fromLatin1(kTmrDriveZero.data()));
   }
+  void LaunchFailing(const char* fail) override {
+    this->UseSim({.cards = 1, .fail = fail});
+    this->Launch();
+  }
+  const std::vector<ShownMessageBox>& Messages() override { return this->dialogs.messages; }
 
  protected:
   void Menu(const char* item) { this->Get().Window().template findChild<QAction*>(item)->trigger(); }
@@ -191,6 +200,37 @@ INSTANTIATE_TEST_SUITE_P(
         DriveZeroCase{"ShockAbort", Make<RunningShock>(), "mnuRunAbort", PortAnswers::kBehindTheBox},
         DriveZeroCase{"ShockPulse", Make<RunningShock>(), nullptr, PortAnswers::kAfterTheBox}),
     [](const ::testing::TestParamInfo<DriveZeroCase>& info) { return std::string(info.param.name); });
+
+// The three controllers launched on a card that refuses every port write: past the boxes of the
+// start-up's files (a fresh folder has none), one box says it, with the driver's text: the drive
+// may still be on. No box says nothing more than an error number, and none comes again while the
+// zero is sent again behind the lamp.
+class LaunchRefusingPortsTest : public ::testing::TestWithParam<DriveZeroCase> {
+ protected:
+  static bool FileBox(const ShownMessageBox& box) { return box.text.find("File not found") != std::string::npos; }
+};
+
+TEST_P(LaunchRefusingPortsTest, OneBoxSaysTheDriveMayStillBeOn) {
+  const std::unique_ptr<DrivenProgram> program = GetParam().make();
+  program->LaunchFailing("daqIOWrite:5");
+  int firings = 0;
+  QObject::connect(&program->DriveZeroTimer(), &QTimer::timeout, [&] { ++firings; });
+  ASSERT_TRUE(RunUntil([&] { return firings >= 3; })) << "the zero was not sent again";
+  std::vector<ShownMessageBox> boxes = program->Messages();
+  boxes.erase(std::remove_if(boxes.begin(), boxes.end(), FileBox), boxes.end());
+  std::string shown;
+  for (const ShownMessageBox& box : boxes) shown += "[" + box.title + "] " + box.text + "\n";
+  ASSERT_EQ(boxes.size(), 1u) << shown;
+  EXPECT_TRUE(SaysDriveMayBeOn(boxes[0].text)) << shown;
+  EXPECT_NE(boxes[0].text.find("DaqX Error : 5"), std::string::npos) << shown;
+  EXPECT_TRUE(program->LampShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, LaunchRefusingPortsTest,
+                         ::testing::Values(DriveZeroCase{"Random", Make<RunningRandom>(), nullptr, {}},
+                                           DriveZeroCase{"Sine", Make<RunningSine>(), nullptr, {}},
+                                           DriveZeroCase{"Shock", Make<RunningShock>(), nullptr, {}}),
+                         [](const ::testing::TestParamInfo<DriveZeroCase>& info) { return std::string(info.param.name); });
 
 // Qor8Tam, aborted, while the port refuses and answers in turns (each cure followed by a refusal
 // of the zero its next tick writes, behind the box too): the box that says the drive may still be

@@ -27,7 +27,10 @@ namespace qor8 {
 namespace {
 
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
-void StartupStep(RandomContext& ctx, const std::function<void()>& action) { RunShowingFailure(ctx.dialogs, action); }
+void StartupStep(RandomContext& ctx, const std::function<void()>& action) {
+  BoardContext board = ctx.Board();
+  RunStartupStep(board, action);
+}
 
 // The accelerometers' settling time after the start-up: 7 s, or QOR8_SETTLING_MS when set.
 int SettlingIntervalMs() {

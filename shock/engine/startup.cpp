@@ -22,7 +22,10 @@ namespace qor8 {
 namespace {
 
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
-void StartupStep(ShockContext& ctx, const std::function<void()>& action) { RunShowingFailure(ctx.dialogs, action); }
+void StartupStep(ShockContext& ctx, const std::function<void()>& action) {
+  BoardContext board = ctx.Board();
+  RunStartupStep(board, action);
+}
 
 // Test Profile checked; Ch#1 Response, Drive Waveform, Ch#2 Response and the spectrum not.
 void ShowTestProfileView(Forms& forms) {

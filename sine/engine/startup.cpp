@@ -1,5 +1,6 @@
 #include "sine/engine/startup.h"
 
+#include "board/board_error.h"
 #include "board/outboard_ports.h"
 #include "common/calibration_file.h"
 #include "common/step_runner.h"
@@ -16,7 +17,8 @@ namespace {
 // Runs one start-up step; a failure that escapes it is shown and the start-up goes on.
 template <class Action>
 void StartupStep(SineContext& ctx, const Action& action) {
-  RunShowingFailure(ctx.dialogs, action);
+  BoardContext board = ctx.Board();
+  RunStartupStep(board, action);
 }
 
 }  // namespace
