@@ -92,8 +92,8 @@ TEST_F(AcquisitionTest, SecondCardScansWithTheGainsOfChannels9To16) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// The set-up ends at the failing call; the outputs it may have armed are disarmed before the box,
-// which names the set-up's failure.
+// The set-up ends at the failing call; the outputs it may have armed are disarmed and the drive of
+// the card that drives set to 0 before the box, which names the set-up's failure.
 TEST_F(AcquisitionTest, AFailingStepShowsOneBoxAndEndsTheSetUpWithTheOutputsDisarmed) {
   const std::string fails[] = {"daqSetOption:77:2", "daqDacWaveArm:78", "daqIOWrite:79:40", "daqAdcArm:80"};
   for (const std::string& fail : fails) {
@@ -105,11 +105,12 @@ TEST_F(AcquisitionTest, AFailingStepShowsOneBoxAndEndsTheSetUpWithTheOutputsDisa
     ASSERT_EQ(dialogs.messages.size(), 1u) << fail;
     EXPECT_EQ(dialogs.messages[0].text, "DaqX Error : " + code + "\ndriver failure (simulated card, code " + code + ")");
     EXPECT_EQ(dialogs.messages[0].title, "Error!");
-    const Lines log = Log();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(Fields(log[log.size() - 3])[0], routine) << fail;  // nothing after the failing call
-    EXPECT_EQ(log[log.size() - 2], "daqDacWaveDisarm 0 0") << fail;  // but the disarm
-    EXPECT_EQ(log.back(), "daqFormatError - " + code + " out");
+    const Lines calls = CallsWithoutPortA();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(Fields(calls[calls.size() - 3])[0], routine) << fail;  // nothing after the failing call
+    EXPECT_EQ(calls[calls.size() - 2], "daqDacWaveDisarm 0 0") << fail;  // but the disarm
+    EXPECT_EQ(calls.back(), "daqFormatError - " + code + " out");
+    EXPECT_EQ(Registers().back(), "REG24 0 0 0") << fail;  // and the drive-0 step
     EXPECT_FALSE(Board.CardsSetUp);
     EXPECT_EQ(DemoMode, 0.0f);
   }
