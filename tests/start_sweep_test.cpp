@@ -3,28 +3,42 @@
 // (key, button, menu, mailbox record with a code, a key or both, remote input) in every state (at
 // rest, running, sweeping, between pulses, paused, settling, not equalized), the answer at the
 // start's questions (a name, Cancel or Escape at the name, No at the "no extension" question, or
-// Escape at the real box) and the Auto items drawn from the seed. Beside them, in the same walk:
+// Escape at the real box) and the Auto items drawn from the seed. A remote input is pressed over
+// several of the program's polls and let go before its start's questions are answered. Beside
+// them, in the same walk:
 // - every stop and pause by every way, at the program's default pace and at its slowest (Qor8Tam
 //   at the least Update Rate, Qor8Jov's passes far apart, Qor8Mok's pulses far apart);
+// - every start input held for many polls, its questions answered while it is held, in every
+//   state, and every stop input so in every driven state;
 // - a launch over each thing a session that died can leave: a run-state code alone, a record with
 //   a start key, a start input held on port C.
 // After every step:
-// - at most one question per command, and a start carried out once (the card re-armed once);
+// - the starts carried out counted: a start exactly once (Qor8Tam's test started, Qor8Jov's Servo
+//   On or sweep begun, Qor8Mok's equalization, pretest or full-level sequence or pulse of its
+//   own), however long its input is held; none when declined at its questions or when it finds
+//   its run under way (a Restart of a running test, a Sweep Run of a running sweep), none for a
+//   stop or a launch;
+// - at most one question per command;
 // - no drive word above 0 on the card while a question stands, unless the loop measures behind it;
 // - a declined start drives nothing;
-// - once the command has settled nothing asks, starts or re-arms unasked (no code the program
-//   wrote is read back as a command);
-// - a stop or pause takes the drive to 0 within a few of the program's own polls (about a second);
+// - once the command has settled nothing asks or starts unasked (no code the program wrote is read
+//   back as a command);
+// - a stop or pause takes the drive to 0 within a few of the program's own polls (about a second),
+//   and keeps it there while its input is held and after;
 // - after a launch nothing asks, starts or drives until asked.
-// Judged from the card's log, the boxes as they stood and the run state; a failure names the
-// program, the seed and the last steps.
+// Judged from the card's log, the boxes as they stood and the run state looked at between any
+// two of the program's handlers; a failure names the program, the seed, the step and the last
+// steps.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -39,6 +53,7 @@
 #include "common/name_prompts.h"
 #include "common/ui/main_window.h"
 #include "random/engine/update_tick.h"
+#include "shock/engine/shock_ports.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -58,8 +73,11 @@ constexpr int kPollsToTheZero = 5;
 // The paces by setting number: Qor8Tam's Update Rate, Qor8Mok's seconds between pulses, Qor8Jov's
 // passes a second.
 constexpr int kUpdateRateSetting = 66, kPulseSecondsSetting = 6, kPassRateSetting = 66;
-// A start carried out re-arms the card's input once.
-constexpr int kRearmsPerStart = 1;
+// Port C reads an input is held for from the command on: a press, over several of the program's
+// polls (the stop poll between two of them reads it too, for the stops alone), and an input held
+// for many.
+constexpr int kReadsPressed = 5;
+constexpr int kReadsHeld = 16;
 
 constexpr const char* kReportTitle = " Qor-8 Auto-Save Report";
 constexpr const char* kExportTitle = " Qor-8 Auto-Export Data";
@@ -74,12 +92,12 @@ bool IsQuestion(const std::string& text) {
 
 // The card's log as it grows: card 0's drive register (the larger of its two words) with the
 // port reads logged before each word, the block reads (what the loop measures), the port reads
-// (each a poll of the program's timers) and the re-arms of the input.
+// (each a poll of the program's timers) and the arms of the input.
 class CardLogTail {
  public:
   struct Point {
     std::size_t words;
-    long blocks, polls, rearms;
+    long blocks, polls, arms;
     int drive;  // the drive standing at this point (-1 before the first word)
   };
 
@@ -94,7 +112,7 @@ class CardLogTail {
       offset_ += static_cast<std::streamoff>(line.size() + 1);
       if (line.rfind("daqIORead ", 0) == 0) ++polls_;
       if (line.rfind("daqAdcTransferBufData ", 0) == 0) ++blocks_;
-      if (line.rfind("daqAdcArm ", 0) == 0) ++rearms_;
+      if (line.rfind("daqAdcArm ", 0) == 0) ++arms_;
       if (line.rfind("REG24 0 ", 0) != 0) continue;
       const auto f = Fields(line);
       if (f.size() != 4) continue;
@@ -104,7 +122,7 @@ class CardLogTail {
   }
   Point Now() {
     Read();
-    return {words_.size(), blocks_, polls_, rearms_, words_.empty() ? -1 : words_.back()};
+    return {words_.size(), blocks_, polls_, arms_, words_.empty() ? -1 : words_.back()};
   }
   long Polls() {
     Read();
@@ -120,10 +138,17 @@ class CardLogTail {
   }
   // The port reads from `from` to the first 0 latched after it; -1 when none was latched by `to`.
   long PollsToZero(const Point& from, const Point& to) const {
-    for (std::size_t i = from.words; i < to.words && i < words_.size(); ++i) {
-      if (words_[i] == 0) return wordPolls_[i] - from.polls;
+    const std::size_t zero = FirstZero(from, to);
+    return zero < to.words ? wordPolls_[zero] - from.polls : -1;
+  }
+  // The highest word latched after the first 0 from `from` to `to` (with no drive standing at
+  // `from`, every word latched after it); -1 when there was none.
+  int HighestAfterTheZero(const Point& from, const Point& to) const {
+    int highest = -1;
+    for (std::size_t i = from.drive > 0 ? FirstZero(from, to) + 1 : from.words; i < to.words && i < words_.size(); ++i) {
+      highest = std::max(highest, words_[i]);
     }
-    return -1;
+    return highest;
   }
 
  private:
@@ -131,13 +156,22 @@ class CardLogTail {
   std::streamoff offset_ = 0;
   std::vector<int> words_;
   std::vector<long> wordPolls_;
-  long blocks_ = 0, polls_ = 0, rearms_ = 0;
+  long blocks_ = 0, polls_ = 0, arms_ = 0;
+
+  // The first 0 latched from `from` to `to`; `to.words` when none was.
+  std::size_t FirstZero(const Point& from, const Point& to) const {
+    for (std::size_t i = from.words; i < to.words && i < words_.size(); ++i) {
+      if (words_[i] == 0) return i;
+    }
+    return to.words;
+  }
 };
 
-// How the operator answers the first name question of a start (the others get a name).
-enum class Reply { kName, kCancel, kEscape, kNoAtExtension, kEscapeAtExtension };
-constexpr Reply kReplies[] = {Reply::kName, Reply::kCancel, Reply::kEscape, Reply::kNoAtExtension,
-                              Reply::kEscapeAtExtension};
+// How the operator answers the first name question of a start (the others get a name), or what
+// comes while it stands: an abort from the mailbox, taken behind it, then a name.
+enum class Reply { kName, kCancel, kEscape, kNoAtExtension, kEscapeAtExtension, kAbortBehindName };
+constexpr Reply kReplies[] = {Reply::kName,           Reply::kCancel,           Reply::kEscape,
+                              Reply::kNoAtExtension, Reply::kEscapeAtExtension, Reply::kAbortBehindName};
 const char* NameOf(Reply reply) {
   switch (reply) {
     case Reply::kName: return "a name";
@@ -145,9 +179,11 @@ const char* NameOf(Reply reply) {
     case Reply::kEscape: return "Escape at the name";
     case Reply::kNoAtExtension: return "No at the extension question";
     case Reply::kEscapeAtExtension: return "Escape at the extension question's box";
+    case Reply::kAbortBehindName: return "an abort from the mailbox behind the name, then a name";
   }
   return "";
 }
+// The start does not go on: declined at its questions, or withdrawn by a stop behind them.
 bool Declines(Reply reply) { return reply != Reply::kName; }
 
 // A way to give a command, by what the operator or the other program does.
@@ -215,9 +251,13 @@ class SweepProgram {
   virtual bool Pace(bool slowest) = 0;
   virtual const char* PaceName(bool slowest) const = 0;
   virtual bool Driving() = 0;  // a start is in force (OutsideCommandsRig::StartInForce)
-  // Whether the card's re-arms count the starts carried out (a program that arms for every
-  // pulse has no such count).
-  virtual bool RearmsCountStarts() const { return true; }
+  // The run state between two of the program's handlers, and the arms of the card's input so
+  // far: what a start carried out since the last look is added to `started` (unless `count` is
+  // false: a look that only takes the state as it stands). `lastTimer`: the name of the timer
+  // whose firing was handled last; empty after any other event and for the test's own commands.
+  virtual void Look(long arms, const std::string& lastTimer, bool count) = 0;
+  // True when `start`, given now, finds what it starts under way and so carries out nothing.
+  virtual bool RunsOn(const std::string& /*start*/) { return false; }
   virtual ParamsFn Settings() const = 0;
 
   // The launch leftovers: the five run-state codes alone, every record of a start with a key,
@@ -232,6 +272,16 @@ class SweepProgram {
       }
     }
     return leftovers;
+  }
+
+  // The abort's mailbox record.
+  Way AbortRecord() const {
+    for (const Command& stop : Stops()) {
+      for (const Way& way : stop.ways) {
+        if (std::string(stop.name) == "abort" && way.kind == Way::kMailbox) return way;
+      }
+    }
+    return {};
   }
 
   void Trigger(const std::string& name) {
@@ -290,6 +340,35 @@ class SweepProgram {
   }
 
   CardLogTail* log = nullptr;
+  long started = 0;  // the starts carried out, as Look has counted them
+};
+
+// Looks at the program between any two of its handlers: before every timer firing and queued
+// call the event loop hands out (nested ones, behind a box, too), and whenever the test asks. So a
+// start carried out and undone within one of the test's waits is counted all the same, and no
+// look falls in the middle of a handler (as one at each event a handler sends would).
+class BetweenHandlers : public QObject {
+ public:
+  explicit BetweenHandlers(std::function<void(const std::string&)> look) : look_(std::move(look)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~BetweenHandlers() override { QCoreApplication::instance()->removeEventFilter(this); }
+  // A look now, before a command of the test's own.
+  void Now() {
+    look_(lastTimer_);
+    lastTimer_.clear();
+  }
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::Timer && event->type() != QEvent::MetaCall) return false;
+    look_(lastTimer_);
+    const bool timer = event->type() == QEvent::Timer && qobject_cast<QTimer*>(receiver) != nullptr;
+    lastTimer_ = timer ? receiver->objectName().toStdString() : std::string();
+    return false;
+  }
+
+ private:
+  std::function<void(const std::string&)> look_;
+  std::string lastTimer_;  // the timer whose firing the next look follows
 };
 
 template <class Rig>
@@ -356,9 +435,23 @@ class RandomSweep : public SweepOf<RandomRig> {
     return true;
   }
   const char* PaceName(bool slowest) const override { return slowest ? "Update Rate 0.11" : "the sweep's Update Rate"; }
+  // A START arms the card's input (and sets the test running); a Restart sets it running with no
+  // arm.
+  void Look(long arms, const std::string&, bool count) override {
+    const bool running = Get().Context().state.run.Running == 1.0f;
+    if (count) started += arms > arms_ ? arms - arms_ : (running && !running_ ? 1 : 0);
+    arms_ = arms;
+    running_ = running;
+  }
+  // A Restart while the test runs drives on.
+  bool RunsOn(const std::string& start) override { return start == "Restart" && Driving(); }
   ParamsFn Settings() const override {
     return [](ParamsArray& p) { p(kUpdateRateSetting) = kSweepUpdateRate; };
   }
+
+ private:
+  long arms_ = 0;
+  bool running_ = false;
 };
 
 // Qor8Mok: equalize, pretest and start; at rest, not equalized, equalized, between pulses; the
@@ -394,8 +487,8 @@ class ShockSweep : public SweepOf<ShockRig> {
       run.EqualizedFlag = 0;
       return true;
     }
-    if (run.EqualizedFlag != 1.0f) {
-      Trigger("mnuRunEqual");
+    if (run.EqualizedFlag != 1.0f) {  // by its key: the passes at once, with no settling delay
+      Give({Way::kKey, "e"});
       if (!RunUntil([&] { return run.EqualizedFlag == 1.0f && !Driving(); })) return false;
     }
     if (state == "equalized") return true;
@@ -408,7 +501,32 @@ class ShockSweep : public SweepOf<ShockRig> {
     return !slowest || !Driving() || Polls(3);
   }
   const char* PaceName(bool slowest) const override { return slowest ? "pulses 20 s apart" : "pulses 0.3 s apart"; }
-  bool RearmsCountStarts() const override { return false; }
+  // The card's input is armed for every pulse, and a handler fires the pulses of one
+  // sequence's step (all an equalization's passes, or one pulse). A sequence is begun: an
+  // equalization when its settling delay starts, or when its passes fire with no delay pending; a
+  // pretest or full-level sequence when its phase is marked, or marked anew (its count back to 0),
+  // on an equalized system (on one not equalized its first pulse begins the equalization
+  // instead); a pulse of its own (a key's) when one fires outside the sequence's timer.
+  void Look(long arms, const std::string& lastTimer, bool count) override {
+    ShockContext& ctx = Get().Context();
+    const ShockEngineState& s = ctx.state;
+    int phase = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (ctx.forms.Checked(kRunItems[k])) phase = k;
+    }
+    const bool delay = ctx.forms.TimerEnabled("tmrTimer1");
+    const long pulses = arms - arms_;
+    const bool equalization = !delay_ && (delay || pulses >= 2);
+    const bool ownPulse = pulses == 1 && lastTimer != "tmrTimer2" && !repetitionTick_;
+    const bool sequence =
+        phase >= 1 && s.run.EqualizedFlag == 1.0f && (phase != phase_ || s.run.ShockCount < shockCount_);
+    if (count) started += (equalization ? 1 : 0) + (ownPulse ? 1 : 0) + (sequence ? 1 : 0);
+    arms_ = arms;
+    phase_ = phase;
+    shockCount_ = s.run.ShockCount;
+    delay_ = delay;
+    repetitionTick_ = s.busy.RepetitionTick;
+  }
   ParamsFn Settings() const override {
     return [](ParamsArray& p) {
       p(5) = 2;  // Repetitive
@@ -417,6 +535,13 @@ class ShockSweep : public SweepOf<ShockRig> {
       p(14) = 1;    // the short settling delay
     };
   }
+
+ private:
+  long arms_ = 0;
+  int phase_ = -1;
+  float shockCount_ = 0;
+  bool delay_ = false;
+  bool repetitionTick_ = false;
 };
 
 // Qor8Jov: Servo On and Sweep Run; at rest, servo on, sweeping, the servo off in a test; the stops
@@ -457,12 +582,31 @@ class SineSweep : public SweepOf<SineRig> {
     return !slowest || Polls(2);  // the pass under way waits at the new pace
   }
   const char* PaceName(bool slowest) const override { return slowest ? "passes 10 s apart" : "passes 0.1 s apart"; }
+  // A Servo On arms the card's input; a Sweep Run begins a segment of the sweep clock.
+  void Look(long arms, const std::string&, bool count) override {
+    const SineRun& run = Get().Context().state.run;
+    const bool sweeping = run.SweepRunning == 1.0f;
+    const bool segment = sweeping && (!sweeping_ || run.RunStartTimer != segmentStart_);
+    if (count) started += arms - arms_ + (segment ? 1 : 0);
+    arms_ = arms;
+    sweeping_ = sweeping;
+    segmentStart_ = run.RunStartTimer;
+  }
+  // A Sweep Run while the sweep runs keeps its segment.
+  bool RunsOn(const std::string& start) override {
+    return start == "Sweep Run" && Get().Context().state.run.SweepRunning == 1.0f;
+  }
   ParamsFn Settings() const override {
     return [](ParamsArray& p) {
       p(5) = 1000;  // a long sweep: no end in the middle
       p(kPassRateSetting) = kSweepPassRate;
     };
   }
+
+ private:
+  long arms_ = 0;
+  bool sweeping_ = false;
+  double segmentStart_ = 0;
 };
 
 // A box as it stood: its text, the log when it appeared and when it was answered.
@@ -472,13 +616,20 @@ struct StoodBox {
   bool closed = false;
 };
 
-// One step of the walk: a start in a state, a stop in a driven state at a pace, or a launch.
+// One step of the walk: a start in a state, a stop in a driven state at a pace, or a launch. A step by
+// port C holds its input for `reads` of the program's port reads.
 struct WalkStep {
   enum Kind { kStart, kStop, kLaunch } kind;
   std::string state, command;
   Way way{Way::kKey, ""};
   bool slowest = false;
   Leftover leftover;
+  int reads = kReadsPressed;
+
+  std::string By() const {
+    const bool held = way.kind == Way::kInput && reads != kReadsPressed;
+    return way.Describe() + (held ? " held for " + std::to_string(reads) + " reads" : "");
+  }
 };
 
 // A seed's walk is run in parts, each in its own process (test), so they run side by side: part
@@ -495,6 +646,8 @@ struct SweepCase {
 
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name << " seed " << c.seed << " part " << c.part; }
 
+std::string Times(long n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
+
 class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
  protected:
   void SetUp() override {
@@ -505,29 +658,42 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     log = std::make_unique<CardLogTail>(folder() + "/daqx.log");
     program->log = log.get();
     rig.Launch();
+    program->Look(log->Now().arms, {}, false);
+    looks = std::make_unique<BetweenHandlers>([this](const std::string& lastTimer) {
+      if (!launching) program->Look(log->Now().arms, lastTimer, true);
+    });
     rig.Dialogs().driveWordNow = [this] { return log->Drive(); };
     rig.Dialogs().onShown = [this](const std::string& text) { return Shown(text); };
     rig.Dialogs().escapeRealBox = [this](const std::string& text) {
       return text == kNoExtensionText && namesAsked == 1 && stepReply == Reply::kEscapeAtExtension;
     };
   }
-  void TearDown() override { SetSimulatedPortC(kNoInputHeld); }
+  void TearDown() override {
+    looks.reset();
+    SetSimulatedPortC(kNoInputHeld);
+  }
 
   std::string folder() { return dynamic_cast<WorkFolder&>(program->Rig()).Folder(); }
 
-  // Every (state, start, way), every stop by every way in every driven state at both paces, and
-  // every launch leftover, in the seed's order.
+  // Every (state, start, way); every stop by every way in every driven state at both paces; every
+  // start input held for many polls in every state, and every stop input so in every driven
+  // state; and every launch leftover, in the seed's order. The inputs held, the longest steps, are
+  // dealt to the parts in turn, from the first of those with the fewest steps on.
   std::vector<WalkStep> Walk(std::mt19937& rng) const {
     std::vector<WalkStep> walk;
     for (const std::string& state : program->States()) {
       for (const Command& start : program->Starts()) {
-        for (const Way& way : start.ways) walk.push_back({WalkStep::kStart, state, start.name, way, false, {}});
+        for (const Way& way : start.ways) {
+          walk.push_back({WalkStep::kStart, state, start.name, way, false, {}});
+          if (way.kind == Way::kInput) walk.push_back({WalkStep::kStart, state, start.name, way, false, {}, kReadsHeld});
+        }
       }
     }
     for (const std::string& state : program->DrivenStates()) {
       for (const Command& stop : program->Stops()) {
         for (const Way& way : stop.ways) {
           for (const bool slowest : {false, true}) walk.push_back({WalkStep::kStop, state, stop.name, way, slowest, {}});
+          if (way.kind == Way::kInput) walk.push_back({WalkStep::kStop, state, stop.name, way, false, {}, kReadsHeld});
         }
       }
     }
@@ -535,25 +701,35 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
       walk.push_back({WalkStep::kLaunch, "", "launch", {Way::kKey, ""}, false, leftover});
     }
     std::shuffle(walk.begin(), walk.end(), rng);
+    std::stable_partition(walk.begin(), walk.end(), [](const WalkStep& step) { return step.reads == kReadsHeld; });
+    const std::size_t fuller = walk.size() % kParts;  // the parts before this one take a step more
+    std::rotate(walk.begin(), walk.end() - static_cast<std::ptrdiff_t>(fuller), walk.end());
     return walk;
   }
 
+  // The starts carried out so far, the program looked at now.
+  long Started() {
+    looks->Now();
+    return program->started;
+  }
+
   // Answers each box as the step's reply asks, and lets it stand until the loop has had its
-  // chance to run behind it.
+  // chance to run behind it and a press of port C has been let go.
   std::function<bool()> Shown(const std::string& text) {
     const std::size_t index = boxes.size();
     boxes.push_back({text, log->Now(), {}, false});
     if (launching) return nullptr;  // the start-up's own boxes (no calibration file) answered at once
-    if (inputHeld) {  // the start input let go once its start asks
-      SetSimulatedPortC(kNoInputHeld);
-      inputHeld = false;
-    }
     StandingDialogs& dialogs = program->Rig().Dialogs();
     if (text == kReportTitle || text == kExportTitle) {
       const Reply reply = namesAsked++ == 0 ? stepReply : Reply::kName;
       const NamePrompt prompt = text == kReportTitle ? AutoSaveReportPrompt(program->Letter())
                                                      : AutoExportDataPrompt(program->Letter());
       switch (reply) {
+        case Reply::kAbortBehindName:
+          stopsAtAbort = program->Rig().Outside().StopCount();
+          abortGiven = true;
+          program->Give(program->AbortRecord());
+          [[fallthrough]];
         case Reply::kName:
           dialogs.QueueFileName(folder() + "/sweep" + std::to_string(++names) + (text == kReportTitle ? ".bmp" : ".dat"));
           break;
@@ -572,7 +748,10 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     const long pollsAtShown = boxes[index].shown.polls;
     return [this, index, pollsAtShown] {
       if (boxes[index].closed) return true;
+      LetGoOfInput();
+      if (input.held && input.letGoBeforeAnswer) return false;
       if (log->Polls() < pollsAtShown + kPollsBehindAQuestion) return false;
+      if (abortGiven && program->Rig().Outside().StopCount() == stopsAtAbort) return false;  // not yet taken
       boxes[index].answered = log->Now();
       boxes[index].closed = true;
       return true;
@@ -581,29 +760,49 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
 
   bool Polls(int polls) { return program->Polls(polls); }
 
-  // Port C held for one poll, or until the start it gives asks.
-  std::string HoldInput() {
-    inputHeld = true;
-    const long from = log->Polls();
-    if (!RunUntil([&] { return !inputHeld || log->Polls() > from; })) return "port C was not read";
-    if (inputHeld) SetSimulatedPortC(kNoInputHeld);
-    inputHeld = false;
-    return {};
+  // Port C held from the command on for `reads` of the program's port reads. A press is let go
+  // before its start's questions are answered, as an operator lets go of a button once asked; an
+  // input held stays held behind them.
+  std::string HoldInput(int reads) {
+    input = {true, log->Polls() + reads, reads == kReadsPressed};
+    if (RunUntil([&] {
+          LetGoOfInput();
+          return !input.held;
+        })) {
+      return {};
+    }
+    SetSimulatedPortC(kNoInputHeld);
+    input.held = false;
+    return "port C was not read " + std::to_string(reads) + " times";
+  }
+  void LetGoOfInput() {
+    if (!input.held || log->Polls() < input.until) return;
+    SetSimulatedPortC(kNoInputHeld);
+    input.held = false;
   }
 
-  // The rules after a command: what stood behind its questions, what came once it had settled.
+  // The rules after a command: what stood behind its questions, the starts it carried out (`due`:
+  // how many it is to carry out, as its questions went), what came once it had settled.
   struct Watched {
     std::size_t boxesFrom;
     CardLogTail::Point given;
     bool wasDriving;
+    long started;
   };
-  std::string Settle(const Watched& w, bool start) {
+  std::string Settle(const Watched& w, bool start, const std::function<int()>& due) {
     OutsideCommandsRig& rig = program->Rig();
-    if (!Polls(kPollsToSettle) || !RunUntil([&] { return !rig.Outside().AnyAsking(); })) {
+    // The window in which a start from outside is taken runs from the command on: an input held
+    // may have run through it already.
+    if (!RunUntil([&] { return log->Polls() >= w.given.polls + kPollsToSettle; }) ||
+        !RunUntil([&] { return !rig.Outside().AnyAsking(); })) {
       return "the command did not settle";
     }
+    // A start due comes however late (an equalization after its settling delay); one that never
+    // comes is named below once the longest wait has run out.
+    RunUntil([&] { return Started() - w.started >= due(); });
     if (!Polls(1)) return "no poll after the command";
     const CardLogTail::Point settled = log->Now();
+    const long startedSettled = Started();
     const std::size_t boxesSettled = boxes.size();
     const bool inForce = program->Driving();
     if (!Polls(kPollsWatched)) return "no poll after the command settled";
@@ -635,14 +834,14 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
       if (highest > 0) wrong += "declined (" + std::string(NameOf(stepReply)) + ") but drove word " + std::to_string(highest) + "; ";
       if (program->Driving() && !w.wasDriving) wrong += "declined but the start is in force; ";
     }
-    // A start carried out once: the card re-armed at most once for it, and not at all once the
-    // command has settled.
-    if (program->RearmsCountStarts()) {
-      if (start && settled.rearms - w.given.rearms > kRearmsPerStart) {
-        wrong += "the card re-armed " + std::to_string(settled.rearms - w.given.rearms) + " times for one command; ";
-      }
-      if (end.rearms > settled.rearms) wrong += "the card re-armed after the command had settled; ";
+    // A start carried out exactly once when due, and none when not: declined, finding its run
+    // under way, or no start at all; none once the command has settled.
+    const long carried = Started() - w.started;
+    if (carried != due()) {
+      wrong += carried == 0 ? std::string("the start was not carried out; ")
+                            : "started " + Times(carried) + (due() == 0 ? " with none due; " : " with one due; ");
     }
+    if (Started() > startedSettled) wrong += "started after the command had settled; ";
     // Nothing asks or starts once the command has settled.
     for (std::size_t i = boxesSettled; i < boxes.size(); ++i) {
       if (IsQuestion(boxes[i].text)) wrong += "asked \"" + boxes[i].text + "\" after the command had settled; ";
@@ -655,36 +854,41 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
   }
 
   // A start: the state reached, the Auto items and the reply drawn, the start given and answered.
+  // It is due once, unless it finds its run under way or its first name question is declined.
   std::string StartStep(const WalkStep& step, std::mt19937 rng, std::string& described) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const bool report = pick(2) == 0, exportData = pick(2) == 0, print = pick(2) == 0;
     stepReply = kReplies[pick(std::size(kReplies))];
-    described = step.command + " by " + step.way.Describe() + " " + step.state + ", Auto" + (report ? " Save" : "") +
+    described = step.command + " by " + step.By() + " " + step.state + ", Auto" + (report ? " Save" : "") +
                 (exportData ? " Export" : "") + (print ? " Print" : "") + (report || exportData || print ? "" : " none") +
                 ", " + NameOf(stepReply);
     if (!program->Reach(step.state)) return "the program did not reach the state " + step.state;
     program->AutoItems(report, exportData, print);
 
-    const Watched w{boxes.size(), log->Now(), program->Driving()};
+    const bool runsOn = program->RunsOn(step.command);
+    const Watched w{boxes.size(), log->Now(), program->Driving(), Started()};
     namesAsked = 0;
+    abortGiven = false;
     program->Give(step.way);
     if (step.way.kind == Way::kInput) {
-      if (std::string failed = HoldInput(); !failed.empty()) return failed;
+      if (std::string failed = HoldInput(step.reads); !failed.empty()) return failed;
     }
-    return Settle(w, true);
+    return Settle(w, true, [&] { return runsOn || (namesAsked > 0 && Declines(stepReply)) ? 0 : 1; });
   }
 
-  // A stop or pause in a driven state at the step's pace: the drive to 0 within a few polls.
+  // A stop or pause at the step's pace: the drive to 0 within a few polls, kept there while its
+  // input is held and after, and no start carried out.
   std::string StopStep(const WalkStep& step, std::string& described) {
-    described = step.command + " by " + step.way.Describe() + " " + step.state + ", " + program->PaceName(step.slowest);
+    described = step.command + " by " + step.By() + " " + step.state + ", " + program->PaceName(step.slowest);
     if (!program->Reach(step.state)) return "the program did not reach the state " + step.state;
     if (!program->Pace(step.slowest)) return std::string("the program did not take the pace: ") + program->PaceName(step.slowest);
     stepReply = Reply::kName;
     namesAsked = 0;
-    const Watched w{boxes.size(), log->Now(), program->Driving()};
+    abortGiven = false;
+    const Watched w{boxes.size(), log->Now(), program->Driving(), Started()};
     program->Give(step.way);
     if (step.way.kind == Way::kInput) {
-      if (std::string failed = HoldInput(); !failed.empty()) return failed;
+      if (std::string failed = HoldInput(step.reads); !failed.empty()) return failed;
     }
     std::string wrong;
     if (w.given.drive > 0) {
@@ -698,15 +902,20 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
       }
     }
     if (program->Driving()) wrong += "the run still in force after the stop; ";
-    return wrong + Settle(w, false);
+    wrong += Settle(w, false, [] { return 0; });
+    if (const int highest = log->HighestAfterTheZero(w.given, log->Now()); highest > 0) {
+      wrong += "drove word " + std::to_string(highest) + " after the stop; ";
+    }
+    return wrong;
   }
 
-  // A launch over what a session that died left: nothing asks, starts, re-arms again or drives
-  // until asked, while a start input stays held and after it is let go.
+  // A launch over what a session that died left: nothing asks, starts or drives until asked,
+  // while a start input stays held and after it is let go.
   std::string LaunchStep(const WalkStep& step, std::string& described) {
     described = "launch over " + step.leftover.Describe();
     if (!program->AtRest()) return "the program did not come to rest";
     OutsideCommandsRig& rig = program->Rig();
+    launching = true;  // no look at the program until it has started up
     rig.Close();
     std::remove(rig.MailboxPath().c_str());
     if (!step.leftover.mailbox.empty()) rig.PostMailbox(step.leftover.mailbox);
@@ -714,10 +923,10 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     CardLogTail::Point launched = log->Now();
     launched.drive = 0;
     const std::size_t boxesFrom = boxes.size();
-    launching = true;
     rig.Launch();
     launching = false;
-    const long rearmsAtLaunch = log->Now().rearms;
+    program->Look(log->Now().arms, {}, false);  // the start-up's own arms are no start
+    const long startedAtLaunch = program->started;
     const bool polled = Polls(kPollsToSettle + kPollsWatched);
     SetSimulatedPortC(kNoInputHeld);
     if (!polled || !Polls(kPollsWatched)) return "no poll after the launch";
@@ -728,17 +937,26 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     }
     if (program->Driving()) wrong += "a start is in force; ";
     if (const int highest = log->HighestBetween(launched, end); highest > 0) wrong += "drove word " + std::to_string(highest) + "; ";
-    if (program->RearmsCountStarts() && end.rearms > rearmsAtLaunch) wrong += "the card re-armed after the start-up; ";
+    if (const long carried = Started() - startedAtLaunch; carried > 0) wrong += "started " + Times(carried) + "; ";
     return wrong;
   }
 
   std::unique_ptr<SweepProgram> program;
   std::unique_ptr<CardLogTail> log;
+  std::unique_ptr<BetweenHandlers> looks;
   std::vector<StoodBox> boxes;
   Reply stepReply = Reply::kName;
+  bool abortGiven = false;  // the step's abort behind the name, and the stops that had acted before it
+  std::uint32_t stopsAtAbort = 0;
   int namesAsked = 0;
   int names = 0;
-  bool inputHeld = false;
+  // Port C as the step holds it: until the program has read it `until` times in all, and let go
+  // before the start's questions are answered (a press) or not (an input held).
+  struct HeldInput {
+    bool held = false;
+    long until = 0;
+    bool letGoBeforeAnswer = false;
+  } input;
   bool launching = false;
 };
 
