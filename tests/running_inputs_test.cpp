@@ -85,12 +85,14 @@ class RunningInputsTest : public ::testing::TestWithParam<HeldCase> {
     const HeldProgram& program = *GetParam().program;
     rig = program.controller.make();
     rig->UseCard();
-    rig->WriteDefaultProfile({.askExportName = program.askExportName});
+    rig->WriteDefaultProfile({.askExportName = program.askExportName, .settings = {}});
     rig->Launch();
     for (int i = 0; i < 4; ++i) rig->Dialogs().QueueFileName("QorDataX.00" + std::to_string(i));
     program.startItem(*rig).trigger();
     ASSERT_TRUE(RunUntil([&] { return rig->StartInForce(); })) << "the operator's start did not run";
-    if (&program != &kShock) ASSERT_TRUE(RunUntil([&] { return rig->Drive().back() > 0; })) << "no drive";
+    if (&program != &kShock) {
+      ASSERT_TRUE(RunUntil([&] { return rig->Drive().back() > 0; })) << "no drive";
+    }
   }
   void TearDown() override { SetSimulatedPortC(kNoInputHeld); }
 
