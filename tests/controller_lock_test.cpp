@@ -1,8 +1,9 @@
 // One controller at a time on a machine, in the three controllers on the simulated card: while
 // another controller holds the lock, a controller's start-up shows one box and neither opens a
 // card nor starts what polls the mailbox; a controller holds the lock while it runs and lets it
-// go as it ends; a lock left by a holder that died is taken over; one mailbox serves one
-// controller, also where its folder is made after the controllers started.
+// go as it ends, also where its lock file is removed meanwhile; a lock left by a holder that died is
+// taken over; one mailbox serves one controller, also where its folder is made after the
+// controllers started.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -326,6 +327,33 @@ TEST_P(ControllerLockTest, AMailboxFolderMadeAgainServesOneController) {
   EXPECT_EQ(use(*runs[0]), MailboxGuard::Use::kRefused) << "both controllers use the mailbox";
   runs[1].reset();
   EXPECT_EQ(use(*runs[0]), MailboxGuard::Use::kTakenOver) << "the mailbox was not taken again";
+}
+
+// Both lock files removed while a controller runs (by hand, or by a cleaner of old files): a
+// second controller launched then is refused all the same, with one box saying the first runs and
+// its file was removed, and opens no card; once the first has ended, the next one starts.
+TEST_P(ControllerLockTest, ALockFileRemovedWhileItsHolderRunsStillRefuses) {
+  auto running = Start();
+  ASSERT_TRUE(running->Polling());
+  ASSERT_TRUE(QFile::remove(ControllerLock::Path()));
+  ASSERT_TRUE(QFile::remove(ControllerLock::MailboxPath()));
+  EXPECT_TRUE(RunningController().has_value());
+
+  const std::size_t opened = CardsOpened();
+  const std::string left = ReadFile("QorControl.dat");
+  const auto second = Start();
+  const std::vector<ShownMessageBox> boxes = LockBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes.front().text.find("has been removed"), std::string::npos) << boxes.front().text;
+  EXPECT_EQ(CardsOpened(), opened) << "a card was opened";
+  EXPECT_FALSE(second->Polling()) << "the mailbox is polled";
+  EXPECT_EQ(ReadFile("QorControl.dat"), left);
+
+  running.reset();
+  EXPECT_FALSE(RunningController().has_value()) << "the lock stayed after the controller ended";
+  const auto next = Start();
+  EXPECT_EQ(LockBoxes().size(), 1u) << LockBoxes().back().text;
+  EXPECT_TRUE(next->Polling());
 }
 
 // The refusal says who holds the lock, or, where that cannot be told, which file to remove, or

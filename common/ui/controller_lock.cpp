@@ -1,6 +1,7 @@
 #include "common/ui/controller_lock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,16 @@ std::unique_ptr<QLockFile> LockFile(const QString& path) {
   auto file = std::make_unique<QLockFile>(path);
   file->setStaleLockTime(0);
   return file;
+}
+
+// Holds the name that stands for the lock file at `lockPath` in the abstract socket namespace
+// (the path's hash: such a name has a length limit), or null when another process holds it.
+std::unique_ptr<QLocalServer> HoldName(const QString& lockPath) {
+  auto name = std::make_unique<QLocalServer>();
+  name->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+  const QByteArray hash = QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex();
+  if (!name->listen(QStringLiteral("Qor8Controller-") + QString::fromLatin1(hash))) return nullptr;
+  return name;
 }
 
 // The lock files a controller holds: the runtime folder's and, when there is a folder for a
@@ -99,8 +110,17 @@ const QLockFile* ControllerLock::TakeFiles() {
   const std::string mailbox = ControlMailboxPath();
   std::unique_ptr<QLockFile> taken[2];
   const QStringList paths = LockPaths();
+  auto name = HoldName(paths[0]);
+  refusedNameOnly_ = false;
   for (qsizetype i = 0; i < paths.size(); ++i) {
     taken[i] = LockFile(paths[i]);
+    if (i == 0 && name == nullptr) {
+      // The holder runs: its file names it, unless the file was removed (then it is ours a moment).
+      refusedNameOnly_ = TryLock(*taken[i]);
+      if (refusedNameOnly_) taken[i]->unlock();
+      refusedFile_ = std::move(taken[i]);
+      return refusedFile_.get();
+    }
     if (TryLock(*taken[i])) continue;
     // A mailbox's lock that cannot be made leaves the mailbox unused (MayUse asks again at each
     // use), not the program: the operator may not use remote control at all.
@@ -111,6 +131,7 @@ const QLockFile* ControllerLock::TakeFiles() {
     refusedFile_ = std::move(taken[i]);
     return refusedFile_.get();
   }
+  name_ = std::move(name);
   file_ = std::move(taken[0]);
   mailbox_ = std::move(taken[1]);
   if (mailbox_ != nullptr) {
@@ -158,9 +179,14 @@ MailboxGuard::Use ControllerLock::MayUse(const std::string& path) {
   return takenOver ? Use::kTakenOver : Use::kHeld;
 }
 
-std::string ControllerLock::RefusalText(const std::string& program, const QLockFile& file) {
+std::string ControllerLock::RefusalText(const std::string& program, const QLockFile& file, bool fileRemoved) {
   const std::string path = QDir::toNativeSeparators(file.fileName()).toStdString();
   const std::string ends = program + " ends without opening the cards or the remote-control file. ";
+  if (fileRemoved) {
+    return "Another Qor-8 controller is running on this computer, though its lock file " + path + " has been "
+           "removed. Only one Qor-8 controller at a time may use the cards and the remote-control file: " + ends +
+           "Close the other controller, then start " + program + " again.";
+  }
   if (file.error() != QLockFile::LockFailedError) {
     return "The controllers' lock file " + path + " cannot be made (its folder is missing or not writable, or "
            "the disk is full). " + ends + "Make that folder writable, then start " + program + " again.";
@@ -175,13 +201,18 @@ std::string ControllerLock::RefusalText(const std::string& program, const QLockF
          program + " again.";
 }
 
-bool ControllerLock::Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file) {
-  dialogs.MessageBox(RefusalText(program, file), {}, Buttons::Ok, Icon::Warning);
+bool ControllerLock::Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file) const {
+  dialogs.MessageBox(RefusalText(program, file, refusedNameOnly_), {}, Buttons::Ok, Icon::Warning);
   return false;
 }
 
 std::optional<std::string> RunningController() {
-  for (const QString& path : LockPaths()) {
+  const QStringList paths = LockPaths();
+  if (HoldName(paths[0]) == nullptr) {
+    const QString holder = HolderName(*LockFile(paths[0]));
+    return (holder.isEmpty() ? std::string("Another Qor-8 controller") : holder.toStdString()) + " is running";
+  }
+  for (const QString& path : paths) {
     const auto file = LockFile(path);
     if (TryLock(*file)) continue;  // let go again as `file` goes
     // A lock file that cannot be made is the controller's to report when it starts.

@@ -15,10 +15,14 @@
 // again loses it): if not, it takes the mailbox again as one taken over, or leaves it to the
 // controller that took it meanwhile. A lock file that names no controller (empty or unreadable:
 // a power cut while it was made) is taken over; a mailbox's lock that cannot be made leaves
-// only the mailbox unused.
+// only the mailbox unused. A lock file can be removed while its holder runs; so the holder also
+// holds a name made from the file's path in the kernel's abstract socket namespace, which no one
+// can remove and which goes with the process however it ends: a launch finding it held is refused,
+// file or no file.
 
 #include <QDateTime>
 #include <QLockFile>
+#include <QLocalServer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -45,13 +49,14 @@ class ControllerLock : public MailboxGuard {
   // The same without the box: false while another controller holds a lock (Take then says so).
   // A launch takes the lock this way as its first act, so it may reach the cards at once.
   bool TakeQuietly(KeptMailbox& kept);
-  bool Held() const { return file_ && file_->isLocked(); }
+  bool Held() const { return name_ && file_ && file_->isLocked(); }
 
   Use MayUse(const std::string& path) override;
 
   // What the box for `file` says: the controller that holds it, or, where none can be told, the
-  // file to remove; for a file that cannot be made, that file.
-  static std::string RefusalText(const std::string& program, const QLockFile& file);
+  // file to remove; for a file that cannot be made, that file. `fileRemoved`: the holder runs but
+  // its lock file is gone.
+  static std::string RefusalText(const std::string& program, const QLockFile& file, bool fileRemoved = false);
 
   // The lock file's path, as it stands now.
   static QString Path();
@@ -66,14 +71,16 @@ class ControllerLock : public MailboxGuard {
   // Takes both lock files unless held already; the file refused, or null once held.
   const QLockFile* TakeFiles();
   // The box for `file`, which another controller holds or which cannot be made; false.
-  static bool Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file);
+  bool Refuse(Dialogs& dialogs, const std::string& program, const QLockFile& file) const;
 
+  std::unique_ptr<QLocalServer> name_;  // the runtime lock's name, held while this program runs
   std::unique_ptr<QLockFile> file_;
   std::unique_ptr<QLockFile> mailbox_;
   std::unique_ptr<QLockFile> refusedFile_;  // the lock file last refused, for its box
   std::string mailboxFor_;  // the mailbox path last let through with `mailbox_` held
   QDateTime mailboxStamp_;  // when `mailbox_`'s file was written: another one at its name is not ours
   bool refused_ = false;    // another controller held the mailbox when it was last asked for
+  bool refusedNameOnly_ = false;  // the refusal's holder runs, its lock file removed
 };
 
 // Which controller holds the lock or the mailbox's now, in words ("Qor8Tam is running"), or

@@ -174,7 +174,9 @@ void PageCurvesInTheirTitlesUnits::PrintAtTheProfilesLevel(int rateCode) {
       if (!line.ends_with(ColorText(PaletteColor(color)))) continue;
       const std::vector<double> n = Numbers(line);
       for (const double y : {n[1], n[3]}) {
-        if (builtInRate) EXPECT_TRUE(y > 0.1 * H() && y < 0.7 * H()) << "clipped: " << line;
+        if (builtInRate) {
+          EXPECT_TRUE(y > 0.1 * H() && y < 0.7 * H()) << "clipped: " << line;
+        }
         most = std::max(most, std::fabs(0.4 * H() - y) / (0.3 * H()) * top);
       }
     }
@@ -184,7 +186,9 @@ void PageCurvesInTheirTitlesUnits::PrintAtTheProfilesLevel(int rateCode) {
   const double velocity = ref.Velocity * c.perInchPerSecond * CaptionFactor(c.velocityTitle);
   EXPECT_NEAR(peak(14), velocity, 0.03 * velocity);
   const double displacement = 2 * ref.Displacement * c.perMil * CaptionFactor(c.displacementTitle);  // peak-to-peak
-  if (builtInRate) EXPECT_NEAR(peak(13), displacement, 0.03 * displacement);
+  if (builtInRate) {
+    EXPECT_NEAR(peak(13), displacement, 0.03 * displacement);
+  }
   EXPECT_STREQ(ScalesOf(c.units)->velocity.caption, c.velocityTitle);
   EXPECT_STREQ(ScalesOf(c.units)->displacement.caption, c.displacementTitle);
 
