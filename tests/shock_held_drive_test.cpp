@@ -55,7 +55,6 @@ class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::W
     std::ofstream(std::getenv("QOR8_MAILBOX"), std::ios::binary) << command << "\r\n\"\"\r\n" << level << "\r\n";
     Poll();
   }
-  void Pick(const char* item) { Window().findChild<QAction*>(item)->trigger(); }
   // Manual chosen: the one box that says the level it fires at, taken.
   void PickManual() {
     const std::size_t before = dialogs.messages.size();
@@ -63,13 +62,6 @@ class ShockHeldDriveTest : public testing::ShockProgramTest, public ::testing::W
     ASSERT_EQ(dialogs.messages.size(), before + 1);
     EXPECT_EQ(dialogs.messages.back().title, " Manual");
     dialogs.messages.pop_back();
-  }
-  // One repetition tick that fires a pulse; its drive word.
-  int Pulse() {
-    const int before = Triggers();
-    Repeat();
-    EXPECT_EQ(Triggers(), before + 1) << "no pulse fired";
-    return LastDriveWord();
   }
   void StartHold(Hold hold) {
     switch (hold) {

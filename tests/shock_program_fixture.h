@@ -122,6 +122,15 @@ class ShockProgramTest : public ::testing::Test, public ControllerFolder {
 
   std::vector<int> DriveWords() const { return testing::DriveWords(SimLog()); }
   int LastDriveWord() const { return testing::LastDriveWord(SimLog()); }
+  // A menu item of the window chosen.
+  void Pick(const char* item) { Window().findChild<QAction*>(item)->trigger(); }
+  // One repetition tick that fires a pulse; its drive word.
+  int Pulse() {
+    const int before = Triggers();
+    Repeat();
+    EXPECT_EQ(Triggers(), before + 1) << "no pulse fired";
+    return LastDriveWord();
+  }
   // Pulses fired so far: the output triggers on card 0.
   int Triggers() const {
     const auto log = SimLog();

@@ -120,6 +120,7 @@ void MeasurePeak(ShockContext& ctx) {
   PulseMeasurement& p = ctx.state.pulse;
   p.MeasuredPeak = 0;
   const int peak = ChannelOnePeak(p.ScanData);
+  p.InputOverloaded = peak >= kInputFullScale;
   p.AdcZeroOffset = 0;
   ctx.state.run.ShockCount += 1;
   const float calibrated = static_cast<float>(peak - p.AdcZeroOffset) * ctx.state.profile.CalibrationFactors(33);

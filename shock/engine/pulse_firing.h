@@ -16,9 +16,10 @@ namespace qor8 {
 // noise, held within +/-32767). The whole pulse runs in a
 // MeasuredPulseScope, the only place the drive reaches the card. Then, whatever the interface,
 // the shock is counted and channel 1's peak measured: `MeasuredPeak` in g, at least 0.1 (0 with
-// another interface). Returns false when the drive level, the set-up, the firing or the read
-// failed (its box shown): the pulse is then neither measured nor counted, the buffers of the
-// last pulse stay, and the caller takes nothing from it.
+// another interface), and `InputOverloaded` when one of its samples stood at the input's full
+// scale. Returns false when the drive level, the set-up, the firing or the read failed (its box
+// shown): the pulse is then neither measured nor counted, the buffers of the last pulse stay,
+// and the caller takes nothing from it.
 bool FireShockPulse(ShockContext& ctx);
 
 // `DriveLevel` for the next pulse: Automatic mode (PCI card) PulseLevelFactor x 10 x TestLevel x

@@ -167,11 +167,19 @@ bool FinishStep(ShockContext& ctx, const std::function<void()>& action) {
 // Drive Level or full drive, a manual or a kept one) says only what gain the system showed, word /
 // (10 x peak): the factor is that gain over the one in force, so the gain moves towards what the
 // pulse measured and never winds up behind the limit. A pulse with no drive measured no gain: 1.
-double GainShortfall(const ShockContext& ctx) {
+double MeasuredShortfall(const ShockContext& ctx) {
   const PulseMeasurement& p = ctx.state.pulse;
   if (p.DriveFromGain) return static_cast<double>(ctx.state.run.PulseLevelFactor) * p.TestLevel / p.MeasuredPeak;
   if (!(p.AnsweredWord > 0.0)) return 1.0;
   return p.AnsweredWord / (10.0 * ctx.Params(kParamSystemGain) * p.MeasuredPeak);
+}
+
+// The shortfall the gain follows. A pulse whose input overloaded measured the input range, less
+// than the response: its shortfall is the most there can be, so it may lower the gain but never
+// raise it (a clipped Manual pulse would teach a gain that over-drives the next Automatic one).
+double GainShortfall(const ShockContext& ctx) {
+  const double shortfall = MeasuredShortfall(ctx);
+  return ctx.state.pulse.InputOverloaded && shortfall > 1.0 ? 1.0 : shortfall;
 }
 
 // A pulse whose drive Max. Drive Level held back is said in the phase's status text, once, as

@@ -63,7 +63,8 @@ void RunTestPulse(ShockContext& ctx);
 // P(31) x (1 + 0.33 x demand / MeasuredPeak) / 1.33 after a pulse fired at the word the gain
 // asked for; after a word held at Max. Drive Level (or a manual or kept word) the demand's ratio
 // gives way to the measured gain's, word / (10 x MeasuredPeak x P(31)), so the gain never winds
-// up behind the limit. A result that is not finite keeps P(31).
+// up behind the limit. A pulse whose input overloaded (its peak the input range) never raises
+// P(31); an equalization pass follows the same rule. A result that is not finite keeps P(31).
 void ServoSystemGain(ShockContext& ctx);
 
 // The phase ended (`tmrTimer2` off), the drive off (unless in demo), then the checked print,

@@ -107,6 +107,8 @@ struct PulseMeasurement {
                                 // asked for in demo mode (whose rig nothing holds back)
   float TestLevel = 0;          // demanded pulse peak, g (set by the plot refresh)
   float MeasuredPeak = 0;       // channel 1's peak of the last pulse, g (at least 0.1)
+  bool InputOverloaded = false; // channel 1 stood at its input's full scale: MeasuredPeak is the
+                                // input range, less than the response
   std::int16_t AdcZeroOffset = 0;
   ScanBlock ScanData{};         // channels 1-8
   ScanBlock ScanDataSlave{};    // channels 9-16, 15 scans later than the slave's own block
