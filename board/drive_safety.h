@@ -33,7 +33,7 @@
 //   (PollStopsBehindQuestions below, board/outside_stops.h), as the poll itself does behind an
 //   operator's box;
 // - a poll never overwrites a mailbox record it has not acted on: what another program wrote
-//   after the poll's first read stays for the next poll (ReadAndClearOwnMailbox);
+//   after the poll's first read stays for the next poll (ControlMailbox::ReadAndClearOwn);
 // - the cards and channels a program addresses change only through ChangeCardUse, and the
 //   cards are opened anew on an address only after BeforeReopeningCards (board/card_use.h): a
 //   test on the cards, or about to go on onto them, ends first, every card let go of stands

@@ -25,15 +25,16 @@ struct MailboxStops {
 // did not withdraw, another key, the level and frequency) is left in the mailbox; any other
 // record stays whole.
 template <class Context>
-void TakeMailboxStops(Context& ctx, const std::string& path, KeptMailbox& kept, const MailboxStops<Context>& stops) {
+void TakeMailboxStops(Context& ctx, const std::string& path, ControlMailbox& mailbox,
+                      const MailboxStops<Context>& stops) {
   PeekedMailbox peeked;
-  if (!PeekMailbox(path, stops.itemCount, kept, peeked)) return;
+  if (!mailbox.Peek(path, stops.itemCount, peeked)) return;
   const bool actionNow = stops.actionStops(peeked.action), keyNow = stops.keyStops(peeked.key);
   if (!actionNow && !keyNow) return;
   if (actionNow) stops.runAction(ctx, peeked.action);
   if (keyNow) stops.runKey(ctx, peeked.record.Key);
   const bool actionDone = actionNow || (keyNow && stops.keyWithdraws(peeked.key, peeked.action));
-  LeaveMailboxRest(path, peeked, actionDone, keyNow, kept);
+  mailbox.LeaveRest(path, peeked, actionDone, keyNow);
 }
 
 // The longest a stop from outside (a remote input, a mailbox record) waits before it acts,
@@ -44,7 +45,7 @@ inline constexpr int kOutsideStopPollMs = 250;
 // `mailbox`.
 template <class Context>
 void PollOutsideStops(Context& ctx, bool inputs, void (*pollInputs)(Context&), bool mailbox, const std::string& path,
-                      KeptMailbox& kept, const MailboxStops<Context>& stops) {
+                      ControlMailbox& kept, const MailboxStops<Context>& stops) {
   if (inputs) pollInputs(ctx);
   if (mailbox) TakeMailboxStops(ctx, path, kept, stops);
 }
@@ -55,7 +56,7 @@ void PollOutsideStops(Context& ctx, bool inputs, void (*pollInputs)(Context&), b
 template <class Context>
 void PollOutsideStopsBehindQuestions(Context& ctx, OutsideCommands& outside, bool inputs,
                                      void (*pollInputs)(Context&), bool mailbox, std::string& path,
-                                     KeptMailbox& kept, const MailboxStops<Context>& stops) {
+                                     ControlMailbox& kept, const MailboxStops<Context>& stops) {
   outside.PollStopsBehindQuestions([&] {
     if (mailbox) ControlMailboxPath(path);
     PollOutsideStops(ctx, inputs, pollInputs, mailbox, path, kept, stops);

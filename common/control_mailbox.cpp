@@ -11,49 +11,12 @@
 namespace qor8 {
 namespace {
 
-// Raises 70 when `kept`'s guard keeps this program off the mailbox; true when it has just taken
-// the mailbox over from another controller.
-bool CheckGuard(const std::string& path, const KeptMailbox& kept) {
-  if (kept.guard == nullptr) return false;
-  const MailboxGuard::Use use = kept.guard->MayUse(path);
-  if (use == MailboxGuard::Use::kRefused) Raise(kErrPermissionDenied);
-  return use == MailboxGuard::Use::kTakenOver;
-}
-
 // The file `path` names, through any links; `path` itself when it is no link.
 std::string LinkedFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_symlink(path, error)) return path;
   const std::filesystem::path target = std::filesystem::canonical(path, error);
   return error ? path : target.string();
-}
-
-// Writes `items`, one a line, over the mailbox; returns the text written. Raises 53 when there is
-// no mailbox and the writer's error when the replacement fails (the file is then as it was).
-std::string WriteItems(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
-  if (path.empty()) Raise(kErrBadFileName);
-  CheckGuard(path, kept);
-  // Replaced only while it is there: the writer would otherwise create it.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
-  // A mailbox named through a link is the file the link names: replacing the link itself would
-  // leave the other program writing where no controller reads.
-  const std::string file = LinkedFile(path);
-  if (kept.cleanedFor != file) {
-    RemoveStaleTemporaries(FolderOf(file));
-    kept.cleanedFor = file;
-  }
-  // Exchanged, not kept: no disk wait.
-  SeqWriter writer(file, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
-  for (const MailboxItem& item : items) {
-    if (item.isText) {
-      writer.WriteLine(item.text);
-    } else {
-      writer.WriteLine(item.number);
-    }
-  }
-  writer.Commit();
-  return writer.Content();
 }
 
 }  // namespace
@@ -89,41 +52,133 @@ int RemoteAction(float command) {
 bool RemoteLevelBit(float command) { return (RemoteCommandCode(command) & 16) != 0; }
 bool RemoteFrequencyBit(float command) { return (RemoteCommandCode(command) & 32) != 0; }
 
-bool ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                         const std::vector<MailboxItem>& cleared, KeptMailbox& cleaning) {
-  MailboxRecord read = record;
-  ReadMailbox(path, read, itemCount, cleaning);
-  const bool others = !ReadOwnText(cleaning);
-  if (others) record = read;
-  ClearMailbox(path, cleared, cleaning);
-  return others;
+bool ControlMailbox::TakenOver(const std::string& path) const {
+  if (guard_ == nullptr) return false;
+  const MailboxGuard::Use use = guard_->MayUse(path);
+  if (use == MailboxGuard::Use::kRefused) Raise(kErrPermissionDenied);
+  return use == MailboxGuard::Use::kTakenOver;
 }
 
-bool ReadOwnText(const KeptMailbox& kept) { return kept.own == kept.reader.Text(); }
+MailboxShape ControlMailbox::Read(const std::string& path, MailboxRecord& record, int itemCount) {
+  if (path.empty()) Raise(kErrBadFileName);
+  reader_.Close();  // a failed open leaves nothing of an earlier read to compare against
+  const bool takenOver = TakenOver(path);
+  reader_.Open(path, kMailboxMaxBytes);
+  // Another controller's codes and records ask this program for nothing, as at launch.
+  if (takenOver) own_ = reader_.Text();
+  // Every number item must read as a finite number: a record holding a word, "nan", "inf" or
+  // an empty item there was not written by a controller's partner and is not acted on (13).
+  record.Command = reader_.ReadNumberOnly();
+  int itemsRead = 1;
+  if (itemCount >= 2 && reader_.HasData()) {
+    record.Key = reader_.ReadText();
+    itemsRead = 2;
+  }
+  if (itemCount >= 3 && reader_.HasData()) {
+    record.Level = reader_.ReadNumberOnly();
+    itemsRead = 3;
+  }
+  if (itemCount >= 4 && reader_.HasData()) {
+    record.Frequency = reader_.ReadNumberOnly();
+    itemsRead = 4;
+  }
+  return MailboxShape{itemsRead, reader_.HasData()};
+}
 
-std::optional<MailboxShape> ReadOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                                           KeptMailbox& kept) {
+std::string ControlMailbox::Write(const std::string& path, const std::vector<MailboxItem>& items) {
+  if (path.empty()) Raise(kErrBadFileName);
+  TakenOver(path);
+  // Replaced only while it is there: the writer would otherwise create it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) Raise(kErrFileNotFound);
+  // A mailbox named through a link is the file the link names: replacing the link itself would
+  // leave the other program writing where no controller reads.
+  const std::string file = LinkedFile(path);
+  // The folder is searched for what dead writers left on the first replacement only (and again
+  // if the mailbox moves), not on each of the up to two a pass.
+  if (cleanedFor_ != file) {
+    RemoveStaleTemporaries(FolderOf(file));
+    cleanedFor_ = file;
+  }
+  // Exchanged, not kept: no disk wait.
+  SeqWriter writer(file, SeqWriter::Durability::kRenameOnly, SeqWriter::StaleTemporaries::kLeft);
+  for (const MailboxItem& item : items) {
+    if (item.isText) {
+      writer.WriteLine(item.text);
+    } else {
+      writer.WriteLine(item.number);
+    }
+  }
+  writer.Commit();
+  return writer.Content();
+}
+
+void ControlMailbox::ClearAtLaunch(const std::string& path, const std::vector<MailboxItem>& cleared) {
+  try {
+    if (path.empty()) return;
+    reader_.Close();
+    TakenOver(path);
+    reader_.Open(path, kMailboxMaxBytes);
+  } catch (const RunTimeError&) {
+    return;  // none, or none a poll reads
+  }
+  // Written since the launch: a command. A date past the present is no proof of it (a clock set
+  // back, a file copied from a machine whose clock runs ahead): such a record is cleared.
+  std::error_code error;
+  const auto changed = std::filesystem::last_write_time(path, error);
+  if (!error && changed > launchedAt_ && changed <= std::filesystem::file_time_type::clock::now()) return;
+  const std::string left = reader_.Text();
+  try {
+    WriteOwn(path, cleared);
+  } catch (const RunTimeError&) {
+    own_ = left;
+  }
+}
+
+bool ControlMailbox::ReadWhose(const std::string& path, MailboxRecord& record, int itemCount, bool own) {
   MailboxRecord read = record;
-  const MailboxShape shape = ReadMailbox(path, read, itemCount, kept);
-  if (!ReadOwnText(kept)) return std::nullopt;
+  Read(path, read, itemCount);
+  if (LastReadOwn() != own) return false;
   record = read;
-  return shape;
-}
-
-bool ReadAndClearOwnMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                            const std::vector<MailboxItem>& cleared, KeptMailbox& kept) {
-  if (!ReadOwnMailbox(path, record, itemCount, kept)) return false;
-  ClearMailbox(path, cleared, kept);
   return true;
 }
 
-bool PeekMailbox(const std::string& path, int itemCount, KeptMailbox& kept, PeekedMailbox& peeked) {
+bool ControlMailbox::ReadRecord(const std::string& path, MailboxRecord& record, int itemCount) {
+  return ReadWhose(path, record, itemCount, false);
+}
+
+void ControlMailbox::Clear(const std::string& path, const std::vector<MailboxItem>& cleared) {
+  bool held = reader_.IsOpen();
+  if (held) reader_.Rewind();
+  for (const MailboxItem& item : cleared) {
+    if (!held || !reader_.HasData()) {
+      held = false;
+      break;
+    }
+    held = item.isText ? reader_.ReadText() == item.text : reader_.ReadSingle() == item.number;
+  }
+  held = held && !reader_.HasData();
+  if (held) {
+    own_ = reader_.Text();
+    return;
+  }
+  WriteOwn(path, cleared);
+}
+
+bool ControlMailbox::ReadAndClearOwn(const std::string& path, MailboxRecord& record, int itemCount,
+                                     const std::vector<MailboxItem>& cleared) {
+  if (!ReadWhose(path, record, itemCount, true)) return false;
+  Clear(path, cleared);
+  return true;
+}
+
+bool ControlMailbox::Peek(const std::string& path, int itemCount, PeekedMailbox& peeked) {
   try {
-    peeked.shape = ReadMailbox(path, peeked.record, itemCount, kept);
+    peeked.shape = Read(path, peeked.record, itemCount);
   } catch (const RunTimeError&) {
     return false;
   }
-  if (ReadOwnText(kept)) return false;
+  if (LastReadOwn()) return false;
   const float command = peeked.record.Command;
   peeked.action = command >= -0.5f && command <= 32767.0f ? RemoteAction(command) : 0;
   const std::string& key = peeked.record.Key;
@@ -132,115 +187,24 @@ bool PeekMailbox(const std::string& path, int itemCount, KeptMailbox& kept, Peek
   return true;
 }
 
-void LeaveMailboxRest(const std::string& path, const PeekedMailbox& peeked, bool actionDone, bool keyDone,
-                      KeptMailbox& kept) {
+void ControlMailbox::LeaveRest(const std::string& path, const PeekedMailbox& peeked, bool actionDone,
+                               bool keyDone) {
   const MailboxRecord& record = peeked.record;
   const float command = actionDone ? static_cast<float>(RemoteCommandCode(record.Command) & ~7) : record.Command;
   std::vector<MailboxItem> rest{MailboxItem{false, command, {}},
                                 MailboxItem{true, 0, keyDone ? std::string() : record.Key}};
   if (peeked.shape.itemsRead >= 3) rest.push_back(MailboxItem{false, record.Level, {}});
   if (peeked.shape.itemsRead >= 4) rest.push_back(MailboxItem{false, record.Frequency, {}});
+  own_.reset();
   try {
-    ReplaceMailbox(path, rest, kept);
+    Write(path, rest);
   } catch (const RunTimeError&) {
   }
 }
 
-void ReadAndClearMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                         const std::vector<MailboxItem>& cleared) {
-  KeptMailbox cleaning;
-  ReadAndClearMailbox(path, record, itemCount, cleared, cleaning);
-}
-
-MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount) {
-  KeptMailbox kept;
-  return ReadMailbox(path, record, itemCount, kept);
-}
-
-MailboxShape ReadMailbox(const std::string& path, MailboxRecord& record, int itemCount,
-                         KeptMailbox& kept) {
-  if (path.empty()) Raise(kErrBadFileName);
-  SeqReader& reader = kept.reader;
-  reader.Close();  // a failed open leaves nothing of an earlier read to compare against
-  const bool takenOver = CheckGuard(path, kept);
-  reader.Open(path, kMailboxMaxBytes);
-  if (takenOver) kept.own = reader.Text();
-  // Every number item must read as a finite number: a record holding a word, "nan", "inf" or
-  // an empty item there was not written by a controller's partner and is not acted on (13).
-  record.Command = reader.ReadNumberOnly();
-  int itemsRead = 1;
-  if (itemCount >= 2 && reader.HasData()) {
-    record.Key = reader.ReadText();
-    itemsRead = 2;
-  }
-  if (itemCount >= 3 && reader.HasData()) {
-    record.Level = reader.ReadNumberOnly();
-    itemsRead = 3;
-  }
-  if (itemCount >= 4 && reader.HasData()) {
-    record.Frequency = reader.ReadNumberOnly();
-    itemsRead = 4;
-  }
-  return MailboxShape{itemsRead, reader.HasData()};
-}
-
-void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items,
-                    KeptMailbox& cleaning) {
-  cleaning.own.reset();
-  WriteItems(path, items, cleaning);
-}
-
-void ReplaceMailbox(const std::string& path, const std::vector<MailboxItem>& items) {
-  KeptMailbox cleaning;
-  ReplaceMailbox(path, items, cleaning);
-}
-
-void ClearMailbox(const std::string& path, const std::vector<MailboxItem>& items,
-                  KeptMailbox& kept) {
-  SeqReader& read = kept.reader;
-  bool held = read.IsOpen();
-  if (held) read.Rewind();
-  for (const MailboxItem& item : items) {
-    if (!held || !read.HasData()) {
-      held = false;
-      break;
-    }
-    held = item.isText ? read.ReadText() == item.text : read.ReadSingle() == item.number;
-  }
-  held = held && !read.HasData();
-  if (held) {
-    kept.own = read.Text();
-    return;
-  }
-  WriteOwnMailbox(path, items, kept);
-}
-
-void ClearMailboxAtLaunch(const std::string& path, const std::vector<MailboxItem>& cleared, KeptMailbox& kept) {
-  SeqReader& reader = kept.reader;
-  try {
-    if (path.empty()) return;
-    reader.Close();
-    CheckGuard(path, kept);
-    reader.Open(path, kMailboxMaxBytes);
-  } catch (const RunTimeError&) {
-    return;  // none, or none a poll reads
-  }
-  // Written since the launch: a command. A date past the present is no proof of it (a clock set
-  // back, a file copied from a machine whose clock runs ahead): such a record is cleared.
-  std::error_code error;
-  const auto changed = std::filesystem::last_write_time(path, error);
-  if (!error && changed > kept.launchedAt && changed <= std::filesystem::file_time_type::clock::now()) return;
-  const std::string left = reader.Text();
-  try {
-    WriteOwnMailbox(path, cleared, kept);
-  } catch (const RunTimeError&) {
-    kept.own = left;
-  }
-}
-
-void WriteOwnMailbox(const std::string& path, const std::vector<MailboxItem>& items, KeptMailbox& kept) {
-  kept.own.reset();
-  kept.own = WriteItems(path, items, kept);
+void ControlMailbox::WriteOwn(const std::string& path, const std::vector<MailboxItem>& items) {
+  own_.reset();
+  own_ = Write(path, items);
 }
 
 }  // namespace qor8

@@ -23,6 +23,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The poll's first read and its clear.
+bool ReadAndClear(ControlMailbox& mailbox, const std::string& path, MailboxRecord& record, int itemCount,
+                  const std::vector<MailboxItem>& cleared) {
+  const bool others = mailbox.ReadRecord(path, record, itemCount);
+  mailbox.Clear(path, cleared);
+  return others;
+}
+// The same by a mailbox that has read nothing before: none of the text is its own.
+bool ReadAndClear(const std::string& path, MailboxRecord& record, int itemCount,
+                  const std::vector<MailboxItem>& cleared) {
+  ControlMailbox fresh;
+  return ReadAndClear(fresh, path, record, itemCount, cleared);
+}
+
 class ControlMailboxTest : public ::testing::Test {
  protected:
   ControlMailboxTest() {
@@ -44,7 +58,7 @@ class ControlMailboxTest : public ::testing::Test {
 TEST_F(ControlMailboxTest, ReadsCommandAndKeyAndLeavesTheClearedRecord) {
   Write("1\r\n\"s\"\r\n");
   MailboxRecord record;
-  ReadAndClearMailbox(path, record, 2, randomCleared);
+  ReadAndClear(path, record, 2, randomCleared);
   EXPECT_EQ(record.Command, 1.0f);
   EXPECT_EQ(record.Key, "s");
   EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
@@ -54,13 +68,13 @@ TEST_F(ControlMailboxTest, MissingItemsKeepTheirValuesAndUnknownLinesAreDropped)
   Write("3\r\n");
   MailboxRecord record;
   record.Key = "old";
-  ReadAndClearMailbox(path, record, 2, randomCleared);
+  ReadAndClear(path, record, 2, randomCleared);
   EXPECT_EQ(record.Command, 3.0f);
   EXPECT_EQ(record.Key, "old");
 
   // A sine-sized record read by a program that knows two lines: only its own lines come back.
   Write("17\r\n\"\"\r\n2.5\r\n100\r\n1\r\n2\r\n");
-  ReadAndClearMailbox(path, record, 2, randomCleared);
+  ReadAndClear(path, record, 2, randomCleared);
   EXPECT_EQ(record.Command, 17.0f);
   EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
 }
@@ -68,8 +82,8 @@ TEST_F(ControlMailboxTest, MissingItemsKeepTheirValuesAndUnknownLinesAreDropped)
 TEST_F(ControlMailboxTest, ShockAndSineRecordsCarryLevelAndFrequency) {
   Write("16\r\n\"\"\r\n1.5\r\n200\r\n");
   MailboxRecord record;
-  ReadAndClearMailbox(path, record, 4, {{false, 48, {}}, {true, 0, ""}, {false, 1.5f, {}}, {false, 200, {}},
-                                        {false, 0.25f, {}}, {false, 80, {}}});
+  ReadAndClear(path, record, 4, {{false, 48, {}}, {true, 0, ""}, {false, 1.5f, {}}, {false, 200, {}},
+                                 {false, 0.25f, {}}, {false, 80, {}}});
   EXPECT_EQ(record.Level, 1.5f);
   EXPECT_EQ(record.Frequency, 200.0f);
   EXPECT_EQ(Read(), "48\r\n\"\"\r\n1.5\r\n200\r\n0.25\r\n80\r\n");
@@ -90,7 +104,7 @@ TEST_F(ControlMailboxTest, APollThatReadsNothingLeavesTheFileUntouched) {
   for (const std::string text : {"0\r\n\"\"\r\n", "0.0\n\"\"\n"}) {
     Write(text);
     backdate();
-    for (int poll = 0; poll < 3; ++poll) ReadAndClearMailbox(path, record, 2, randomCleared);
+    for (int poll = 0; poll < 3; ++poll) ReadAndClear(path, record, 2, randomCleared);
     EXPECT_EQ(Read(), text);
     EXPECT_EQ(modified(), std::pair(std::time_t{946684800}, 0L));
   }
@@ -98,7 +112,7 @@ TEST_F(ControlMailboxTest, APollThatReadsNothingLeavesTheFileUntouched) {
   for (const std::string text : {"1\r\n\"\"\r\n", "0\r\n\"s\"\r\n", "0\r\n", "0\r\n\"\"\r\n2.5\r\n"}) {
     Write(text);
     backdate();
-    ReadAndClearMailbox(path, record, 2, randomCleared);
+    ReadAndClear(path, record, 2, randomCleared);
     EXPECT_EQ(Read(), "0\r\n\"\"\r\n") << text;
     EXPECT_NE(modified(), std::pair(std::time_t{946684800}, 0L)) << text;
   }
@@ -109,7 +123,7 @@ TEST_F(ControlMailboxTest, APollThatReadsNothingLeavesTheFileUntouched) {
 TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileReadDoesNotHold) {
   const std::vector<MailboxItem> cleared{{false, 16, {}}, {true, 0, ""}, {false, 2.5f, {}}, {false, 80, {}}};
   const std::string record = "16\r\n\"\"\r\n2.5\r\n80\r\n";
-  KeptMailbox kept;
+  ControlMailbox kept;
   MailboxRecord read;
   struct Case {
     std::string before;
@@ -120,75 +134,75 @@ TEST_F(ControlMailboxTest, ClearWritesOnlyWhatTheFileReadDoesNotHold) {
         Case{record + "1\r\n", true}, Case{"16\r\n\"s\"\r\n2.5\r\n80\r\n", true},
         Case{"16\r\n0\r\n2.5\r\n80\r\n", true}}) {
     Write(before);
-    ReadMailbox(path, read, 4, kept);
-    ClearMailbox(path, cleared, kept);
+    kept.ReadRecord(path, read, 4);
+    kept.Clear(path, cleared);
     EXPECT_EQ(Read(), replaced ? record : before) << before;
   }
   Write("\r\n");
-  EXPECT_THROW(ReadMailbox(path, read, 4, kept), RunTimeError);
-  ClearMailbox(path, cleared, kept);
+  EXPECT_THROW(kept.ReadRecord(path, read, 4), RunTimeError);
+  kept.Clear(path, cleared);
   EXPECT_EQ(Read(), record);
   fs::remove(path);
-  EXPECT_THROW(ReadMailbox(path, read, 4, kept), RunTimeError);
-  EXPECT_THROW(ClearMailbox(path, cleared, kept), RunTimeError);
+  EXPECT_THROW(kept.ReadRecord(path, read, 4), RunTimeError);
+  EXPECT_THROW(kept.Clear(path, cleared), RunTimeError);
   EXPECT_FALSE(fs::exists(path));
 }
 
 // The rewrite that ends a poll clears only what the program wrote itself or had read: a record
 // another program wrote between the poll's read and that rewrite stays for the next poll.
 TEST_F(ControlMailboxTest, ARecordWrittenBetweenAPollsReadAndItsRewriteSurvives) {
-  KeptMailbox kept;
+  ControlMailbox kept;
   MailboxRecord record;
   Write("1\r\n\"\"\r\n");
-  ReadAndClearMailbox(path, record, 2, randomCleared, kept);
+  ReadAndClear(kept, path, record, 2, randomCleared);
   Write("2\r\n\"A\"\r\n");  // while the poll's actions ran
   record = MailboxRecord{};
-  EXPECT_FALSE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_FALSE(kept.ReadAndClearOwn(path, record, 2, randomCleared));
   EXPECT_EQ(Read(), "2\r\n\"A\"\r\n");
   EXPECT_EQ(record.Command, 0.0f);
   EXPECT_EQ(record.Key, "");
   // The next poll takes it; its own rewrites (and a state code the program wrote itself
   // meanwhile) are cleared as before, as is a record that needed no rewrite.
-  ReadAndClearMailbox(path, record, 2, randomCleared, kept);
+  ReadAndClear(kept, path, record, 2, randomCleared);
   EXPECT_EQ(record.Command, 2.0f);
-  EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_TRUE(kept.ReadAndClearOwn(path, record, 2, randomCleared));
   MailboxRecord unread;
-  EXPECT_TRUE(ReadAndClearOwnMailbox(path, unread, 2, {MailboxItem{false, 4, {}}}, kept));
-  EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_TRUE(kept.ReadAndClearOwn(path, unread, 2, {MailboxItem{false, 4, {}}}));
+  EXPECT_TRUE(kept.ReadAndClearOwn(path, record, 2, randomCleared));
   EXPECT_EQ(record.Command, 4.0f);
   EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
-  EXPECT_TRUE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_TRUE(kept.ReadAndClearOwn(path, record, 2, randomCleared));
   // A poll that has read nothing yet owns nothing.
-  KeptMailbox fresh;
-  EXPECT_FALSE(ReadAndClearOwnMailbox(path, record, 2, randomCleared, fresh));
+  ControlMailbox fresh;
+  EXPECT_FALSE(fresh.ReadAndClearOwn(path, record, 2, randomCleared));
 }
 
 // What the program wrote itself (a run-state code, its cleared record) is no record: the poll's
 // first read takes nothing of it and clears it, and a stop looked for behind a box finds none in
 // it; the same text another program writes over something else is a record again.
 TEST_F(ControlMailboxTest, TheProgramsOwnTextIsNoRecord) {
-  KeptMailbox kept;
+  ControlMailbox kept;
   const std::vector<MailboxItem> code{{false, 1, {}}};
   MailboxRecord record;
   record.Command = 7;
   Write("0\r\n");
-  ReadAndClearMailbox(path, record, 2, randomCleared, kept);  // what is there before is not its own
+  ReadAndClear(kept, path, record, 2, randomCleared);  // what is there before is not its own
   EXPECT_EQ(record.Command, 0.0f);
   for (const float own : {1.0f, 2.0f}) {
     SCOPED_TRACE(own);
-    WriteOwnMailbox(path, {{false, own, {}}}, kept);
+    kept.WriteOwn(path, {{false, own, {}}});
     PeekedMailbox peeked;
-    EXPECT_FALSE(PeekMailbox(path, 2, kept, peeked));
+    EXPECT_FALSE(kept.Peek(path, 2, peeked));
     record.Command = 7;
-    EXPECT_FALSE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+    EXPECT_FALSE(ReadAndClear(kept, path, record, 2, randomCleared));
     EXPECT_EQ(record.Command, 7.0f);
     EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
-    EXPECT_FALSE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));  // its cleared record
+    EXPECT_FALSE(ReadAndClear(kept, path, record, 2, randomCleared));  // its cleared record
     EXPECT_EQ(record.Command, 7.0f);
   }
-  WriteOwnMailbox(path, code, kept);
+  kept.WriteOwn(path, code);
   Write("2\r\n\"\"\r\n");
-  EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_TRUE(ReadAndClear(kept, path, record, 2, randomCleared));
   EXPECT_EQ(record.Command, 2.0f);
 }
 
@@ -200,24 +214,24 @@ TEST_F(ControlMailboxTest, AGuardedMailboxIsUsedOnlyWhileTheGuardLetsIt) {
     Use use = Use::kRefused;
     Use MayUse(const std::string&) override { return std::exchange(use, use == Use::kTakenOver ? Use::kHeld : use); }
   } guard;
-  KeptMailbox kept;
-  kept.guard = &guard;
+  ControlMailbox kept;
+  kept.SetGuard(&guard);
   MailboxRecord record;
   PeekedMailbox peeked;
   Write("1\r\n");
-  EXPECT_THROW(ReadAndClearMailbox(path, record, 2, randomCleared, kept), RunTimeError);
-  EXPECT_FALSE(PeekMailbox(path, 2, kept, peeked));
-  EXPECT_THROW(WriteOwnMailbox(path, {{false, 3, {}}}, kept), RunTimeError);
-  ClearMailboxAtLaunch(path, randomCleared, kept);
+  EXPECT_THROW(ReadAndClear(kept, path, record, 2, randomCleared), RunTimeError);
+  EXPECT_FALSE(kept.Peek(path, 2, peeked));
+  EXPECT_THROW(kept.WriteOwn(path, {{false, 3, {}}}), RunTimeError);
+  kept.ClearAtLaunch(path, randomCleared);
   EXPECT_EQ(Read(), "1\r\n");
   EXPECT_EQ(record.Command, 0.0f);
 
   guard.use = MailboxGuard::Use::kTakenOver;
-  EXPECT_FALSE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_FALSE(ReadAndClear(kept, path, record, 2, randomCleared));
   EXPECT_EQ(record.Command, 0.0f);
   EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
   Write("1\r\n");
-  EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_TRUE(ReadAndClear(kept, path, record, 2, randomCleared));
   EXPECT_EQ(record.Command, 1.0f);
 }
 
@@ -229,14 +243,14 @@ TEST_F(ControlMailboxTest, AMailboxThroughALinkIsWrittenWhereTheLinkPoints) {
   std::ofstream(target, std::ios::binary) << "1\r\n";
   fs::remove(path);
   fs::create_symlink(target, path);
-  KeptMailbox kept;
-  kept.launchedAt = fs::file_time_type::clock::now() + std::chrono::hours(1);  // the record is a leftover
-  ClearMailboxAtLaunch(path, randomCleared, kept);
+  ControlMailbox kept;
+  kept.SetLaunchedAt(fs::file_time_type::clock::now() + std::chrono::hours(1));  // the record is a leftover
+  kept.ClearAtLaunch(path, randomCleared);
   ASSERT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(FileContents(target.string()), "0\r\n\"\"\r\n");
   std::ofstream(target, std::ios::binary) << "1\r\n";
   MailboxRecord record;
-  EXPECT_TRUE(ReadAndClearMailbox(path, record, 2, randomCleared, kept));
+  EXPECT_TRUE(ReadAndClear(kept, path, record, 2, randomCleared));
   EXPECT_EQ(record.Command, 1.0f);
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(FileContents(target.string()), "0\r\n\"\"\r\n");
@@ -259,9 +273,9 @@ TEST_F(ControlMailboxTest, TheLaunchClearsOnlyARecordLeftBeforeIt) {
     SCOPED_TRACE(c.what);
     Write("1\r\n");
     fs::last_write_time(path, c.written);
-    KeptMailbox kept;
-    kept.launchedAt = c.launched;
-    ClearMailboxAtLaunch(path, randomCleared, kept);
+    ControlMailbox kept;
+    kept.SetLaunchedAt(c.launched);
+    kept.ClearAtLaunch(path, randomCleared);
     EXPECT_EQ(Read(), c.cleared ? "0\r\n\"\"\r\n" : "1\r\n");
   }
 }
@@ -280,26 +294,26 @@ TEST_F(ControlMailboxTest, StaleTemporariesAreRemovedOnTheFirstReplacementOnly) 
   };
   Write("1\r\n");
   const fs::path first = leftBehind(0);
-  KeptMailbox cleaning;
-  ReplaceMailbox(path, randomCleared, cleaning);
+  ControlMailbox mailbox;
+  mailbox.WriteOwn(path, randomCleared);
   EXPECT_FALSE(fs::exists(first));
   const fs::path second = leftBehind(1);
-  ReplaceMailbox(path, randomCleared, cleaning);
+  mailbox.WriteOwn(path, randomCleared);
   EXPECT_TRUE(fs::exists(second));
   EXPECT_EQ(Read(), "0\r\n\"\"\r\n");
 }
 
 TEST_F(ControlMailboxTest, FailuresLeaveTheFileAsItWasAndNeverCreateIt) {
   MailboxRecord record;
-  EXPECT_THROW(ReadAndClearMailbox(path, record, 2, randomCleared), RunTimeError);
+  EXPECT_THROW(ReadAndClear(path, record, 2, randomCleared), RunTimeError);
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_THROW(ReadAndClearMailbox((folder / "none" / "QorControl.dat").string(), record, 2, randomCleared),
+  EXPECT_THROW(ReadAndClear((folder / "none" / "QorControl.dat").string(), record, 2, randomCleared),
                RunTimeError);
   EXPECT_FALSE(fs::exists(folder / "none"));
 
   Write("\r\n");  // nothing where the command should be
   try {
-    ReadAndClearMailbox(path, record, 2, randomCleared);
+    ReadAndClear(path, record, 2, randomCleared);
     FAIL();
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.number(), kErrPastEnd);
@@ -313,13 +327,13 @@ TEST_F(ControlMailboxTest, AFileLongerThanARecordOrNotRegularIsLeftAlone) {
   const std::string text = std::string(kMailboxMaxBytes, '\n') + "1\r\n\"s\"\r\n";
   Write(text);
   MailboxRecord record;
-  EXPECT_EQ(ErrorNumberOf([&] { ReadAndClearMailbox(path, record, 2, randomCleared); }), kErrPathFileAccess);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadAndClear(path, record, 2, randomCleared); }), kErrPathFileAccess);
   EXPECT_EQ(record.Command, 0.0f);
   EXPECT_EQ(Read(), text);
 
   fs::remove(path);
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  EXPECT_EQ(ErrorNumberOf([&] { ReadAndClearMailbox(path, record, 2, randomCleared); }), kErrPathFileAccess);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadAndClear(path, record, 2, randomCleared); }), kErrPathFileAccess);
   EXPECT_TRUE(fs::is_fifo(path));
 }
 

@@ -21,8 +21,10 @@ namespace {
 void ReadRecord(int itemCount, const std::string& path) {
   using namespace qor8;
   MailboxRecord record;
+  ControlMailbox mailbox;
   try {
-    ReadAndClearMailbox(path, record, itemCount, {MailboxItem{false, 0, {}}, MailboxItem{true, 0, "0"}});
+    mailbox.ReadRecord(path, record, itemCount);
+    mailbox.Clear(path, {MailboxItem{false, 0, {}}, MailboxItem{true, 0, "0"}});
     (void)RemoteAction(record.Command);
     (void)RemoteLevelBit(record.Command);
     (void)RemoteFrequencyBit(record.Command);

@@ -58,7 +58,7 @@ class Started {
   virtual bool Polling() = 0;
   // Software Remote Control on or off (the mailbox polled or not).
   virtual void PollMailbox(bool on) = 0;
-  virtual KeptMailbox& Kept() = 0;
+  virtual ControlMailbox& Kept() = 0;
 };
 
 template <class Program>
@@ -68,7 +68,7 @@ class Run : public Started {
   QWidget& Window() override { return program_.Window(); }
   bool Polling() override;
   void PollMailbox(bool on) override { program_.Context().Params(kSoftwareRemote) = on ? 1.0f : 0.0f; }
-  KeptMailbox& Kept() override;
+  ControlMailbox& Kept() override;
 
  private:
   static constexpr int kSoftwareRemote = 30;  // the same setting in the three programs
@@ -89,16 +89,16 @@ bool Run<SineProgram>::Polling() {
 }
 
 template <>
-KeptMailbox& Run<RandomProgram>::Kept() {
-  return program_.Context().state.remote.MailboxKept;
+ControlMailbox& Run<RandomProgram>::Kept() {
+  return program_.Context().state.remote.Mailbox;
 }
 template <>
-KeptMailbox& Run<ShockProgram>::Kept() {
-  return program_.Context().state.remote.MailboxKept;
+ControlMailbox& Run<ShockProgram>::Kept() {
+  return program_.Context().state.remote.Mailbox;
 }
 template <>
-KeptMailbox& Run<SineProgram>::Kept() {
-  return program_.Context().MailboxKept;
+ControlMailbox& Run<SineProgram>::Kept() {
+  return program_.Context().Mailbox;
 }
 
 // The runtime folder put back as the test ends.
@@ -259,7 +259,7 @@ TEST_P(ControllerLockTest, ControllersStartedBeforeTheMailboxsFolderShareItNot) 
   WriteFile("later/QorControl.dat", record);
   ASSERT_TRUE(testing::RunUntil([&] { return ReadFile("later/QorControl.dat") != record; }));
   const auto holds = [&](Started& run) {
-    return run.Kept().guard != nullptr && run.Kept().guard->MayUse(mailbox) == MailboxGuard::Use::kHeld;
+    return run.Kept().Guard() != nullptr && run.Kept().Guard()->MayUse(mailbox) == MailboxGuard::Use::kHeld;
   };
   ASSERT_NE(holds(*runs[0]), holds(*runs[1])) << "not one controller holds the mailbox";
   const int one = holds(*runs[0]) ? 0 : 1;
@@ -267,7 +267,7 @@ TEST_P(ControllerLockTest, ControllersStartedBeforeTheMailboxsFolderShareItNot) 
   // The one writes a code with its own poll off (as Qor8Jov writes its run-state code).
   runs[one]->PollMailbox(false);
   testing::RunFor(500);  // a poll of the one's under way ends
-  WriteOwnMailbox(mailbox, {MailboxItem{false, 1, {}}}, runs[one]->Kept());
+  runs[one]->Kept().WriteOwn(mailbox, {MailboxItem{false, 1, {}}});
   testing::RunFor(3000);
   EXPECT_EQ(ReadFile("later/QorControl.dat"), "1\r\n") << "the other controller took the code";
 
@@ -322,7 +322,7 @@ TEST_P(ControllerLockTest, AMailboxFolderMadeAgainServesOneController) {
     ASSERT_TRUE(runs[i]->Polling());
   }
   ASSERT_TRUE(LockBoxes(otherDialogs).empty()) << LockBoxes(otherDialogs).front().text;
-  const auto use = [&](Started& run) { return run.Kept().guard->MayUse(mailbox); };
+  const auto use = [&](Started& run) { return run.Kept().Guard()->MayUse(mailbox); };
   EXPECT_EQ(use(*runs[1]), MailboxGuard::Use::kHeld);
   EXPECT_EQ(use(*runs[0]), MailboxGuard::Use::kRefused) << "both controllers use the mailbox";
   runs[1].reset();

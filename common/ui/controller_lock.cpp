@@ -141,15 +141,15 @@ const QLockFile* ControllerLock::TakeFiles() {
   return nullptr;
 }
 
-bool ControllerLock::TakeQuietly(KeptMailbox& kept) {
+bool ControllerLock::TakeQuietly(ControlMailbox& mailbox) {
   if (TakeFiles() != nullptr) return false;
-  kept.guard = this;
+  mailbox.SetGuard(this);
   return true;
 }
 
-bool ControllerLock::Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept) {
+bool ControllerLock::Take(Dialogs& dialogs, const std::string& program, ControlMailbox& mailbox) {
   if (const QLockFile* refused = TakeFiles()) return Refuse(dialogs, program, *refused);
-  kept.guard = this;
+  mailbox.SetGuard(this);
   return true;
 }
 

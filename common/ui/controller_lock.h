@@ -42,13 +42,13 @@ class ControllerLock : public MailboxGuard {
   // Takes the lock for `program` ("Qor8Tam") in the runtime folder and the mailbox's as they
   // stand now; they are let go when this object goes. When another controller holds either
   // (or a lock file cannot be made), one box says so and that this program ends, and false
-  // comes back: the caller opens no card, reads no mailbox and ends. Once taken, `kept` (the
-  // program's mailbox) is guarded by this lock: read and written only while this program holds
+  // comes back: the caller opens no card, reads no mailbox and ends. Once taken, `mailbox` (the
+  // program's) is guarded by this lock: read and written only while this program holds
   // the mailbox's lock, taken at the first use that finds the mailbox's folder.
-  bool Take(Dialogs& dialogs, const std::string& program, KeptMailbox& kept);
+  bool Take(Dialogs& dialogs, const std::string& program, ControlMailbox& mailbox);
   // The same without the box: false while another controller holds a lock (Take then says so).
   // A launch takes the lock this way as its first act, so it may reach the cards at once.
-  bool TakeQuietly(KeptMailbox& kept);
+  bool TakeQuietly(ControlMailbox& mailbox);
   bool Held() const { return name_ && file_ && file_->isLocked(); }
 
   Use MayUse(const std::string& path) override;

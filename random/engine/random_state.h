@@ -260,7 +260,7 @@ struct RemoteControl {
   bool RemoteReadFailing = false; // the last read of port C failed (shown once)
   StartPresses Presses{1 | 4};    // start and restart, once a press
   std::string MailboxPath;        // formed anew at each poll, its space kept from poll to poll
-  KeptMailbox MailboxKept;
+  ControlMailbox Mailbox;
   OutsideCommands Outside;        // the starts kept behind a box, the stops, the questions open
 };
 

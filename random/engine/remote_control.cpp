@@ -41,10 +41,11 @@ bool ReadAndClearRandomMailbox(RandomContext& ctx, bool afterActions = false) {
   bool others = false;
   try {
     if (afterActions) {
-      if (ReadAndClearOwnMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept)) take();
+      if (remote.Mailbox.ReadAndClearOwn(remote.MailboxPath, record, 2, kCleared)) take();
       return false;
     }
-    others = ReadAndClearMailbox(remote.MailboxPath, record, 2, kCleared, remote.MailboxKept);
+    others = remote.Mailbox.ReadRecord(remote.MailboxPath, record, 2);
+    remote.Mailbox.Clear(remote.MailboxPath, kCleared);
   } catch (const RunTimeError&) {
     take();
     throw;
@@ -141,7 +142,7 @@ void ReadStartsHeldAtLaunch(RandomContext& ctx) {
 void ClearMailboxAtLaunch(RandomContext& ctx) {
   RemoteControl& remote = ctx.state.remote;
   ControlMailboxPath(remote.MailboxPath);
-  qor8::ClearMailboxAtLaunch(remote.MailboxPath, ClearedRecord(), remote.MailboxKept);
+  remote.Mailbox.ClearAtLaunch(remote.MailboxPath, ClearedRecord());
 }
 
 void PollRemoteStops(RandomContext& ctx) {
@@ -149,13 +150,13 @@ void PollRemoteStops(RandomContext& ctx) {
   const bool mailbox = ctx.Params(kParamSoftwareRemote) == 1.0f;
   if (mailbox) ControlMailboxPath(remote.MailboxPath);
   PollOutsideStops(ctx, ctx.Params(kParamHardwareRemote) == 0.0f, PollRemoteInputStops, mailbox, remote.MailboxPath,
-                   remote.MailboxKept, kStops);
+                   remote.Mailbox, kStops);
 }
 
 void PollRemoteStopsBehindQuestions(RandomContext& ctx) {
   RemoteControl& remote = ctx.state.remote;
   PollOutsideStopsBehindQuestions(ctx, remote.Outside, ctx.Params(kParamHardwareRemote) == 0.0f, PollRemoteInputs,
-                                  ctx.Params(kParamSoftwareRemote) == 1.0f, remote.MailboxPath, remote.MailboxKept,
+                                  ctx.Params(kParamSoftwareRemote) == 1.0f, remote.MailboxPath, remote.Mailbox,
                                   kStops);
 }
 

@@ -24,7 +24,7 @@ void PollRemoteControlFile(RandomContext& ctx);
 
 // At the launch, before the first poll: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see
-// qor8::ClearMailboxAtLaunch).
+// ControlMailbox::ClearAtLaunch).
 void ClearMailboxAtLaunch(RandomContext& ctx);
 
 // At the launch, once the cards are set up: the start inputs held on port C now start nothing

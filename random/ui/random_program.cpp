@@ -68,14 +68,14 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
 }
 
 void RandomProgram::Launched(std::filesystem::file_time_type processStart) {
-  ctx_->state.remote.MailboxKept.launchedAt = processStart;
-  if (!lock_.TakeQuietly(ctx_->state.remote.MailboxKept)) return;
+  ctx_->state.remote.Mailbox.SetLaunchedAt(processStart);
+  if (!lock_.TakeQuietly(ctx_->state.remote.Mailbox)) return;
   BoardContext board = ctx_->Board();
   RestCardsAtLaunch(board);
 }
 
 void RandomProgram::RunStartUp() {
-  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.MailboxKept)) return;
+  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.Mailbox)) return;
   frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
 }
 

@@ -21,9 +21,9 @@ namespace {
 bool LevelUsable(float level) { return std::isfinite(level) && level >= 0.5f && level <= kHighestMailboxLevel; }
 
 // The shock controller's cleared record, 16 x `flag`, "" and the level in force, built in the
-// space the mailbox keeps.
+// space kept for it.
 const std::vector<MailboxItem>& ClearedRecord(ShockContext& ctx, float flag) {
-  std::vector<MailboxItem>& cleared = ctx.state.remote.MailboxKept.record;
+  std::vector<MailboxItem>& cleared = ctx.state.remote.MailboxCleared;
   cleared.resize(3);
   cleared[0] = MailboxItem{false, 16 * flag, {}};
   cleared[1] = MailboxItem{true, 0, ""};
@@ -48,9 +48,11 @@ std::optional<float> ReadAndClearShockMailbox(ShockContext& ctx, float flag, boo
   const std::vector<MailboxItem>& cleared = ClearedRecord(ctx, flag);
   ControlMailboxPath(remote.MailboxPath);
   if (afterActions) {
-    if (!ReadAndClearOwnMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept)) return record.Level;
-  } else if (!ReadAndClearMailbox(remote.MailboxPath, record, 3, cleared, remote.MailboxKept)) {
-    return std::nullopt;
+    if (!remote.Mailbox.ReadAndClearOwn(remote.MailboxPath, record, 3, cleared)) return record.Level;
+  } else {
+    const bool others = remote.Mailbox.ReadRecord(remote.MailboxPath, record, 3);
+    remote.Mailbox.Clear(remote.MailboxPath, cleared);
+    if (!others) return std::nullopt;
   }
   remote.RemoteCommandValue = record.Command;
   remote.RemoteKey = record.Key;
@@ -194,13 +196,13 @@ void ReadStartsHeldAtLaunch(ShockContext& ctx) {
 void ClearMailboxAtLaunch(ShockContext& ctx) {
   ShockRemote& remote = ctx.state.remote;
   ControlMailboxPath(remote.MailboxPath);
-  qor8::ClearMailboxAtLaunch(remote.MailboxPath, ClearedRecord(ctx, ctx.state.run.RemoteLevelFlag), remote.MailboxKept);
+  remote.Mailbox.ClearAtLaunch(remote.MailboxPath, ClearedRecord(ctx, ctx.state.run.RemoteLevelFlag));
 }
 
 void PollRemoteStopsBehindQuestions(ShockContext& ctx) {
   ShockRemote& remote = ctx.state.remote;
   PollOutsideStopsBehindQuestions(ctx, remote.Outside, ctx.Params(kParamRemoteInputs) == 1.0f, PollRemoteInputs,
-                                  ctx.Params(kParamMailbox) == 1.0f, remote.MailboxPath, remote.MailboxKept, kStops);
+                                  ctx.Params(kParamMailbox) == 1.0f, remote.MailboxPath, remote.Mailbox, kStops);
 }
 
 void TransientCaptureTick(ShockContext&) {}

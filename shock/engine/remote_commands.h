@@ -32,7 +32,7 @@ void PollRemoteControlFile(ShockContext& ctx);
 
 // At the launch, before the first poll: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see
-// qor8::ClearMailboxAtLaunch).
+// ControlMailbox::ClearAtLaunch).
 void ClearMailboxAtLaunch(ShockContext& ctx);
 
 // At the launch, once the cards are set up: the start inputs held on port C now start nothing

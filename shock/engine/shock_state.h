@@ -70,7 +70,8 @@ struct ShockRemote {
   bool RemoteReadFailing = false;    // the last read of port C failed (shown once)
   StartPresses Presses{1 | 4 | 8};   // equalize, start, pretest, once a press
   std::string MailboxPath;           // formed anew at each poll, its space kept from poll to poll
-  KeptMailbox MailboxKept;
+  ControlMailbox Mailbox;
+  std::vector<MailboxItem> MailboxCleared;  // the record written back, its space kept likewise
   OutsideCommands Outside;           // the starts kept behind a box, the stops, the questions open
   std::optional<RemoteLevelBefore> LevelBehindBoxes;  // put back by a stop behind the warnings
 };

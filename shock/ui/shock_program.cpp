@@ -76,14 +76,14 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
 }
 
 void ShockProgram::Launched(std::filesystem::file_time_type processStart) {
-  ctx_->state.remote.MailboxKept.launchedAt = processStart;
-  if (!lock_.TakeQuietly(ctx_->state.remote.MailboxKept)) return;
+  ctx_->state.remote.Mailbox.SetLaunchedAt(processStart);
+  if (!lock_.TakeQuietly(ctx_->state.remote.Mailbox)) return;
   BoardContext board = ctx_->Board();
   RestCardsAtLaunch(board);
 }
 
 void ShockProgram::RunStartUp() {
-  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.MailboxKept)) return;
+  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.Mailbox)) return;
   frmMok_->RunStartUp([this] { StartProgram(*ctx_); });
 }
 

@@ -53,11 +53,11 @@ void TakeMailboxRecord(SineContext& ctx, const MailboxRecord& record) {
   }
 }
 
-// The sine controller's cleared six-line record as the state stands, built in the space the
-// mailbox keeps.
+// The sine controller's cleared six-line record as the state stands, built in the space kept
+// for it.
 const std::vector<MailboxItem>& ClearedRecord(SineContext& ctx) {
   const SineRun& run = ctx.state.run;
-  std::vector<MailboxItem>& cleared = ctx.MailboxKept.record;
+  std::vector<MailboxItem>& cleared = ctx.MailboxCleared;
   cleared.resize(6);
   cleared[0] = MailboxItem{false, 16 * run.RemoteLevelFlag + 32 * run.RemoteFrequencyFlag, {}};
   cleared[1] = MailboxItem{true, 0, ""};
@@ -81,13 +81,12 @@ bool ReadAndClearSineMailbox(SineContext& ctx, bool afterActions = false) {
   record.Level = run.RemoteLevel;
   record.Frequency = run.RemoteFrequency;
   if (afterActions) {
-    if (!ReadOwnMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept)) return false;
-  } else {
-    ReadMailbox(ctx.MailboxPath, record, 4, ctx.MailboxKept);
+    ctx.Mailbox.ReadAndClearOwn(ctx.MailboxPath, record, 4, ClearedRecord(ctx));
+    return false;
   }
-  const bool others = !ReadOwnText(ctx.MailboxKept);
-  if (others) TakeMailboxRecord(ctx, record);
-  ClearMailbox(ctx.MailboxPath, ClearedRecord(ctx), ctx.MailboxKept);
+  const bool others = ctx.Mailbox.ReadRecord(ctx.MailboxPath, record, 4);
+  if (others) TakeMailboxRecord(ctx, record);  // first: the record written back reports it
+  ctx.Mailbox.Clear(ctx.MailboxPath, ClearedRecord(ctx));
   return others;
 }
 
@@ -169,12 +168,12 @@ void PollRemoteInputs(SineContext& ctx) {
 }
 
 void PollRemoteStopsWhileHeld(SineContext& ctx, bool inputs, bool mailbox) {
-  PollOutsideStops(ctx, inputs, PollRemoteInputs, mailbox, ctx.MailboxPath, ctx.MailboxKept, kStops);
+  PollOutsideStops(ctx, inputs, PollRemoteInputs, mailbox, ctx.MailboxPath, ctx.Mailbox, kStops);
 }
 
 void PollRemoteStops(SineContext& ctx) {
   PollOutsideStops(ctx, RemoteInputsPolled(ctx), PollRemoteInputStops, MailboxPolled(ctx), ctx.MailboxPath,
-                   ctx.MailboxKept, kStops);
+                   ctx.Mailbox, kStops);
 }
 
 void PollRemoteControlFile(SineContext& ctx) {
@@ -212,7 +211,7 @@ void ReadStartsHeldAtLaunch(SineContext& ctx) {
 }
 
 void ClearMailboxAtLaunch(SineContext& ctx) {
-  qor8::ClearMailboxAtLaunch(ctx.MailboxPath, ClearedRecord(ctx), ctx.MailboxKept);
+  ctx.Mailbox.ClearAtLaunch(ctx.MailboxPath, ClearedRecord(ctx));
 }
 
 void WriteRemoteStatus(SineContext& ctx) {
@@ -222,9 +221,9 @@ void WriteRemoteStatus(SineContext& ctx) {
     // without, no record is acted on and the code is there for the other program to read.
     if (MailboxPolled(ctx)) {
       MailboxRecord unread;
-      ReadAndClearOwnMailbox(ctx.MailboxPath, unread, 4, code, ctx.MailboxKept);
+      ctx.Mailbox.ReadAndClearOwn(ctx.MailboxPath, unread, 4, code);
     } else {
-      WriteOwnMailbox(ctx.MailboxPath, code, ctx.MailboxKept);
+      ctx.Mailbox.WriteOwn(ctx.MailboxPath, code);
     }
   } catch (const RunTimeError&) {
     // The mailbox is optional: the command goes on.

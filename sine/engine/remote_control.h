@@ -28,7 +28,7 @@ void PollRemoteControlFile(SineContext& ctx);
 
 // At the launch, before the first poll and the first run-state code: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see
-// qor8::ClearMailboxAtLaunch).
+// ControlMailbox::ClearAtLaunch).
 void ClearMailboxAtLaunch(SineContext& ctx);
 
 // At the launch, once the cards are set up: the start inputs held on port C now start nothing

@@ -54,7 +54,8 @@ class SineContext {
 
   // The remote-control mailbox (tests point it into their folder).
   std::string MailboxPath = ControlMailboxPath();
-  KeptMailbox MailboxKept;
+  ControlMailbox Mailbox;
+  std::vector<MailboxItem> MailboxCleared;  // the record written back, its space kept from poll to poll
 
   SineDisplay& display() { return *display_; }
   void Attach(SineDisplay& display) { display_ = &display; }

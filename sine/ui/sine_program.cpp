@@ -70,14 +70,14 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
 }
 
 void SineProgram::Launched(std::filesystem::file_time_type processStart) {
-  ctx_->MailboxKept.launchedAt = processStart;
-  if (!lock_.TakeQuietly(ctx_->MailboxKept)) return;
+  ctx_->Mailbox.SetLaunchedAt(processStart);
+  if (!lock_.TakeQuietly(ctx_->Mailbox)) return;
   BoardContext board = ctx_->Board();
   RestCardsAtLaunch(board);
 }
 
 void SineProgram::RunStartUp() {
-  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->MailboxKept)) return;
+  if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->Mailbox)) return;
   frmJov_->Guard([this] { StartProgram(*ctx_); });
   // The window's load keeps the printer's font size.
   ctx_->state.run.SavedPrinterFontSize = static_cast<float>(reportPrinter_->FontSize());
