@@ -331,8 +331,12 @@ TEST_P(ControllerLockTest, AMailboxFolderMadeAgainServesOneController) {
 
 // Both lock files removed while a controller runs (by hand, or by a cleaner of old files): a
 // second controller launched then is refused all the same, with one box saying the first runs and
-// its file was removed, and opens no card; once the first has ended, the next one starts.
+// its file was removed, and opens no card, also when it names the runtime folder through a link;
+// once the first has ended, the next one starts.
 TEST_P(ControllerLockTest, ALockFileRemovedWhileItsHolderRunsStillRefuses) {
+  RuntimeBack back;
+  const std::string link = Folder() + "/runtime-link";
+  ASSERT_EQ(symlink(back.folder.c_str(), link.c_str()), 0);
   auto running = Start();
   ASSERT_TRUE(running->Polling());
   ASSERT_TRUE(QFile::remove(ControllerLock::Path()));
@@ -349,10 +353,16 @@ TEST_P(ControllerLockTest, ALockFileRemovedWhileItsHolderRunsStillRefuses) {
   EXPECT_FALSE(second->Polling()) << "the mailbox is polled";
   EXPECT_EQ(ReadFile("QorControl.dat"), left);
 
+  setenv("XDG_RUNTIME_DIR", link.c_str(), 1);
+  const auto linked = Start();
+  EXPECT_EQ(LockBoxes().size(), 2u) << "the runtime folder named through a link let a second one in";
+  EXPECT_EQ(CardsOpened(), opened) << "a card was opened";
+  setenv("XDG_RUNTIME_DIR", back.folder.c_str(), 1);
+
   running.reset();
   EXPECT_FALSE(RunningController().has_value()) << "the lock stayed after the controller ended";
   const auto next = Start();
-  EXPECT_EQ(LockBoxes().size(), 1u) << LockBoxes().back().text;
+  EXPECT_EQ(LockBoxes().size(), 2u) << LockBoxes().back().text;
   EXPECT_TRUE(next->Polling());
 }
 

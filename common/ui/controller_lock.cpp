@@ -25,12 +25,21 @@ std::unique_ptr<QLockFile> LockFile(const QString& path) {
   return file;
 }
 
+// The lock file at `lockPath` however its folder is named (a runtime folder may be reached through
+// a link): the folder's canonical path, where there is one.
+QString CanonicalLockPath(const QString& lockPath) {
+  const QFileInfo info(lockPath);
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
 // Holds the name that stands for the lock file at `lockPath` in the abstract socket namespace
 // (the path's hash: such a name has a length limit), or null when another process holds it.
 std::unique_ptr<QLocalServer> HoldName(const QString& lockPath) {
   auto name = std::make_unique<QLocalServer>();
   name->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-  const QByteArray hash = QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex();
+  const QByteArray hash =
+      QCryptographicHash::hash(CanonicalLockPath(lockPath).toUtf8(), QCryptographicHash::Sha256).toHex();
   if (!name->listen(QStringLiteral("Qor8Controller-") + QString::fromLatin1(hash))) return nullptr;
   return name;
 }
@@ -86,7 +95,11 @@ bool StillHeld(const QLockFile& file, const QDateTime& stamp) {
 }  // namespace
 
 QString ControllerLock::Path() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  // $XDG_RUNTIME_DIR also where it names the folder through a link (as /var/run/user/N is on some
+  // systems), for which the toolkit would give a folder of its own: every controller of the
+  // session meets at one file and one name.
+  QString folder = QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR")).canonicalFilePath();
+  if (!QFileInfo(folder).isDir()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
   return QDir(folder).filePath(QString::fromLatin1(kLockFileName));
 }

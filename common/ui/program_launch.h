@@ -19,6 +19,10 @@
 
 namespace qor8 {
 
+// The instant the process started, as near as the program can tell: taken as its statics are
+// made, before main() and the toolkit's start, which takes a while (longer on a busy machine).
+inline const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time_type::clock::now();
+
 template <class Program>
 class ProgramLaunch {
  public:
@@ -55,8 +59,8 @@ class ProgramLaunch {
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), kDriveMayBeOnText);
   }
 
-  // The launch is main()'s first act: what stood in the mailbox before it is no command.
-  const std::filesystem::file_time_type processStart_ = std::filesystem::file_time_type::clock::now();
+  // What stood in the mailbox before the process started is no command.
+  const std::filesystem::file_time_type processStart_ = kProcessStart;
   std::unique_ptr<Program> program_;
   std::unique_ptr<AbruptEnd> end_;        // goes before the program whose drive it takes off
   std::unique_ptr<StartupForm> startup_;  // goes first, before the program it starts
