@@ -38,12 +38,6 @@ std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard,
   return PolledPortC(board, pciCard, demo, failing, [&](std::int16_t inputs) { return presses.StopsOnly(inputs); });
 }
 
-bool RemoteAbortHeld(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing, StartPresses& presses) {
-  if (!polled) return false;
-  const std::optional<std::int16_t> inputs = PolledRemoteStops(board, pciCard, demo, failing, presses);
-  return inputs && (*inputs & 2) == 0;
-}
-
 void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartPresses& presses) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) {
     // Port C cannot be read now, and the inputs are polled once the operator takes up the card:

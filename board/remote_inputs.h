@@ -62,11 +62,6 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
 std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard, bool demo, bool& failing,
                                               StartPresses& presses);
 
-// Whether the remote abort input is held now, port C read as PolledRemoteStops reads it, when the
-// program polls its remote inputs (`polled`). A start asks it just before it drives: started while
-// the abort is held, it would drive until the next poll stops it.
-bool RemoteAbortHeld(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing, StartPresses& presses);
-
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
 // (`presses`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card
 // open or a failed read (which shows no box): every start is held until it has been seen

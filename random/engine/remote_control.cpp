@@ -107,16 +107,6 @@ void PollRemoteInputStops(RandomContext& ctx) {
 
 }  // namespace
 
-bool RemoteAbortRefusesStart(RandomContext& ctx) {
-  BoardContext board = ctx.Board();
-  if (!RemoteAbortHeld(board, ctx.Params(kParamHardwareRemote) == 0.0f, ctx.Params(kParamInterface) == 1.0f,
-                       ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing, ctx.state.remote.Presses)) {
-    return false;
-  }
-  AbortTest(ctx);
-  return true;
-}
-
 void PollRemoteInputs(RandomContext& ctx) {
   const std::optional<std::int16_t> inputs = ReadPortC(ctx, PolledRemoteInputs);
   if (!inputs) return;

@@ -22,10 +22,6 @@ void PollRemoteInputs(RandomContext& ctx);
 // poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
 
-// A start about to drive while the remote abort input is held aborts instead, as the next poll
-// would (true); false when no abort is held.
-bool RemoteAbortRefusesStart(RandomContext& ctx);
-
 // At the launch, before the first poll: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see
 // ControlMailbox::ClearAtLaunch).

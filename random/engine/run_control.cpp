@@ -20,7 +20,6 @@
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
-#include "random/engine/remote_control.h"
 #include "random/engine/tone_overlays.h"
 
 namespace qor8 {
@@ -196,7 +195,6 @@ void StartTest(RandomContext& ctx) {
   // A second start while the first still asks: that one goes on.
   if (s.remote.Outside.Asking(kStartTestBit)) return;
   if (!ProfileFitForTest(ctx) || !CardsReadyForTest(ctx) || !AskStartQuestions(ctx)) return;
-  if (RemoteAbortRefusesStart(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
   BoardContext board = ctx.Board();

@@ -149,17 +149,6 @@ void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode) {
   }
 }
 
-bool RemoteAbortRefusesStart(ShockContext& ctx) {
-  BoardContext board = ctx.Board();
-  ShockRemote& remote = ctx.state.remote;
-  if (!RemoteAbortHeld(board, ctx.Params(kParamRemoteInputs) == 1.0f, ctx.Params(kParamInterface) == 1.0f,
-                       ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing, remote.Presses)) {
-    return false;
-  }
-  AbortTest(ctx);
-  return true;
-}
-
 void PollRemoteInputs(ShockContext& ctx) {
   BoardContext board = ctx.Board();
   ShockRemote& remote = ctx.state.remote;

@@ -30,10 +30,6 @@ void PollRemoteInputs(ShockContext& ctx);
 // poll silently.
 void PollRemoteControlFile(ShockContext& ctx);
 
-// A pulse about to fire while the remote abort input is held aborts instead, as the next poll
-// would (true); false when no abort is held.
-bool RemoteAbortRefusesStart(ShockContext& ctx);
-
 // At the launch, before the first poll: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see
 // ControlMailbox::ClearAtLaunch).

@@ -155,16 +155,6 @@ void PollRemoteInputStops(SineContext& ctx) {
 
 }  // namespace
 
-bool RemoteAbortRefusesStart(SineContext& ctx) {
-  BoardContext board = ctx.Board();
-  if (!RemoteAbortHeld(board, RemoteInputsPolled(ctx), ctx.Params(kSineInterface) == 1.0f,
-                       ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing, ctx.state.remote.Presses)) {
-    return false;
-  }
-  AbortTest(ctx);
-  return true;
-}
-
 void PollRemoteInputs(SineContext& ctx) {
   const std::optional<std::int16_t> read = ReadPortC(ctx, PolledRemoteInputs);
   if (!read) return;

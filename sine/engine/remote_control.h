@@ -26,10 +26,6 @@ void PollRemoteInputs(SineContext& ctx);
 // malformed mailbox ends the poll silently, nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
-// A start about to drive while the remote abort input is held aborts instead, as the next poll
-// would (true); false when no abort is held.
-bool RemoteAbortRefusesStart(SineContext& ctx);
-
 // At the launch, before the first poll and the first run-state code: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see
 // ControlMailbox::ClearAtLaunch).
