@@ -15,13 +15,15 @@
 
 #include "board/drive_safety.h"
 #include "common/ui/abrupt_end.h"
+#include "common/ui/process_start.h"
 #include "common/ui/startup_form.h"
 
 namespace qor8 {
 
-// The instant the process started, as near as the program can tell: taken as its statics are
-// made, before main() and the toolkit's start, which takes a while (longer on a busy machine).
-inline const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time_type::clock::now();
+// The instant the process started: the kernel's record of it, else the moment its statics are made,
+// before main() and the toolkit's start, which takes a while (longer on a busy machine).
+inline const std::filesystem::file_time_type kProcessStart =
+    ProcessStartInstant(std::filesystem::file_time_type::clock::now());
 
 template <class Program>
 class ProgramLaunch {
