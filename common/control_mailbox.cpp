@@ -122,15 +122,11 @@ void ControlMailbox::ClearAtLaunch(const std::string& path, const std::vector<Ma
   } catch (const RunTimeError&) {
     return;  // none, or none a poll reads
   }
-  // Written since the launch: a command. A file's time comes from a coarser clock than the
-  // launch's, up to a tick behind it, so one within that grain of the launch counts as since. A
-  // date past the present is no proof of it (a clock set back, a file copied from a machine whose
-  // clock runs ahead): such a record is cleared.
-  constexpr std::chrono::milliseconds kFileClockGrain{10};
+  // Written since the launch: a command. A date past the present is no proof of it (a clock set
+  // back, a file copied from a machine whose clock runs ahead): such a record is cleared.
   std::error_code error;
   const auto changed = std::filesystem::last_write_time(path, error);
-  const auto now = std::filesystem::file_time_type::clock::now();
-  if (!error && changed > launchedAt_ - kFileClockGrain && changed <= now) return;
+  if (!error && changed > launchedAt_ && changed <= std::filesystem::file_time_type::clock::now()) return;
   const std::string left = reader_.Text();
   try {
     WriteOwn(path, cleared);

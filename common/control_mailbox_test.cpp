@@ -267,8 +267,6 @@ TEST_F(ControlMailboxTest, TheLaunchClearsOnlyARecordLeftBeforeIt) {
   } cases[] = {
       {"left before the launch", now - std::chrono::seconds(1), now - std::chrono::seconds(2), true},
       {"written since", now - std::chrono::seconds(2), now - std::chrono::seconds(1), false},
-      // Stamped by the file system's coarser clock, up to a tick behind the launch's own.
-      {"written at the launch", now - std::chrono::seconds(1), now - std::chrono::seconds(1) - std::chrono::milliseconds(4), false},
       {"dated in the future", now - std::chrono::seconds(2), now + std::chrono::seconds(60), true},
   };
   for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,9 +22,11 @@
 namespace qor8 {
 
 // The instant the process started: the kernel's record of it, else the moment its statics are made,
-// before main() and the toolkit's start, which takes a while (longer on a busy machine).
+// before main() and the toolkit's start, which takes a while (longer on a busy machine). Moved back
+// by the grain of the file clock, which stamps a file up to a tick behind the present: a record
+// written as the process starts is dated after it.
 inline const std::filesystem::file_time_type kProcessStart =
-    ProcessStartInstant(std::filesystem::file_time_type::clock::now());
+    ProcessStartInstant(std::filesystem::file_time_type::clock::now()) - std::chrono::milliseconds(10);
 
 template <class Program>
 class ProgramLaunch {
