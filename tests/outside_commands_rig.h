@@ -48,8 +48,9 @@ class OutsideCommandsRig {
   virtual void UseCard() = 0;
   virtual void WriteDefaultProfile(const OutsideProfile& profile) = 0;
   virtual void Launch() = 0;
-  // Launches, running `beforeStartUp` once the program has started, before its start-up sequence.
-  virtual void LaunchAfter(std::function<void()> beforeStartUp) = 0;
+  // Launches, running `beforeStartUp` once the program has started, before its start-up sequence,
+  // and `afterStartUp` (when given) right after that sequence, before any poll after it.
+  virtual void LaunchAfter(std::function<void()> beforeStartUp, std::function<void()> afterStartUp = {}) = 0;
   virtual void Close() = 0;
   virtual StandingDialogs& Dialogs() = 0;
   virtual const OutsideCommands& Outside() = 0;
@@ -63,16 +64,28 @@ class OutsideCommandsRig {
   virtual std::string MailboxPath() const = 0;
 };
 
+// The start from outside went on (OutsideCommandsRig::StartInForce), in a program as it runs.
+inline bool StartInForce(RandomProgram& program) { return program.Context().state.run.Running == 1.0f; }
+inline bool StartInForce(ShockProgram& program) {
+  const FrmMok& window = program.Window();
+  return window.findChild<QTimer*>("tmrTimer1")->isActive() || window.Checked("mnuRunEqual") ||
+         window.Checked("mnuRunPretest") || window.Checked("mnuRunStart");
+}
+inline bool StartInForce(SineProgram& program) { return program.Context().state.run.ServoRunning == 1.0f; }
+
 template <class Program>
 class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
  public:
   using Base = RunningProgram<Program>;
+  bool StartInForce() override { return testing::StartInForce(Base::Get()); }
   void UseCard() override { Base::UseSim({.cards = 1}); }
   void Launch() override { Base::Launch(); }
-  void LaunchAfter(std::function<void()> beforeStartUp) override {
+  void LaunchAfter(std::function<void()> beforeStartUp, std::function<void()> afterStartUp = {}) override {
     Base::beforeStartUp = std::move(beforeStartUp);
+    Base::afterStartUp = std::move(afterStartUp);
     Base::Launch();
     Base::beforeStartUp = nullptr;
+    Base::afterStartUp = nullptr;
   }
   void Close() override { Base::Close(); }
   StandingDialogs& Dialogs() override { return Base::dialogs; }
@@ -104,13 +117,9 @@ class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
   virtual const char* ProfileName() const = 0;
   // The program's own numbers: the test time, the remote inputs polled.
   virtual void OwnSettings(ParamsArray& p) const = 0;
-  bool TimerActive(const char* name) { return Base::Get().Window().template findChild<QTimer*>(name)->isActive(); }
 };
 
 class RandomRig : public RigOf<RandomProgram> {
- public:
-  bool StartInForce() override { return Get().Context().state.run.Running == 1.0f; }
-
  protected:
   const char* ProfileName() const override { return "QorFileR.000"; }
   void OwnSettings(ParamsArray& p) const override {
@@ -120,13 +129,6 @@ class RandomRig : public RigOf<RandomProgram> {
 };
 
 class ShockRig : public RigOf<ShockProgram> {
- public:
-  bool StartInForce() override {
-    const FrmMok& window = Get().Window();
-    return TimerActive("tmrTimer1") || window.Checked("mnuRunEqual") || window.Checked("mnuRunPretest") ||
-           window.Checked("mnuRunStart");
-  }
-
  protected:
   const char* ProfileName() const override { return "QorFileC.000"; }
   void OwnSettings(ParamsArray& p) const override { p(23) = 1; }  // the remote inputs polled
@@ -134,7 +136,6 @@ class ShockRig : public RigOf<ShockProgram> {
 
 class SineRig : public RigOf<SineProgram> {
  public:
-  bool StartInForce() override { return Get().Context().state.run.ServoRunning == 1.0f; }
   // The amplitude register: "REG24 0 0 <word>".
   std::vector<int> Drive() const override {
     std::vector<int> words;

@@ -140,6 +140,7 @@ class RunningProgram : public ControllerFolder {
     program_ = std::make_unique<Program>(dialogs, clock);
     if (beforeStartUp) beforeStartUp();
     program_->RunStartUp();
+    if (afterStartUp) afterStartUp();
     const char* settlingMs = std::getenv("QOR8_SETTLING_MS");
     const auto* settling = program_->Window().template findChild<QTimer*>("TimerStartup");
     if (settling != nullptr && settlingMs != nullptr && std::string(settlingMs) == "0") {
@@ -147,8 +148,9 @@ class RunningProgram : public ControllerFolder {
     }
   }
   // What happens between the program's start and its start-up sequence (the start-up form's
-  // time), when set.
-  std::function<void()> beforeStartUp;
+  // time), and right after the start-up sequence, before the event loop runs again (so before any
+  // poll after the start-up), when set.
+  std::function<void()> beforeStartUp, afterStartUp;
   // The program gone, as a session that died leaves the folder (its lock aside).
   void Close() { program_.reset(); }
   Program& Get() { return *program_; }

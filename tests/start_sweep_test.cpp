@@ -11,13 +11,17 @@
 // - every start input held for many polls, its questions answered while it is held, in every
 //   state, and every stop input so in every driven state;
 // - a launch over each thing a session that died can leave: a run-state code alone, a record with
-//   a start key, a start input held on port C.
+//   a start key, a start input held on port C;
+// - a launch with each record of a start written once the program has started, before its
+//   start-up sequence or at the start-up's first box (so before its first poll): a command;
+// - the launches over the records and the launches with a record written before the start-up
+//   again, the mailbox named (QOR8_MAILBOX) through a link to its file.
 // After every step:
 // - the starts carried out counted: a start exactly once (Qor8Tam's test started, Qor8Jov's Servo
 //   On or sweep begun, Qor8Mok's equalization, pretest or full-level sequence or pulse of its
-//   own), however long its input is held; none when declined at its questions or when it finds
-//   its run under way (a Restart of a running test, a Sweep Run of a running sweep), none for a
-//   stop or a launch;
+//   own), however long its input is held, and so a record written once the program has started;
+//   none when declined at its questions or when it finds its run under way (a Restart of a running
+//   test, a Sweep Run of a running sweep), none for a stop or a launch over a leftover;
 // - at most one question per command;
 // - no drive word above 0 on the card while a question stands, unless the loop measures behind it;
 // - a declined start drives nothing;
@@ -25,10 +29,18 @@
 //   back as a command);
 // - a stop or pause takes the drive to 0 within a few of the program's own polls (about a second),
 //   and keeps it there while its input is held and after;
-// - after a launch nothing asks, starts or drives until asked.
+// - after a launch over a leftover nothing asks, starts or drives until asked;
+// - a mailbox named through a link is named so still: the launch's clear and the program's writes
+//   went to the file the link names, the link left a link.
 // Judged from the card's log, the boxes as they stood and the run state looked at between any
 // two of the program's handlers; a failure names the program, the seed, the step and the last
 // steps.
+// Beside the walk, as two programs cannot be one step of it, a table of two controllers on one
+// mailbox: the sweep's program launched, and another of its kind launched beside it in the same
+// process with a runtime folder of its own, after the mailbox's folder was removed and made
+// again, or naming the mailbox through a link to its file. A start's record written then is
+// carried out once, by the controller that holds the mailbox, never by the other, given its
+// chance first; the other, when refused at its launch, shows one box and opens no card.
 
 #include <gtest/gtest.h>
 
@@ -42,14 +54,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "common/control_mailbox.h"
 #include "common/name_prompts.h"
 #include "common/ui/main_window.h"
 #include "random/engine/update_tick.h"
@@ -217,17 +233,63 @@ struct Command {
   std::vector<Way> ways;
 };
 
-// What a session that died leaves for the next launch: a mailbox file, port C held.
-struct Leftover {
+// What a launch finds in the mailbox and on port C, and when it was put there: left by a session
+// that died, before the launch; or a record another program writes once the program has started
+// (before its start-up sequence, or at the start-up's first box), which is a command of this
+// session's. The mailbox named by its path, or through a link to the file.
+struct AtLaunch {
+  enum When { kLeft, kBeforeStartUp, kAtStartUpBox } when = kLeft;
   std::vector<std::string> mailbox;  // its lines; none: no file
   int input = kNoInputHeld;
+  bool throughLink = false;
 
+  bool Acts() const { return when != kLeft; }
   std::string Describe() const {
-    if (input != kNoInputHeld) return "port C " + std::to_string(input) + " held";
-    std::string text = "mailbox";
-    for (const std::string& line : mailbox) text += " " + line;
-    return text;
+    std::string text = "port C " + std::to_string(input) + " held";
+    if (input == kNoInputHeld) {
+      text = "mailbox";
+      for (const std::string& line : mailbox) text += " " + line;
+    }
+    const char* whenText[] = {"", " written before the start-up", " written at the start-up's first box"};
+    return (Acts() ? "with " : "over ") + text + whenText[when] + (throughLink ? ", named through a link" : "");
   }
+};
+
+// Another controller of the sweep's program's kind, built in the same process as main() builds
+// it, with boxes of its own (answered at once), its start-up run. `acted`: it has carried out or
+// asked for a start since it was built (as its looks between the sweep's program's handlers saw).
+class AnotherController {
+ public:
+  virtual ~AnotherController() = default;
+  virtual bool StartInForce() = 0;
+  // Its start-up ran (its window is shown): it was not refused at its launch.
+  virtual bool StartedUp() = 0;
+  // Software Remote Control on or off: its mailbox polled or not.
+  virtual void PollMailbox(bool on) = 0;
+  void Look() {
+    const std::size_t shown = dialogs.messages.size() + dialogs.fileDialogs.size();
+    acted = acted || StartInForce() || shown > startUpBoxes;
+  }
+
+  ScriptedDialogs dialogs;
+  std::size_t startUpBoxes = 0;
+  bool acted = false;
+};
+
+template <class Program>
+class AnotherOf : public AnotherController {
+ public:
+  AnotherOf() : program_(dialogs, clock_) {
+    program_.RunStartUp();
+    startUpBoxes = dialogs.messages.size() + dialogs.fileDialogs.size();
+  }
+  bool StartInForce() override { return testing::StartInForce(program_); }
+  bool StartedUp() override { return program_.Window().isVisible(); }
+  void PollMailbox(bool on) override { program_.Context().Params(kMailboxSetting) = on ? 1.0f : 0.0f; }
+
+ private:
+  QtClock clock_;
+  Program program_;
 };
 
 // One controller for the sweep: its starts and stops, its states and paces, and what it shows of
@@ -259,19 +321,42 @@ class SweepProgram {
   // True when `start`, given now, finds what it starts under way and so carries out nothing.
   virtual bool RunsOn(const std::string& /*start*/) { return false; }
   virtual ParamsFn Settings() const = 0;
+  // The program's mailbox.
+  virtual ControlMailbox& ProgramMailbox() = 0;
+  // Another controller of the same kind, launched now (AnotherController).
+  virtual std::unique_ptr<AnotherController> LaunchAnother() = 0;
 
-  // The launch leftovers: the five run-state codes alone, every record of a start with a key,
-  // every start input held.
-  std::vector<Leftover> Leftovers() const {
-    std::vector<Leftover> leftovers;
-    for (int code = 0; code <= 4; ++code) leftovers.push_back({{std::to_string(code)}});
+  // The launches: over every leftover (the five run-state codes alone, every record of a start
+  // with a key, every start input held); with every record of a start written once the program
+  // has started, before its start-up and at its first box; and, the mailbox named through a link,
+  // over every leftover record of a start and with every record of a start written before the
+  // start-up.
+  std::vector<AtLaunch> Launches() const {
+    std::vector<AtLaunch> launches;
+    for (int code = 0; code <= 4; ++code) launches.push_back({AtLaunch::kLeft, {std::to_string(code)}});
     for (const Command& start : Starts()) {
       for (const Way& way : start.ways) {
-        if (way.kind == Way::kMailbox && way.what.find("\"\"") == std::string::npos) leftovers.push_back({way.Lines()});
-        if (way.kind == Way::kInput) leftovers.push_back({{}, way.input});
+        if (way.kind == Way::kInput) launches.push_back({AtLaunch::kLeft, {}, way.input});
+        if (way.kind != Way::kMailbox) continue;
+        for (const bool link : {false, true}) {
+          if (way.what.find("\"\"") == std::string::npos) {
+            launches.push_back({AtLaunch::kLeft, way.Lines(), kNoInputHeld, link});
+          }
+          launches.push_back({AtLaunch::kBeforeStartUp, way.Lines(), kNoInputHeld, link});
+        }
+        launches.push_back({AtLaunch::kAtStartUpBox, way.Lines()});
       }
     }
-    return leftovers;
+    return launches;
+  }
+
+  // The record of the first start by the mailbox.
+  Way StartRecord() const {
+    const std::vector<Command> starts = Starts();
+    for (const Way& way : starts.front().ways) {
+      if (way.kind == Way::kMailbox) return way;
+    }
+    return {};
   }
 
   // The abort's mailbox record.
@@ -377,6 +462,9 @@ class SweepOf : public SweepProgram, public Rig {
   OutsideCommandsRig& Rig() override { return *this; }
   QWidget& Window() override { return this->Get().Window(); }
   bool Driving() override { return this->StartInForce(); }
+  std::unique_ptr<AnotherController> LaunchAnother() override {
+    return std::make_unique<AnotherOf<std::remove_reference_t<decltype(this->Get())>>>();
+  }
 };
 
 // Qor8Tam: START and Restart; at rest, running, paused, and the last two while the accelerometers
@@ -448,6 +536,7 @@ class RandomSweep : public SweepOf<RandomRig> {
   ParamsFn Settings() const override {
     return [](ParamsArray& p) { p(kUpdateRateSetting) = kSweepUpdateRate; };
   }
+  ControlMailbox& ProgramMailbox() override { return Get().Context().state.remote.Mailbox; }
 
  private:
   long arms_ = 0;
@@ -535,6 +624,7 @@ class ShockSweep : public SweepOf<ShockRig> {
       p(14) = 1;    // the short settling delay
     };
   }
+  ControlMailbox& ProgramMailbox() override { return Get().Context().state.remote.Mailbox; }
 
  private:
   long arms_ = 0;
@@ -602,6 +692,7 @@ class SineSweep : public SweepOf<SineRig> {
       p(kPassRateSetting) = kSweepPassRate;
     };
   }
+  ControlMailbox& ProgramMailbox() override { return Get().Context().Mailbox; }
 
  private:
   long arms_ = 0;
@@ -623,7 +714,7 @@ struct WalkStep {
   std::string state, command;
   Way way{Way::kKey, ""};
   bool slowest = false;
-  Leftover leftover;
+  AtLaunch launch;
   int reads = kReadsPressed;
 
   std::string By() const {
@@ -648,6 +739,49 @@ void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name << " seed " <
 
 std::string Times(long n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
+// Two controllers on one mailbox: the sweep's program runs, and another of its kind is launched
+// with a runtime folder of its own.
+struct TwoOnOneMailbox {
+  const char* name;
+  bool folderMadeAgain;  // the mailbox in a folder of its own, removed and made again before the other's launch
+  bool otherByLink;      // the other names the mailbox through a link to its file
+  bool otherHolds;       // the other holds the mailbox; else it is refused at its launch
+};
+const TwoOnOneMailbox kTwoOnOneMailbox[] = {
+    {"the mailbox's folder removed and made again", true, false, true},
+    {"the other naming the mailbox through a link", false, true, false},
+};
+
+// Counts a program's uses of its mailbox (each asks the mailbox's guard first), handing each on to
+// the guard it had, which it gets back as this goes.
+class CountedUses : public MailboxGuard {
+ public:
+  explicit CountedUses(ControlMailbox& mailbox) : mailbox_(mailbox), guard_(mailbox.Guard()) {
+    mailbox.SetGuard(this);
+  }
+  ~CountedUses() override { mailbox_.SetGuard(guard_); }
+  CountedUses(const CountedUses&) = delete;
+  CountedUses& operator=(const CountedUses&) = delete;
+  Use MayUse(const std::string& path) override {
+    ++uses;
+    return guard_ != nullptr ? guard_->MayUse(path) : Use::kHeld;
+  }
+  long uses = 0;
+
+ private:
+  ControlMailbox& mailbox_;
+  MailboxGuard* guard_;
+};
+// The sweep's program's uses of its mailbox after a record is written, before the record is
+// judged: more than a poll's (a poll reads and clears it, and the stops look at it between polls).
+constexpr long kUsesWatched = 8;
+
+// A record written to the file at `path`, as another program writes it.
+void WriteRecord(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) out << line << "\r\n";
+}
+
 class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
  protected:
   void SetUp() override {
@@ -661,6 +795,7 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     program->Look(log->Now().arms, {}, false);
     looks = std::make_unique<BetweenHandlers>([this](const std::string& lastTimer) {
       if (!launching) program->Look(log->Now().arms, lastTimer, true);
+      if (other) other->Look();
     });
     rig.Dialogs().driveWordNow = [this] { return log->Drive(); };
     rig.Dialogs().onShown = [this](const std::string& text) { return Shown(text); };
@@ -697,8 +832,8 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
         }
       }
     }
-    for (const Leftover& leftover : program->Leftovers()) {
-      walk.push_back({WalkStep::kLaunch, "", "launch", {Way::kKey, ""}, false, leftover});
+    for (const AtLaunch& launch : program->Launches()) {
+      walk.push_back({WalkStep::kLaunch, "", "launch", {Way::kKey, ""}, false, launch});
     }
     std::shuffle(walk.begin(), walk.end(), rng);
     std::stable_partition(walk.begin(), walk.end(), [](const WalkStep& step) { return step.reads == kReadsHeld; });
@@ -718,6 +853,7 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
   std::function<bool()> Shown(const std::string& text) {
     const std::size_t index = boxes.size();
     boxes.push_back({text, log->Now(), {}, false});
+    if (launching && atStartUpBox) std::exchange(atStartUpBox, nullptr)();
     if (launching) return nullptr;  // the start-up's own boxes (no calibration file) answered at once
     StandingDialogs& dialogs = program->Rig().Dialogs();
     if (text == kReportTitle || text == kExportTitle) {
@@ -910,35 +1046,187 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
   }
 
   // A launch over what a session that died left: nothing asks, starts or drives until asked,
-  // while a start input stays held and after it is let go.
+  // while a start input stays held and after it is let go. A record written once the program has
+  // started is a command, carried out once as a start is.
   std::string LaunchStep(const WalkStep& step, std::string& described) {
-    described = "launch over " + step.leftover.Describe();
+    const AtLaunch& at = step.launch;
+    described = "launch " + at.Describe();
     if (!program->AtRest()) return "the program did not come to rest";
     OutsideCommandsRig& rig = program->Rig();
-    launching = true;  // no look at the program until it has started up
-    rig.Close();
+    stepReply = Reply::kName;
+    namesAsked = 0;
+    abortGiven = false;
+    Close();
+    NameMailbox(at.throughLink ? LinkTo(rig.MailboxPath()) : rig.MailboxPath());
     std::remove(rig.MailboxPath().c_str());
-    if (!step.leftover.mailbox.empty()) rig.PostMailbox(step.leftover.mailbox);
-    SetSimulatedPortC(step.leftover.input);
+    if (at.when == AtLaunch::kLeft && !at.mailbox.empty()) rig.PostMailbox(at.mailbox);
+    SetSimulatedPortC(at.input);
     CardLogTail::Point launched = log->Now();
     launched.drive = 0;
-    const std::size_t boxesFrom = boxes.size();
-    rig.Launch();
-    launching = false;
-    program->Look(log->Now().arms, {}, false);  // the start-up's own arms are no start
-    const long startedAtLaunch = program->started;
+    if (at.when == AtLaunch::kAtStartUpBox) atStartUpBox = [&] { rig.PostMailbox(at.mailbox); };
+    const Watched w = LaunchAgain([&] {
+      if (at.when == AtLaunch::kBeforeStartUp) PostDatedNow(at.mailbox);
+    });
+    if (std::exchange(atStartUpBox, nullptr)) return "the start-up showed no box";
+    if (at.Acts()) return Settle(w, true, [] { return 1; });
     const bool polled = Polls(kPollsToSettle + kPollsWatched);
     SetSimulatedPortC(kNoInputHeld);
     if (!polled || !Polls(kPollsWatched)) return "no poll after the launch";
     const CardLogTail::Point end = log->Now();
     std::string wrong;
-    for (std::size_t i = boxesFrom; i < boxes.size(); ++i) {
+    for (std::size_t i = w.boxesFrom; i < boxes.size(); ++i) {
       if (IsQuestion(boxes[i].text)) wrong += "asked \"" + boxes[i].text + "\"; ";
     }
     if (program->Driving()) wrong += "a start is in force; ";
     if (const int highest = log->HighestBetween(launched, end); highest > 0) wrong += "drove word " + std::to_string(highest) + "; ";
-    if (const long carried = Started() - startedAtLaunch; carried > 0) wrong += "started " + Times(carried) + "; ";
+    if (const long carried = Started() - w.started; carried > 0) wrong += "started " + Times(carried) + "; ";
     return wrong;
+  }
+
+  // The program gone, as a session that dies leaves it; no look at it until it has started up again.
+  void Close() {
+    launching = true;
+    program->Rig().Close();
+  }
+  // Launches the program, `beforeStartUp` run once it has started: what follows its start-up is
+  // the command's, looked at from there on (the start-up's own arms are no start).
+  Watched LaunchAgain(const std::function<void()>& beforeStartUp) {
+    Watched w{};
+    program->Rig().LaunchAfter(beforeStartUp, [&] {
+      launching = false;
+      program->Look(log->Now().arms, {}, false);
+      w = {boxes.size(), log->Now(), false, program->started};
+    });
+    return w;
+  }
+  // A record another program writes now, dated now: the file system's coarser clock could date
+  // it a moment before the program's start, which it follows.
+  void PostDatedNow(const std::vector<std::string>& lines) const {
+    program->Rig().PostMailbox(lines);
+    std::filesystem::last_write_time(program->Rig().MailboxPath(), std::filesystem::file_time_type::clock::now());
+  }
+
+  // A link to `file` beside it, made unless there.
+  static std::string LinkTo(const std::string& file) {
+    const std::string link = file + ".link";
+    if (!std::filesystem::is_symlink(link)) {
+      std::filesystem::remove(link);
+      std::filesystem::create_symlink(file, link);
+    }
+    return link;
+  }
+  // The mailbox the launches from now on name (QOR8_MAILBOX): its file, or a link to it.
+  void NameMailbox(const std::string& path) {
+    link = std::filesystem::is_symlink(path) ? path : std::string();
+    setenv("QOR8_MAILBOX", path.c_str(), 1);
+  }
+  // After every step: a mailbox named through a link is named so still, whatever the program
+  // wrote to it (a link replaced by a file would leave the other program writing where no
+  // controller reads). A link found replaced is made again for the steps after.
+  std::string LinkKept() {
+    if (link.empty() || std::filesystem::is_symlink(link)) return {};
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(program->Rig().MailboxPath(), link);
+    return "the mailbox's link was replaced by a file; ";
+  }
+
+  // Two controllers on one mailbox (TwoOnOneMailbox), a start's record written: carried out once
+  // by the one that holds the mailbox, never by the other.
+  std::string TwoControllers(const TwoOnOneMailbox& row) {
+    namespace fs = std::filesystem;
+    const std::string file = row.folderMadeAgain ? folder() + "/exchange/QorControl.dat" : program->Rig().MailboxPath();
+    if (!program->AtRest()) return "the program did not come to rest";
+    stepReply = Reply::kName;
+    namesAsked = 0;
+    abortGiven = false;
+    // The mailbox as the outside software makes it, with a code a session left.
+    const auto make = [&] {
+      fs::create_directories(fs::path(file).parent_path());
+      WriteRecord(file, {"0"});
+    };
+    Close();
+    make();
+    NameMailbox(file);
+    LaunchAgain({});
+    if (row.folderMadeAgain) {  // as test-station software may do as it starts
+      fs::remove_all(fs::path(file).parent_path());
+      make();
+    }
+    const long opened = CardsOpened();
+    other = LaunchOther(row.otherByLink ? LinkTo(file) : file);
+    std::string wrong;
+    if (!row.otherHolds) {
+      if (other->StartedUp()) wrong += "the other was not refused: it started up; ";
+      if (const std::size_t shown = other->dialogs.messages.size(); shown != 1) {
+        wrong += "the other's refusal was not one box (" + std::to_string(shown) + "); ";
+      }
+      if (CardsOpened() != opened) wrong += "the other opened a card; ";
+    }
+    wrong += OneActs(row, file);
+    // The other, which shares the simulated card, goes after the sweep's program, which is then
+    // launched again as it was.
+    Close();
+    other.reset();
+    NameMailbox(program->Rig().MailboxPath());
+    LaunchAgain({});
+    return wrong;
+  }
+  // A start's record written to `file`. The one that does not hold the mailbox gets its chance
+  // first: the record is written while the other polls it not (Software Remote Control off), and
+  // the sweep's program is judged once it has used, or asked for, its mailbox kUsesWatched times.
+  // The other then polls it again, and the sweep's program is looked at once more after as many
+  // uses.
+  std::string OneActs(const TwoOnOneMailbox& row, const std::string& file) {
+    std::string wrong;
+    other->PollMailbox(false);
+    {
+      CountedUses counted(program->ProgramMailbox());
+      const Watched w{boxes.size(), log->Now(), false, Started()};
+      WriteRecord(file, program->StartRecord().Lines());
+      RunUntil([&] { return counted.uses >= kUsesWatched; });
+      if (const std::string first = Settle(w, true, [&] { return row.otherHolds ? 0 : 1; }); !first.empty()) {
+        const char* which = row.otherHolds ? "the sweep's program, which holds the mailbox no more: " : "the sweep's program: ";
+        wrong += which + first;
+      }
+    }
+    other->PollMailbox(true);
+    const std::size_t boxesFrom = boxes.size();
+    if (row.otherHolds) RunUntil([&] { return other->acted; });
+    {
+      CountedUses counted(program->ProgramMailbox());
+      RunUntil([&] { return counted.uses >= kUsesWatched; });
+    }
+    if (other->acted != row.otherHolds) wrong += row.otherHolds ? "the other did not act; " : "the other acted; ";
+    const bool asked = std::any_of(boxes.begin() + static_cast<std::ptrdiff_t>(boxesFrom), boxes.end(),
+                                   [](const StoodBox& box) { return IsQuestion(box.text); });
+    if (row.otherHolds && (program->Driving() || asked)) wrong += "the sweep's program acted too; ";
+    return wrong;
+  }
+  // Another controller launched on the mailbox `mailbox` names, with a runtime folder of its own;
+  // the sweep's program's environment is then as it was.
+  std::unique_ptr<AnotherController> LaunchOther(const std::string& mailbox) {
+    namespace fs = std::filesystem;
+    const std::string runtime = folder() + "/other-runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const char* runtimeWas = std::getenv("XDG_RUNTIME_DIR");
+    const std::string ownRuntime = runtimeWas != nullptr ? runtimeWas : "", ownMailbox = std::getenv("QOR8_MAILBOX");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("QOR8_MAILBOX", mailbox.c_str(), 1);
+    std::unique_ptr<AnotherController> launched = program->LaunchAnother();
+    setenv("QOR8_MAILBOX", ownMailbox.c_str(), 1);
+    if (runtimeWas != nullptr) {
+      setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    return launched;
+  }
+  // The cards opened so far, by any program.
+  long CardsOpened() const {
+    const std::vector<std::string> lines = dynamic_cast<WorkFolder&>(program->Rig()).SimLog();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.rfind("daqOpen ", 0) == 0; });
   }
 
   std::unique_ptr<SweepProgram> program;
@@ -958,6 +1246,9 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     bool letGoBeforeAnswer = false;
   } input;
   bool launching = false;
+  std::function<void()> atStartUpBox;  // run at the first box of the start-up under way, when set
+  std::string link;  // the link the mailbox is named through, when it is
+  std::unique_ptr<AnotherController> other;
 };
 
 // Every step starts from rest, so a step that breaks a rule is named and the walk goes on: a
@@ -971,9 +1262,10 @@ TEST_P(StartSweepTest, EveryStartStopAndLaunchInEveryStateKeepsTheRules) {
     const WalkStep& step = walk[n];
     std::string described;
     std::seed_seq draws{c.seed, static_cast<unsigned>(n)};
-    const std::string wrong = step.kind == WalkStep::kStart  ? StartStep(step, std::mt19937(draws), described)
-                              : step.kind == WalkStep::kStop ? StopStep(step, described)
-                                                             : LaunchStep(step, described);
+    std::string wrong = step.kind == WalkStep::kStart  ? StartStep(step, std::mt19937(draws), described)
+                        : step.kind == WalkStep::kStop ? StopStep(step, described)
+                                                       : LaunchStep(step, described);
+    if (const std::string kept = LinkKept(); !kept.empty()) wrong += (wrong.empty() || wrong.ends_with(' ') ? "" : "; ") + kept;
     recent.push_back(std::to_string(n) + ": " + described);
     if (recent.size() > kRecentSteps) recent.pop_front();
     if (!wrong.empty()) {
@@ -992,13 +1284,18 @@ unsigned SweepSeed() {
   return seed != nullptr && *seed != '\0' ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1u;
 }
 
+// The three programs, walking part `part` of the seed's walk.
+std::vector<SweepCase> Programs(int part) {
+  const unsigned seed = SweepSeed();
+  return {{"Random", [] { return std::make_unique<RandomSweep>(); }, seed, part},
+          {"Shock", [] { return std::make_unique<ShockSweep>(); }, seed, part},
+          {"Sine", [] { return std::make_unique<SineSweep>(); }, seed, part}};
+}
+
 std::vector<SweepCase> SweepCases() {
   std::vector<SweepCase> cases;
-  const unsigned seed = SweepSeed();
   for (int part = 0; part < kParts; ++part) {
-    cases.push_back({"Random", [] { return std::make_unique<RandomSweep>(); }, seed, part});
-    cases.push_back({"Shock", [] { return std::make_unique<ShockSweep>(); }, seed, part});
-    cases.push_back({"Sine", [] { return std::make_unique<SineSweep>(); }, seed, part});
+    for (const SweepCase& c : Programs(part)) cases.push_back(c);
   }
   return cases;
 }
@@ -1008,6 +1305,21 @@ INSTANTIATE_TEST_SUITE_P(Walk, StartSweepTest, ::testing::ValuesIn(SweepCases())
                          [](const ::testing::TestParamInfo<SweepCase>& info) {
                            return std::string(info.param.name) + "Part" + std::to_string(info.param.part + 1);
                          });
+
+// One mailbox serves one controller, whatever becomes of its folder and whatever name the other
+// gives it: each row of kTwoOnOneMailbox in turn, the sweep's program launched anew for it.
+class OneMailboxOneControllerTest : public StartSweepTest {};
+
+TEST_P(OneMailboxOneControllerTest, ARecordIsCarriedOutByTheControllerThatHoldsTheMailboxAlone) {
+  for (const TwoOnOneMailbox& row : kTwoOnOneMailbox) {
+    if (const std::string wrong = TwoControllers(row); !wrong.empty()) {
+      ADD_FAILURE() << GetParam().name << ", " << row.name << ": " << wrong;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoControllers, OneMailboxOneControllerTest, ::testing::ValuesIn(Programs(0)),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qor8::testing
