@@ -38,6 +38,16 @@ std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard,
   return PolledPortC(board, pciCard, demo, failing, [&](std::int16_t inputs) { return presses.StopsOnly(inputs); });
 }
 
+StartAtInputs RemoteInputsAtStart(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing,
+                                  StartPresses& presses) {
+  if (!polled) return StartAtInputs::Go;
+  const bool wasFailing = failing;
+  const std::optional<std::int16_t> inputs = PolledRemoteStops(board, pciCard, demo, failing, presses);
+  // Within a run of failures the reads show nothing and stop nothing, as the polls' do.
+  if (failing) return wasFailing ? StartAtInputs::Go : StartAtInputs::ReadFailed;
+  return inputs && (*inputs & 2) == 0 ? StartAtInputs::AbortHeld : StartAtInputs::Go;
+}
+
 void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartPresses& presses) {
   if (!pciCard || demo || board.Board.BoardHandle < 0) {
     // Port C cannot be read now, and the inputs are polled once the operator takes up the card:

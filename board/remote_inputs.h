@@ -62,6 +62,13 @@ std::optional<std::int16_t> PolledRemoteInputs(BoardContext& board, bool pciCard
 std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard, bool demo, bool& failing,
                                               StartPresses& presses);
 
+// What port C says of a start about to drive, read as PolledRemoteStops reads it when the program
+// polls its remote inputs (`polled`): go on; the abort input is held (started now, the program would
+// drive until the next poll stopped it); or the read failed and its box has just stopped the program.
+enum class StartAtInputs { Go, AbortHeld, ReadFailed };
+StartAtInputs RemoteInputsAtStart(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing,
+                                  StartPresses& presses);
+
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
 // (`presses`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card
 // open or a failed read (which shows no box): every start is held until it has been seen

@@ -1,11 +1,13 @@
 // The three controllers as they run, their own timers polling port C on the simulated card: a
 // start input held over many polls (a maintained contact, an output the equipment left on) starts
 // once, however long it is held; an abort input held stops what runs at every poll, so it keeps
-// the program stopped.
+// the program stopped, and a start given at the window while it is held drives nothing.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "common/testing/case_names.h"
+#include "common/ui/main_window.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -132,6 +135,68 @@ TEST_P(RunningInputsTest, AnAbortInputHeldKeepsItStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RunningInputsTest, ::testing::ValuesIn(kCases), CaseName());
+
+template <class Rig>
+QWidget& Window(OutsideCommandsRig& rig) {
+  return static_cast<Rig&>(rig).Get().Window();
+}
+
+// A start key typed at rest while the abort input is held.
+struct StartBehindAbort {
+  const char* name;
+  ControllerUnderTest controller;
+  QWidget& (*window)(OutsideCommandsRig&);
+  char key;
+};
+
+const StartBehindAbort kStartsBehindAbort[] = {
+    {"RandomStart", kRandomController, Window<RandomRig>, 'S'},
+    {"RandomRestart", kRandomController, Window<RandomRig>, 'R'},
+    {"SineServoOn", kSineController, Window<SineRig>, 'S'},
+    {"ShockEqualize", kShockController, Window<ShockRig>, 'E'},
+    {"ShockPretest", kShockController, Window<ShockRig>, 'P'},
+    {"ShockStart", kShockController, Window<ShockRig>, 'S'},
+};
+
+class StartBehindAbortTest : public ::testing::TestWithParam<StartBehindAbort> {
+ protected:
+  void TearDown() override { SetSimulatedPortC(kNoInputHeld); }
+};
+
+// Not one drive word above 0, not one pulse: started now, the program would drive until its next
+// poll read the abort (Qor8Mok's equalization, whose passes read no input, for all its pulses).
+// Let go, the key starts as ever.
+TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
+  const StartBehindAbort& c = GetParam();
+  const std::unique_ptr<OutsideCommandsRig> rig = c.controller.make();
+  rig->UseCard();
+  rig->WriteDefaultProfile({});
+  rig->Launch();
+  for (int i = 0; i < 4; ++i) rig->Dialogs().QueueFileName("QorDataX.00" + std::to_string(i));
+  SetSimulatedPortC(kAbortInputHeld);
+  ASSERT_TRUE(RunForReads(*rig, 4));
+  const std::size_t words = rig->Drive().size();
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(c.key)));
+  QApplication::sendEvent(KeyReceiver(c.window(*rig)), &press);
+  ASSERT_TRUE(RunForReads(*rig, 8));
+  const std::vector<int> drive = rig->Drive();
+  for (std::size_t i = words; i < drive.size(); ++i) EXPECT_EQ(drive[i], 0) << "drive word " << i;
+  EXPECT_FALSE(rig->StartInForce());
+
+  // Let go, the same key starts.
+  SetSimulatedPortC(kNoInputHeld);
+  ASSERT_TRUE(RunForReads(*rig, 4));
+  const std::size_t released = rig->Drive().size();
+  QApplication::sendEvent(KeyReceiver(c.window(*rig)), &press);
+  const auto drove = [&] {
+    const std::vector<int> now = rig->Drive();
+    return std::any_of(now.begin() + static_cast<std::ptrdiff_t>(std::min(released, now.size())), now.end(),
+                       [](int word) { return word > 0; });
+  };
+  EXPECT_TRUE(RunUntil([&] { return rig->StartInForce() || drove(); })) << "the key started nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StartBehindAbortTest, ::testing::ValuesIn(kStartsBehindAbort), CaseName());
 
 }  // namespace
 }  // namespace qor8::testing

@@ -244,14 +244,22 @@ class ShockRunSequenceTest : public testing::ShockProgramTest, public ::testing:
 TEST_P(ShockRunSequenceTest, MarksCountAndDriveHoldAtEveryStep) {
   LaunchOnCard();
   std::mt19937 rng(GetParam());
+  bool abortHeld = false;
   RunSteps(rng, "seed " + std::to_string(GetParam()), [&](const Step& step) {
+    const int triggers = TriggersNow();
     Take(step);
+    // Port C set by a step is polled within it: from then on, while the abort input is held,
+    // nothing fires (not an equalization's passes, not a pulse a key or the mailbox asks for).
+    if (abortHeld && TriggersNow() > triggers) return std::string("fired while the abort input was held");
+    if (step.kind == Step::kRemote) abortHeld = (step.code & 2) == 0;
     return Broken();
   });
   EXPECT_GT(Highest(), 0) << "the sequence never drove the card";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShockRunSequenceTest, ::testing::Values(1u, 2u, 3u, 4u));
+// Seeds whose walks drive the card: at seeds 4 and 5 the abort input is held at every start that
+// could have equalized, so nothing ever drives.
+INSTANTIATE_TEST_SUITE_P(Seeds, ShockRunSequenceTest, ::testing::Values(1u, 2u, 3u, 6u));
 
 // Driver routines a shock sequence may see fail: each of a pulse's set-up, triggers, status,
 // read and disarms about once a pulse, port C once a poll, the port writes of the drive word and

@@ -107,6 +107,17 @@ void PollRemoteInputStops(RandomContext& ctx) {
 
 }  // namespace
 
+bool RemoteAbortRefusesStart(RandomContext& ctx) {
+  BoardContext board = ctx.Board();
+  const StartAtInputs at =
+      RemoteInputsAtStart(board, ctx.Params(kParamHardwareRemote) == 0.0f, ctx.Params(kParamInterface) == 1.0f,
+                          ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing, ctx.state.remote.Presses);
+  if (at == StartAtInputs::Go) return false;
+  // A failed read's box has stopped the run already.
+  if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
+  return true;
+}
+
 void PollRemoteInputs(RandomContext& ctx) {
   const std::optional<std::int16_t> inputs = ReadPortC(ctx, PolledRemoteInputs);
   if (!inputs) return;

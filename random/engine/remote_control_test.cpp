@@ -262,6 +262,7 @@ TEST_F(RemoteControlTest, BetweenTicksTheStopPollTakesTheStopsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AbortTest(ctx);
+    testing::SetSimulatedPortC(0xFF);  // the last row's input let go: a start behind a held abort aborts
     if (c.running) StartTest(ctx);
     ASSERT_EQ(run.Running, c.running ? 1.0f : 0.0f);
     ctx.state.levels.LevelFactor = 3;

@@ -20,6 +20,7 @@
 #include "random/engine/profile_validation.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/reference_spectrum.h"
+#include "random/engine/remote_control.h"
 #include "random/engine/tone_overlays.h"
 
 namespace qor8 {
@@ -195,6 +196,7 @@ void StartTest(RandomContext& ctx) {
   // A second start while the first still asks: that one goes on.
   if (s.remote.Outside.Asking(kStartTestBit)) return;
   if (!ProfileFitForTest(ctx) || !CardsReadyForTest(ctx) || !AskStartQuestions(ctx)) return;
+  if (RemoteAbortRefusesStart(ctx)) return;
   ClearAverages(ctx);
   SelectPretest(ctx);
   BoardContext board = ctx.Board();
@@ -290,6 +292,7 @@ void RestartTest(RandomContext& ctx) {
   // A test taken up again waits for the inputs to settle as a start does (the ticks run behind
   // its notice, so the input is looked at again afterwards); one running already drives on.
   if (run.Running != 1.0f && (!AskRestartQuestions(ctx) || !InputsArmedForTest(ctx))) return;
+  if (run.Running != 1.0f && RemoteAbortRefusesStart(ctx)) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
   // mistake, a remote restart input pressed again) must not drop the time reached since the last
   // start, which would lengthen the test.

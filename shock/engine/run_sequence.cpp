@@ -14,6 +14,7 @@
 #include "common/step_runner.h"
 #include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_synthesis.h"
+#include "shock/engine/remote_commands.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
 
@@ -147,6 +148,7 @@ const char* RefusalReason(const ShockContext& ctx) {
 // A phase whose set-up no longer allows a run stops: the drive off and the run stopped before
 // the box. Returns true when stopped.
 bool StoppedMidPhase(ShockContext& ctx) {
+  if (RemoteAbortRefusesStart(ctx)) return true;
   const char* reason = RefusalReason(ctx);
   if (!reason) return false;
   DriveOff(ctx);
@@ -200,6 +202,8 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
+  // The passes follow one another with no poll between them: the abort input is read before each.
+  if (pass > 1 && RemoteAbortRefusesStart(ctx)) return false;
   ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PASS # " + std::to_string(pass));
   if (!FireShockPulse(ctx)) {
     StopForFailureBox(ctx);

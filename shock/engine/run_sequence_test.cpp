@@ -332,10 +332,11 @@ TEST_F(ShockSequenceOnCardTest, NoPulseFiresWhileABoxIsOpenAndTheSequenceGoesOnA
   EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
 }
 
-// The remote inputs' read fails from the first poll of the sequence on.
+// The remote inputs' read fails at the first poll of the sequence (the launch's read and the
+// start's come before it).
 class ShockFailureBoxTest : public ShockSequenceOnCardTest {
  protected:
-  ShockFailureBoxTest() { scenario.fail = "daqIORead:7"; }
+  ShockFailureBoxTest() { scenario.fail = "daqIORead:7:3"; }
 };
 
 // A failure's box comes with the drive off and the sequence stopped: the repetition timer
@@ -363,7 +364,7 @@ TEST_F(ShockFailureBoxTest, TheBoxComesWithTheDriveOffAndTheSequenceStopped) {
   EXPECT_FALSE(forms.TimerEnabled("tmrTimer2"));
   const int triggers = Triggers();
   timers.Advance(5000);
-  PollTick(ctx);  // the read fails again, silently
+  PollTick(ctx);
   EXPECT_EQ(Triggers(), triggers);
   EXPECT_EQ(dialogs.messages.size(), 1u);
   StartFullLevelTest(ctx);

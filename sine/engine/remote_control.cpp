@@ -155,6 +155,17 @@ void PollRemoteInputStops(SineContext& ctx) {
 
 }  // namespace
 
+bool RemoteAbortRefusesStart(SineContext& ctx) {
+  BoardContext board = ctx.Board();
+  const StartAtInputs at =
+      RemoteInputsAtStart(board, RemoteInputsPolled(ctx), ctx.Params(kSineInterface) == 1.0f,
+                          ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing, ctx.state.remote.Presses);
+  if (at == StartAtInputs::Go) return false;
+  // A failed read's box has stopped the run already.
+  if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
+  return true;
+}
+
 void PollRemoteInputs(SineContext& ctx) {
   const std::optional<std::int16_t> read = ReadPortC(ctx, PolledRemoteInputs);
   if (!read) return;

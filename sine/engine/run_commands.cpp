@@ -129,6 +129,7 @@ void ServoOn(SineContext& ctx) {
     const bool report = ctx.forms.Checked("mnuTestAutoSave"), exportData = ctx.forms.Checked("mnuTestAutoExport");
     if (!questions.AskNames(ctx.dialogs, 'S', report, exportData, names)) return;
   }
+  if (RemoteAbortRefusesStart(ctx)) return;
   SendCommandCode(ctx, 1);
   s.run.ServoRunning = 1;
   s.run.AbortCode = 0;
