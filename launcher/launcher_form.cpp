@@ -79,12 +79,20 @@ QPushButton* Qor32Zavo::AddButton(const QString& name, const QString& caption, Q
 
 void Qor32Zavo::StartController(const QString& name) {
   const QString path = QDir(programFolder_).filePath(name);
-  // The controllers share the cards and the mailbox: a second one is not started.
+  // The controllers share the cards and the mailbox: a second one is not started, nor one while
+  // the last one started is still on its way to its lock (a double click).
   std::optional<std::string> failure = RunningController();
+  if (!failure && starter_.LastStillRuns() && lastStartedLock_ == ControllerLock::Path()) {
+    failure = lastStarted_.toStdString() + " is starting";
+  }
   if (failure) {
     *failure += "; only one Qor-8 controller can run at a time";
   } else {
     failure = starter_.Start(path.toStdString());
+    if (!failure) {
+      lastStarted_ = name;
+      lastStartedLock_ = ControllerLock::Path();
+    }
   }
   if (failure) {
     dialogs_.MessageBox("Cannot start " + name.toStdString() + ": " + *failure, {}, Buttons::Ok,

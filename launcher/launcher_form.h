@@ -39,6 +39,8 @@ class Qor32Zavo : public QWidget {
   Dialogs& dialogs_;
   ProgramStarter& starter_;
   QString programFolder_;
+  QString lastStarted_;      // the controller a button started last
+  QString lastStartedLock_;  // the controllers' lock it would take (a session's own)
   DesignLayout layout_;
 };
 

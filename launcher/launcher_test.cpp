@@ -23,12 +23,22 @@ class RecordingStarter : public qor8::ProgramStarter {
     started.push_back(path);
     return std::nullopt;
   }
+  bool LastStillRuns() const override { return false; }
 };
 
 void Click(QWidget& form, const char* name) {
   auto button = form.findChild<QPushButton*>(name);
   QVERIFY2(button, name);
   button->click();
+}
+
+// A shell script standing in for a controller, run in the working directory.
+bool WriteStub(const QString& path, const char* script) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(script);
+  file.close();
+  return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QStringList Lines(const QString& path) {
@@ -66,13 +76,7 @@ class LauncherTest : public QObject {
   void startsAStubInTheWorkingDirectoryAndReportsAMissingOne() {
     QTemporaryDir programs;
     QTemporaryDir work;
-    const QString stub = programs.filePath("Qor8Tam");
-    {
-      QFile file(stub);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("#!/bin/sh\necho \"$(pwd) $#\" >> started.txt\n");
-    }
-    QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(WriteStub(programs.filePath("Qor8Tam"), "#!/bin/sh\necho \"$(pwd) $#\" >> started.txt\n"));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(work.path());
 
@@ -82,6 +86,7 @@ class LauncherTest : public QObject {
     form.show();
     Click(form, "cmdMok");
     Click(form, "cmdTam");
+    QTRY_VERIFY_WITH_TIMEOUT(!starter.LastStillRuns(), 120000);  // ended: another may start
     Click(form, "cmdTam");
     QDir::setCurrent(previous);
 
@@ -96,6 +101,38 @@ class LauncherTest : public QObject {
     QCOMPARE(box.icon, qor8::Icon::Warning);
     QCOMPARE(box.buttons, qor8::Buttons::Ok);
     QVERIFY(form.isVisible());
+  }
+
+  // A second click while the controller started by the first is still on its way to its lock (a
+  // double click) starts no second one: a box says why. Once it has ended a button starts.
+  void startsNoSecondControllerWhileTheFirstIsStarting() {
+    QTemporaryDir programs;
+    QTemporaryDir work;
+    for (const char* name : {"Qor8Tam", "Qor8Jov"}) {
+      QVERIFY(WriteStub(programs.filePath(name), "#!/bin/sh\necho \"$0\" >> started.txt\nsleep 2\n"));
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    qor8::ScriptedDialogs dialogs;
+    qor8::ProcessStarter starter;
+    qor8::Qor32Zavo form(dialogs, starter, programs.path());
+    form.show();
+    Click(form, "cmdTam");
+    Click(form, "cmdTam");
+    Click(form, "cmdJov");
+    QCOMPARE(dialogs.messages.size(), size_t{2});
+    QCOMPARE(dialogs.messages[0].text,
+             std::string("Cannot start Qor8Tam: Qor8Tam is starting; only one Qor-8 controller can run at a time"));
+    QCOMPARE(dialogs.messages[1].text,
+             std::string("Cannot start Qor8Jov: Qor8Tam is starting; only one Qor-8 controller can run at a time"));
+    QTRY_VERIFY_WITH_TIMEOUT(!starter.LastStillRuns(), 120000);
+    Click(form, "cmdJov");
+    QDir::setCurrent(previous);
+    QCOMPARE(dialogs.messages.size(), size_t{2});
+    const QString started = QDir(work.path()).filePath("started.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(Lines(started),
+                              (QStringList{programs.filePath("Qor8Tam"), programs.filePath("Qor8Jov")}), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!starter.LastStillRuns(), 120000);
   }
 
   // While a controller runs (it holds the controllers' lock) no button starts one: a warning

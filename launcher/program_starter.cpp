@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "common/ui/process_start.h"
+
 namespace qor8 {
 
 std::optional<std::string> ProcessStarter::Start(const std::string& path) {
@@ -15,11 +17,18 @@ std::optional<std::string> ProcessStarter::Start(const std::string& path) {
   QProcess process;
   process.setProgram(program);
   process.setWorkingDirectory(QDir::currentPath());
-  if (!process.startDetached()) {
+  qint64 pid = 0;
+  if (!process.startDetached(&pid)) {
     return process.errorString().isEmpty() ? std::string("the system could not start it")
                                            : process.errorString().toStdString();
   }
+  lastPid_ = pid;
+  lastStart_ = ProcessStartTicks(pid);
   return std::nullopt;
+}
+
+bool ProcessStarter::LastStillRuns() const {
+  return lastPid_ > 0 && lastStart_ && ProcessStartTicks(lastPid_) == lastStart_;
 }
 
 }  // namespace qor8

@@ -35,6 +35,8 @@ class ChildStarter : public qor8::ProgramStarter {
     return std::nullopt;
   }
 
+  bool LastStillRuns() const override { return process && process->state() != QProcess::NotRunning; }
+
   QString started;
   std::unique_ptr<QProcess> process;
 

@@ -10,35 +10,34 @@
 
 namespace qor8 {
 
-namespace {
-
-// The process's start since boot in clock ticks: the 22nd field of /proc/self/stat, the 20th after
-// the command name's closing parenthesis (the name itself may hold blanks and parentheses).
-bool StartTicks(long long& ticks) {
-  std::ifstream file("/proc/self/stat");
+// The 22nd field of /proc/PID/stat, the 20th after the command name's closing parenthesis (the
+// name itself may hold blanks and parentheses); the first after it is the state, Z once ended.
+std::optional<long long> ProcessStartTicks(long long pid) {
+  std::ifstream file(pid == 0 ? std::string("/proc/self/stat") : "/proc/" + std::to_string(pid) + "/stat");
   std::string stat;
-  if (!std::getline(file, stat)) return false;
+  if (!std::getline(file, stat)) return std::nullopt;
   const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return false;
+  if (close == std::string::npos) return std::nullopt;
   std::istringstream fields(stat.substr(close + 1));
   std::string field;
   for (int i = 0; i < 19; ++i) {
-    if (!(fields >> field)) return false;
+    if (!(fields >> field)) return std::nullopt;
+    if (i == 0 && (field == "Z" || field == "X")) return std::nullopt;
   }
-  return static_cast<bool>(fields >> ticks);
+  long long ticks = 0;
+  if (!(fields >> ticks)) return std::nullopt;
+  return ticks;
 }
 
-}  // namespace
-
 std::filesystem::file_time_type ProcessStartInstant(std::filesystem::file_time_type fallback) {
-  long long ticks = 0;
+  const std::optional<long long> ticks = ProcessStartTicks(0);
   const long perSecond = sysconf(_SC_CLK_TCK);
   timespec boot{};
-  if (!StartTicks(ticks) || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return fallback;
+  if (!ticks || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return fallback;
   const auto now = std::filesystem::file_time_type::clock::now();
   using std::chrono::nanoseconds;
   const nanoseconds sinceBoot = std::chrono::seconds(boot.tv_sec) + nanoseconds(boot.tv_nsec);
-  const nanoseconds startedAt = nanoseconds(ticks * 1'000'000'000LL / perSecond);
+  const nanoseconds startedAt = nanoseconds(*ticks * 1'000'000'000LL / perSecond);
   if (startedAt > sinceBoot) return fallback;
   const auto start = now - std::chrono::duration_cast<std::filesystem::file_time_type::duration>(sinceBoot - startedAt);
   return start < fallback ? start : fallback;
