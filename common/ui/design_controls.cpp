@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/ui/main_window.h"
 #include "common/ui/qt_forms.h"
 #include "common/ui/surface_pen.h"
 
@@ -26,6 +27,7 @@ QPushButton* AddDesignButton(DesignLayout& layout, QWidget& parent, const char* 
   auto* button = new QPushButton(QString::fromLatin1(caption), &parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
+  ClickOncePerPress(*button);
   QFont font(QStringLiteral("Arial"));
   font.setBold(true);
   button->setFont(font);

@@ -21,8 +21,8 @@ constexpr double kDesignLabelPoints = 8.25;
 // A plain-text label; `boxed` draws its one-pixel frame.
 QLabel* AddDesignLabel(DesignLayout& layout, QWidget& parent, const char* name,
                        const char* caption, QRectF twips, bool boxed = false);
-// A push button with a bold Arial caption that is never the default button; the caller
-// connects its click.
+// A push button with a bold Arial caption that is never the default button and clicks once a
+// press (ClickOncePerPress: a double click is one press); the caller connects its click.
 QPushButton* AddDesignButton(DesignLayout& layout, QWidget& parent, const char* name,
                              const char* caption, QRectF twips);
 

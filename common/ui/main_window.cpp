@@ -1,5 +1,6 @@
 #include "common/ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -38,9 +39,25 @@ std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* wat
   }
   const QString text = key->text();
   if (text.isEmpty() || !text.at(0).isPrint()) return std::nullopt;
+  if (key->isAutoRepeat() && !steppingKeys_.contains(text.at(0))) return std::nullopt;  // held: no new press
   taken_ = event;
   return static_cast<std::int16_t>(text.at(0).unicode());
 }
+
+namespace {
+
+// Drops the double-click event, the second press of a double click, on its way to a button.
+class SecondClickDropped : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::MouseButtonDblClick; }
+};
+
+}  // namespace
+
+void ClickOncePerPress(QAbstractButton& button) { button.installEventFilter(new SecondClickDropped(&button)); }
 
 void GuardHandler(Dialogs& dialogs, const std::function<void()>& handler,
                   const std::function<BoardContext()>& board) {

@@ -5,15 +5,18 @@
 // program.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "board/board_context.h"
 #include "common/dialogs.h"
 
+class QAbstractButton;
 class QCloseEvent;
 class QEvent;
 class QObject;
@@ -36,13 +39,26 @@ QWidget* KeyReceiver(QWidget& window);
 // and a command that showed a box may have left the window without a focus widget by then;
 // the key taken is remembered until the next key comes (each key press is preceded by its
 // shortcut override), so its later stops are not taken again.
+// Once a press: a key held down gives its command at its first press only, not at the presses
+// the keyboard repeats while it is held, unless the command steps a value (`steppingKeys`: the
+// program's zoom keys), which steps on at every repeat. So the commands that start driving (a
+// test, a restart, an equalization, a pulse, the servo, the sweep) start once however long their
+// key is held; a stop and every other command act once too.
 class KeyPreview {
  public:
+  explicit KeyPreview(QString steppingKeys = {}) : steppingKeys_(std::move(steppingKeys)) {}
   std::optional<std::int16_t> Take(const QWidget& window, QObject* watched, QEvent* event);
 
  private:
+  QString steppingKeys_;
   const QEvent* taken_ = nullptr;
 };
+
+// Once a press, at a button: the second click of a double click (a second press within the
+// application's double-click interval, as the toolkit tells it from a press of its own) belongs
+// to the first press and clicks nothing. So a button whose command starts driving starts once
+// for a double click as for a single one; a press held down clicks once, at its release.
+void ClickOncePerPress(QAbstractButton& button);
 
 // Runs a handler: a run-time error escaping it is shown in the standard box (a board error,
 // 100, through `board`'s report when given), out of memory as error 7, any other exception as

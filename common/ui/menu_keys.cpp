@@ -21,12 +21,13 @@ constexpr std::uint32_t kLeftButton = 1;
 }  // namespace
 
 MainWindowKeys::MainWindowKeys(QMainWindow& window, QChar abortKey, QString abortControl, QString runLamp,
-                               std::function<void(std::int16_t)> command)
+                               std::function<void(std::int16_t)> command, QString steppingKeys)
     : window_(window),
       abortKey_(abortKey.toUpper()),
       abortControl_(std::move(abortControl)),
       runLamp_(std::move(runLamp)),
-      command_(std::move(command)) {
+      command_(std::move(command)),
+      preview_(std::move(steppingKeys)) {
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

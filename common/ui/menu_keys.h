@@ -37,9 +37,10 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
  public:
   // `abortKey` aborts in either case; `abortControl` is the object name of the control whose
   // press aborts; `runLamp` the object name of the control shown while a test runs; `command`
-  // runs the one-key command of a character code.
+  // runs the one-key command of a character code; `steppingKeys` are the keys whose command
+  // steps a value and so repeats while the key is held (KeyPreview).
   MainWindowKeys(QMainWindow& window, QChar abortKey, QString abortControl, QString runLamp,
-                 std::function<void(std::int16_t)> command);
+                 std::function<void(std::int16_t)> command, QString steppingKeys = {});
   ~MainWindowKeys() override;
   MainWindowKeys(const MainWindowKeys&) = delete;
   MainWindowKeys& operator=(const MainWindowKeys&) = delete;

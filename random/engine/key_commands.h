@@ -11,5 +11,8 @@ namespace qor8 {
 // zoom the plot (case-sensitive), A C E F H J O P R S T run their commands in either case;
 // any other character does nothing.
 void HandleKeyCommand(RandomContext& ctx, std::int16_t keyCode);
+// The keys whose command steps a value (the plot's zoom): held down, they step on at every
+// repeat of the keyboard; every other key, the starts above all, acts once a press.
+inline constexpr const char* kRandomSteppingKeys = "XxYyZz";
 
 }  // namespace qor8

@@ -44,7 +44,7 @@ FrmTam::FrmTam(QWidget* parent)
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
       keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](RandomContext& c) { HandleKeyCommand(c, code); });
-      }) {
+      }, QString::fromLatin1(kRandomSteppingKeys)) {
   setObjectName(QStringLiteral("frmTam"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());

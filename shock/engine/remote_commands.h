@@ -11,6 +11,9 @@ namespace qor8 {
 // X/x and Y/y zoom in and out; the others in either case: A abort, E equalize at once, J redraw,
 // P one pretest pulse, S start the full-level test, T the manual trigger flag.
 void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode);
+// The keys whose command steps a value (the plot's zoom): held down, they step on at every
+// repeat of the keyboard; every other key, the starts and pulses above all, acts once a press.
+inline constexpr const char* kShockSteppingKeys = "XxYy";
 
 // Port C read once (not in demo mode, without an open card or another interface); active low:
 // bit 0 equalize, 2 start and 3 pretest act once a press, at the poll that first sees it

@@ -39,7 +39,7 @@ FrmMok::FrmMok(QWidget* parent)
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
       keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
-      }) {
+      }, QString::fromLatin1(kShockSteppingKeys)) {
   setObjectName(QStringLiteral("frmMok"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());

@@ -41,6 +41,9 @@ void FinishTest(SineContext& ctx);
 void EndUndrivenTest(SineContext& ctx);
 // One key of the main window or the mailbox.
 void HandleKeyCommand(SineContext& ctx, std::int16_t keyCode);
+// The keys whose command steps a value (the plot's zoom): held down, they step on at every
+// repeat of the keyboard; every other key, Servo On and Sweep Run above all, acts once a press.
+inline constexpr const char* kSineSteppingKeys = "XxYy";
 
 // The elapsed sweep time in seconds from the clock (held while the sweep is held, 0 after an
 // abort); also stored in ElapsedSeconds, DaySeconds and ElapsedTime (fraction of a day).

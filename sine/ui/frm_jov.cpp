@@ -43,7 +43,7 @@ FrmJov::FrmJov(QWidget* parent) : QMainWindow(parent),
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
       keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
         Run([code](SineContext& c) { HandleKeyCommand(c, code); });
-      }) {
+      }, QString::fromLatin1(kSineSteppingKeys)) {
   setObjectName(QStringLiteral("frmJov"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(LogoIcon());

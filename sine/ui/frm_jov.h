@@ -20,6 +20,7 @@
 #include "common/ui/qt_forms.h"
 #include "sine/engine/sine_ports.h"
 
+class QAction;
 class QMenu;
 class QLabel;
 class QPushButton;
@@ -107,7 +108,7 @@ class FrmJov : public QMainWindow, public QtForms, public SineForms, public Plot
   QLabel* AddLabel(const char* name, const char* caption, QRectF twips, bool boxed = false);
   QPushButton* AddButton(const char* name, const char* caption, QRectF twips,
                          std::function<void(SineContext&)> handler);
-  void Item(QMenu* menu, const QString& name, const QString& caption, std::function<void(SineContext&)> handler);
+  QAction* Item(QMenu* menu, const QString& name, const QString& caption, std::function<void(SineContext&)> handler);
   // The sixteen channel items of a control array, each running `click` with its index.
   void ChannelItems(QMenu* menu, const char* array, const char* caption,
                     void (*click)(SineContext&, int));
