@@ -1,13 +1,16 @@
 // The three controllers as they run, their own timers polling port C on the simulated card: a
 // start input held over many polls (a maintained contact, an output the equipment left on) starts
 // once, however long it is held; an abort input held stops what runs at every poll, so it keeps
-// the program stopped, and a start given at the window while it is held drives nothing.
+// the program stopped, and a start given at the window while it is held drives nothing. And the
+// same once a press at the window: a start key held down over the keyboard's repeats, a start
+// button held down or double-clicked, each starts once.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "common/testing/case_names.h"
 #include "common/ui/main_window.h"
+#include "common/ui/testing/held_input.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -197,6 +201,83 @@ TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartBehindAbortTest, ::testing::ValuesIn(kStartsBehindAbort), CaseName());
+
+// Qor8Mok's pulses: the card's input is armed for every pulse, an equalization's 20 passes too.
+std::size_t PulsesFired(OutsideCommandsRig& rig) {
+  const std::vector<std::string> log = dynamic_cast<WorkFolder&>(rig).SimLog();
+  return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
+}
+
+// A command that starts driving, given once a press at the window in a way that may look like
+// more presses: its key held down (the keyboard repeats it), its button held down, its button
+// double-clicked. `starts` counts what one start does (`once` of it).
+struct PressedStart {
+  const char* name;
+  ControllerUnderTest controller;
+  QWidget& (*window)(OutsideCommandsRig&);
+  enum How { kKeyHeld, kButtonHeld, kDoubleClick } how;
+  const char* what;  // the key, or the button's name
+  std::size_t (*starts)(OutsideCommandsRig&);
+  std::size_t once;
+  bool equalizedFirst;  // Qor8Mok equalized first (by its key): its P fires one pulse then
+};
+
+// Qor8Tam's START and Qor8Jov's Servo On arm the card's input afresh; Qor8Mok's E runs one
+// equalization (20 pulses) at once, its P one pretest pulse, and its EQUALIZE button asks the
+// export file's name once for each equalization it starts.
+const PressedStart kPressedStarts[] = {
+    {"RandomStartKeyHeld", kRandomController, Window<RandomRig>, PressedStart::kKeyHeld, "s", Disarms, 1, false},
+    {"RandomStartButtonHeld", kRandomController, Window<RandomRig>, PressedStart::kButtonHeld, "cmdStart", Disarms, 1, false},
+    {"RandomStartDoubleClicked", kRandomController, Window<RandomRig>, PressedStart::kDoubleClick, "cmdStart", Disarms, 1, false},
+    {"SineServoOnKeyHeld", kSineController, Window<SineRig>, PressedStart::kKeyHeld, "s", Disarms, 1, false},
+    {"SineServoOnButtonHeld", kSineController, Window<SineRig>, PressedStart::kButtonHeld, "cmdServoOn", Disarms, 1, false},
+    {"SineServoOnDoubleClicked", kSineController, Window<SineRig>, PressedStart::kDoubleClick, "cmdServoOn", Disarms, 1, false},
+    {"ShockEqualizeKeyHeld", kShockController, Window<ShockRig>, PressedStart::kKeyHeld, "e", PulsesFired, 20, false},
+    {"ShockPretestKeyHeld", kShockController, Window<ShockRig>, PressedStart::kKeyHeld, "p", PulsesFired, 1, true},
+    {"ShockEqualizeButtonHeld", kShockController, Window<ShockRig>, PressedStart::kButtonHeld, "cmdEqual", ExportNamesAsked, 1, false},
+    {"ShockEqualizeDoubleClicked", kShockController, Window<ShockRig>, PressedStart::kDoubleClick, "cmdEqual", ExportNamesAsked, 1, false},
+};
+
+class PressedStartTest : public ::testing::TestWithParam<PressedStart> {};
+
+// The commands that start driving act once a press: however long the key or the button is held
+// (the program's polls running meanwhile), and for the two presses of a double click.
+TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrDoubleClickedStartsOnce) {
+  const PressedStart& c = GetParam();
+  const std::unique_ptr<OutsideCommandsRig> rig = c.controller.make();
+  rig->UseCard();
+  rig->WriteDefaultProfile({.askExportName = c.starts == ExportNamesAsked, .settings = {}});
+  rig->Launch();
+  for (int i = 0; i < 4; ++i) rig->Dialogs().QueueFileName("QorDataX.00" + std::to_string(i));
+  QWidget& window = c.window(*rig);
+  ASSERT_NE(window.windowHandle(), nullptr) << "the window is not shown";
+  if (c.equalizedFirst) {
+    const std::size_t pulses = PulsesFired(*rig);
+    HoldKey(window, 'e', 0);
+    ASSERT_TRUE(RunUntil([&] { return PulsesFired(*rig) >= pulses + 20 && !rig->StartInForce(); })) << "not equalized";
+  }
+  const std::size_t before = c.starts(*rig);
+  const auto polls = [&] { ASSERT_TRUE(RunForReads(*rig, 1)); };
+  switch (c.how) {
+    case PressedStart::kKeyHeld: HoldKey(window, c.what[0], 12, polls); break;
+    case PressedStart::kButtonHeld:
+    case PressedStart::kDoubleClick: {
+      auto* button = window.findChild<QPushButton*>(c.what);
+      ASSERT_NE(button, nullptr) << c.what;
+      if (c.how == PressedStart::kDoubleClick) {
+        DoubleClick(*button);
+      } else {
+        HoldButton(*button, [&] { ASSERT_TRUE(RunForReads(*rig, 12)); });
+      }
+      break;
+    }
+  }
+  ASSERT_TRUE(RunUntil([&] { return c.starts(*rig) >= before + c.once; })) << "the press started nothing";
+  ASSERT_TRUE(RunForReads(*rig, 12));
+  EXPECT_EQ(c.starts(*rig), before + c.once) << "started again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PressedStartTest, ::testing::ValuesIn(kPressedStarts), CaseName());
 
 }  // namespace
 }  // namespace qor8::testing

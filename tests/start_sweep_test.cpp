@@ -1,6 +1,7 @@
 // The three controllers as they run, their own timers firing, on the simulated card. Each seed
 // walks, in its own order, every (state, start, way) of a program: every way to start or resume
-// (key, button, menu, mailbox record with a code, a key or both, remote input) in every state (at
+// (key, the key held down over the keyboard's repeats, button, the button double-clicked, menu,
+// mailbox record with a code, a key or both, remote input) in every state (at
 // rest, running, sweeping, between pulses, paused, settling, not equalized), the answer at the
 // start's questions (a name, Cancel or Escape at the name, No at the "no extension" question, or
 // Escape at the real box) and the Auto items drawn from the seed. A remote input is pressed over
@@ -19,7 +20,8 @@
 // After every step:
 // - the starts carried out counted: a start exactly once (Qor8Tam's test started, Qor8Jov's Servo
 //   On or sweep begun, Qor8Mok's equalization, pretest or full-level sequence or pulse of its
-//   own), however long its input is held, and so a record written once the program has started;
+//   own), however long its input or key is held, for a double click on its button, and so a
+//   record written once the program has started;
 //   none when declined at its questions or when it finds its run under way (a Restart of a running
 //   test, a Sweep Run of a running sweep), none for a stop or a launch over a leftover;
 // - at most one question per command;
@@ -58,6 +60,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -68,6 +71,7 @@
 #include "common/control_mailbox.h"
 #include "common/name_prompts.h"
 #include "common/ui/main_window.h"
+#include "common/ui/testing/held_input.h"
 #include "random/engine/update_tick.h"
 #include "shock/engine/shock_ports.h"
 #include "tests/outside_commands_rig.h"
@@ -94,6 +98,8 @@ constexpr int kUpdateRateSetting = 66, kPulseSecondsSetting = 6, kPassRateSettin
 // for many.
 constexpr int kReadsPressed = 5;
 constexpr int kReadsHeld = 16;
+// The repeats of a key held down, a port read apart: about two seconds of a finger on the key.
+constexpr int kKeyRepeats = 8;
 
 constexpr const char* kReportTitle = " Qor-8 Auto-Save Report";
 constexpr const char* kExportTitle = " Qor-8 Auto-Export Data";
@@ -204,7 +210,7 @@ bool Declines(Reply reply) { return reply != Reply::kName; }
 
 // A way to give a command, by what the operator or the other program does.
 struct Way {
-  enum Kind { kKey, kButton, kMenu, kMailbox, kInput } kind;
+  enum Kind { kKey, kButton, kMenu, kMailbox, kInput, kHeldKey, kDoubleClick } kind;
   std::string what;  // the key, the button's or the item's name, or the record's lines joined by '|'
   int input = kNoInputHeld;  // port C held for kInput
 
@@ -215,8 +221,17 @@ struct Way {
       case kMenu: return "menu " + what;
       case kMailbox: return "mailbox " + what;
       case kInput: return "port C " + std::to_string(input);
+      case kHeldKey: return "key '" + what + "' held over " + std::to_string(kKeyRepeats) + " repeats";
+      case kDoubleClick: return "double click on button " + what;
     }
     return {};
+  }
+  // The same command given once a press the operator may not mean as one: its key held down (the
+  // keyboard repeats it), its button double-clicked.
+  std::optional<Way> HeldOrDoubled() const {
+    if (kind == kKey) return Way{kHeldKey, what};
+    if (kind == kButton) return Way{kDoubleClick, what};
+    return std::nullopt;
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -403,6 +418,15 @@ class SweepProgram {
       case Way::kMenu: Trigger(way.what); break;
       case Way::kMailbox: Rig().PostMailbox(way.Lines()); break;
       case Way::kInput: SetSimulatedPortC(way.input); break;
+      // Through the window's own input handling, as the window system gives them; the program's
+      // timers run between the repeats.
+      case Way::kHeldKey: HoldKey(Window(), way.what.at(0), kKeyRepeats, [&] { Polls(1); }); break;
+      case Way::kDoubleClick: {
+        auto* button = Window().findChild<QPushButton*>(QString::fromStdString(way.what));
+        ASSERT_NE(button, nullptr) << way.what;
+        DoubleClick(*button);
+        break;
+      }
     }
   }
   // Every start stopped, the Auto items off, the default pace.
@@ -820,6 +844,7 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
       for (const Command& start : program->Starts()) {
         for (const Way& way : start.ways) {
           walk.push_back({WalkStep::kStart, state, start.name, way, false, {}});
+          if (const std::optional<Way> held = way.HeldOrDoubled()) walk.push_back({WalkStep::kStart, state, start.name, *held, false, {}});
           if (way.kind == Way::kInput) walk.push_back({WalkStep::kStart, state, start.name, way, false, {}, kReadsHeld});
         }
       }
