@@ -23,9 +23,14 @@ QWidget* KeyReceiver(QWidget& window) {
 
 std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return std::nullopt;
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) return std::nullopt;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != &window) return std::nullopt;
+  if (type == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    released_ = {key->key(), key->timestamp()};
+    return std::nullopt;
+  }
   if (type == QEvent::ShortcutOverride) {  // a new key: the one taken has ended its travel
     taken_ = nullptr;
     return std::nullopt;
@@ -39,9 +44,14 @@ std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* wat
   }
   const QString text = key->text();
   if (text.isEmpty() || !text.at(0).isPrint()) return std::nullopt;
-  if (key->isAutoRepeat() && !steppingKeys_.contains(text.at(0))) return std::nullopt;  // held: no new press
+  if (Repeated(*key) && !steppingKeys_.contains(text.at(0))) return std::nullopt;  // held: no new press
   taken_ = event;
   return static_cast<std::int16_t>(text.at(0).unicode());
+}
+
+bool KeyPreview::Repeated(const QKeyEvent& press) const {
+  if (press.isAutoRepeat()) return true;
+  return press.timestamp() != 0 && released_.key == press.key() && released_.time == press.timestamp();
 }
 
 namespace {

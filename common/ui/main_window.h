@@ -19,6 +19,7 @@
 class QAbstractButton;
 class QCloseEvent;
 class QEvent;
+class QKeyEvent;
 class QObject;
 class QTimer;
 
@@ -50,8 +51,18 @@ class KeyPreview {
   std::optional<std::int16_t> Take(const QWidget& window, QObject* watched, QEvent* event);
 
  private:
+  // A press the keyboard repeats: marked so by the toolkit, or given at the very instant of the
+  // same key's release. The X server gives each repeat as a release and a press of one time; the
+  // toolkit marks them only when the press is already queued as it handles the release, and
+  // misses many (a finger's own presses are never at the instant of a release).
+  bool Repeated(const QKeyEvent& press) const;
+
   QString steppingKeys_;
   const QEvent* taken_ = nullptr;
+  struct {
+    int key = 0;
+    quint64 time = 0;
+  } released_;  // the last key released in the window, and its time
 };
 
 // Once a press, at a button: the second click of a double click (a second press within the
