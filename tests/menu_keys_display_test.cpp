@@ -5,7 +5,8 @@
 // act whatever held the focus last: a mode picked with the keys in its menu, a menu gone through
 // with the keys and closed by a click, a box closed with Escape or its button. And a running
 // test, a box of the program opened over it (a message box, a file dialog): a click on the stop
-// sign beside the box takes the drive to 0 at once, the box left open.
+// sign beside the box takes the drive to 0 at once, the box left open. And a start key held down,
+// the X server repeating it, starts once.
 
 #include "tests/display_program.h"
 
@@ -129,6 +130,32 @@ TEST_P(MenuKeysDisplayTest, TheStopSignAbortsThroughAMessageBoxAndAFileDialog) {
     EXPECT_TRUE(BoxTitled(box.title)) << "the box closed; windows shown: " << ShownTitles();
     ASSERT_TRUE(CloseBoxes()) << "windows shown: " << ShownTitles();
   }
+  EXPECT_TRUE(program_->Running());
+}
+
+// The card's input armed so far: Qor8Tam's START and Qor8Jov's Servo On arm it once, Qor8Mok's E
+// once for each of its equalization's 20 pulses.
+std::size_t Arms(const std::vector<std::string>& log) {
+  return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
+}
+
+// A start key held down for a few seconds, the X server repeating it all the while (as a firm
+// press, a stuck key or an object on the keyboard does): one start, as for one press.
+TEST_P(MenuKeysDisplayTest, AStartKeyHeldDownStartsOnce) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  const std::string key(1, GetParam().startKeys[0]);
+  const std::size_t once = key == "e" ? 20 : 1;  // Qor8Mok's E: one equalization
+  std::this_thread::sleep_for(1s);  // the accelerometers settled (at once)
+  const std::size_t before = Arms(SimLog());
+  Xdotool("windowfocus --sync " + mainWindow_ + " keydown " + key);
+  std::this_thread::sleep_for(3s);
+  Xdotool("keyup " + key);
+  ASSERT_TRUE(WaitFor([&] { return Arms(SimLog()) >= before + once; }, 60s)) << "the key started nothing";
+  std::this_thread::sleep_for(2s);  // nothing more comes
+  EXPECT_EQ(Arms(SimLog()), before + once) << "the held key started again";
   EXPECT_TRUE(program_->Running());
 }
 
