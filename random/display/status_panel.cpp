@@ -105,7 +105,7 @@ std::string TestDurationText(double seconds) { return TestDurationCaption(second
 
 void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
   c.DayCorrection = static_cast<float>((today - c.StartDate) * kSecondsPerDay);
-  c.ElapsedSeconds = static_cast<float>(now - c.StartTimer + c.PausedSeconds + c.DayCorrection);
+  c.ElapsedSeconds = static_cast<float>(TestSecondsAt(c, now, today));
   const double elapsed = c.ElapsedSeconds;
   c.DayPrefix = elapsed > kSecondsPerDay
                     ? GeneralText(static_cast<float>(std::floor(elapsed / kSecondsPerDay))) + ":"

@@ -48,7 +48,7 @@ double TimeOfDay(const RandomContext& ctx) { return ctx.clock.SecondsSinceMidnig
 // levels keep their age in the new test time.
 void RestartTestClock(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
-  const float shift = clock.PausedSeconds - clock.ElapsedSeconds;
+  const float shift = clock.PausedSeconds - TestSecondsNow(ctx);
   clock.StartTimer = TimeOfDay(ctx);
   clock.StartDate = ctx.clock.Today();
   clock.ElapsedSeconds = clock.PausedSeconds;
@@ -410,6 +410,16 @@ void ClearAverages(RandomContext& ctx) {
   sp.MeanLineSum(1) = 1;
   sp.LineSumTotal(1) = 1;
   ctx.state.levels.ControlRms = 0;
+}
+
+double TestSecondsAt(const TestClock& clock, double now, std::int32_t today) {
+  return now - clock.StartTimer + clock.PausedSeconds + (today - clock.StartDate) * kSecondsPerDay;
+}
+
+float TestSecondsNow(const RandomContext& ctx) {
+  const TestClock& clock = ctx.state.testClock;
+  if (ctx.state.run.TimingFlag != 1.0f) return clock.ElapsedSeconds;
+  return static_cast<float>(TestSecondsAt(clock, TimeOfDay(ctx), ctx.clock.Today()));
 }
 
 void FinishTest(RandomContext& ctx) {
