@@ -545,5 +545,51 @@ std::vector<UnderTestTimeCase> UnderTestTimeCases() {
 
 INSTANTIATE_TEST_SUITE_P(Prompts, UnderTestTimeTest, ::testing::ValuesIn(UnderTestTimeCases()), testing::CaseName());
 
+// A test whose time runs out before its control has stood within 1 dB of its full level (at the
+// least Update Rate, in its pretest) ends saying so on the panel; one that reached it ends as a
+// finished test. Neither aborts, and the drive is 0 on the card.
+struct TestEndCase {
+  const char* name;
+  float updateRate;
+  float frequencyRange;
+  float duration;  // s
+  bool reached;
+};
+
+class TestEndTest : public RandomTestTimeRun, public ::testing::WithParamInterface<TestEndCase> {};
+
+TEST_P(TestEndTest, AnEndBelowItsLevelSaysSo) {
+  const TestEndCase& c = GetParam();
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = true});
+  random.SetValues(testing::WhiteNoise((1 << 18) + 7));
+  StartProgram(ctx);
+  InputsCurrentClick(ctx, 0);
+  ProfileFreqClick(ctx, static_cast<int>(c.frequencyRange));
+  ctx.Params(kParamUpdateDivisor) = c.updateRate;
+  ctx.Params(kParamTestDuration) = c.duration;
+  Start();
+  while (RunFor(TickIntervalMs(ctx.Params) / 1000.0) && clock.SecondsSinceMidnight() < 1000) {
+  }
+  ASSERT_EQ(ctx.state.run.Running, 0.0f) << "the test did not end";
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_EQ(ctx.state.run.EndedBelowLevel, !c.reached);
+  EXPECT_EQ(forms.Caption("lblMode"), c.reached ? "  MODE " : " ENDED ");
+  EXPECT_EQ(forms.Caption("lblControlMode") == kEndedBelowLevelText, !c.reached) << forms.Caption("lblControlMode");
+  EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0);
+  // The next start clears it.
+  Start();
+  UpdateStatusPanel(ctx);
+  EXPECT_FALSE(ctx.state.run.EndedBelowLevel);
+  EXPECT_EQ(forms.Caption("lblMode"), "  MODE ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TestEndTest,
+                         ::testing::Values(TestEndCase{"LeastRateShortTest", 5, 1, 10, false},
+                                           TestEndCase{"DefaultRateInItsPretest", 10, 3, 1, false},
+                                           TestEndCase{"DefaultRateWholeTest", 10, 3, 30, true},
+                                           TestEndCase{"LeastRateWholeTest", 5, 1, 60, true}),
+                         testing::CaseName());
+
 }  // namespace
 }  // namespace qor8

@@ -96,6 +96,10 @@ void SetModeTexts(RandomContext& ctx) {
   f.SetCaption("Label45", mode == 1 ? "MANUAL  " : mode == 2 ? "AVERAGE " : "EXTREMAL");
   f.SetCaption("lblMode", run.AbortCode > 0 ? "ABORTED" : "  MODE ");
   if (run.AbortCode > 0) f.SetCaption("lblControlMode", "  " + run.AbortText);
+  if (run.EndedBelowLevel && run.Running != 1 && run.AbortCode == 0) {
+    f.SetCaption("lblMode", " ENDED ");
+    f.SetCaption("lblControlMode", kEndedBelowLevelText);
+  }
   if (run.DemoMode == 1) f.SetCaption("lblControlMode", " DEMO MODE  ");
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 // The most levels the under-test keeps: rises of the level demanded within one abort delay.
 constexpr std::size_t kMostUnderTestLines = 16;
-// How near its level the control stands once the servo's climb is done, dB.
-constexpr double kReachedDb = 1.0;
 
 struct AbortEntry {
   float code;
