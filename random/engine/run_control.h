@@ -56,7 +56,7 @@ double TestSecondsAt(const TestClock& clock, double now, std::int32_t today);
 float TestSecondsNow(const RandomContext& ctx);
 // What the panel and the page say of a test that ended by its time with its control never within
 // 1 dB of its full level.
-inline constexpr const char* kEndedBelowLevelText = " NEVER REACHED ITS LEVEL";
+inline constexpr const char* kEndedBelowLevelText = " LEVEL NOT REACHED";
 // Pauses, then prints, saves the report picture and exports as the Test Setup menu says; a
 // failure of one of these is reported and the next still runs. An automatic test whose control
 // never reached its full level ends saying so (EndedBelowLevel).
