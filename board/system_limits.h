@@ -34,6 +34,10 @@ inline PassedLimits PassedSystemLimits(float units, const SystemReadings& r, con
 // The least response a drive beyond the low-gain trip point must give, g.
 inline constexpr float kLowGainResponse = 0.25f;
 
+// A low-gain trip point given in % of full drive lies below this: the drive never passes full
+// drive, so a trip point of 100 % or more could never trip.
+inline constexpr float kLowGainTripBelowPercent = 100.0f;
+
 // Low gain: a drive beyond the trip point gave less than kLowGainResponse. `response` must be
 // what that very drive produced: a response measured (or averaged) under an earlier, smaller
 // drive says nothing of the present one.

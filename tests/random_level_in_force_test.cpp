@@ -20,8 +20,10 @@
 #include "random/engine/startup.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/engine/update_tick.h"
+#include "board/trip_point_bound.h"
 #include "tests/card_log.h"
 #include "random/ui/inputs_menu.h"
+#include "random/ui/profile_setup_menu.h"
 #include "random/ui/test_setup_menu.h"
 #include "random/ui/window_commands.h"
 
@@ -270,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DemoProfileTest,
 
 
 // A slow Update Rate puts the ticks far apart, and the servo takes one step a tick: on the card and
-// in demo mode, at every correction rate, the least rate the prompt takes (0.11) and a slow one
-// start a test that climbs to its level and runs on with no abort, past the passes of the servo's
+// in demo mode, at every correction rate, the least rate a profile may hold (0.11, its pass held to
+// the longest) and a slow one start a test that climbs to its level and runs on with no abort, past the passes of the servo's
 // climb that the under-test gives it from the start and from the switch to the full level.
 struct SlowRateCase {
   const char* name;
@@ -384,43 +386,57 @@ INSTANTIATE_TEST_SUITE_P(Rates, DeadChannelTest,
                                            DeadChannelCase{"SweptBandTwoAveragesAStep", 10, 1e9, 2}),
                          testing::CaseName());
 
-// The time from START to an under-test at the least Update Rate the prompt takes (0.11), the default
-// (10) and one at which the ticks stand at their least interval (1 ms) in every frequency range, as
-// at any greater rate (there the delay governs whatever its length: the default delay's 60000 ticks
-// are left out for their time); at the least and the default abort delay; in every frequency range;
-// at the Normal correction rate, and at the Slow one, the servo's slowest climb, for some. A dead
-// accelerometer on channel 2, with checks on the control and channel 2, trips CH#2 UNDER-TEST once
-// the delay has passed and the control stands within 1 dB of its level, never later than the delay
-// or the passes of the servo's climb (ServoClimbPasses), whichever comes later. A sound rig runs on
-// with no abort past the judgement of its full level's line, which comes at the latest that long
-// after the switch to the full level.
+// The protections' times over every prompt's least, default and greatest accepted value: the Update
+// Rate at each frequency range (and 0.11, the least a profile may hold, whose pass is held to the
+// longest), the abort delay, the lines, the servo rate and the two trip points, each with the
+// others at their defaults (the Update Rate's rows at the least and the default delay, the greatest
+// rate, a pass of 1 ms, at the least delay alone, for the time of 60000 passes). A dead control
+// channel (its accelerometer unpowered) and a dead channel 2 beside a sound control, dead from
+// START, take the drive to 0 within the abort delay and one pass; the dead channel 2 by its
+// under-test, once the delay has passed. A sound rig runs on past the judgement of its full level
+// with no abort.
 struct UnderTestTimeCase {
   std::string name;
   float updateRate;
-  float delay;                // s
-  float frequencyRange;       // 1 1-500 Hz ... 4 10-4000 Hz
-  float correctionRate = 2;   // 1 Slow, 2 Normal, 3 Fast
+  float delay;               // s
+  float frequencyRange;      // 1 1-500 Hz ... 4 10-4000 Hz
+  float correctionRate = 2;  // 1 Slow, 2 Normal, 3 Fast
+  int lines = 1;             // 0 200, 1 400, 2 800, 3 1600
+  float lowGainTrip = 20;    // % of full drive
+  float openLoopTrip = 0.5f; // dB; kGreatestOpenLoop: the greatest the prompt takes for the set-up
 };
+
+// The greatest Open Loop Trip Point the prompt takes for the set-up in force: the compression of a
+// start's second drive, so every drive the servo climbs to beyond it is an open loop. A sound rig
+// stops there as the setting says (its row runs with the dead channels alone).
+constexpr float kGreatestOpenLoop = -1;
+
+enum class Rig { kSound, kDeadChannelTwo, kDeadControl };
 
 class UnderTestTimeTest : public RandomTestTimeRun, public ::testing::WithParamInterface<UnderTestTimeCase> {
  protected:
-  // The simulated card, its accelerometers powered by the card's current sources: channel 1's on,
-  // channel 2's as asked; the case's settings; START. A dead channel 2 is checked with the control; a
-  // powered one is not, as it stands well above the reference on this rig.
-  void StartOnTheRig(bool channelTwoPowered) {
+  // The simulated card, its accelerometers powered by the card's current sources as the rig has them;
+  // the case's settings through their menus where they rebuild the control; START. A dead channel 2
+  // is checked with the control; a sound one is not, as it stands well above the reference on this
+  // rig.
+  void StartOnTheRig(Rig rig) {
     UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = true});
     random.SetValues(testing::WhiteNoise((1 << 18) + 7));
     StartProgram(ctx);
     ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
-    InputsCurrentClick(ctx, 0);
-    if (channelTwoPowered) InputsCurrentClick(ctx, 1);
-    ASSERT_EQ(ctx.Params(CurrentSourceParam(2)), channelTwoPowered ? 2.0f : 1.0f);
+    if (rig != Rig::kDeadControl) InputsCurrentClick(ctx, 0);
+    if (rig == Rig::kSound) InputsCurrentClick(ctx, 1);
     const UnderTestTimeCase& c = GetParam();
-    ctx.Params(kParamAbortChecks) = channelTwoPowered ? 1 : 3;
+    ProfileFreqClick(ctx, static_cast<int>(c.frequencyRange));
+    ProfileLinesClick(ctx, c.lines);
+    ctx.Params(kParamAbortChecks) = rig == Rig::kDeadChannelTwo ? 3 : 1;
     ctx.Params(kParamAbortDelay) = c.delay;
-    ctx.Params(kParamFrequencyRange) = c.frequencyRange;
     ctx.Params(kParamUpdateDivisor) = c.updateRate;
     ctx.Params(kParamCorrectionRate) = c.correctionRate;
+    ctx.Params(kParamLowGainTrip) = c.lowGainTrip;
+    ctx.Params(kParamOpenLoopTrip) = c.openLoopTrip == kGreatestOpenLoop
+                                         ? static_cast<float>(TripPointBoundOf(TripKind::kOpenLoop, OpeningStartDrive(ctx)).highestDb)
+                                         : c.openLoopTrip;
     ctx.Params(kParamTestDuration) = 1e7f;
     Start();
     started_ = clock.SecondsSinceMidnight();
@@ -431,39 +447,54 @@ class UnderTestTimeTest : public RandomTestTimeRun, public ::testing::WithParamI
   double TickSeconds() const { return TickIntervalMs(ctx.Params) / 1000.0; }
   double SinceStart() const { return clock.SecondsSinceMidnight() - started_; }
 
+  // Ticks until the test stops, at most `seconds`: the time from START to the tick that stopped it.
+  double TicksToTheStop(double seconds) {
+    while (Tick() && SinceStart() < seconds) {
+    }
+    return SinceStart();
+  }
+
  private:
   double started_ = 0;
 };
 
-TEST_P(UnderTestTimeTest, ADeadChannelTripsOnceTheDelayHasPassedAndTheServoHasClimbed) {
+// Float rounding of the test time at the tick that meets the bound exactly.
+constexpr double kClockGrain = 1e-3;
+
+TEST_P(UnderTestTimeTest, ADeadChannelTwoTripsWithinTheDelayAndOnePass) {
   const UnderTestTimeCase& c = GetParam();
-  StartOnTheRig(false);
-  const double tick = TickSeconds();
-  ASSERT_TRUE(Tick()) << RunBoxes();  // the first pass sets the servo's gain
-  const double climb = ServoClimbPasses(ctx.state.levels) * tick;
-  // The check that judges comes up to four ticks after the time it may (as in DeadChannelTest).
-  const double latest = std::max<double>(c.delay, climb) + 4 * tick;
-  double reached = -1;  // when the control first stood within 1 dB of its level in a running test
-  for (bool running = true; running && SinceStart() < 2 * latest;) {
-    running = Tick();
-    if (running && reached < 0 && ControlAgainstDemandDb() > -1.0) reached = SinceStart();
+  StartOnTheRig(Rig::kDeadChannelTwo);
+  const double pass = TickSeconds();
+  ASSERT_LE(pass, kLongestPassMs / 1000.0);
+  const double tripped = TicksToTheStop(2 * c.delay + 4 * pass);
+  if (c.openLoopTrip == kGreatestOpenLoop) {
+    EXPECT_EQ(RunBoxes(), "\" SYSTEM OPEN LOOP\" ") << "at " << tripped << " s";  // as the sound rig
+  } else {
+    EXPECT_EQ(RunBoxes(), "\"CH#2 UNDER-TEST\" ") << "at " << tripped << " s";
+    EXPECT_GT(tripped, c.delay);
   }
-  const double tripped = SinceStart();
-  if (reached < 0) reached = tripped;  // first there at the tick that tripped (the abort clears the levels)
-  EXPECT_EQ(RunBoxes(), "\"CH#2 UNDER-TEST\" ") << "at " << tripped << " s";
-  EXPECT_GT(tripped, c.delay);
-  EXPECT_LE(tripped, latest) << "the delay or the servo's climb (" << climb << " s)";
-  EXPECT_LE(tripped, std::max<double>(c.delay, reached) + 4 * tick) << "the control stood at its level at " << reached << " s";
+  EXPECT_LE(tripped, c.delay + pass + kClockGrain);
   EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0) << "the drive is off on the card";
-  std::printf("[ UNDER-TEST ] rate %g, delay %g s, range %g, correction %g: %s%.1f s after START (%.2f x the delay), "
-              "%.0f ticks of %.3f s; the control within 1 dB at %.1f s\n",
-              c.updateRate, c.delay, c.frequencyRange, c.correctionRate, RunBoxes().c_str(), tripped, tripped / c.delay,
-              tripped / tick, tick, reached);
+  std::printf("[ PROTECTION ] %s: dead channel 2: %s%.2f s from START to the drive's 0 (delay %g s + pass %.3f s)\n",
+              c.name.c_str(), RunBoxes().c_str(), tripped, c.delay, pass);
+}
+
+TEST_P(UnderTestTimeTest, ADeadControlChannelStopsTheDriveWithinTheDelayAndOnePass) {
+  const UnderTestTimeCase& c = GetParam();
+  StartOnTheRig(Rig::kDeadControl);
+  const double pass = TickSeconds();
+  const double tripped = TicksToTheStop(2 * c.delay + 4 * pass);
+  EXPECT_NE(RunBoxes(), "") << "no protection at " << tripped << " s";
+  EXPECT_LE(tripped, c.delay + pass + kClockGrain) << RunBoxes();
+  EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0) << "the drive is off on the card";
+  std::printf("[ PROTECTION ] %s: dead control channel: %s%.2f s from START to the drive's 0 (delay %g s + pass %.3f s)\n",
+              c.name.c_str(), RunBoxes().c_str(), tripped, c.delay, pass);
 }
 
 TEST_P(UnderTestTimeTest, ASoundRigRunsOnPastTheJudgementOfItsFullLevel) {
   const UnderTestTimeCase& c = GetParam();
-  StartOnTheRig(true);
+  if (c.openLoopTrip == kGreatestOpenLoop) GTEST_SKIP() << "every drive past a start's second is an open loop there";
+  StartOnTheRig(Rig::kSound);
   const double tick = TickSeconds();
   ASSERT_TRUE(Tick()) << RunBoxes();
   const double climb = ServoClimbPasses(ctx.state.levels) * tick;
@@ -479,28 +510,86 @@ TEST_P(UnderTestTimeTest, ASoundRigRunsOnPastTheJudgementOfItsFullLevel) {
   EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 2.0) << "drive level " << ctx.state.levels.DriveLevel;
 }
 
-// Every update rate, delay and frequency range above at the Normal correction rate (the default
-// delay at the great rate left out), and the Slow one's climb at some.
+// Every prompt's least, default and greatest accepted value, the others at their defaults.
 std::vector<UnderTestTimeCase> UnderTestTimeCases() {
-  const std::pair<const char*, float> rates[] = {{"LeastRate", 0.11f}, {"DefaultRate", 10}, {"GreatRate", 1e4f}};
   const std::pair<const char*, float> delays[] = {{"LeastDelay", 5}, {"DefaultDelay", 60}};
   const char* ranges[] = {"RangeOne", "RangeTwo", "RangeThree", "RangeFour"};
   std::vector<UnderTestTimeCase> cases;
-  for (const auto& [rateName, rate] : rates) {
-    for (const auto& [delayName, delay] : delays) {
-      if (rate > 10 && delay > 5) continue;
-      for (int range = 1; range <= 4; ++range) {
-        cases.push_back({std::string(rateName) + delayName + ranges[range - 1], rate, delay, static_cast<float>(range)});
+  for (int range = 1; range <= 4; ++range) {
+    const auto r = static_cast<float>(range);
+    const std::pair<std::string, float> rates[] = {{"ProfileLeastRate", 0.11f},
+                                                   {"LeastRate", static_cast<float>(LeastUpdateRate(r))},
+                                                   {"DefaultRate", 10},
+                                                   {"GreatRate", 1e4f}};
+    for (const auto& [rateName, rate] : rates) {
+      for (const auto& [delayName, delay] : delays) {
+        if (rate > 10 && delay > 5) continue;
+        cases.push_back({rateName + delayName + ranges[range - 1], rate, delay, r});
       }
     }
   }
-  cases.push_back({"LeastRateLeastDelayRangeOneSlowCorrection", 0.11f, 5, 1, 1});
-  cases.push_back({"LeastRateDefaultDelayRangeThreeSlowCorrection", 0.11f, 60, 3, 1});
-  cases.push_back({"DefaultRateLeastDelayRangeOneSlowCorrection", 10, 5, 1, 1});
+  cases.push_back({"GreatestDelay", 10, 600, 3});
+  cases.push_back({"Lines200", 10, 60, 3, 2, 0});
+  cases.push_back({"Lines800", 10, 60, 3, 2, 2});
+  cases.push_back({"Lines1600", 10, 60, 3, 2, 3});
+  cases.push_back({"Lines1600RangeOneLeastRate", 5, 5, 1, 2, 3});
+  cases.push_back({"SlowServo", 10, 60, 3, 1});
+  cases.push_back({"FastServo", 10, 60, 3, 3});
+  cases.push_back({"SlowServoLeastRateLeastDelayRangeOne", 5, 5, 1, 1});
+  cases.push_back({"LeastLowGainTrip", 10, 60, 3, 2, 1, 1.01f});
+  cases.push_back({"GreatestLowGainTrip", 10, 60, 3, 2, 1, 99.9f});
+  cases.push_back({"LeastOpenLoopTrip", 10, 60, 3, 2, 1, 20, 0.11f});
+  cases.push_back({"GreatestOpenLoopTrip", 10, 60, 3, 2, 1, 20, kGreatestOpenLoop});
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, UnderTestTimeTest, ::testing::ValuesIn(UnderTestTimeCases()), testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Prompts, UnderTestTimeTest, ::testing::ValuesIn(UnderTestTimeCases()), testing::CaseName());
+
+// A test whose time runs out before its control has stood within 1 dB of its full level (at the
+// least Update Rate, in its pretest) ends saying so on the panel; one that reached it ends as a
+// finished test. Neither aborts, and the drive is 0 on the card.
+struct TestEndCase {
+  const char* name;
+  float updateRate;
+  float frequencyRange;
+  float duration;  // s
+  bool reached;
+};
+
+class TestEndTest : public RandomTestTimeRun, public ::testing::WithParamInterface<TestEndCase> {};
+
+TEST_P(TestEndTest, AnEndBelowItsLevelSaysSo) {
+  const TestEndCase& c = GetParam();
+  UseSim({.cards = 1, .portC = 255, .fail = {}, .icp = true});
+  random.SetValues(testing::WhiteNoise((1 << 18) + 7));
+  StartProgram(ctx);
+  InputsCurrentClick(ctx, 0);
+  ProfileFreqClick(ctx, static_cast<int>(c.frequencyRange));
+  ctx.Params(kParamUpdateDivisor) = c.updateRate;
+  ctx.Params(kParamTestDuration) = c.duration;
+  Start();
+  while (RunFor(TickIntervalMs(ctx.Params) / 1000.0) && clock.SecondsSinceMidnight() < 1000) {
+  }
+  ASSERT_EQ(ctx.state.run.Running, 0.0f) << "the test did not end";
+  EXPECT_EQ(RunBoxes(), "");
+  EXPECT_EQ(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_EQ(ctx.state.run.EndedBelowLevel, !c.reached);
+  EXPECT_EQ(forms.Caption("lblMode"), c.reached ? "  MODE " : " ENDED ");
+  EXPECT_EQ(forms.Caption("lblControlMode") == kEndedBelowLevelText, !c.reached) << forms.Caption("lblControlMode");
+  EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0);
+  // The next start clears it.
+  Start();
+  UpdateStatusPanel(ctx);
+  EXPECT_FALSE(ctx.state.run.EndedBelowLevel);
+  EXPECT_EQ(forms.Caption("lblMode"), "  MODE ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TestEndTest,
+                         ::testing::Values(TestEndCase{"LeastRateShortTest", 5, 1, 10, false},
+                                           TestEndCase{"DefaultRateInItsPretest", 10, 3, 1, false},
+                                           TestEndCase{"DefaultRateWholeTest", 10, 3, 30, true},
+                                           TestEndCase{"LeastRateWholeTest", 5, 1, 60, true}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace qor8

@@ -16,6 +16,8 @@
 
 #include "common/testing/case_names.h"
 #include "common/ui/main_window.h"
+#include "random/engine/random_settings.h"
+#include "random/engine/update_tick.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -49,15 +51,18 @@ void AwaitDrive(OutsideCommandsRig& rig) {
   ASSERT_TRUE(RunUntil([&] { return !rig.Drive().empty() && rig.Drive().back() > 0; })) << "no drive on the card";
 }
 
-// Qor8Tam: the test started and driving at the profile's rate, then the Update Rate set to 0.11
-// through its prompt, the least it takes: the next tick comes a minute later.
+// Qor8Tam: the test started and driving at the profile's rate, then the Update Rate set through its
+// prompt to the least it takes at the profile's frequency range: the ticks come the longest pass
+// apart (a stop taken at the next tick would also come within kStopTakenWithinMs here; the stops
+// between the ticks are told from those at a tick by RunningSlowTicksTest).
 void DriveRandom(OutsideCommandsRig& rig) {
   auto& window = WindowOf<RandomRig>(rig);
   Trigger(window, "mnuRunStart");
   AwaitDrive(rig);
-  rig.Dialogs().QueueInput("0.11");
+  const float range = static_cast<RandomRig&>(rig).Get().Context().Params(kParamFrequencyRange);
+  rig.Dialogs().QueueInput(std::to_string(LeastUpdateRate(range)));
   Trigger(window, "mnuSystemUpdate");
-  ASSERT_GT(window.UpdateTimer().remainingTime(), 2 * kStopTakenWithinMs) << "the prompt did not slow the ticks";
+  ASSERT_EQ(window.UpdateTimer().interval(), kLongestPassMs) << "the prompt did not slow the ticks";
 }
 
 // Qor8Jov, its passes 25 s apart (the profile's pass rate): the servo on and its first drive sent.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <string>
@@ -15,6 +14,7 @@
 #include "common/file_command_dialogs.h"
 #include "common/name_prompts.h"
 #include "common/testing/case_names.h"
+#include "random/engine/update_tick.h"
 #include "tests/outside_commands_rig.h"
 
 namespace qor8::testing {
@@ -275,10 +275,10 @@ TEST(RunningShockLevelTest, AnAbortBehindAMailboxLevelsWarningIsTakenWhileItStan
   for (std::size_t i = wordsAtTheStop; i < words.size(); ++i) EXPECT_EQ(words[i], 0) << "drive word " << i;
 }
 
-// Qor8Tam with the Update Rate at 0.11 ticks 27 s apart: a stop from outside, the mailbox's or
-// the abort input's, is taken long before the next tick (within a quarter second where the machine
-// keeps up; the bound here is half the wait for that tick, which a stop taken by the tick alone
-// passes), the drive off at once.
+// Qor8Tam with the Update Rate at 0.11 in its profile ticks the longest pass apart: a stop from
+// outside, the mailbox's or the abort input's, is taken before the next tick (by the stop poll,
+// four times a second, which Qt fires before the later tick however busy the machine), the drive
+// off at once.
 class RunningSlowTicksTest : public ::testing::TestWithParam<StopBehindABox> {};
 
 TEST_P(RunningSlowTicksTest, AStopFromOutsideIsTakenBetweenTheTicks) {
@@ -287,20 +287,22 @@ TEST_P(RunningSlowTicksTest, AStopFromOutsideIsTakenBetweenTheTicks) {
   rig.WriteDefaultProfile({.askExportName = false, .settings = [](ParamsArray& p) { p(66) = 0.11f; }});
   rig.Launch();
   QTimer& ticks = rig.Get().Window().UpdateTimer();
-  ASSERT_TRUE(RunUntil([&] { return ticks.interval() > 20000; })) << "the first tick did not set the slow interval";
+  ASSERT_TRUE(RunUntil([&] { return ticks.interval() == kLongestPassMs; })) << "the first tick did not set the slow interval";
   rig.Get().Window().findChild<QAction*>("mnuRunStart")->trigger();
   const RunState& run = rig.Get().Context().state.run;
   ASSERT_EQ(run.Running, 1.0f);
-  const int bound = ticks.remainingTime() / 2;
-  QElapsedTimer sinceTheStop;
-  sinceTheStop.start();
+  const TestClock& testClock = rig.Get().Context().state.testClock;
+  // Just after a tick: the next is the longest pass away.
+  const std::int64_t passes = testClock.ControlPasses;
+  ASSERT_TRUE(RunUntil([&] { return testClock.ControlPasses > passes; })) << "no tick ran";
+  const std::int64_t passesAtTheStop = testClock.ControlPasses;
   if (GetParam().stop == Via::kMailbox) {
     rig.PostMailbox({"2", "\"\""});
   } else {
     SetSimulatedPortC(kAbortInputHeld);
   }
   ASSERT_TRUE(RunUntil([&] { return run.Running == 0.0f; }));
-  EXPECT_LT(sinceTheStop.elapsed(), bound) << "taken by the tick, not between the ticks";
+  EXPECT_EQ(testClock.ControlPasses, passesAtTheStop) << "taken by the tick, not between the ticks";
   EXPECT_EQ(rig.Get().Context().state.run.AbortCode, 0.0f);
   ASSERT_FALSE(rig.Drive().empty());
   EXPECT_EQ(rig.Drive().back(), 0);

@@ -492,7 +492,8 @@ class SweepOf : public SweepProgram, public Rig {
 };
 
 // Qor8Tam: START and Restart; at rest, running, paused, and the last two while the accelerometers
-// settle; the stops at the default Update Rate and at the least the prompt takes.
+// settle; the stops at the default Update Rate and at 0.11, the least a profile may hold (its ticks
+// the longest pass apart).
 class RandomSweep : public SweepOf<RandomRig> {
  public:
   static constexpr float kLeastUpdateRate = 0.11f;

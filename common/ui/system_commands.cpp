@@ -5,6 +5,7 @@
 
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
+#include "board/system_limits.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
 #include "common/number_format.h"
@@ -39,7 +40,11 @@ void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt
 
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip) {
-  PromptFromProposal(dialogs, {prompt, title, NumberBounds::Above(1), {}}, trip < 1 ? 20.0f : trip, trip);
+  SettingPrompt setting{prompt, title, {1, false, kLowGainTripBelowPercent, false}, {}};
+  setting.refusalAbove = RefusalBox{"The Low Gain trip point must be below 100 % of maximum drive: the drive never "
+                                    "passes its maximum, so the check could not fire.",
+                                    "Out Of Bounds"};
+  PromptFromProposal(dialogs, setting, trip < 1 ? 20.0f : trip, trip);
 }
 
 namespace {

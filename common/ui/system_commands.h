@@ -43,8 +43,9 @@ struct LimitPrompt {
 };
 void SystemLimitCommand(Dialogs& dialogs, float units, const LimitPrompt& prompt, float& limit);
 
-// The prompt proposes 20 for a trip point below 1; a number above 1 is stored, nothing else
-// changes it (Qor8Tam's, in % of full drive: a greater one asks a larger drive before it trips).
+// The prompt proposes 20 for a trip point below 1; a number above 1 and below 100 is stored, nothing
+// else changes it (Qor8Tam's, in % of full drive: a greater one asks a larger drive before it trips,
+// and one of 100 or more is refused in words, as no drive passes it).
 void LowGainTripCommand(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                         float& trip);
 // The low-gain trip point in dB of compression (Qor8Mok, Qor8Jov): the prompt proposes 20 for one

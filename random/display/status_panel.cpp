@@ -96,6 +96,10 @@ void SetModeTexts(RandomContext& ctx) {
   f.SetCaption("Label45", mode == 1 ? "MANUAL  " : mode == 2 ? "AVERAGE " : "EXTREMAL");
   f.SetCaption("lblMode", run.AbortCode > 0 ? "ABORTED" : "  MODE ");
   if (run.AbortCode > 0) f.SetCaption("lblControlMode", "  " + run.AbortText);
+  if (run.EndedBelowLevel && run.Running != 1 && run.AbortCode == 0) {
+    f.SetCaption("lblMode", " ENDED ");
+    f.SetCaption("lblControlMode", kEndedBelowLevelText);
+  }
   if (run.DemoMode == 1) f.SetCaption("lblControlMode", " DEMO MODE  ");
 }
 
@@ -105,7 +109,7 @@ std::string TestDurationText(double seconds) { return TestDurationCaption(second
 
 void AdvanceTestClock(TestClock& c, double now, std::int32_t today) {
   c.DayCorrection = static_cast<float>((today - c.StartDate) * kSecondsPerDay);
-  c.ElapsedSeconds = static_cast<float>(now - c.StartTimer + c.PausedSeconds + c.DayCorrection);
+  c.ElapsedSeconds = static_cast<float>(TestSecondsAt(c, now, today));
   const double elapsed = c.ElapsedSeconds;
   c.DayPrefix = elapsed > kSecondsPerDay
                     ? GeneralText(static_cast<float>(std::floor(elapsed / kSecondsPerDay))) + ":"

@@ -18,8 +18,6 @@ namespace {
 
 // The most levels the under-test keeps: rises of the level demanded within one abort delay.
 constexpr std::size_t kMostUnderTestLines = 16;
-// How near its level the control stands once the servo's climb is done, dB.
-constexpr double kReachedDb = 1.0;
 
 struct AbortEntry {
   float code;
@@ -102,7 +100,7 @@ void MarkReachedLevels(std::vector<UnderTestLine>& lines, float control, double 
 std::optional<float> LevelPastTheDelay(RandomContext& ctx) {
   std::vector<UnderTestLine>& lines = ctx.state.testClock.UnderTestLines;
   MarkReachedLevels(lines, ctx.state.levels.ControlRms, ctx.Params(kParamAbortLimitDb));
-  const float now = ctx.state.testClock.ElapsedSeconds;
+  const float now = TestSecondsNow(ctx);
   const std::int64_t pass = ctx.state.testClock.ControlPasses;
   const int climb = ServoClimbPasses(ctx.state.levels);
   auto past = [&](const UnderTestLine& line) {
@@ -111,6 +109,28 @@ std::optional<float> LevelPastTheDelay(RandomContext& ctx) {
   while (lines.size() > 1 && past(lines[1])) lines.erase(lines.begin());
   if (lines.empty() || !past(lines.front())) return std::nullopt;
   return lines.front().level;
+}
+
+// The highest level demanded for the whole abort delay, in seconds alone (the lines stand in
+// rising order, the older below); none while the first has not been.
+std::optional<float> LevelDemandedForTheDelay(const RandomContext& ctx) {
+  const std::vector<UnderTestLine>& lines = ctx.state.testClock.UnderTestLines;
+  const float now = TestSecondsNow(ctx);
+  std::optional<float> level;
+  for (const UnderTestLine& line : lines) {
+    if (now - line.since > ctx.Params(kParamAbortDelay)) level = line.level;
+  }
+  return level;
+}
+
+// A reading the servo cannot bring up to `line` at any drive: the block's reading scaled from the
+// level it was measured under to full drive still short of it. A dead channel reads its noise
+// alone, so this holds of it as soon as the drive is on, however slowly the servo climbs; a sound
+// rig's reading grows with the drive and stands above its line at full drive whenever the rig can
+// reach its level at all. No drive yet: nothing to scale.
+bool ShortOfLineAtFullDrive(float reading, std::int16_t blockDrive, float line) {
+  if (blockDrive <= 0) return false;
+  return Single(static_cast<double>(reading) * kFullDriveLevel / blockDrive) < line;
 }
 
 struct ToleranceCheck {
@@ -130,20 +150,25 @@ constexpr ToleranceCheck kToleranceChecks[] = {
 // The over-test line lies the abort limit above the reference's full level (+ 0.01 g); the
 // under-test line the abort limit below the level in force past its delay, so a pretest, or a test
 // level the operator lowered, is no under-test of the full level, and a quiet profile's level
-// (0.01 g at the least) never sits on its own line.
+// (0.01 g at the least) never sits on its own line. A reading below the line of a level demanded
+// for the delay that full drive could not raise to it (a dead channel or control) trips without
+// waiting for the servo's climb: its under-test comes within the delay and one pass, at any pace.
 void CheckTolerances(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
   const double band = std::pow(10.0, ctx.Params(5) / 20.0);
   TakeLevelInForce(ctx);
   const std::optional<float> judged = LevelPastTheDelay(ctx);
+  const std::optional<float> demanded = LevelDemandedForTheDelay(ctx);
   const float up = Single(band * (static_cast<double>(levels.ReferenceGrms) + 0.01));
   const float down = judged ? Single(*judged / band) : 0.0f;
+  const float demandedDown = demanded ? Single(*demanded / band) : 0.0f;
   const std::int32_t enabled = CLng(ctx.Params(23));
   for (const auto& check : kToleranceChecks) {
     if ((enabled & check.bit) == 0) continue;
     const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
     if (level > up) Trip(ctx, check.overCode);
-    if (ctx.state.run.Running == 1.0f && level < down) Trip(ctx, check.underCode);
+    const bool under = level < down || ShortOfLineAtFullDrive(level, levels.BlockDriveLevel, demandedDown);
+    if (ctx.state.run.Running == 1.0f && under) Trip(ctx, check.underCode);
   }
 }
 
@@ -187,7 +212,7 @@ void CheckAbortLimits(RandomContext& ctx) {
 
 void TakeLevelInForce(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
-  TakeDemandedLevel(clock.UnderTestLines, DemandedRms(ctx.state.levels), clock.ElapsedSeconds, clock.ControlPasses);
+  TakeDemandedLevel(clock.UnderTestLines, DemandedRms(ctx.state.levels), TestSecondsNow(ctx), clock.ControlPasses);
 }
 
 void RestartUnderTest(RandomContext& ctx) {

@@ -399,5 +399,49 @@ TEST_F(AbortSupervisionTest, AbortWithMessageKeepsTheLastTextForACodeWithoutOne)
   EXPECT_EQ(ctx.state.run.AbortText, "SPECTRAL LIMITS EXCEEDED");
 }
 
+// A reading that full drive could not raise to the line of a level demanded for the abort delay
+// (the block's reading scaled from the level it was measured under) is judged once the delay has
+// passed, with the servo's climb not yet done (3 passes of 20): a dead control or channel at any
+// pace. A reading that grows with the drive to above the line waits for the climb, and no drive
+// yet, or the delay not yet passed, judges nothing. Level 1 in force since 0 s: line 0.5012.
+struct ShortOfLineCase {
+  const char* name;
+  float control;
+  float channelTwo;
+  std::int16_t blockDrive;
+  float seconds;
+  float code;  // 0: nothing trips
+};
+
+class ShortOfLineTest : public AbortSupervisionTest, public ::testing::WithParamInterface<ShortOfLineCase> {};
+
+TEST_P(ShortOfLineTest, JudgedAtTheDelayWithoutTheClimb) {
+  const ShortOfLineCase& c = GetParam();
+  ctx.Params(23) = 3;  // the control and channel 2
+  ctx.state.testClock.ElapsedSeconds = 0;
+  ctx.state.testClock.ControlPasses = 0;
+  levels.CorrectionGain = 0.6f;  // the Normal rate: a climb of 20 passes
+  RestartUnderTest(ctx);
+  ctx.state.testClock.ElapsedSeconds = c.seconds;
+  ctx.state.testClock.ControlPasses = 3;
+  levels.DriveLevel = levels.BlockDriveLevel = c.blockDrive;
+  levels.BlockGrms = 1;  // no low gain
+  levels.ControlRms = c.control;
+  levels.ControlChannelRms(2) = c.channelTwo;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(ctx.state.run.AbortCode, c.code) << ctx.state.run.AbortText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortOfLineTest,
+    ::testing::Values(ShortOfLineCase{"DeadControlAtTheStartLevel", 0.001f, 0.001f, 4, 60.5f, kAbortControlUnderTest},
+                      ShortOfLineCase{"DeadControlBeforeTheDelay", 0.001f, 0.001f, 4, 59.5f, 0},
+                      ShortOfLineCase{"SoundControlAtTheStartLevel", 0.05f, 0.05f, 4, 60.5f, 0},
+                      ShortOfLineCase{"WeakRigShortAtFullDrive", 0.2f, 0.2f, 500, 60.5f, kAbortControlUnderTest},
+                      ShortOfLineCase{"WeakRigReachingAtFullDrive", 0.3f, 0.3f, 500, 60.5f, 0},
+                      ShortOfLineCase{"NoDriveYet", 0, 0, 0, 60.5f, 0},
+                      ShortOfLineCase{"DeadChannelTwoBesideASoundControl", 0.3f, 0.001f, 300, 60.5f, 15}),
+    testing::CaseName());
+
 }  // namespace
 }  // namespace qor8

@@ -96,6 +96,9 @@ void CorrectLevel(LevelsAndServo& levels, float r) {
 void CorrectAutomaticLevel(RandomContext& ctx, bool stepped) {
   auto& levels = ctx.state.levels;
   ComputeControlRms(ctx);
+  if (ctx.state.run.FullTestFlag == 1.0f && ReachedLevel(levels.ControlRms, DemandedRms(levels))) {
+    ctx.state.run.LevelReached = true;
+  }
   if (!stepped) CorrectLevel(levels, levels.ControlRms);
 
   float& transition = ctx.Params(14);
@@ -107,6 +110,10 @@ void CorrectAutomaticLevel(RandomContext& ctx, bool stepped) {
 }
 
 }  // namespace
+
+bool ReachedLevel(float control, float demanded) {
+  return control >= static_cast<float>(demanded * std::pow(10.0, -kReachedDb / 20.0));
+}
 
 int ServoClimbPasses(const LevelsAndServo& levels) {
   const double range = std::log(static_cast<double>(kFullDriveLevel) / kLeastDriveLevel);

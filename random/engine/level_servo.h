@@ -24,6 +24,11 @@ inline constexpr float kHighestOpenLoopTripDb = 53.99f;
 // target of the pretest or the full level.
 inline float DemandedRms(const LevelsAndServo& levels) { return levels.LevelFactor * levels.TargetRms; }
 
+// How near its level the control stands once the servo's climb is done, dB.
+inline constexpr double kReachedDb = 1.0;
+// The control stands within kReachedDb of the level demanded.
+bool ReachedLevel(float control, float demanded);
+
 // The control passes the servo's climb to a level may take at the correction gain in force: its
 // largest step (nothing measured, a test level of 1) raises the drive by a factor of 1 + gain, so a
 // climb over the attenuator's whole range, kLeastDriveLevel to kFullDriveLevel, takes

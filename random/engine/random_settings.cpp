@@ -9,6 +9,9 @@ namespace qor8 {
 
 namespace {
 
+// The greatest low-gain trip point a settings file may hold, just under kLowGainTripBelowPercent.
+constexpr float kGreatestLowGainTrip = 99.9f;
+
 // clang-format off
 constexpr SettingDescriptor kRandomSettings[] = {
     {0, "control mode: 1 Manual, 2 Average, 3 Extremal; never stored in the profile", 2, true, SettingKind::kChoice, 1, 3, false},
@@ -45,7 +48,7 @@ constexpr SettingDescriptor kRandomSettings[] = {
     {34, "Auto Save Report", 0, true, SettingKind::kSwitch, 0, 1, true},
     {35, "spectral check enabled: bit mask as P(23)", 0, true, SettingKind::kBitMask, 0, 15, false},
     {36, "spectral warning delay, s; below 5 the check takes 60", 60, true, SettingKind::kValue, 5, kUnbounded, false, Becomes(60)},
-    {37, "low-gain trip point, % of maximum drive for 0.25 g; below 1 it is taken as 20", 20, true, SettingKind::kValue, 1, kUnbounded, true, Becomes(20)},
+    {37, "low-gain trip point, % of maximum drive for 0.25 g; below 1 it is taken as 20; below 100, where a drive can pass it", 20, true, SettingKind::kValue, 1, kGreatestLowGainTrip, true, Becomes(20)},
     {38, "open-loop trip point, dB; below 0.1 it is taken as 0.5; at most the least drive's compression", 0.5, true, SettingKind::kValue, 0.1, kHighestOpenLoopTripDb, true, Becomes(0.5)},
     {39, "sensitivity of input channel 3, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},
     {40, "sensitivity of input channel 4, mV/g", 10, true, SettingKind::kValue, kLeastSensitivity, kGreatestSensitivity, true},

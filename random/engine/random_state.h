@@ -49,6 +49,8 @@ struct RunState {
   bool BlockReadFailed = false;  // this tick's input block could not be read
   bool BlockUnjudged = false;    // the last block read went unjudged (the first after a clear)
   std::int16_t BlockReadFailures = 0;  // block reads failed since the last good one
+  bool LevelReached = false;     // the control has stood within 1 dB of its full level since the start
+  bool EndedBelowLevel = false;  // the last test ended by its time with the control never at its level
 };
 
 // A level demanded, held since the test time `since` and the control pass `pass` (or a higher one),

@@ -48,7 +48,7 @@ double TimeOfDay(const RandomContext& ctx) { return ctx.clock.SecondsSinceMidnig
 // levels keep their age in the new test time.
 void RestartTestClock(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
-  const float shift = clock.PausedSeconds - clock.ElapsedSeconds;
+  const float shift = clock.PausedSeconds - TestSecondsNow(ctx);
   clock.StartTimer = TimeOfDay(ctx);
   clock.StartDate = ctx.clock.Today();
   clock.ElapsedSeconds = clock.PausedSeconds;
@@ -211,6 +211,7 @@ void StartTest(RandomContext& ctx) {
   }
   s.run.Running = 1;
   s.run.AbortCode = 0;
+  s.run.LevelReached = s.run.EndedBelowLevel = false;
   s.run.ReportPictureShown = 0;
   for (int k = 1; k <= 8; ++k) s.levels.ChannelGrms(k) = 0;
   s.levels.ControlRms = 0;
@@ -412,10 +413,25 @@ void ClearAverages(RandomContext& ctx) {
   ctx.state.levels.ControlRms = 0;
 }
 
+double TestSecondsAt(const TestClock& clock, double now, std::int32_t today) {
+  return now - clock.StartTimer + clock.PausedSeconds + (today - clock.StartDate) * kSecondsPerDay;
+}
+
+float TestSecondsNow(const RandomContext& ctx) {
+  const TestClock& clock = ctx.state.testClock;
+  if (ctx.state.run.TimingFlag != 1.0f) return clock.ElapsedSeconds;
+  return static_cast<float>(TestSecondsAt(clock, TimeOfDay(ctx), ctx.clock.Today()));
+}
+
 void FinishTest(RandomContext& ctx) {
   ProfileAndFiles& files = ctx.state.profile;
   PauseTest(ctx);  // the shaker stops now, before the report steps' boxes and the printing
   ctx.state.levels.DriveLevel = 0;
+  // A test whose control never reached its full level (an automatic one whose time ran out in its
+  // pretest or its climb) ends saying so, on the panel and so on the saved screen, and on the page.
+  RunState& run = ctx.state.run;
+  run.EndedBelowLevel = ctx.Params(kParamControlMode) != 1.0f && !run.LevelReached;
+  if (run.EndedBelowLevel) ctx.display().UpdateStatusPanel();
   if (ctx.forms.Checked("mnuTestAutoPrint")) FinishStep(ctx, [&] { ctx.report().PrintReport(); });
   WriteTickedEndFiles(
       ctx.forms, ctx.dialogs, kProgramLetter,

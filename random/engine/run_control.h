@@ -48,8 +48,18 @@ void HoldDriveForBox(RandomContext& ctx);
 // rather than taken up again loses the time that hold carried over: a later start or restart
 // counts on only from the time an operator's pause carried.
 void ReturnTimeHeldForBox(RandomContext& ctx);
+// The test time at the time of day `now` on day `today`: the time since the last start, restart or
+// full level, the time carried over pauses and the midnights passed since.
+double TestSecondsAt(const TestClock& clock, double now, std::int32_t today);
+// The test time at this moment while the test clock counts (the status panel's reading is the last
+// tick's); the time it reached while it stands.
+float TestSecondsNow(const RandomContext& ctx);
+// What the panel and the page say of a test that ended by its time with its control never within
+// 1 dB of its full level.
+inline constexpr const char* kEndedBelowLevelText = " LEVEL NOT REACHED";
 // Pauses, then prints, saves the report picture and exports as the Test Setup menu says; a
-// failure of one of these is reported and the next still runs.
+// failure of one of these is reported and the next still runs. An automatic test whose control
+// never reached its full level ends saying so (EndedBelowLevel).
 void FinishTest(RandomContext& ctx);
 
 }  // namespace qor8

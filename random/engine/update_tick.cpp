@@ -25,9 +25,11 @@ int IntervalMs(const ParamsArray& params, double numerator, float divisor) {
   const double ms = std::nearbyint(numerator / (std::pow(2.0, params(kParamFrequencyRange)) * divisor));
   if (std::isnan(ms)) return kDesignIntervalMs;
   if (ms < 1.0) return 1;
-  if (ms > 65535.0) return 65535;
+  if (ms > kLongestPassMs) return kLongestPassMs;
   return static_cast<int>(ms);
 }
+
+constexpr double kTickNumerator = 24000.0;
 
 // Runs one step of the tick. A failure that escapes it is shown unless a step of the
 // previous tick failed too, so a lasting fault gives one box, not one a tick; a running test is
@@ -69,7 +71,9 @@ float UpdateDivisor(const ParamsArray& params) {
 
 }  // namespace
 
-int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, 24000.0, UpdateDivisor(params)); }
+int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, kTickNumerator, UpdateDivisor(params)); }
+
+double LeastUpdateRate(float range) { return kTickNumerator / (std::pow(2.0, range) * kLongestPassMs); }
 
 int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0, UpdateDivisor(params)); }
 

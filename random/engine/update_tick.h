@@ -6,12 +6,22 @@
 
 namespace qor8 {
 
+// The longest control pass, ms: the default rate's pass in the lowest frequency range. The
+// protections judge once a pass, and the shortest abort delay is 5 s: a longer pass would let a
+// fault stand for more than its delay and the pass, and the servo climb one step in minutes.
+inline constexpr int kLongestPassMs = 2400;
+
 // The update timer's interval: 24000 / (2^P(6) x P(66)) ms, rounded (halves to even). An
-// update divisor P(66) of 0 or below counts as 10; the result is kept within 1..65535 ms.
+// update divisor P(66) of 0 or below counts as 10; the result is kept within 1..kLongestPassMs ms,
+// whatever rate a profile holds.
 int TickIntervalMs(const ParamsArray& params);
 
 // The one interval after the Update Rate command: 64000 / (2^P(6) x P(66)) ms, kept the same way.
 int UpdateRateIntervalMs(const ParamsArray& params);
+
+// The least Update Rate whose pass at frequency range `range` (P(6)) is no longer than
+// kLongestPassMs: 5 at 1-500 Hz, 2.5, 1.25 and 0.625 at 10-4000 Hz.
+double LeastUpdateRate(float range);
 
 // The handler of `tmrUpdate`: stores 10 into P(66) when it is 0, sets the timer's next
 // interval, then runs `ControlTick`. A firing during the start-up, during a tick or a stop poll

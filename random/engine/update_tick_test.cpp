@@ -29,13 +29,29 @@ TEST(TickIntervalTest, RuleAndItsGuards) {
   p(kParamUpdateDivisor) = -4;
   EXPECT_EQ(TickIntervalMs(p), 300);
   p(kParamUpdateDivisor) = 0.0001f;
-  EXPECT_EQ(TickIntervalMs(p), 65535);
+  EXPECT_EQ(TickIntervalMs(p), kLongestPassMs);
   p(kParamUpdateDivisor) = 1e9f;
   EXPECT_EQ(TickIntervalMs(p), 1);
   p(kParamUpdateDivisor) = 16;  // 24000 / 128 = 187.5: halves to even
   EXPECT_EQ(TickIntervalMs(p), 188);
   p(kParamUpdateDivisor) = 48;  // 62.5
   EXPECT_EQ(TickIntervalMs(p), 62);
+}
+
+// No pass, nor the one interval after the Update Rate command, is longer than kLongestPassMs,
+// whatever rate a profile holds; the least rate the prompt takes at each range gives that pass.
+TEST(TickIntervalTest, NoPassLongerThanTheLongest) {
+  ParamsArray p{};
+  const double least[] = {0, 5, 2.5, 1.25, 0.625};
+  for (int range = 1; range <= 4; ++range) {
+    p(kParamFrequencyRange) = static_cast<float>(range);
+    EXPECT_DOUBLE_EQ(LeastUpdateRate(static_cast<float>(range)), least[range]);
+    p(kParamUpdateDivisor) = static_cast<float>(least[range]);
+    EXPECT_EQ(TickIntervalMs(p), kLongestPassMs);
+    p(kParamUpdateDivisor) = 0.11f;
+    EXPECT_EQ(TickIntervalMs(p), kLongestPassMs) << "range " << range;
+    EXPECT_EQ(UpdateRateIntervalMs(p), kLongestPassMs) << "range " << range;
+  }
 }
 
 // A status panel that fails, to see the tick carry on.

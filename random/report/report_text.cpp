@@ -5,6 +5,7 @@
 #include "common/checked.h"
 #include "random/display/plot_annotation.h"
 #include "random/engine/random_settings.h"
+#include "random/engine/run_control.h"
 #include "random/report/report_page.h"
 
 namespace qor8 {
@@ -151,6 +152,9 @@ void PrintReportText(RandomContext& ctx, Surface& page) {
         Legend(ctx, out);
         FrequencyLabels(ctx, out);
         out.Text(0.2, 0.07, [&] { return ctx.forms.Caption("lblTestTitle"); });
+        if (ctx.state.run.EndedBelowLevel) {
+          out.Text(0.075, 0.95, [&] { return std::string(" TEST ENDED;") + kEndedBelowLevelText; });
+        }
         const std::string footer = ReportFooter(ctx.state.display.EditionCode);
         if (!footer.empty()) out.Text(0.12, 0.039, [&] { return footer; });
       },

@@ -19,6 +19,7 @@
 #include "random/engine/random_context.h"
 #include "random/engine/run_control.h"
 #include "common/ui/picture_box.h"
+#include "random/engine/update_tick.h"
 #include "random/ui/frm_tam.h"
 #include "random/ui/random_program.h"
 #include "random/ui/testing/frm_tam_fixture.h"
@@ -155,7 +156,7 @@ class FrmTamTest : public qor8::testing::FrmTamFixture {
     ctx_->Params(6) = 0;
     ctx_->Params(66) = 0.2f;
     frm_->UpdateTick();
-    QCOMPARE(frm_->UpdateTimer().interval(), 65535);
+    QCOMPARE(frm_->UpdateTimer().interval(), kLongestPassMs);
   }
 
   void keysOfTheWindowReachTheCommands() {

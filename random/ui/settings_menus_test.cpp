@@ -13,6 +13,7 @@
 #include "random/engine/random_settings.h"
 #include "random/engine/level_servo.h"
 #include "random/engine/startup.h"
+#include "random/engine/update_tick.h"
 #include "random/engine/testing/random_test_support.h"
 #include "random/ui/inputs_menu.h"
 #include "random/ui/profile_setup_menu.h"
@@ -93,6 +94,21 @@ TEST_F(SettingsMenusTest, SilentBoundsAndRepairs) {
   dialogs.QueueInput("1.5");
   SystemLowGainClick(ctx);
   EXPECT_EQ(ctx.Params(37), 1.5f);
+  // 100 % and more: no drive passes it, so the check could never fire: refused in words, the
+  // trip point kept; just below 100 stored.
+  for (const char* never : {"100", "150"}) {
+    dialogs.messages.clear();
+    dialogs.QueueInput(never);
+    SystemLowGainClick(ctx);
+    EXPECT_EQ(ctx.Params(37), 1.5f) << never;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << never;
+    EXPECT_NE(dialogs.messages[0].text.find("below 100 %"), std::string::npos) << dialogs.messages[0].text;
+  }
+  dialogs.messages.clear();
+  dialogs.QueueInput("99.9");
+  SystemLowGainClick(ctx);
+  EXPECT_EQ(ctx.Params(37), 99.9f);
+  ctx.Params(37) = 1.5f;
   // Open loop: 0.1 refused, the bound of the set-up in force stored. With no profile level the
   // start is the least one, whose second loop (3 of 1000) bounds it at 50.46.
   dialogs.QueueInput("0.1");
@@ -324,11 +340,36 @@ TEST_F(SettingsMenusTest, UpdateRateSetsOneIntervalEvenWhenRefused) {
   SystemUpdateClick(ctx);
   EXPECT_EQ(ctx.Params(66), 20);
   EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 400);
-  ctx.Params(6) = 0;
-  ctx.Params(66) = 0.11f;
+  ctx.Params(6) = 1;
+  ctx.Params(66) = 0.11f;  // as a profile may hold it: the interval is held to the longest pass
   dialogs.QueueInput("0.05");
   SystemUpdateClick(ctx);
-  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 65535);
+  EXPECT_EQ(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
+}
+
+// The Update Rate takes at each frequency range the rates whose pass is no longer than the
+// longest: the least of them is stored, one just below it refused in words naming it, the rate
+// in force kept; no interval set is longer than the longest pass.
+TEST_F(SettingsMenusTest, UpdateRateBoundedByTheFrequencyRange) {
+  const std::pair<float, const char*> least[] = {{1, "5.0"}, {2, "2.5"}, {3, "1.25"}, {4, "0.625"}};
+  for (const auto& [range, text] : least) {
+    ctx.Params(6) = range;
+    ctx.Params(66) = 10;
+    dialogs.messages.clear();
+    dialogs.QueueInput(std::to_string(LeastUpdateRate(range) * 0.99));
+    SystemUpdateClick(ctx);
+    EXPECT_EQ(ctx.Params(66), 10) << "range " << range;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "range " << range;
+    EXPECT_NE(dialogs.messages[0].text.find(std::string("must be ") + text + " or more"), std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].title, "Out Of Bounds");
+    EXPECT_LE(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
+    dialogs.QueueInput(text);
+    SystemUpdateClick(ctx);
+    EXPECT_EQ(ctx.Params(66), static_cast<float>(LeastUpdateRate(range))) << "range " << range;
+    EXPECT_EQ(TickIntervalMs(ctx.Params), kLongestPassMs) << "range " << range;
+    EXPECT_LE(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
+  }
 }
 
 TEST_F(SettingsMenusTest, LevelStepActsOnTheModesLevel) {

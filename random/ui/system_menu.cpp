@@ -6,6 +6,7 @@
 #include "board/open_boards.h"
 #include "common/calibration_file.h"
 #include "common/checked.h"
+#include "common/number_format.h"
 #include "common/ui/menu_patterns.h"
 #include "common/ui/system_commands.h"
 #include "random/engine/default_profile.h"
@@ -68,13 +69,19 @@ void SystemAddressSlaveClick(RandomContext& ctx) {
              99);
 }
 
+// The rate is bounded by the frequency range in force: no slower than a pass of kLongestPassMs.
 void SystemUpdateClick(RandomContext& ctx) {
+  const std::string least = FormatNumber(LeastUpdateRate(ctx.Params(kParamFrequencyRange)), "0.0##");
+  const std::string longest = FormatNumber(kLongestPassMs / 1000.0, "0.0");
   const SettingPrompt prompt{
       "Enter the system update rate; this sets the timer that paces the control loop, its abort checks "
       "and the screen updates (remote stops are read 4 times a second whatever the rate).\r\n"
       "The default value is 10, which is typically about 1 loop/second\r\n"
-      "Lower frequency ranges have a slower response.",
-      "Qor-8 Update Rate", NumberBounds::Above(0.1), {}};
+      "Lower frequency ranges have a slower response; at this range the rate is " + least + " or more.",
+      "Qor-8 Update Rate", NumberBounds::AtLeast(LeastUpdateRate(ctx.Params(kParamFrequencyRange))),
+      RefusalBox{"The update rate must be " + least + " or more at this frequency range: a slower rate makes a "
+                 "control loop longer than " + longest + " s, and the abort checks judge once a loop.",
+                 "Out Of Bounds"}};
   if (PromptSetting(ctx.dialogs, prompt, ctx.Params(kParamUpdateDivisor)) ==
       PromptOutcome::kNotNumeric) {
     return;
