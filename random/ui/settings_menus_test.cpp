@@ -178,10 +178,10 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsOpeningLoops) {
     const std::string meaning =
         std::string(c.bound) +
         " Db. is the compression of the drive of a start's second loop on the profile in force, at its largest (as "
-        "when nothing answers it): a greater trip point trips on every start. " +
-        c.bound +
-        " Db. is no safe setting: a trip point above the compression the test runs at (the COMP. cell shows it) "
-        "trips during the climb to the test level.";
+        "when nothing answers it): a trip point greater than " +
+        c.bound + " Db. trips on every start. " + c.bound +
+        " Db. is no safe setting: a trip point above the compression the test runs at (the COMP bar beside STOP "
+        "shows it: empty at full drive, full at 70 Db.) trips during the climb to the test level.";
     EXPECT_EQ(dialogs.messages[0].text,
               std::string("The Open-Loop trip point must be ") + c.bound + " Db. or less. " + meaning)
         << c.name;
@@ -234,10 +234,11 @@ TEST_F(SettingsMenusTest, AStoredOpenLoopTripPointIsHeldToTheBoundOfTheSetUpInFo
     EXPECT_EQ(dialogs.messages[0].text,
               "The Open-Loop trip point of " + GeneralText(c.stored) + " Db. is held at " + held + " Db. " + held +
                   " Db. is the compression of the drive of a start's second loop on the profile in force, at its "
-                  "largest (as when nothing answers it): a greater trip point trips on every start. " +
-                  held +
-                  " Db. is no safe setting: a trip point above the compression the test runs at (the COMP. cell "
-                  "shows it) trips during the climb to the test level.")
+                  "largest (as when nothing answers it): a trip point greater than " +
+                  held + " Db. trips on every start. " + held +
+                  " Db. is no safe setting: a trip point above the compression the test runs at (the COMP bar "
+                  "beside STOP shows it: empty at full drive, full at 70 Db.) trips during the climb to the test "
+                  "level.")
         << c.name;
   }
 }
