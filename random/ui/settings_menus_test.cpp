@@ -131,6 +131,27 @@ TEST_F(SettingsMenusTest, DelayPromptsSayTheBoundTheyKeep) {
   }
 }
 
+// An abort limit of 0 or less trips a sound rig at its first check: refused with a box that says
+// so; anything above 0 is taken. The prompt says what the figure does.
+TEST_F(SettingsMenusTest, AbortLimitsRefuseWhatTripsASoundRig) {
+  ctx.Params(5) = 6;
+  for (const char* refused : {"0", "-6"}) {
+    dialogs.messages.clear();
+    dialogs.QueueInput(refused);
+    TestAbortLimitsClick(ctx);
+    EXPECT_EQ(ctx.Params(5), 6.0f) << refused;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << refused;
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The Abort Limit must be greater than 0 Db.: at 0 or less a test on a sound rig aborts OVER-TEST at its "
+              "first check.");
+  }
+  EXPECT_NE(dialogs.inputBoxes.back().prompt.find("greater than 0. A test aborts OVER-TEST or UNDER-TEST"),
+            std::string::npos);
+  dialogs.QueueInput("0.5");
+  TestAbortLimitsClick(ctx);
+  EXPECT_EQ(ctx.Params(5), 0.5f);
+}
+
 // Max. Acceleration is asked as the check holds it: on the G rms (m/s² rms in Metric units).
 TEST_F(SettingsMenusTest, MaxAccelerationIsAskedInGRms) {
   for (const float units : {0.0f, 1.0f}) {
