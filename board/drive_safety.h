@@ -71,9 +71,12 @@ inline constexpr const char* kDriveZeroOwedLampText =
 
 // What the box of a refused drive write adds to the driver's failure: while the zero is owed,
 // and once the card took it when it was sent again.
+// The first is said of the moment the box opened: the card may take the 0 while the box stands,
+// and the lamp says the present.
 inline constexpr const char* kDriveMayBeOnText =
-    "The drive could not be set to 0 on the card that drives the shaker (DaqBoard1K0): the shaker may "
-    "still be driven. Switch the amplifier off.";
+    "When this box opened, the drive could not be set to 0 on the card that drives the shaker (DaqBoard1K0): "
+    "the shaker may still have been driven. Switch the amplifier off. The red lamp over the plot stands for as "
+    "long as the card refuses the 0; once it has gone, the card has taken it.";
 inline constexpr const char* kDriveZeroTakenLateText =
     "The card that drives the shaker (DaqBoard1K0) refused the drive's 0 at first and took it when it was "
     "sent again: the drive is at 0 now.";

@@ -31,7 +31,7 @@ TripPointBound TripPointBoundOf(TripKind trip, const FirstDrive& first) {
                 GeneralText(static_cast<float>(std::round(standsDb * 100.0) / 100.0)) + " Db. below full drive"
           : figure + " Db. is the compression of " + first.what;
   return {highestDb, figure,
-          is + ": a greater trip point trips on " + first.every + ". " + figure +
+          is + ": a trip point greater than " + figure + " Db. trips on " + first.every + ". " + figure +
               " Db. is no safe setting: " + ClimbText(trip, first)};
 }
 

@@ -11,7 +11,7 @@ namespace qor8 {
 
 // The largest drive a start sends before the rig's answer reaches its servo (its opening loops,
 // the servo's first step at its largest, as when nothing answers), against its full scale (the
-// units CompressionDb takes). `what` names it, `every` what a greater trip point would abort
+// units CompressionDb takes). `what` names it, `every` what a trip point above the bound would abort
 // ("every start"), `runsAt` the compression the test runs at and where the operator reads it.
 struct FirstDrive {
   double drive;
@@ -23,6 +23,9 @@ struct FirstDrive {
 
 // `runsAt` of a controller whose panel shows the compression in its COMP. cell.
 inline constexpr const char* kRunsAtCompCell = "the compression the test runs at (the COMP. cell shows it)";
+// `runsAt` of a controller whose panel shows the compression as its COMP bar, beside STOP.
+inline constexpr const char* kRunsAtCompBar =
+    "the compression the test runs at (the COMP bar beside STOP shows it: empty at full drive, full at 70 Db.)";
 
 enum class TripKind { kOpenLoop, kLowGain };
 

@@ -83,34 +83,58 @@ bool HasExeExtension(const std::string& name) {
   return last == "EXE";
 }
 
+std::string PatternNameQuestion(const std::string& pattern) {
+  return "You have not chosen an extension for the filename; " + pattern +
+         " is a pattern, not a name. Do you want to choose a name for this file?";
+}
+
+std::string FreeNameForPattern(const std::string& name, const std::string& pattern) {
+  const std::size_t slash = name.rfind('/');
+  std::string first = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  for (char c : pattern) {
+    if (c == '*' || c == '?') {
+      first += "000";
+    } else {
+      first += c;
+    }
+  }
+  return NextFreeFileName(first);
+}
+
 bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target, bool* declined) {
   ChosenFileName chosen(target);
+  std::string proposal = prompt.proposal.empty() ? prompt.pattern : prompt.proposal;
   bool answeredNo = false;
   const bool done = RunStep(dialogs, [&](Step& step) {
-    ShowFileDialog(step, dialogs,
-                   FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter,
-                                  prompt.proposal.empty() ? prompt.pattern : prompt.proposal},
-                   chosen);
-    if (declined && chosen.cancelled()) return;
-    const std::string& name = chosen.name();
-    if (!ConfirmExeExtension(dialogs, name)) {
-      answeredNo = true;
-      return;
-    }
-    if (name.empty() &&
-        !Confirmed(dialogs, "You have not chosen a filename; do you want to continue to save this file?")) {
-      answeredNo = true;
-      return;
-    }
-    if (IsPatternName(name, prompt.pattern)) {
-      if (!Confirmed(dialogs, "You have not chosen an extension the filename; do you want to continue to save this file?")) {
+    // A name no file can have is never taken: its question's Yes shows the dialog again with the
+    // next free name of the program's pattern in that folder, until a name comes or the operator
+    // backs out.
+    for (;;) {
+      ShowFileDialog(step, dialogs,
+                     FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter, proposal}, chosen);
+      if (chosen.cancelled()) return;
+      const std::string& name = chosen.name();
+      if (!ConfirmExeExtension(dialogs, name)) {
         answeredNo = true;
+        return;
       }
-    } else if (!name.empty() && IsBadFileName(name) &&
-               !Confirmed(dialogs, "You have chosen a filename with a wildcard (* or ?) or a quote in it; do you want "
-                                   "to continue to save this file?")) {
-      // Another pattern (another program's, or typed) is no more a file than the proposed one.
-      answeredNo = true;
+      std::string question;
+      if (name.empty()) {
+        question = "You have not chosen a filename; do you want to continue to save this file?";
+      } else if (IsPatternName(name, prompt.pattern)) {
+        question = PatternNameQuestion(prompt.pattern);
+      } else if (IsBadFileName(name)) {
+        // Another pattern (another program's, or typed) is no more a file than the proposed one.
+        question = "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. "
+                   "Do you want to choose another name for this file?";
+      } else {
+        return;
+      }
+      if (!Confirmed(dialogs, question)) {
+        answeredNo = true;
+        return;
+      }
+      proposal = FreeNameForPattern(name, prompt.pattern);
     }
   });
   if (declined) {
@@ -119,8 +143,8 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
     *declined = chosen.cancelled() || !done || answeredNo;
     if (*declined) return false;
   }
-  if (!done) return false;
-  // Whatever the dialog left stays, a declined or unusable name too: the end of the test asks
+  if (!done || chosen.cancelled()) return false;
+  // A name the operator gave stays, a declined or unusable one too: the end of the test asks
   // again for a name it cannot write.
   chosen.Keep();
   return !answeredNo && !IsBadFileName(target);

@@ -21,16 +21,18 @@ NamePrompt AutoSaveReportPrompt(char programLetter);
 // " Qor-8 Auto-Export Data", "QorDataR.*" and the data filters, in the program's letter.
 NamePrompt AutoExportDataPrompt(char programLetter);
 
-// Shows the save dialog, then asks (Yes/No, stop icon) about an EXE extension, an empty name and
-// the bare pattern (the chosen file's name is the pattern, in whatever folder) or else a name
-// holding "*", "?" or a quote, in that order; a No ends the questions. Then `target` takes the name as the dialog gave it, whatever the
-// answers (the end of the test asks again for a name it cannot write). A failure shows the
-// Retry/Cancel box "Error # n Occured"; after Cancel `target` keeps what it held.
+// Shows the save dialog, then asks (Yes/No, stop icon) about an EXE extension, then about a name
+// no file can have: an empty one, the bare pattern (the chosen file's name is the pattern, in
+// whatever folder) or one holding "*", "?" or a quote. A Yes to the latter shows the dialog again,
+// proposing the next free name of the pattern in that folder (FreeNameForPattern); a No, or a
+// cancelled dialog, ends the asking. Then `target` takes the name the dialog last gave (after a
+// cancel it keeps what it held).
+// A failure shows the Retry/Cancel box "Error # n Occured"; after Cancel `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered
-// No and the name is neither empty nor a pattern (nor holds "*" or "?").
+// No, the dialog was not cancelled and the name is neither empty nor a pattern.
 // `declined`, when given, is set when the operator backed out: cancelled the dialog or the error
-// box (no question is asked then), or answered No to a question (Escape and closing the question
-// answer No); `target` then keeps what it held.
+// box, or answered No to a question (Escape and closing the question answer No); `target` then
+// keeps what it held.
 bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& target,
                        bool* declined = nullptr);
 
@@ -50,6 +52,13 @@ std::string NextFreeFileName(const std::string& name);
 // questions of AskOutputFileName. Returns true with the name in `target` when it may be
 // written; cancelled or a question answered No, false with `target` as it was.
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target);
+
+// The question asked when the dialog handed back its pattern unchanged.
+std::string PatternNameQuestion(const std::string& pattern);
+
+// The name proposed in place of a name no file can have: the first free one of `pattern` with its
+// wildcards as 001, 002, ... ("QorTestR.*" -> "QorTestR.001"), in the folder of `name`.
+std::string FreeNameForPattern(const std::string& name, const std::string& pattern);
 
 // True when the last three characters of `name`, in capitals, are "EXE".
 bool HasExeExtension(const std::string& name);

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/testing/scratch_path.h"
 #include "common/testing/scripted_dialogs.h"
@@ -15,19 +18,24 @@ constexpr const char* kExeQuestion =
     "You have chosen EXE as the file extension; do you want to continue to save this file?";
 constexpr const char* kEmptyQuestion =
     "You have not chosen a filename; do you want to continue to save this file?";
-constexpr const char* kPatternQuestion =
-    "You have not chosen an extension the filename; do you want to continue to save this file?";
+const std::string kPatternQuestion =
+    "You have not chosen an extension for the filename; QorTestR.* is a pattern, not a name. Do you want to "
+    "choose a name for this file?";
 constexpr const char* kWildcardQuestion =
-    "You have chosen a filename with a wildcard (* or ?) or a quote in it; do you want to continue to save this "
-    "file?";
+    "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. Do you want to "
+    "choose another name for this file?";
+constexpr const char* kNowhere = "/nonexistent-qor8-folder";
 
-// The dialog answered with `chosen` (nullopt: cancelled, the pattern comes back), then the
-// questions with `answers`.
-void Script(ScriptedDialogs& dialogs, const std::optional<std::string>& chosen, const std::vector<Answer>& answers) {
-  if (chosen) {
-    dialogs.QueueFileName(*chosen);
-  } else {
-    dialogs.QueueFileCancel();
+using Chosen = std::vector<std::optional<std::string>>;  // nullopt: that dialog is cancelled
+
+// Each showing of the dialog answered with the next of `chosen`, then the questions with `answers`.
+void Script(ScriptedDialogs& dialogs, const Chosen& chosen, const std::vector<Answer>& answers) {
+  for (const auto& name : chosen) {
+    if (name) {
+      dialogs.QueueFileName(*name);
+    } else {
+      dialogs.QueueFileCancel();
+    }
   }
   for (Answer a : answers) dialogs.QueueAnswer(a);
 }
@@ -54,28 +62,55 @@ TEST(NamePromptsTest, DialogSetUpPerProgram) {
             "All Data (QorDataC.*)|QorDataC.*|All Data (*.dat)|*.dat|All Files (*.*)|*.*");
 }
 
+// A name no file can have is never taken: a Yes to its question shows the dialog again on the
+// next free name of the pattern in that folder, and only a usable name, a No or a cancel ends it.
 TEST(NamePromptsTest, QuestionSequences) {
+  const std::string nowhere = kNowhere;
   struct Case {
     const char* label;
-    std::optional<std::string> chosen;  // nullopt: the dialog is cancelled (pattern comes back)
+    Chosen chosen;
     std::vector<Answer> answers;
     std::vector<std::string> questions;
+    std::vector<std::string> proposed;  // the name box of each dialog after the first
     std::string stored;
     bool writable;
   };
   const Case cases[] = {
-      {"exe yes", "TEST.exe", {Answer::Yes}, {kExeQuestion}, "TEST.exe", true},
-      {"Exe no", "report.Exe", {Answer::No}, {kExeQuestion}, "report.Exe", false},
-      {"empty yes", "", {Answer::Yes}, {kEmptyQuestion}, "", false},
-      {"empty no", "", {Answer::No}, {kEmptyQuestion}, "", false},
-      {"pattern yes", std::nullopt, {Answer::Yes}, {kPatternQuestion}, "QorTestR.*", false},
-      {"pattern no", "QorTestR.*", {Answer::No}, {kPatternQuestion}, "QorTestR.*", false},
+      {"exe yes", {"TEST.exe"}, {Answer::Yes}, {kExeQuestion}, {}, "TEST.exe", true},
+      {"Exe no", {"report.Exe"}, {Answer::No}, {kExeQuestion}, {}, "report.Exe", false},
+      {"empty yes", {"", "run.bmp"}, {Answer::Yes}, {kEmptyQuestion}, {"QorTestR.001"}, "run.bmp", true},
+      {"empty no", {""}, {Answer::No}, {kEmptyQuestion}, {}, "", false},
+      {"cancelled", {std::nullopt}, {}, {}, {}, "previous", false},
+      {"pattern yes",
+       {nowhere + "/QorTestR.*", nowhere + "/QorTestR.001"},
+       {Answer::Yes},
+       {kPatternQuestion},
+       {nowhere + "/QorTestR.001"},
+       nowhere + "/QorTestR.001",
+       true},
+      {"pattern no", {"QorTestR.*"}, {Answer::No}, {kPatternQuestion}, {}, "QorTestR.*", false},
+      {"pattern yes then cancelled", {"QorTestR.*", std::nullopt}, {Answer::Yes}, {kPatternQuestion},
+       {"QorTestR.001"}, "previous", false},
+      {"pattern twice",
+       {"QorTestR.*", "QorTestR.*", "x.bmp"},
+       {Answer::Yes, Answer::Yes},
+       {kPatternQuestion, kPatternQuestion},
+       {"QorTestR.001", "QorTestR.001"},
+       "x.bmp",
+       true},
       // Any other name that cannot be a file is asked about as the pattern is.
-      {"other case pattern", "qortestr.*", {Answer::Yes}, {kWildcardQuestion}, "qortestr.*", false},
-      {"another pattern no", "QorDataR.*", {Answer::No}, {kWildcardQuestion}, "QorDataR.*", false},
-      {"question mark", "/tmp/run?.bmp", {Answer::Yes}, {kWildcardQuestion}, "/tmp/run?.bmp", false},
-      {"quote", "run\".bmp", {Answer::Yes}, {kWildcardQuestion}, "run\".bmp", false},
-      {"exe and wildcard", "*.exe", {Answer::Yes, Answer::No}, {kExeQuestion, kWildcardQuestion}, "*.exe", false},
+      {"other case pattern", {"qortestr.*"}, {Answer::No}, {kWildcardQuestion}, {}, "qortestr.*", false},
+      {"another pattern no", {"QorDataR.*"}, {Answer::No}, {kWildcardQuestion}, {}, "QorDataR.*", false},
+      {"question mark yes",
+       {nowhere + "/run?.bmp", nowhere + "/run.bmp"},
+       {Answer::Yes},
+       {kWildcardQuestion},
+       {nowhere + "/QorTestR.001"},
+       nowhere + "/run.bmp",
+       true},
+      {"quote", {"run\".bmp"}, {Answer::No}, {kWildcardQuestion}, {}, "run\".bmp", false},
+      {"exe and wildcard", {"*.exe"}, {Answer::Yes, Answer::No}, {kExeQuestion, kWildcardQuestion}, {}, "*.exe",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -83,38 +118,41 @@ TEST(NamePromptsTest, QuestionSequences) {
     Script(dialogs, c.chosen, c.answers);
     std::string name = "previous";
     EXPECT_EQ(AskAutoSaveReportName(dialogs, 'R', name), c.writable);
-    std::vector<std::string> asked;
+    std::vector<std::string> asked, proposed;
     for (const auto& m : dialogs.messages) {
       asked.push_back(m.text);
       EXPECT_EQ(m.buttons, Buttons::YesNo);
       EXPECT_EQ(m.icon, Icon::Critical);
     }
+    for (std::size_t i = 1; i < dialogs.fileDialogs.size(); ++i) proposed.push_back(dialogs.fileDialogs[i].fileName);
     EXPECT_EQ(asked, c.questions);
+    EXPECT_EQ(proposed, c.proposed);
     EXPECT_EQ(name, c.stored);
   }
 }
 
 // Asked for a start (which goes on only with a name the operator agreed to): a No to any of the
-// questions backs out as a cancel does, and the name stays as it was; a Yes goes on.
+// questions backs out as a cancel does, and the name stays as it was; a usable name goes on.
 TEST(NamePromptsTest, ForAStartANoToAnyQuestionDeclinesAndKeepsTheName) {
   struct Case {
     const char* label;
-    std::optional<std::string> chosen;  // nullopt: the dialog is cancelled
+    Chosen chosen;
     std::vector<Answer> answers;
     bool declined;
     std::string stored;
   };
   const Case cases[] = {
-      {"exe no", "TEST.exe", {Answer::No}, true, "previous"},
-      {"empty no", "", {Answer::No}, true, "previous"},
-      {"pattern no", "QorTestS.*", {Answer::No}, true, "previous"},
-      {"pattern in a folder no", "/tmp/QorTestS.*", {Answer::No}, true, "previous"},
-      {"another pattern no", "QorDataS.*", {Answer::No}, true, "previous"},
-      {"a wildcard yes", "run*.bmp", {Answer::Yes}, false, "run*.bmp"},
-      {"cancelled", std::nullopt, {}, true, "previous"},
-      {"exe yes", "TEST.exe", {Answer::Yes}, false, "TEST.exe"},
-      {"pattern yes", "QorTestS.*", {Answer::Yes}, false, "QorTestS.*"},
-      {"a name", "run.bmp", {}, false, "run.bmp"},
+      {"exe no", {"TEST.exe"}, {Answer::No}, true, "previous"},
+      {"empty no", {""}, {Answer::No}, true, "previous"},
+      {"pattern no", {"QorTestS.*"}, {Answer::No}, true, "previous"},
+      {"pattern in a folder no", {"/tmp/QorTestS.*"}, {Answer::No}, true, "previous"},
+      {"another pattern no", {"QorDataS.*"}, {Answer::No}, true, "previous"},
+      {"a wildcard yes, then cancelled", {"run*.bmp", std::nullopt}, {Answer::Yes}, true, "previous"},
+      {"a wildcard yes, then a name", {"run*.bmp", "run.bmp"}, {Answer::Yes}, false, "run.bmp"},
+      {"cancelled", {std::nullopt}, {}, true, "previous"},
+      {"exe yes", {"TEST.exe"}, {Answer::Yes}, false, "TEST.exe"},
+      {"pattern yes, then the proposal", {"QorTestS.*", "QorTestS.001"}, {Answer::Yes}, false, "QorTestS.001"},
+      {"a name", {"run.bmp"}, {}, false, "run.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -132,15 +170,17 @@ TEST(NamePromptsTest, ForAStartANoToAnyQuestionDeclinesAndKeepsTheName) {
 TEST(NamePromptsTest, ShockComparesItsOwnPattern) {
   ScriptedDialogs dialogs;
   dialogs.QueueFileName("QorTestR.*");
-  dialogs.QueueAnswer(Answer::Yes);
+  dialogs.QueueAnswer(Answer::No);
   std::string name;
   EXPECT_FALSE(AskAutoSaveReportName(dialogs, 'C', name));  // holds "*": not writable
   dialogs.QueueFileName("QorTestC.*");
-  dialogs.QueueAnswer(Answer::Yes);
+  dialogs.QueueAnswer(Answer::No);
   AskAutoSaveReportName(dialogs, 'C', name);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, kWildcardQuestion);
-  EXPECT_EQ(dialogs.messages[1].text, kPatternQuestion);
+  EXPECT_EQ(dialogs.messages[1].text,
+            "You have not chosen an extension for the filename; QorTestC.* is a pattern, not a name. Do you want "
+            "to choose a name for this file?");
 }
 
 TEST(NamePromptsTest, NextFreeNameCountsUpTheLastNumberPastTheFilesThere) {

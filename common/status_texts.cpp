@@ -47,9 +47,11 @@ std::string_view CaptionTail(std::string_view text, std::size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
-std::string_view ProfileNameCaption(std::string_view profileFileName, std::size_t count) {
+std::string ProfileNameCaption(std::string_view profileFileName, std::size_t count) {
   const auto folder = profileFileName.find_last_of('/');
-  return CaptionTail(folder == std::string_view::npos ? profileFileName : profileFileName.substr(folder + 1), count);
+  const std::string_view tail =
+      CaptionTail(folder == std::string_view::npos ? profileFileName : profileFileName.substr(folder + 1), count);
+  return tail.starts_with(' ') ? std::string(tail) : " " + std::string(tail);  // " DEFAULT PROFILE" has its blank
 }
 
 double ElapsedTimeValue(double seconds) {

@@ -38,8 +38,10 @@ const std::string& NumberCaption(const char* prefix, double value, const char* p
 // The last `count` characters of a text (all of it when shorter).
 std::string_view CaptionTail(std::string_view text, std::size_t count);
 // The profile cell of a status panel: the last `count` characters of the profile file's name,
-// without the folders of its path (a file dialog's choice, the default profile's whole path).
-std::string_view ProfileNameCaption(std::string_view profileFileName, std::size_t count);
+// without the folders of its path (a file dialog's choice, the default profile's whole path),
+// after a blank (unless it has one) that keeps it off the cell's left border as the other cells'
+// captions are.
+std::string ProfileNameCaption(std::string_view profileFileName, std::size_t count);
 
 // The time value (fraction of a day) of an elapsed time: whole minutes plus the seconds rounded
 // half to even, minutes counted in a double, so a clock of any length goes on counting.

@@ -83,7 +83,9 @@ void Qor32Zavo::StartController(const QString& name) {
   // the last one started is still on its way to its lock (a double click).
   std::optional<std::string> failure = RunningController();
   if (!failure && starter_.LastStillRuns() && lastStartedLock_ == ControllerLock::Path()) {
-    failure = lastStarted_.toStdString() + " is starting";
+    // Still open, though not yet holding the lock: starting, or refused by its own lock box.
+    failure = lastStarted_.toStdString() +
+              ", started a moment ago, is still open (starting, or its own box says why it cannot run)";
   }
   if (failure) {
     *failure += "; only one Qor-8 controller can run at a time";
@@ -95,6 +97,7 @@ void Qor32Zavo::StartController(const QString& name) {
     }
   }
   if (failure) {
+    if (!failure->ends_with('.')) *failure += '.';
     dialogs_.MessageBox("Cannot start " + name.toStdString() + ": " + *failure, {}, Buttons::Ok,
                         Icon::Warning);
   }

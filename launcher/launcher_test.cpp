@@ -122,9 +122,11 @@ class LauncherTest : public QObject {
     Click(form, "cmdJov");
     QCOMPARE(dialogs.messages.size(), size_t{2});
     QCOMPARE(dialogs.messages[0].text,
-             std::string("Cannot start Qor8Tam: Qor8Tam is starting; only one Qor-8 controller can run at a time"));
+             std::string("Cannot start Qor8Tam: Qor8Tam, started a moment ago, is still open (starting, or its own box "
+                         "says why it cannot run); only one Qor-8 controller can run at a time."));
     QCOMPARE(dialogs.messages[1].text,
-             std::string("Cannot start Qor8Jov: Qor8Tam is starting; only one Qor-8 controller can run at a time"));
+             std::string("Cannot start Qor8Jov: Qor8Tam, started a moment ago, is still open (starting, or its own box "
+                         "says why it cannot run); only one Qor-8 controller can run at a time."));
     QTRY_VERIFY_WITH_TIMEOUT(!starter.LastStillRuns(), 120000);
     Click(form, "cmdJov");
     QDir::setCurrent(previous);
@@ -155,7 +157,7 @@ class LauncherTest : public QObject {
       for (std::size_t i = 0; i < 3; ++i) {
         const qor8::ShownMessageBox& box = dialogs.messages[i];
         QVERIFY2(box.text.starts_with("Cannot start " + std::string(names[i]) + ": "), box.text.c_str());
-        QVERIFY2(box.text.ends_with(" is running; only one Qor-8 controller can run at a time"), box.text.c_str());
+        QVERIFY2(box.text.ends_with(" is running; only one Qor-8 controller can run at a time."), box.text.c_str());
         QCOMPARE(box.icon, qor8::Icon::Warning);
       }
       QVERIFY(running.isLocked());

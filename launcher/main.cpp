@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
   qor8::ProcessStarter starter;
   qor8::Qor32Zavo form(dialogs, starter, QCoreApplication::applicationDirPath());
   dialogs.SetParent(&form);
+  dialogs.SetMessageBoxesOnTop(true);
   qor8::ShowMaximized(form);
   return app.exec();
 }

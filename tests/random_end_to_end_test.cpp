@@ -651,16 +651,15 @@ INSTANTIATE_TEST_SUITE_P(Stops, RandomEndToEndRestartTest,
                                            RestartCase{"AfterAPauseLongIntoTheTest", 600, 90}),
                          testing::CaseName());
 
-// The end of a test with boxes of its own (here: no export name was given, and none when asked
-// again): while a box is up the update tick cannot run, so the drive must already be off when it
-// appears.
+// The end of a test with boxes of its own (here: the export's folder is not there, and no other
+// name is given when asked again): while a box is up the update tick cannot run, so the drive
+// must already be off when it appears.
 TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   UseSim();
   WriteDefaultProfile();
   Launch();
   dialogs.QueueFileName(kReportName);
-  dialogs.QueueFileName("QorDataR.*");  // the pattern left in the name box, and kept there:
-  dialogs.QueueAnswer(Answer::Yes);     // the end cannot write it
+  dialogs.QueueFileName("/nonexistent-qor8-folder/data.dat");  // the end cannot write it
   PostCommand(1);
   Tick();
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);

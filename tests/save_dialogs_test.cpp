@@ -161,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the three controllers' starts and ends ----------------------------------------------------
 
+// The name prompts' question about their pattern.
+std::string PatternQuestion(const std::string& pattern) {
+  return "You have not chosen an extension for the filename; " + pattern +
+         " is a pattern, not a name. Do you want to choose a name for this file?";
+}
+
 // What the tables below do with each controller: its main window, its start (which asks the two
 // names when Auto Save Report and Auto Export Data are on), File > Save Report and File > Export
 // Test Data (each taking the next name queued), the end of its test and a stop from outside.
@@ -479,6 +485,47 @@ TEST_P(WithdrawnStartTest, AStopDuringTheFirstNameAsksNothingMore) {
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, WithdrawnStartTest, ::testing::ValuesIn(kPrograms), testing::CaseName());
 
+class PatternAtStartTest : public SaveDialogsTest, public ::testing::WithParamInterface<Program> {};
+
+// Enter on the pattern the start's dialogs propose is not a name: Yes to its question shows the
+// dialog again on the first free name, which Enter takes, and the end writes both files unasked.
+// A No to the question keeps the test from starting.
+TEST_P(PatternAtStartTest, EnterOnThePatternLeadsToANameTheEndWrites) {
+  const Program& program = GetParam();
+  const std::string report = Lettered("QorTest?.*", program.letter), data = Lettered("QorData?.*", program.letter);
+  std::ofstream(Folder() + "/" + Lettered("QorTest?.001", program.letter)) << kOld;  // taken: the next is 002
+  SetAutoFiles(*this, program, true);
+  for (const char* pattern : {"QorTest?.", "QorData?."}) {
+    const std::string bare = Lettered(std::string(pattern) + "*", program.letter);
+    dialogs.QueueFileName(Folder() + "/" + bare);
+    dialogs.QueueAnswer(Answer::Yes);
+    dialogs.QueueFileName(Folder() + "/" + Lettered(std::string(pattern) + (bare == report ? "002" : "001"),
+                                                    program.letter));
+  }
+  program.start(*this);
+  std::vector<std::string> proposed, shown;
+  for (const FileDialogRequest& dialog : dialogs.fileDialogs) proposed.push_back(dialog.fileName);
+  for (const ShownMessageBox& box : dialogs.messages) shown.push_back(box.text);
+  EXPECT_EQ(proposed, (std::vector<std::string>{report, Folder() + "/" + Lettered("QorTest?.002", program.letter),
+                                                data, Folder() + "/" + Lettered("QorData?.001", program.letter)}));
+  EXPECT_EQ(shown, (std::vector<std::string>{PatternQuestion(report), PatternQuestion(data)}));
+  dialogs.messages.clear();
+  program.end(*this);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+  EXPECT_EQ(FileContents(Folder() + "/" + Lettered("QorTest?.002", program.letter)), "BM");
+  EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + Lettered("QorData?.001", program.letter)));
+
+  // The next start: a No to the question, and the test does not start.
+  program.stop(*this);
+  const std::size_t dialogsBefore = dialogs.fileDialogs.size();
+  dialogs.QueueFileName(Folder() + "/" + report);
+  dialogs.QueueAnswer(Answer::No);
+  program.start(*this);
+  EXPECT_EQ(dialogs.fileDialogs.size(), dialogsBefore + 1) << "the export's name was asked after a No";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, PatternAtStartTest, ::testing::ValuesIn(kPrograms), testing::CaseName());
+
 // The random start's settling notice: a stop (the mailbox's abort, the ABORT input) while it is
 // up withdraws the start, and no name is asked.
 TEST_F(SaveDialogsTest, AStopDuringTheRandomSettlingNoticeAsksNoName) {
@@ -493,8 +540,9 @@ TEST_F(SaveDialogsTest, AStopDuringTheRandomSettlingNoticeAsksNoName) {
   EXPECT_EQ(random.state.run.Running, 0.0f);
 }
 
-constexpr const char* kPatternQuestion =
-    "You have not chosen an extension the filename; do you want to continue to save this file?";
+// File > Save Report's question about its pattern in the sine controller.
+constexpr const char* kSinePatternQuestion =
+    "You have not chosen an extension for the filename; do you want to continue to save this file?";
 
 struct PatternCase {
   const char* name;
@@ -528,19 +576,19 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string name;
                       AskAutoSaveReportName(t.dialogs, 'R', name);
                     },
-                    {kPatternQuestion}},
+                    {PatternQuestion("QorTestR.*")}},
         PatternCase{"ShockAutoExportDataName", "QorDataC.*",
                     [](SaveDialogsTest& t) {
                       std::string name;
                       AskAutoExportDataName(t.dialogs, 'C', name);
                     },
-                    {kPatternQuestion}},
+                    {PatternQuestion("QorDataC.*")}},
         PatternCase{"SineAutoSaveReportName", "QorTestS.*",
                     [](SaveDialogsTest& t) {
                       std::string name;
                       AskAutoSaveReportName(t.dialogs, 'S', name);
                     },
-                    {kPatternQuestion}},
+                    {PatternQuestion("QorTestS.*")}},
         PatternCase{"RandomSaveReport", "QorTestR.*",
                     [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
                     {PrintingSuggestion().text}},
@@ -554,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); }, {}},
         PatternCase{"ShockExport", "QorDataC.*", [](SaveDialogsTest& t) { FileExportClick(t.shock); }, {}},
         PatternCase{"SineSaveReport", "QorTestS.*", [](SaveDialogsTest& t) { FileSaveReportClick(t.sine); },
-                    {kPatternQuestion}},
+                    {kSinePatternQuestion}},
         PatternCase{"SineExport", "QorDataS.*", [](SaveDialogsTest& t) { FileExportClick(t.sine); }, {}}),
     testing::CaseName());
 

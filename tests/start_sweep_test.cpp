@@ -64,6 +64,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -103,13 +104,14 @@ constexpr int kKeyRepeats = 8;
 
 constexpr const char* kReportTitle = " Qor-8 Auto-Save Report";
 constexpr const char* kExportTitle = " Qor-8 Auto-Export Data";
-constexpr const char* kNoExtensionText =
-    "You have not chosen an extension the filename; do you want to continue to save this file?";
+// The question about a pattern taken as a name opens so, whatever the program's pattern.
+constexpr std::string_view kNoExtensionText = "You have not chosen an extension for the filename; ";
+bool IsNoExtension(const std::string& text) { return text.starts_with(kNoExtensionText); }
 constexpr const char* kSettlingText = "Please wait for the accelerometer to settle";
 
 // What a start asks before it drives: the names, the extension question, the settling notice.
 bool IsQuestion(const std::string& text) {
-  return text == kReportTitle || text == kExportTitle || text == kNoExtensionText || text == kSettlingText;
+  return text == kReportTitle || text == kExportTitle || IsNoExtension(text) || text == kSettlingText;
 }
 
 // The card's log as it grows: card 0's drive register (the larger of its two words) with the
@@ -825,7 +827,7 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     rig.Dialogs().driveWordNow = [this] { return log->Drive(); };
     rig.Dialogs().onShown = [this](const std::string& text) { return Shown(text); };
     rig.Dialogs().escapeRealBox = [this](const std::string& text) {
-      return text == kNoExtensionText && namesAsked == 1 && stepReply == Reply::kEscapeAtExtension;
+      return IsNoExtension(text) && namesAsked == 1 && stepReply == Reply::kEscapeAtExtension;
     };
   }
   void TearDown() override {

@@ -220,7 +220,7 @@ TEST_F(SuiteTest, TheLauncherStartsTheControllersBesideItAndNamesTheMissingOne) 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Cannot start " + std::string(missing.name) +
                                             ": the program is not installed (" + (programs / missing.name).string() +
-                                            " not found)");
+                                            " not found).");
     EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
     std::vector<pid_t> started;
     for (const auto& kind : Controllers()) {

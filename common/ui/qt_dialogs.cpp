@@ -179,6 +179,7 @@ Answer QtDialogs::MessageBox(const std::string& text, const std::string& title, 
                              Icon icon) {
   QMessageBox box(IconOf(icon), Title(title), DisplayText(text), QMessageBox::NoButton, Owner());
   box.setTextFormat(Qt::PlainText);
+  if (messageBoxesOnTop_) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   const auto shown = ButtonsOf(buttons);
   for (QMessageBox::StandardButton button : shown) box.addButton(button);
   box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : shown.front());

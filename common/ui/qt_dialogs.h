@@ -34,6 +34,9 @@ class QtDialogs : public Dialogs {
   // operator is in, a secondary form (an editor, the field-data form) or else this one, so that
   // when the box closes that window has the focus back and stays in front.
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // Message boxes stay over other programs' windows: the launcher's answer a click that starts a
+  // controller, whose start-up form opens a moment later and would cover them.
+  void SetMessageBoxesOnTop(bool onTop) { messageBoxesOnTop_ = onTop; }
 
   Answer MessageBox(const std::string& text, const std::string& title = {},
                     Buttons buttons = Buttons::Ok, Icon icon = Icon::None) override;
@@ -59,6 +62,7 @@ class QtDialogs : public Dialogs {
   QWidget* parent_;
   std::string programName_;
   Printer* printer_;
+  bool messageBoxesOnTop_ = false;
 };
 
 }  // namespace qor8

@@ -178,7 +178,7 @@ std::int16_t OpeningStartLevel(RandomContext& ctx) { return HighestBlindStartLev
 FirstDrive OpeningStartDrive(RandomContext& ctx) {
   return {static_cast<double>(OpeningStartLevel(ctx)), kFullDriveLevel,
           "the drive of a start's second loop on the profile in force, at its largest (as when nothing answers it)",
-          "every start", kRunsAtCompCell};
+          "every start", kRunsAtCompBar};
 }
 
 void UpdateDerivedLevels(RandomContext& ctx) {

@@ -269,30 +269,22 @@ TEST_F(RunControlTest, FinishTestWritesTheChosenFilesAndReportsEachFailure) {
   EXPECT_EQ(testClock.PausedSeconds, 0.0f);
 }
 
-// The pattern left in the name box at the start, and kept there (Yes to the question about it),
-// is never written: the end asks for the name now, and without one says so.
-TEST_F(RunControlTest, FinishTestAsksAgainForAPatternNameKeptAtTheStart) {
+// The pattern left in the name box at the start is never taken as a name: Yes to the question
+// about it shows the dialog again on the first free name, and cancelling that dialog keeps the
+// test from starting, with the names as they were.
+TEST_F(RunControlTest, APatternAtTheStartIsAskedAgainAndACancelThenStartsNothing) {
   forms.SetChecked("mnuTestAutoSave", true);
   forms.SetChecked("mnuTestAutoExport", true);
-  for (const char* pattern : {"QorTestR.*", "QorDataR.*"}) {
-    dialogs.QueueFileName(pattern);
-    dialogs.QueueAnswer(Answer::Yes);
-  }
+  ctx.state.profile.ReportFileName = "before.bmp";
+  dialogs.QueueFileName(Folder() + "/QorTestR.*");
+  dialogs.QueueAnswer(Answer::Yes);
+  dialogs.QueueFileCancel();
   StartTest(ctx);
-  EXPECT_EQ(ctx.state.run.Running, 1.0f);
-  EXPECT_EQ(ctx.state.profile.ReportFileName, "QorTestR.*");
-  EXPECT_EQ(ctx.state.profile.ExportFileName, "QorDataR.*");
-  dialogs.messages.clear();
-  dialogs.fileDialogs.clear();
-  dialogs.QueueFileName(Folder() + "/later.bmp");  // the picture's name, asked now
-  FinishTest(ctx);                                  // the export's dialog cancelled
-  EXPECT_EQ(forms.savedPictures, std::vector<std::string>{Folder() + "/later.bmp"});
-  EXPECT_EQ(view.Count("ExportTestData"), 0);
-  ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  EXPECT_EQ(ctx.state.run.Running, 0.0f);
+  EXPECT_EQ(ctx.state.profile.ReportFileName, "before.bmp");
+  ASSERT_EQ(dialogs.fileDialogs.size(), 2u) << "the export's name was asked";
   EXPECT_EQ(dialogs.fileDialogs[0].fileName, "QorTestR.*");
-  EXPECT_EQ(dialogs.fileDialogs[1].fileName, "QorDataR.*");
-  ASSERT_FALSE(dialogs.messages.empty());
-  EXPECT_EQ(dialogs.messages.back().text, "The test data were not exported: no usable file name was chosen.");
+  EXPECT_EQ(dialogs.fileDialogs[1].fileName, Folder() + "/QorTestR.001");
 }
 
 }  // namespace

@@ -651,7 +651,7 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"test duration", m.Ask(TestDurationClick, {"0.1", "0.1000001"}), m.Ask(TestDurationClick, {kBig})},
       {"pretest level", m.Ask(TestPretestClick, {"0.99", "1"}), m.Ask(TestPretestClick, {kBig})},
       {"full-test transition", m.Ask(TestFullClick, {"-1", "0"}), m.Ask(TestFullClick, {kBig})},
-      {"abort limits", m.Ask(TestAbortLimitsClick, {"-3.4e38"}), m.Ask(TestAbortLimitsClick, {kBig})},
+      {"abort limits", m.Ask(TestAbortLimitsClick, {"0", "1e-38"}), m.Ask(TestAbortLimitsClick, {kBig})},
       {"abort delay", m.Ask(TestAbortDelayClick, {"4.99", "5"}), m.Ask(TestAbortDelayClick, {kBig})},
       {"spectral delay", m.Ask(TestSpectralDelayClick, {"4.99", "5"}), m.Ask(TestSpectralDelayClick, {kBig})},
       {"drive limit", m.Ask(TestDriveClick, {"0.09", "0.1"}), m.Ask(TestDriveClick, {"30", "50"})},

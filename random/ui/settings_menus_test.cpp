@@ -147,6 +147,27 @@ TEST_F(SettingsMenusTest, DelayPromptsSayTheBoundTheyKeep) {
   }
 }
 
+// An abort limit of 0 or less trips a sound rig at its first check: refused with a box that says
+// so; anything above 0 is taken. The prompt says what the figure does.
+TEST_F(SettingsMenusTest, AbortLimitsRefuseWhatTripsASoundRig) {
+  ctx.Params(5) = 6;
+  for (const char* refused : {"0", "-6"}) {
+    dialogs.messages.clear();
+    dialogs.QueueInput(refused);
+    TestAbortLimitsClick(ctx);
+    EXPECT_EQ(ctx.Params(5), 6.0f) << refused;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << refused;
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The Abort Limit must be greater than 0 Db.: at 0 or less a test on a sound rig aborts OVER-TEST at its "
+              "first check.");
+  }
+  EXPECT_NE(dialogs.inputBoxes.back().prompt.find("greater than 0. A test aborts OVER-TEST or UNDER-TEST"),
+            std::string::npos);
+  dialogs.QueueInput("0.5");
+  TestAbortLimitsClick(ctx);
+  EXPECT_EQ(ctx.Params(5), 0.5f);
+}
+
 // Max. Acceleration is asked as the check holds it: on the G rms (m/s² rms in Metric units).
 TEST_F(SettingsMenusTest, MaxAccelerationIsAskedInGRms) {
   for (const float units : {0.0f, 1.0f}) {
@@ -194,10 +215,10 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToAStartsOpeningLoops) {
     const std::string meaning =
         std::string(c.bound) +
         " Db. is the compression of the drive of a start's second loop on the profile in force, at its largest (as "
-        "when nothing answers it): a greater trip point trips on every start. " +
-        c.bound +
-        " Db. is no safe setting: a trip point above the compression the test runs at (the COMP. cell shows it) "
-        "trips during the climb to the test level.";
+        "when nothing answers it): a trip point greater than " +
+        c.bound + " Db. trips on every start. " + c.bound +
+        " Db. is no safe setting: a trip point above the compression the test runs at (the COMP bar beside STOP "
+        "shows it: empty at full drive, full at 70 Db.) trips during the climb to the test level.";
     EXPECT_EQ(dialogs.messages[0].text,
               std::string("The Open-Loop trip point must be ") + c.bound + " Db. or less. " + meaning)
         << c.name;
@@ -250,10 +271,11 @@ TEST_F(SettingsMenusTest, AStoredOpenLoopTripPointIsHeldToTheBoundOfTheSetUpInFo
     EXPECT_EQ(dialogs.messages[0].text,
               "The Open-Loop trip point of " + GeneralText(c.stored) + " Db. is held at " + held + " Db. " + held +
                   " Db. is the compression of the drive of a start's second loop on the profile in force, at its "
-                  "largest (as when nothing answers it): a greater trip point trips on every start. " +
-                  held +
-                  " Db. is no safe setting: a trip point above the compression the test runs at (the COMP. cell "
-                  "shows it) trips during the climb to the test level.")
+                  "largest (as when nothing answers it): a trip point greater than " +
+                  held + " Db. trips on every start. " + held +
+                  " Db. is no safe setting: a trip point above the compression the test runs at (the COMP bar "
+                  "beside STOP shows it: empty at full drive, full at 70 Db.) trips during the climb to the test "
+                  "level.")
         << c.name;
   }
 }

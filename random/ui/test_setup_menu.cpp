@@ -113,10 +113,19 @@ void TestAbortEnableClick(RandomContext& ctx, int bit) {
 
 void TestAbortLimitsClick(RandomContext& ctx) {
   const auto value = AskNumber(ctx.dialogs,
-                               " Enter a uniform Abort Limit for the entire profile In Db. Use "
-                               "Modify Profile to enter individual abort segments.",
+                               " Enter a uniform Abort Limit for the entire profile In Db., greater than 0. A test "
+                               "aborts OVER-TEST or UNDER-TEST when its level strays further than that from the "
+                               "reference; above 20 these checks and the Low-Gain check are off. Use Modify Profile "
+                               "to enter individual abort segments.",
                                " Test Abort Limits", ctx.Params(kParamAbortLimitDb));
   if (!value) return;
+  if (!(*value > 0)) {
+    // No test can run under it: a sound rig at its reference already stands over the limit.
+    ctx.dialogs.MessageBox("The Abort Limit must be greater than 0 Db.: at 0 or less a test on a sound rig aborts "
+                           "OVER-TEST at its first check.",
+                           " Test Abort Limits", Buttons::Ok, Icon::None);
+    return;
+  }
   const float limit = CSng(*value);
   if (limit == ctx.Params(kParamAbortLimitDb)) return;
   ctx.Params(kParamAbortLimitDb) = limit;
@@ -126,7 +135,9 @@ void TestAbortLimitsClick(RandomContext& ctx) {
 
 void TestAbortDelayClick(RandomContext& ctx) {
   PromptSetting(ctx.dialogs,
-                {"Enter the abort time delay in seconds, 5.0 or greater", "Abort Time Delay",
+                {"Enter the abort time delay in seconds, 5.0 or greater. The UNDER-TEST checks wait that long "
+                 "after a start: a channel that gives nothing aborts the test no sooner.",
+                 "Abort Time Delay",
                  NumberBounds::AtLeast(5.0), kFiveSeconds},
                 ctx.Params(kParamAbortDelay));
 }

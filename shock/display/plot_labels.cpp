@@ -31,12 +31,13 @@ struct QuantityCaption {
 struct UnitCaptions {
   QuantityCaption accel, vel, disp;
 };
-// The velocity and displacement captions are the curves' scales' (plot_mapping.h).
+// The velocity and displacement captions are the curves' scales' (plot_mapping.h), each in its
+// curve's colour in every unit system (dark purple would not read on the black plot).
 UnitCaptions CaptionsOf(float units) {
   const UnitScales& scales = *ScalesOf(units);
   return {{units == 1 ? "ACCELERATION- M/Sec.^2" : "ACCELERATION- G-Peak", 12},
           {scales.velocity.caption, 14},
-          {scales.displacement.caption, units == 0 ? 13 : 5}};
+          {scales.displacement.caption, 13}};
 }
 const UnitCaptions kBlankCaptions{
     {" ", 12}, {"                       ", 14}, {"                          ", 13}};

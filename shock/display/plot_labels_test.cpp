@@ -63,8 +63,8 @@ TEST_F(ShockScreenTest, QuantityCaptionsByUnitsAndBlankInSpectrum) {
                                       "PRINT 770 445.5 #FFFF00 VELOCITY- IPS-Peak",
                                       "PRINT 770 668.25 #FF00FF DISPLACEMENT- MILSp-p (X.05)"}));
   EXPECT_EQ(captionsFor(2, false)[1], "PRINT 770 445.5 #FFFF00 VELOCITY- CM/Sec. (X.1)");
-  EXPECT_EQ(captionsFor(2, false)[2], "PRINT 770 668.25 #800080 DISPLACEMENT- MMp-p (X.5)");
-  EXPECT_EQ(captionsFor(1, false)[2], "PRINT 770 668.25 #800080 DISPLACEMENT- MMp-p (X5)");
+  EXPECT_EQ(captionsFor(2, false)[2], "PRINT 770 668.25 #FF00FF DISPLACEMENT- MMp-p (X.5)");
+  EXPECT_EQ(captionsFor(1, false)[2], "PRINT 770 668.25 #FF00FF DISPLACEMENT- MMp-p (X5)");
   EXPECT_EQ(captionsFor(0, true)[1], "PRINT 770 445.5 #FFFF00 " + std::string(23, ' '));
 }
 

@@ -147,7 +147,7 @@ TEST_F(ShockScreenTest, FixedTextsClockAndCaption) {
   clock.SetSecondsSinceMidnight(3723);
   clock.SetToday(46005);
   screen.UpdateStatusPanel();
-  EXPECT_EQ(forms.Caption("lblProfile"), "half-sine.shk");
+  EXPECT_EQ(forms.Caption("lblProfile"), " half-sine.shk");
   EXPECT_EQ(forms.Caption("lblElapsedTime"), " NEGATIVE POLARITY");
   EXPECT_EQ(forms.Caption("lblTime"), " 01:02:03");
   EXPECT_EQ(forms.Caption("lblDate"), " 2025-12-14");

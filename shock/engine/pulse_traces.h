@@ -110,6 +110,11 @@ void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCu
 // screen and on the page alike.
 inline double RateAgainstBuiltIn(double rateMultiplier) { return rateMultiplier * 0.25; }
 
+// Whether point i of a channel's trace lies in the pulse's tail, from 9.1 x N on, where its
+// velocity and displacement decay by a tenth a point back to 0 (an overloaded pulse's sums
+// would otherwise stand off the zero line), on the screen and on the page alike.
+inline bool InPulseTail(int i, double pulseSamples) { return i > 9.1 * pulseSamples; }
+
 namespace trace_detail {
 
 inline void ResetCurves(TraceCurves& c) {
@@ -167,10 +172,9 @@ void ChannelTraceTo(const ScanBlock& scans, const ChannelTraceInput& in, TraceCu
   peaks = PeakSet{};
   peaks.Overload = ChannelOverloaded(scans, in.channel);
   const bool halfTrace = in.channel == 1 || in.channel == 9;
-  const double decayFrom = 9.1 * in.pulseSamples;
   for (int i = 3; i <= 1022; ++i) {
     curves.CurveAccel = ChannelAccel(scans, in, i, curves.CurveAccel);
-    trace_detail::Integrate(curves, i, in.rateMultiplier, i > decayFrom, onPoint);
+    trace_detail::Integrate(curves, i, in.rateMultiplier, InPulseTail(i, in.pulseSamples), onPoint);
     trace_detail::TakePeak(curves.CurveAccelPrev, peaks.Accel);
     if (halfTrace && i >= 512) continue;
     trace_detail::TakePeak(curves.CurveVelocityPrev, peaks.Velocity);

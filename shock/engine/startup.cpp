@@ -88,7 +88,7 @@ void ShowTestLevel(ShockContext& ctx) {
 
 void SelectSampleRateForDuration(ShockContext& ctx) {
   const float d = HeldParam(ctx.Params, kParamDurationMs);
-  const int code = d < 5.0f ? 4 : (d < 20.0f ? 3 : (d < 40.0f ? 2 : 1));
+  const int code = d < kShortPulseMs ? 4 : (d < 20.0f ? 3 : (d < 40.0f ? 2 : 1));
   ctx.Params(kParamRateCode) = static_cast<float>(code);
   ctx.state.tables.RateMultiplier = RateMultiplierForCode(static_cast<float>(code));
   ctx.board.SampleRate = 1280.0f * ctx.state.tables.RateMultiplier;

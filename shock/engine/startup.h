@@ -22,6 +22,10 @@ void ApplyProfile(ShockContext& ctx);
 // system limits, then the channel gains and scales chosen for that peak.
 void ShowTestLevel(ShockContext& ctx);
 
+// A pulse shorter than this (ms) needs the fastest rate, 10.24 kHz: slower, it has too few
+// samples for the loop to equalize it.
+inline constexpr float kShortPulseMs = 5.0f;
+
 // The rate code from the pulse duration (held within 0.5..100 ms), in half-open bands: below 5 ms
 // 10.24 kHz, below 20 5.12, below 40 2.56, else 1.28 kHz; `RateMultiplier`, `SampleRate` and the
 // Sampling Frequency check marks with it; then `ApplyProfile`.

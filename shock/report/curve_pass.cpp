@@ -79,16 +79,20 @@ void CurvePass::AbortLine(double factor) {
   });
 }
 
-void CurvePass::Integrate() {
+void CurvePass::Integrate(bool tail) {
   TraceCurves& c = ctx_.state.curves;
   const float units = ctx_.Params(kParamUnits);
   const double step = RateAgainstBuiltIn(ctx_.state.tables.RateMultiplier);
-  step_([&] { c.CurveVelocity = ToSingle(c.CurveVelocityPrev + CheckedDivide(c.CurveAccel * 0.08, step)); });
+  step_([&] {
+    c.CurveVelocity = tail ? ToSingle(c.CurveVelocityPrev * 0.9)
+                           : ToSingle(c.CurveVelocityPrev + CheckedDivide(c.CurveAccel * 0.08, step));
+  });
   Curve(c.CurveVelocityPrev, c.CurveVelocity, 0.4, PageVelocityFactor(units), Clipping::Both, Print(14),
         Checked(kMnuViewVel));
   c.CurveVelocityPrev = c.CurveVelocity;
   step_([&] {
-    c.CurveDisplacement = ToSingle(c.CurveDisplacementPrev + CheckedDivide(c.CurveVelocity * 0.0153, step));
+    c.CurveDisplacement = tail ? ToSingle(c.CurveDisplacementPrev * 0.9)
+                               : ToSingle(c.CurveDisplacementPrev + CheckedDivide(c.CurveVelocity * 0.0153, step));
   });
   Curve(c.CurveDisplacementPrev, c.CurveDisplacement, 0.4, PageDisplacementFactor(units), Clipping::Both, Print(13),
         Checked(kMnuViewDisp));

@@ -51,8 +51,9 @@ class CurvePass {
   // in black: an abort line of the test profile.
   void AbortLine(double factor);
   // The velocity and displacement of the present scan from `CurveAccel`, with their segments
-  // while "&Velocity" and "&Displacement" are checked.
-  void Integrate();
+  // while "&Velocity" and "&Displacement" are checked; in a channel's `tail` (InPulseTail) both
+  // decay by a tenth instead, as on the screen.
+  void Integrate(bool tail = false);
 
   Rgb Print(int n) const { return PrintColor(ctx_.state.run.PrintColorMode, n); }
   bool Checked(std::string_view item) const { return ctx_.forms.Checked(item); }

@@ -8,6 +8,7 @@
 #include "shock/display/view_items.h"
 #include "shock/engine/shock_ports.h"
 #include "shock/engine/shock_settings.h"
+#include "shock/engine/pulse_traces.h"
 #include "shock/report/curve_pass.h"
 #include "shock/report/scan_sample.h"
 
@@ -57,7 +58,7 @@ void ChannelPass(ShockContext& ctx, CurvePass& pass, int k) {
     pass.Curve(c.CurveAccelPrev, c.CurveAccel, 0.4, kAccelFactor, Clipping::Both, color,
                pass.Checked(kMnuViewAcc));
     c.CurveAccelPrev = c.CurveAccel;
-    pass.Integrate();
+    pass.Integrate(InPulseTail(i, ctx.state.tables.PulseSamples));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/testing/case_names.h"
 #include "shock/display/plot_mapping.h"
+#include "shock/engine/pulse_traces.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/report/testing/report_fixture.h"
 
@@ -106,6 +107,7 @@ TEST_F(ResponsePlotTest, ProfileClippedAbortLinesAndDriveNot) {
 // mils); Hybrid units, on the English numbers, as Metric units do (a tenth of cm/s, mm).
 TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration) {
   for (int j = 0; j <= 1023; ++j) ctx.state.pulse.ScanData(j * 8) = 1;  // 0.01 g at 100 a g
+  ctx.state.tables.PulseSamples = 100;  // the pulse's tail lies past the page
   CheckOnly({"mnuViewResponse(0)"});
   for (const float rate : {1.0f, 4.0f}) {
     ctx.state.tables.RateMultiplier = rate;
@@ -125,6 +127,25 @@ TEST_F(ResponsePlotTest, VelocityAndDisplacementAreRunningSumsOfTheAcceleration)
       EXPECT_NEAR(Numbers(velocity)[3], H() * (0.4 - 0.08 * a * 125 / r * k / 0.25), 0.01);
     }
   }
+}
+
+// An overloaded pulse leaves its sums standing: after 9.1 x N the page, as the screen, lets a
+// channel's velocity and displacement decay by a tenth a scan back to the zero line, while the
+// test profile's sums are left as they ran.
+TEST_F(ResponsePlotTest, AChannelsVelocityAndDisplacementReturnToZeroInThePulsesTailAsOnTheScreen) {
+  for (int j = 0; j <= 1023; ++j) ctx.state.pulse.ScanData(j * 8) = 100;  // 1 g held: the sums climb
+  ctx.state.tables.RateMultiplier = 4;
+  ctx.state.tables.PulseSamples = 5;  // the tail from scan 46 on
+  ctx.state.profile.XScale = 0.25f;   // scans 3 to 127 on the page
+  CheckOnly({"mnuViewResponse(0)"});
+  Print();
+  const TraceCurves page = ctx.state.curves;
+  TraceCurves screen;
+  PeakSet peaks;
+  ChannelTrace(ctx.state.pulse.ScanData, {1, 100, 5, 4, 1, 0}, screen, peaks);
+  EXPECT_LT(std::fabs(page.CurveVelocityPrev), 1e-3 * peaks.Velocity);
+  EXPECT_LT(std::fabs(page.CurveDisplacementPrev), 1e-3 * 0.1 * peaks.Displacement);
+  EXPECT_LT(std::fabs(screen.CurveVelocityPrev), 1e-3 * peaks.Velocity);
 }
 
 struct PageUnitsCase {

@@ -7,6 +7,7 @@
 #include "shock/engine/shock_board.h"
 #include "shock/engine/shock_settings.h"
 #include "shock/engine/startup.h"
+#include "shock/ui/settings_menus.h"
 
 namespace qor8 {
 namespace {
@@ -22,6 +23,7 @@ void ApplyLoadedProfile(ShockContext& ctx) {
   StartHardware(ctx);
   ApplyProfile(ctx);
   WarnOfAnEmptyReference(ctx);
+  if (ctx.Params(kParamControlMode) == 1) SayManualLevel(ctx);  // the new test's first pulse fires at it
 }
 
 void OpenProfile(ShockContext& ctx, ProfileLayout layout) {

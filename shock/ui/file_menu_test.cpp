@@ -60,6 +60,15 @@ TEST_F(FileMenuTest, ASavedProfileHas205RecordsAndReadsBackWhole) {
   EXPECT_EQ(p.AccelModel, "M1");
   EXPECT_EQ(forms.Caption("lblTestTitle"), std::string(70, 'T') + " 'drop'");
   EXPECT_EQ(p.ProfileFileName, "saved.prf");
+  // Manual stays chosen with its level from the last test: the box says the level again.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, " Manual");
+  EXPECT_EQ(dialogs.messages[0].text.rfind("Manual fires its pulses at ", 0), 0u)
+      << dialogs.messages[0].text;
+  dialogs.messages.clear();
+  ctx.Params(0) = 0;
+  dialogs.QueueFileName("saved.prf");
+  FileOpenProfileClick(ctx);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -189,7 +189,7 @@ void FrmMok::BuildControls() {
       SetControlColors(AddLabel(f.name, f.caption, {columnX[column], rowY[row], 1680, 240}, true), Qt::black, Qt::white);
     }
   }
-  AddLabel("lblStatus", "Status label", {240, 6000, 7095, 240});
+  AddLabel("lblStatus", "", {240, 6000, 7095, 240});  // empty until a phase or a result has a word
   // Over the plot's title: where the operator looks.
   AddDriveZeroLamp(layout_, *canvas_, {700, 120, 7000, 480});
 }

@@ -183,8 +183,8 @@ namespace {
 
 std::string DrivePercentText(double word) { return FormatNumber(word * 100.0 / kFullDriveWord, "##0.0"); }
 
-// The manual level stays as the spin button last set it, in this test or an earlier one: the
-// operator learns the level Manual fires at before a pulse goes out at it.
+}  // namespace
+
 void SayManualLevel(ShockContext& ctx) {
   ctx.dialogs.MessageBox("Manual fires its pulses at " + DrivePercentText(ManualDriveWord(ctx)) +
                              " % of full drive: the manual level as the spin button last set it. A full-level "
@@ -192,8 +192,6 @@ void SayManualLevel(ShockContext& ctx) {
                              DrivePercentText(FullLevelDriveWord(ctx)) + " % at the system gain in force.",
                          " Manual", Buttons::Ok, Icon::Information);
 }
-
-}  // namespace
 
 void TestControlModeClick(ShockContext& ctx, int mode) {
   CheckOnly(ctx.forms, {"mnuTestControlAuto", "mnuTestControlManual", "mnuTestControlTransient"},

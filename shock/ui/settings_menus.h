@@ -39,6 +39,10 @@ void SystemCalUpdateClick(ShockContext& ctx);
 // 0 Automatic, 1 Manual, 2 Transient. Manual says in a box the % of full drive it fires at (the
 // manual level kept from its last use) beside what a full-level pulse of the test asks.
 void TestControlModeClick(ShockContext& ctx, int mode);
+// The box of the level Manual fires at: the manual level stays as the spin button last set it,
+// in this test or an earlier one, so the operator learns it when Manual is chosen and again for
+// each profile opened while it is chosen, before a pulse goes out at it.
+void SayManualLevel(ShockContext& ctx);
 void TestLoadClick(ShockContext& ctx, int load);         // 0 Minimum ... 4 Maximum Load
 void TestEqualClick(ShockContext& ctx);
 void TestPretestClick(ShockContext& ctx);

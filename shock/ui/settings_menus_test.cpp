@@ -154,7 +154,7 @@ TEST_F(SettingsMenusTest, TestSetupPromptsStoreWithinTheirRanges) {
 }
 
 // The open-loop trip point is held to what a pulse's least drive can meet: word 1 stands 72.06 dB
-// below full drive, but the checks count at most 70 dB, so a greater trip point trips on every
+// below full drive, but the checks count at most 70 dB, so a trip point greater than 70 trips on every
 // pulse. The prompt and the box say so with both figures, and that 70 is no setting to run at: a
 // pulse whose drive stands closer to full than the trip point trips; 70 and less are taken. The
 // low-gain trip point (the drive word, 25 a unit, past which an equalization pulse must answer)
@@ -167,7 +167,7 @@ TEST_F(SettingsMenusTest, OpenLoopTripPointIsHeldToWhatTheChecksCountOfThePulses
   ASSERT_EQ(dialogs.messages.size(), 1u);
   const std::string meaning =
       "70 Db. is the most compression the checks count; a pulse's least drive stands 72.06 Db. below full drive: a "
-      "greater trip point trips on every pulse. 70 Db. is no safe setting: a trip point above the compression of the "
+      "trip point greater than 70 Db. trips on every pulse. 70 Db. is no safe setting: a trip point above the compression of the "
       "test's pulses (20 x log(100 / the DRIVE % of the panel) Db.: 10 % is 20 Db., 1 % is 40 Db.) trips during the "
       "climb to the test level.";
   EXPECT_EQ(dialogs.messages[0].text, "The Open-Loop trip point must be 70 Db. or less. " + meaning);

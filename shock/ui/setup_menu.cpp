@@ -123,6 +123,12 @@ void ShockSampleClick(ShockContext& ctx, int code) {
          kOutOfBounds);
     return;
   }
+  if (code < 4 && HeldParam(ctx.Params, kParamDurationMs) < kShortPulseMs) {
+    // The duration prompt's rule the other way: a short pulse keeps the rate it needs.
+    Note(ctx, " Short duration pulses require Sampling Rates of 10.24 Khz; the rate has not been changed.",
+         kOutOfBounds);
+    return;
+  }
   for (int k = 1; k <= 4; ++k) ctx.forms.SetChecked(kSampleRateItems[k - 1], k == code);
   ctx.Params(kParamRateCode) = static_cast<float>(code);
   ctx.state.tables.RateMultiplier = multiplier;

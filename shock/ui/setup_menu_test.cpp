@@ -140,6 +140,34 @@ TEST_F(SetupMenuTest, ARateThatPutsTheMainPulsePastTheTableIsRefused) {
   EXPECT_FALSE(forms.Checked("mnuShockSample128"));
 }
 
+// The other way: a pulse under 5 ms keeps 10.24 kHz (a slower rate leaves it too few samples to
+// equalize, and every test aborts); from 5 ms on every rate that holds the pulse is taken.
+TEST_F(SetupMenuTest, ARateTooSlowForAShortPulseIsRefused) {
+  struct Case {
+    float durationMs;
+    int code;
+    bool taken;
+  };
+  for (const Case& c : {Case{0.5f, 1, false}, Case{4.99f, 3, false}, Case{0.5f, 4, true}, Case{5, 1, true}}) {
+    SCOPED_TRACE(c.durationMs);
+    dialogs.messages.clear();
+    ctx.Params(kParamDurationMs) = c.durationMs;
+    ShockSampleClick(ctx, 4);
+    ShockSampleClick(ctx, c.code);
+    EXPECT_EQ(ctx.Params(kParamRateCode), c.taken ? c.code : 4);
+    EXPECT_EQ(ctx.board.SampleRate, c.taken ? 1280.0f * RateMultiplierForCode(static_cast<float>(c.code)) : 10240);
+    EXPECT_EQ(forms.Checked("mnuShockSample1024"), !c.taken || c.code == 4);
+    if (c.taken) {
+      EXPECT_TRUE(dialogs.messages.empty());
+    } else {
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].title, kOutOfBounds);
+      EXPECT_EQ(dialogs.messages[0].text,
+                " Short duration pulses require Sampling Rates of 10.24 Khz; the rate has not been changed.");
+    }
+  }
+}
+
 TEST_F(SetupMenuTest, CompensationPromptsProposeTheShapesAutomaticLevel) {
   ShockShapeClick(ctx, 5);  // Trapezoid
   dialogs.QueueInput("30");

@@ -270,17 +270,18 @@ TEST_F(StatusPanelTest, CursorLabelHidesThreeSecondsAfterTheClickAlsoAcrossMidni
   }
 }
 
-// The profile cell shows the file's name without its folders, its last 16 characters when longer.
+// The profile cell shows the file's name without its folders, its last 16 characters when longer,
+// after a blank that keeps it off the cell's left border.
 TEST_F(StatusPanelTest, ProfileCellShowsTheLast16CharactersOfTheFileName) {
   ctx.state.profile.ProfileFileName = "/home/operator/profiles/resonance.sin";
   screen.UpdateStatusPanel();
-  EXPECT_EQ(view.Caption("Label17"), "resonance.sin");
+  EXPECT_EQ(view.Caption("Label17"), " resonance.sin");
   ctx.state.profile.ProfileFileName = "/home/operator/a-very-long-profile-name.sin";
   screen.UpdateStatusPanel();
-  EXPECT_EQ(view.Caption("Label17"), "profile-name.sin");
+  EXPECT_EQ(view.Caption("Label17"), " profile-name.sin");
   ctx.state.profile.ProfileFileName = "short.sin";
   screen.UpdateStatusPanel();
-  EXPECT_EQ(view.Caption("Label17"), "short.sin");
+  EXPECT_EQ(view.Caption("Label17"), " short.sin");
 }
 
 TEST_F(StatusPanelTest, DisplayedChannelStepsThroughTheActiveChannels) {

@@ -106,7 +106,7 @@ void FileSaveReportClick(SineContext& ctx) {
     }
     if (IsPatternName(name, pattern) &&
         !AskToGoOn(ctx.dialogs,
-                   "You have not chosen an extension the filename; do you want to continue to save this file?")) {
+                   "You have not chosen an extension for the filename; do you want to continue to save this file?")) {
       return;
     }
     // An empty name or one holding a wildcard is never created: the step reports 52.

@@ -151,7 +151,7 @@ TEST_F(FileCommandsTest, SaveReportAsksBeforeEmptyOrPatternNamesAndNeverCreatesT
     std::string question;
     bool bad;  // ends in the "Bad file name or number" box
   };
-  const std::string noExtension = "You have not chosen an extension the filename; do you want to continue to save this file?";
+  const std::string noExtension = "You have not chosen an extension for the filename; do you want to continue to save this file?";
   const std::string noName = "You have not chosen a filename; do you want to continue to save this file?";
   const Case cases[] = {{true, "", Answer::Yes, noExtension, true},
                         {true, "", Answer::No, noExtension, false},

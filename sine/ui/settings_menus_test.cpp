@@ -48,7 +48,7 @@ TEST_F(SettingsMenusTest, PromptsStoreOnlyWithinTheirBounds) {
 
 // Both trip points are held to what a Servo On's opening passes can meet on any rig: the second
 // pass's drive at the servo's largest step (0.0005 x 2.65, amplitude word 5) stands 57.5697 dB
-// below full drive, and a greater trip point trips at it when nothing answers, so every Servo On
+// below full drive, and a trip point greater than that trips at it when nothing answers, so every Servo On
 // would abort. Each prompt names the bound, what it is and that it is no setting to run at; a box
 // says so of a greater answer it refuses; the bound and anything under it above the least are
 // taken; a profile load holds a greater one at it.
@@ -65,7 +65,7 @@ TEST_F(SettingsMenusTest, TripPointsAreHeldToAServoOnsOpeningPasses) {
   };
   const std::string meaning =
       "57.56 Db. is the compression of the drive of a Servo On's second pass, at its largest (as when nothing "
-      "answers it): a greater trip point trips on every Servo On. 57.56 Db. is no safe setting: a trip point above "
+      "answers it): a trip point greater than 57.56 Db. trips on every Servo On. 57.56 Db. is no safe setting: a trip point above "
       "the compression the test runs at (the COMP. cell shows it) ";
   for (const Prompt& p :
        {Prompt{38, SystemOpenLoopClick, "Open-Loop",
