@@ -127,6 +127,7 @@ class EndTestOf : public DisplayProgramTestOf<Param> {
   // `signal` sent to the program driving its test, behind a box when `behindABox`.
   void SignalWhileDriving(int signal, bool behindABox) {
     DriveTheTest(behindABox);
+    if (this->HasFatalFailure()) return;
     End(signal);
     EndedOrStoppedAsTheSignalWants(signal);
   }
@@ -134,6 +135,7 @@ class EndTestOf : public DisplayProgramTestOf<Param> {
   // A program driving killed: its drive stands on the card for the next launch.
   void KilledDriving() {
     DriveTheTest(false);
+    if (this->HasFatalFailure()) return;
     kill(this->program_->Pid(), SIGKILL);
     ASSERT_TRUE(Ended());
     ASSERT_GT(this->LastDriveWord(), 0) << "a kill is not caught: the drive stands";
@@ -151,7 +153,7 @@ TEST_P(AbruptEndTest, TheDisplayLostTheDriveGoesToZero) { EveryStateEndsWithTheD
 // the toolkit's last words fail to be written, and the drive still goes to 0 on the way out.
 TEST_P(AbruptEndTest, TheDisplayLostWithNoReaderOfItsErrorsTheDriveGoesToZero) {
   int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
+  ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);  // the program holds the writing end only
   if (Program().profileFile) WriteFile(Program().profileFile, Program().profile());
   Launch(errors[1]);
   close(errors[1]);
@@ -168,6 +170,7 @@ TEST_P(AbruptEndTest, TheDisplayLostWithNoReaderOfItsErrorsTheDriveGoesToZero) {
 TEST_P(AbruptEndTest, KilledTheNextLaunchPutsTheDriveToZeroFirst) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
   KilledDriving();
+  if (HasFatalFailure()) return;
 
   ASSERT_TRUE(StartProgram()) << "windows shown: " << ShownTitles();
   const std::vector<std::string> log = SimLog();
@@ -188,13 +191,17 @@ TEST_P(AbruptEndTest, KilledTheNextLaunchPutsTheDriveToZeroFirst) {
 TEST_P(AbruptEndTest, ALaunchBesideADrivingControllerEndsWithoutTouchingTheCards) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
   DriveTheTest(false);
+  if (HasFatalFailure()) return;
+  const std::size_t before = SimLog().size();
   const Child second(std::vector<std::string>{Program().path});
   ASSERT_TRUE(WaitFor([&] { return Catches(second.Pid(), SIGHUP) || !second.Running(); }, 60s));
-  const std::size_t before = SimLog().size();
   kill(second.Pid(), SIGHUP);
   ASSERT_TRUE(WaitFor([&] { return !second.Running(); }, 60s)) << "the second launch did not end";
   EXPECT_TRUE(WIFEXITED(second.Status()) && WEXITSTATUS(second.Status()) == 128 + SIGHUP);
-  EXPECT_TRUE(DriveWordsFrom(before).empty()) << "the second launch wrote the drive register";
+  const std::vector<std::string> log = SimLog();
+  EXPECT_TRUE(std::none_of(log.begin() + static_cast<std::ptrdiff_t>(before), log.end(),
+                           [](const std::string& line) { return line.rfind("daqOpen", 0) == 0; }))
+      << "the second launch opened a card";
   EXPECT_TRUE(program_->Running());
   EXPECT_GT(LastDriveWord(), 0);
 }
@@ -226,6 +233,22 @@ TEST_P(SignalBehindABoxTest, TheDriveGoesToZero) { SignalWhileDriving(std::get<1
 INSTANTIATE_TEST_SUITE_P(Programs, SignalBehindABoxTest,
                          ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(OneOfEachKind())), SignalTestName);
 
+// A signal of each kind once the operator's stop has taken the drive off: it stays off.
+class SignalWhileStoppedTest : public SignalTest {};
+TEST_P(SignalWhileStoppedTest, TheDriveStaysAtZero) {
+  const int signal = std::get<1>(GetParam());
+  DriveTheTest(false);
+  if (HasFatalFailure()) return;
+  std::istringstream stopKeys(Program().stopKeys);
+  std::string firstStop;
+  stopKeys >> firstStop;
+  ASSERT_TRUE(StopsWith(firstStop)) << "the test did not stop";
+  End(signal);
+  EndedOrStoppedAsTheSignalWants(signal);
+}
+INSTANTIATE_TEST_SUITE_P(Programs, SignalWhileStoppedTest,
+                         ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(OneOfEachKind())), SignalTestName);
+
 // A signal of each kind at the first instant of a launch after a kill left the drive on (as
 // soon as the process takes the signal, before it has rested the cards): the launch rests them
 // before the signal acts. A fault ends as a fault: the next launch rests the cards.
@@ -233,6 +256,7 @@ class SignalAtLaunchTest : public SignalTest {};
 TEST_P(SignalAtLaunchTest, TheCardsAreRestedFirst) {
   const int signal = std::get<1>(GetParam());
   KilledDriving();
+  if (HasFatalFailure()) return;
   Launch();
   ASSERT_TRUE(WaitFor([&] { return Catches(program_->Pid(), signal) || !program_->Running(); }, 60s));
   End(signal);
