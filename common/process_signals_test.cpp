@@ -20,6 +20,9 @@ SignalDefault SystemDefaultOf(int signal) {
   if (child == 0) {
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // no core file from the child
+    // A group of its own under the test: the system discards the terminal's stop signals to a
+    // process whose group no parent outside it watches (as under a test runner).
+    setpgid(0, 0);
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigaction(signal, &action, nullptr);  // refused for the C library's own: its default stands

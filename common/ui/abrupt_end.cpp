@@ -39,19 +39,20 @@ extern "C" void OnEndSignal(int signal, siginfo_t* info, void*) {
 }
 
 // The fault's own end, as it would have been without the program's handler (a core, a
-// sanitizer's report): the action found before, and the signal again. Blocked while its handler
-// runs, it comes as the handler returns (a fault of an instruction comes again as it runs again).
-void EndAsTheFault(int signal) {
+// sanitizer's report): the action found before given back. A fault of an instruction comes
+// again as the instruction runs again once the handler returns; a signal sent (kill, abort) is
+// sent again, and comes as the handler returns, blocked till then.
+void EndAsTheFault(int signal, const siginfo_t* info) {
   sigaction(signal, &previous[signal], nullptr);
-  raise(signal);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
 // Runs where the fault happened: the event loop may never run again. The drive step is tried
 // once (a fault inside it finds it done); nothing else of the program runs.
-extern "C" void OnFaultSignal(int signal, siginfo_t*, void*) {
+extern "C" void OnFaultSignal(int signal, siginfo_t* info, void*) {
   const int saved = errno;
   if (active) active->ZeroDriveOnce();
-  EndAsTheFault(signal);
+  EndAsTheFault(signal, info);
   errno = saved;
 }
 
