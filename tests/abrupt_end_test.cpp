@@ -1,9 +1,19 @@
-// The three controllers ended as an operator's computer ends them, not through File > Exit: a
-// shutdown or a service manager (SIGTERM), a terminal closed (SIGHUP), Ctrl+C (SIGINT), the display
-// lost. Each, with the test driving and with a box of the program standing over it, leaves the
-// card's drive register at 0 and the program ended. A kill, which nothing catches, leaves the
-// drive standing: the next launch puts it to 0 before its start-up reaches the cards.
+// The three controllers ended or stopped as an operator's computer does it, not through File >
+// Exit: every signal whose default action would end or stop the process, taken from the
+// system's signal table (common/process_signals.h), and the display lost. A signal that would
+// end the process leaves the card's drive register at 0 and the program ended with 128 + the
+// signal; a fault (one sent as such) at 0 and the process ended by that signal; one that would
+// stop the process stops the test and leaves the program running and taking commands. So with
+// the test driving, behind a box of the program and at the launch's first instant. A kill, which
+// nothing catches, leaves the drive standing: the next launch puts it to 0 before its start-up
+// reaches the cards.
 
+#include <sys/resource.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "common/process_signals.h"
 #include "tests/display_program.h"
 
 namespace qor8::testing {
@@ -11,26 +21,93 @@ namespace {
 
 constexpr int kDisplayLost = 0;
 
-class AbruptEndTest : public DisplayProgramTest {
+// A signal's name for a test's name: HUP, RTMIN_3 ...
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN) return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+  const char* name = sigabbrev_np(signal);
+  return name ? name : std::to_string(signal);
+}
+
+// The first handled signal of each way of handling one (the faults too unless `withFaults` is
+// false): a row of each for the states that do not take every signal.
+std::vector<int> OneOfEachKind(bool withFaults = true) {
+  std::vector<int> signals;
+  std::set<SignalHandling> seen;
+  if (!withFaults) seen.insert(SignalHandling::kFault);
+  for (const int signal : HandledSignals()) {
+    if (seen.insert(HandlingOf(signal)).second) signals.push_back(signal);
+  }
+  return signals;
+}
+
+// The state letter of a process (R, S, T stopped ...).
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+// True once the process catches `signal` (its handlers are set).
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+template <class Param>
+class EndTestOf : public DisplayProgramTestOf<Param> {
  protected:
+  EndTestOf() {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // the faults' ends leave no core file behind
+  }
+
   // The program started, its test driving and, when `behindABox`, a box of its own over it.
   void DriveTheTest(bool behindABox) {
-    if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile());
-    ASSERT_TRUE(StartProgram()) << "the main window never stood alone; windows shown: " << ShownTitles();
-    ASSERT_TRUE(StartTest()) << "the test did not start; windows shown: " << ShownTitles();
+    if (this->Program().profileFile) this->WriteFile(this->Program().profileFile, this->Program().profile());
+    ASSERT_TRUE(this->StartProgram()) << "the main window never stood alone; windows shown: " << this->ShownTitles();
+    ASSERT_TRUE(this->StartTest()) << "the test did not start; windows shown: " << this->ShownTitles();
     if (behindABox) {
-      ASSERT_TRUE(OpenBox("alt+h", "k", "Keyboard")) << "windows shown: " << ShownTitles();
+      ASSERT_TRUE(this->OpenBox("alt+h", "k", "Keyboard")) << "windows shown: " << this->ShownTitles();
     }
-    ASSERT_GT(LastDriveWord(), 0) << "the drive went off before the end";
+    ASSERT_GT(this->LastDriveWord(), 0) << "the drive went off before the end";
   }
 
   // The program ended by `signal` (kDisplayLost: its display's server ended).
   void End(int signal) {
     if (signal == kDisplayLost) {
-      display_.Close();
+      this->display_.Close();
     } else {
-      kill(program_->Pid(), signal);
+      kill(this->program_->Pid(), signal);
     }
+  }
+
+  bool Ended() {
+    return WaitFor([this] { return !this->program_->Running(); }, 60s);
+  }
+
+  // After `signal`: the program ended as the signal ends it, or, for a signal that would stop
+  // the process, the test stopped and the process neither stopped nor ended; the drive at 0.
+  void EndedOrStoppedAsTheSignalWants(int signal) {
+    if (HandlingOf(signal) == SignalHandling::kStopTest) {
+      EXPECT_TRUE(WaitFor([this] { return this->LastDriveWord() == 0; }, 60s)) << "the test went on driving";
+      const std::size_t stopped = this->SimLog().size();
+      EXPECT_FALSE(WaitFor([&] { return this->DrivenFrom(stopped); }, 3s)) << "the test drove again";
+      ASSERT_TRUE(this->program_->Running()) << "the program ended";
+      EXPECT_NE(ProcessState(this->program_->Pid()), 'T') << "the process stopped";
+      return;
+    }
+    ASSERT_TRUE(Ended()) << "the program did not end";
+    const int status = this->program_->Status();
+    if (HandlingOf(signal) == SignalHandling::kFault) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << "status " << status;
+    }
+    EXPECT_EQ(this->LastDriveWord(), 0) << "the drive was left on the card";
   }
 
   // Each way of `signal`'s ending, the test driving, then behind a box: the drive at 0 and the
@@ -38,29 +115,62 @@ class AbruptEndTest : public DisplayProgramTest {
   void EveryStateEndsWithTheDriveAtZero(int signal) {
     for (const bool behindABox : {false, true}) {
       SCOPED_TRACE(behindABox ? "behind a box" : "driving");
-      if (display_.Name().empty()) display_.Open();
-      ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+      if (this->display_.Name().empty()) this->display_.Open();
+      ASSERT_FALSE(this->display_.Name().empty()) << "Xvfb did not start";
       DriveTheTest(behindABox);
       End(signal);
-      EXPECT_TRUE(WaitFor([this] { return !program_->Running(); }, 60s)) << "the program did not end";
-      EXPECT_EQ(LastDriveWord(), 0) << "the drive was left on the card";
+      EXPECT_TRUE(Ended()) << "the program did not end";
+      EXPECT_EQ(this->LastDriveWord(), 0) << "the drive was left on the card";
     }
   }
+
+  // `signal` sent to the program driving its test, behind a box when `behindABox`.
+  void SignalWhileDriving(int signal, bool behindABox) {
+    DriveTheTest(behindABox);
+    if (this->HasFatalFailure()) return;
+    End(signal);
+    EndedOrStoppedAsTheSignalWants(signal);
+  }
+
+  // A program driving killed: its drive stands on the card for the next launch.
+  void KilledDriving() {
+    DriveTheTest(false);
+    if (this->HasFatalFailure()) return;
+    kill(this->program_->Pid(), SIGKILL);
+    ASSERT_TRUE(Ended());
+    ASSERT_GT(this->LastDriveWord(), 0) << "a kill is not caught: the drive stands";
+  }
 };
+
+using AbruptEndTest = EndTestOf<ProgramCase>;
 
 TEST_P(AbruptEndTest, TerminatedTheDriveGoesToZero) { EveryStateEndsWithTheDriveAtZero(SIGTERM); }
 TEST_P(AbruptEndTest, HungUpTheDriveGoesToZero) { EveryStateEndsWithTheDriveAtZero(SIGHUP); }
 TEST_P(AbruptEndTest, InterruptedTheDriveGoesToZero) { EveryStateEndsWithTheDriveAtZero(SIGINT); }
 TEST_P(AbruptEndTest, TheDisplayLostTheDriveGoesToZero) { EveryStateEndsWithTheDriveAtZero(kDisplayLost); }
 
+// The display lost while the program's standard error goes to a pipe whose reader has ended:
+// the toolkit's last words fail to be written, and the drive still goes to 0 on the way out.
+TEST_P(AbruptEndTest, TheDisplayLostWithNoReaderOfItsErrorsTheDriveGoesToZero) {
+  int errors[2];
+  ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);  // the program holds the writing end only
+  if (Program().profileFile) WriteFile(Program().profileFile, Program().profile());
+  Launch(errors[1]);
+  close(errors[1]);
+  close(errors[0]);  // the reader gone
+  ASSERT_TRUE(MainWindowAlone()) << "windows shown: " << ShownTitles();
+  ASSERT_TRUE(StartTest()) << "windows shown: " << ShownTitles();
+  End(kDisplayLost);
+  EXPECT_TRUE(Ended()) << "the program did not end";
+  EXPECT_EQ(LastDriveWord(), 0) << "the drive was left on the card";
+}
+
 // A kill leaves the drive on the card; the next launch's first word to the card is the 0, before
 // its start-up opens the card for itself.
 TEST_P(AbruptEndTest, KilledTheNextLaunchPutsTheDriveToZeroFirst) {
   ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-  DriveTheTest(false);
-  kill(program_->Pid(), SIGKILL);
-  ASSERT_TRUE(WaitFor([this] { return !program_->Running(); }, 60s));
-  ASSERT_GT(LastDriveWord(), 0) << "a kill is not caught: the drive stands";
+  KilledDriving();
+  if (HasFatalFailure()) return;
 
   ASSERT_TRUE(StartProgram()) << "windows shown: " << ShownTitles();
   const std::vector<std::string> log = SimLog();
@@ -77,7 +187,87 @@ TEST_P(AbruptEndTest, KilledTheNextLaunchPutsTheDriveToZeroFirst) {
   EXPECT_LT(firstDriveWord, opens[1]) << "the drive's 0 came only once the start-up had opened the card";
 }
 
+// Another controller drives; a second launch ended in its first instant leaves the cards alone.
+TEST_P(AbruptEndTest, ALaunchBesideADrivingControllerEndsWithoutTouchingTheCards) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  DriveTheTest(false);
+  if (HasFatalFailure()) return;
+  const std::size_t before = SimLog().size();
+  const Child second(std::vector<std::string>{Program().path});
+  ASSERT_TRUE(WaitFor([&] { return Catches(second.Pid(), SIGHUP) || !second.Running(); }, 60s));
+  kill(second.Pid(), SIGHUP);
+  ASSERT_TRUE(WaitFor([&] { return !second.Running(); }, 60s)) << "the second launch did not end";
+  EXPECT_TRUE(WIFEXITED(second.Status()) && WEXITSTATUS(second.Status()) == 128 + SIGHUP);
+  const std::vector<std::string> log = SimLog();
+  EXPECT_TRUE(std::none_of(log.begin() + static_cast<std::ptrdiff_t>(before), log.end(),
+                           [](const std::string& line) { return line.rfind("daqOpen", 0) == 0; }))
+      << "the second launch opened a card";
+  EXPECT_TRUE(program_->Running());
+  EXPECT_GT(LastDriveWord(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, AbruptEndTest, DisplayPrograms(), DisplayProgramName);
+
+// A program and a signal of the class.
+using SignalTest = EndTestOf<std::tuple<ProgramCase, int>>;
+std::string SignalTestName(const ::testing::TestParamInfo<std::tuple<ProgramCase, int>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + SignalName(std::get<1>(info.param));
+}
+
+// Every signal of the class with the test driving. One that would stop the process leaves the
+// program taking commands: the test starts again.
+class SignalWhileDrivingTest : public SignalTest {};
+TEST_P(SignalWhileDrivingTest, TheDriveGoesToZero) {
+  const int signal = std::get<1>(GetParam());
+  SignalWhileDriving(signal, false);
+  if (HandlingOf(signal) == SignalHandling::kStopTest && program_->Running()) {
+    EXPECT_TRUE(StartTest()) << "the program no longer takes a start; windows shown: " << ShownTitles();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Programs, SignalWhileDrivingTest,
+                         ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(HandledSignals())), SignalTestName);
+
+// A signal of each kind with a box of the program over the driving test: the box holds nothing.
+class SignalBehindABoxTest : public SignalTest {};
+TEST_P(SignalBehindABoxTest, TheDriveGoesToZero) { SignalWhileDriving(std::get<1>(GetParam()), true); }
+INSTANTIATE_TEST_SUITE_P(Programs, SignalBehindABoxTest,
+                         ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(OneOfEachKind())), SignalTestName);
+
+// A signal of each kind once the operator's stop has taken the drive off: it stays off.
+class SignalWhileStoppedTest : public SignalTest {};
+TEST_P(SignalWhileStoppedTest, TheDriveStaysAtZero) {
+  const int signal = std::get<1>(GetParam());
+  DriveTheTest(false);
+  if (HasFatalFailure()) return;
+  std::istringstream stopKeys(Program().stopKeys);
+  std::string firstStop;
+  stopKeys >> firstStop;
+  ASSERT_TRUE(StopsWith(firstStop)) << "the test did not stop";
+  End(signal);
+  EndedOrStoppedAsTheSignalWants(signal);
+}
+INSTANTIATE_TEST_SUITE_P(Programs, SignalWhileStoppedTest,
+                         ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(OneOfEachKind())), SignalTestName);
+
+// A signal of each kind at the first instant of a launch after a kill left the drive on (as
+// soon as the process takes the signal, before it has rested the cards): the launch rests them
+// before the signal acts. A fault ends as a fault: the next launch rests the cards.
+class SignalAtLaunchTest : public SignalTest {};
+TEST_P(SignalAtLaunchTest, TheCardsAreRestedFirst) {
+  const int signal = std::get<1>(GetParam());
+  KilledDriving();
+  if (HasFatalFailure()) return;
+  Launch();
+  ASSERT_TRUE(WaitFor([&] { return Catches(program_->Pid(), signal) || !program_->Running(); }, 60s));
+  End(signal);
+  if (HandlingOf(signal) == SignalHandling::kStopTest) {
+    ASSERT_TRUE(MainWindowAlone()) << "the launch did not come up; windows shown: " << ShownTitles();
+  }
+  EndedOrStoppedAsTheSignalWants(signal);
+}
+INSTANTIATE_TEST_SUITE_P(Programs, SignalAtLaunchTest,
+                         ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(OneOfEachKind(false))),
+                         SignalTestName);
 
 }  // namespace
 }  // namespace qor8::testing

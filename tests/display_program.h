@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -52,11 +53,16 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
 // A child process, ended (and reaped) with the object.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& argv) {
+  // `standardError`: a descriptor the child's standard error goes to, else the test's own.
+  explicit Child(const std::vector<std::string>& argv, int standardError = -1) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (standardError >= 0) posix_spawn_file_actions_adddup2(&actions, standardError, STDERR_FILENO);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
   }
   ~Child() {
     if (!Running()) return;
@@ -71,13 +77,16 @@ class Child {
   pid_t Pid() const { return pid_; }
   // False once the process has ended (it is reaped then, and never signalled after).
   bool Running() const {
-    if (pid_ > 0 && !ended_ && waitpid(pid_, nullptr, WNOHANG) == pid_) ended_ = true;
+    if (pid_ > 0 && !ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
     return pid_ > 0 && !ended_;
   }
+  // How the process ended (waitpid's status), once Running() has said it ended.
+  int Status() const { return status_; }
 
  private:
   pid_t pid_ = -1;
   mutable bool ended_ = false;
+  mutable int status_ = 0;
 };
 
 // A virtual X display of its own; DISPLAY points at it while it lives. Servers that start at
@@ -174,15 +183,25 @@ inline constexpr int kMenuBarHeight = 20;  // about; the stop sign is far larger
 
 inline void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
 
-class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public WorkFolder {
+// The program of a test's parameter: the parameter itself, or the first of a tuple.
+inline const ProgramCase& ProgramOf(const ProgramCase& param) { return param; }
+template <class... Rest>
+const ProgramCase& ProgramOf(const std::tuple<ProgramCase, Rest...>& param) {
+  return std::get<0>(param);
+}
+
+template <class Param>
+class DisplayProgramTestOf : public ::testing::TestWithParam<Param>, public WorkFolder {
  protected:
-  DisplayProgramTest() {
+  DisplayProgramTestOf() {
     UseSim({.cards = 1});
     setenv("QT_QPA_PLATFORM", "xcb", 1);  // the tests themselves run offscreen
     setenv("QOR8_STARTUP_MS", "0", 1);
     setenv("QOR8_SETTLING_MS", "0", 1);  // settled at once; a test that needs the settling sets it
     setenv("QOR8_MAILBOX", (Folder() + "/QorControl.dat").c_str(), 1);
   }
+
+  const ProgramCase& Program() const { return ProgramOf(this->GetParam()); }
 
   // The program's windows now shown (the main window, boxes, open menus).
   std::set<std::string> Windows() const {
@@ -209,8 +228,16 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   // Starts the program and answers its start-up boxes (no default profile, no calibration file)
   // with Escape, as Cancel keeps the defaults; true once the main window has stood alone for a
   // second (on a loaded machine the next box can come a while after the main window shows).
-  bool StartProgram() {
-    program_ = std::make_unique<Child>(std::vector<std::string>{GetParam().path});
+  // Its standard error goes to `standardError` when given.
+  bool StartProgram(int standardError = -1) {
+    Launch(standardError);
+    return MainWindowAlone();
+  }
+  void Launch(int standardError = -1) {
+    program_ = std::make_unique<Child>(std::vector<std::string>{Program().path}, standardError);
+  }
+  // The start-up boxes answered until the main window stands alone (StartProgram).
+  bool MainWindowAlone() {
     int aloneLooks = 0;
     return WaitFor(
         [this, &aloneLooks] {
@@ -241,7 +268,7 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
     std::vector<int> words;
     for (std::size_t i = from; i < log.size(); ++i) {
       const auto f = Fields(log[i]);
-      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[GetParam().driveField]));
+      if (f.size() == 4 && f[0] == "REG24" && f[1] == "0") words.push_back(std::stoi(f[Program().driveField]));
     }
     return words;
   }
@@ -270,14 +297,14 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   // first (the shock controller's equalization ends with the drive off before its sequence).
   bool StartTest() {
     const std::size_t from = SimLog().size();
-    Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + GetParam().startKeys);
+    Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + Program().startKeys);
     return WaitFor(
         [this, from] {
           for (const std::string& id : Boxes()) Xdotool("windowfocus --sync " + id + " key Return");
           const std::vector<int> words = DriveWordsFrom(from);
           int offs = 0;
           for (std::size_t i = 1; i < words.size(); ++i) offs += words[i] == 0 && words[i - 1] > 0;
-          return offs >= GetParam().offsBeforeTest && !words.empty() && words.back() > 0;
+          return offs >= Program().offsBeforeTest && !words.empty() && words.back() > 0;
         },
         60s);
   }
@@ -308,8 +335,8 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
     int left = 0, top = 0, width = 0, height = 0;
     std::sscanf(geometry.c_str() + geometry.find("Position: ") + 10, "%d,%d", &left, &top);
     std::sscanf(geometry.c_str() + geometry.find("Geometry: ") + 10, "%dx%d", &width, &height);
-    const int x = left + static_cast<int>(GetParam().signX * width);
-    const int y = top + kMenuBarHeight + static_cast<int>(GetParam().signY * (height - kMenuBarHeight));
+    const int x = left + static_cast<int>(Program().signX * width);
+    const int y = top + kMenuBarHeight + static_cast<int>(Program().signY * (height - kMenuBarHeight));
     Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
 
@@ -346,17 +373,17 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   // each time with a click (then Down lights its first item) or with Alt and its letter; true
   // once the menus have closed.
   bool ModesPicked(bool click) {
-    for (const char* keys : {GetParam().otherModeKeys, GetParam().firstModeKeys}) {
-      const bool boxFollows = GetParam().modeBox != nullptr && keys == GetParam().otherModeKeys;
+    for (const char* keys : {Program().otherModeKeys, Program().firstModeKeys}) {
+      const bool boxFollows = Program().modeBox != nullptr && keys == Program().otherModeKeys;
       if (click) {
-        if (!ClickMenuOpen(GetParam().modeMenuX)) return false;
+        if (!ClickMenuOpen(Program().modeMenuX)) return false;
         Xdotool("key --delay 150 Down " + std::string(keys));
       } else {
-        Xdotool("windowfocus --sync " + mainWindow_ + " key alt+" + GetParam().modeMenu);
+        Xdotool("windowfocus --sync " + mainWindow_ + " key alt+" + Program().modeMenu);
         if (!WaitFor([this] { return Windows().size() == 2; }, 30s)) return false;
         Xdotool("key --delay 150 " + std::string(keys));
       }
-      if (boxFollows && !(WaitFor([this] { return BoxTitled(GetParam().modeBox); }, 30s) && CloseBoxes())) return false;
+      if (boxFollows && !(WaitFor([this] { return BoxTitled(Program().modeBox); }, 30s) && CloseBoxes())) return false;
       if (!AloneAgain()) return false;
     }
     return true;
@@ -387,6 +414,8 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   std::unique_ptr<Child> program_;
   std::string mainWindow_;
 };
+
+using DisplayProgramTest = DisplayProgramTestOf<ProgramCase>;
 
 // The three controllers, for INSTANTIATE_TEST_SUITE_P.
 inline auto DisplayPrograms() {

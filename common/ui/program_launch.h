@@ -4,8 +4,11 @@
 // latest when the form's time is up; then the program runs its start-up sequence.
 //
 // Program: default-constructible, with Launched(processStart) taking the lock and resting the
-// cards as it is built, RunStartUp() running the start-up sequence and Context().Board() its board.
-// A signal or the display lost ends it with the drive at 0 (AbruptEnd).
+// cards as it is built, RunStartUp() running the start-up sequence, AbortTest() aborting the test
+// as the operator's abort key does, and Context().Board() its board.
+// A signal or the display lost ends it with the drive at 0, a signal that would stop the process
+// aborts the test (AbruptEnd). main() calls AbruptEnd::HoldSignals() first: a signal that comes
+// before the program is built waits for it, and the launch rests the cards before it ends.
 
 #include <QCoreApplication>
 #include <QObject>
@@ -32,7 +35,11 @@ template <class Program>
 class ProgramLaunch {
  public:
   explicit ProgramLaunch(const StartupDesign& design)
-      : end_(std::make_unique<AbruptEnd>([this] { ZeroDriveAtEnd(); })),
+      : end_(std::make_unique<AbruptEnd>(AbruptEnd::Steps{
+            .zeroDrive = [this] { ZeroDriveAtEnd(); },
+            .stopTest = [this] { if (program_) program_->AbortTest(); },
+            .finishLaunch = [this] { Build(); },
+        })),
         startup_(std::make_unique<StartupForm>(design, [this] {
           Build();
           program_->RunStartUp();

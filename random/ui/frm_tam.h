@@ -91,6 +91,9 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   // Runs a handler on the context through the guard (what the secondary forms use).
   RandomRunner Runner();
 
+  // Runs a handler on the context through the guard; nothing once the program ends.
+  void Run(const std::function<void(RandomContext&)>& handler);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -118,7 +121,6 @@ class FrmTam : public QMainWindow, public QtForms, public RandomForms {
   QLabel* AddLabel(const char* name, const char* caption, QRectF twips, bool boxed = false);
   QPushButton* AddButton(const char* name, const char* caption, QRectF twips,
                          std::function<void(RandomContext&)> handler);
-  void Run(const std::function<void(RandomContext&)>& handler);
   void ExitCommand();
   void ShowHelpFile();
   void EndProgram();

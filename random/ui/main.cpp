@@ -6,6 +6,7 @@
 #include "random/ui/random_program.h"
 
 int main(int argc, char* argv[]) {
+  qor8::AbruptEnd::HoldSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qor8Tam"));
   const qor8::ProgramLaunch<qor8::RandomProgram> launch(qor8::StartupDesign::Random());

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "board/open_boards.h"
+#include "random/engine/key_commands.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
@@ -77,6 +78,10 @@ void RandomProgram::Launched(std::filesystem::file_time_type processStart) {
 void RandomProgram::RunStartUp() {
   if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.Mailbox)) return;
   frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
+}
+
+void RandomProgram::AbortTest() {
+  frmTam_->Run([](RandomContext& c) { HandleKeyCommand(c, 'A'); });
 }
 
 }  // namespace qor8

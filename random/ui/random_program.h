@@ -42,6 +42,8 @@ class RandomProgram {
   // and, once held, the drive 0 on every card that answers (RestCardsAtLaunch).
   void Launched(std::filesystem::file_time_type processStart);
   void RunStartUp();
+  // The test aborted as the operator's abort key aborts it; the program goes on.
+  void AbortTest();
 
   FrmTam& Window() { return *frmTam_; }
   RandomContext& Context() { return *ctx_; }

@@ -84,6 +84,9 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   // Whether the program has ended (Exit, or the window closed).
   bool Ended() const { return ending_; }
 
+  // Runs a handler on the context through the guard; nothing once the program ends.
+  void Run(const std::function<void(ShockContext&)>& handler);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -112,7 +115,6 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   QLabel* AddLabel(const char* name, const char* caption, QRectF twips, bool boxed = false);
   QPushButton* AddButton(const char* name, const char* caption, QRectF twips,
                          std::function<void(ShockContext&)> handler);
-  void Run(const std::function<void(ShockContext&)>& handler);
   void Tick(const std::function<void(ShockContext&)>& body);
   void ExitCommand();
   void ShutDown();

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "board/open_boards.h"
+#include "shock/engine/remote_commands.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
@@ -85,6 +86,10 @@ void ShockProgram::Launched(std::filesystem::file_time_type processStart) {
 void ShockProgram::RunStartUp() {
   if (!lock_.Take(ctx_->dialogs, kProgramName, ctx_->state.remote.Mailbox)) return;
   frmMok_->RunStartUp([this] { StartProgram(*ctx_); });
+}
+
+void ShockProgram::AbortTest() {
+  frmMok_->Run([](ShockContext& c) { HandleKeyCommand(c, 'A'); });
 }
 
 }  // namespace qor8

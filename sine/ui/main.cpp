@@ -6,6 +6,7 @@
 #include "sine/ui/sine_program.h"
 
 int main(int argc, char* argv[]) {
+  qor8::AbruptEnd::HoldSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qor8Jov"));
   const qor8::ProgramLaunch<qor8::SineProgram> launch(qor8::StartupDesign::Sine());

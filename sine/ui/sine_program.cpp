@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "board/open_boards.h"
+#include "sine/engine/run_commands.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
@@ -82,6 +83,10 @@ void SineProgram::RunStartUp() {
   // The window's load keeps the printer's font size.
   ctx_->state.run.SavedPrinterFontSize = static_cast<float>(reportPrinter_->FontSize());
   scheduler_->Start();
+}
+
+void SineProgram::AbortTest() {
+  frmJov_->Run([](SineContext& c) { HandleKeyCommand(c, 'A'); });
 }
 
 }  // namespace qor8

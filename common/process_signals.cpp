@@ -1,0 +1,75 @@
+#include "common/process_signals.h"
+
+#include <csignal>
+
+namespace qor8 {
+
+SignalDefault DefaultActionOf(int signal) {
+  switch (signal) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+      return SignalDefault::kNone;
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return SignalDefault::kStop;
+    case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGSEGV:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGSYS:
+      return SignalDefault::kCoreDump;
+    default:
+      return signal >= 1 && signal <= LastSignal() ? SignalDefault::kEnd : SignalDefault::kNone;
+  }
+}
+
+int LastSignal() { return SIGRTMAX; }
+
+SignalHandling HandlingOf(int signal) {
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+      return SignalHandling::kNone;
+    case SIGPIPE:
+      return SignalHandling::kBrokenPipe;
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+      return SignalHandling::kFault;
+    default:
+      break;
+  }
+  switch (DefaultActionOf(signal)) {
+    case SignalDefault::kEnd:
+    case SignalDefault::kCoreDump:
+      return SignalHandling::kEnd;
+    case SignalDefault::kStop:
+      return SignalHandling::kStopTest;
+    case SignalDefault::kNone:
+      break;
+  }
+  return SignalHandling::kNone;
+}
+
+std::vector<int> HandledSignals() {
+  std::vector<int> signals;
+  for (int signal = 1; signal <= LastSignal(); ++signal) {
+    struct sigaction now = {};
+    // The C library refuses the signals it keeps for its threads.
+    if (HandlingOf(signal) != SignalHandling::kNone && sigaction(signal, nullptr, &now) == 0) signals.push_back(signal);
+  }
+  return signals;
+}
+
+}  // namespace qor8

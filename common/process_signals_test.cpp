@@ -1,0 +1,67 @@
+// The signal table written in the code against the system's own: for every signal number, a
+// child that raises it with the default action either ends (killed by it), stops, or goes on.
+
+#include "common/process_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace qor8 {
+namespace {
+
+// What the system does with `signal` under its default action, seen in a child that raises it.
+SignalDefault SystemDefaultOf(int signal) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // no core file from the child
+    // A group of its own under the test: the system discards the terminal's stop signals to a
+    // process whose group no parent outside it watches (as under a test runner).
+    setpgid(0, 0);
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);  // refused for the C library's own: its default stands
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    kill(getpid(), signal);  // raise() refuses the C library's own signals
+    _exit(0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, WUNTRACED) != child) return SignalDefault::kNone;
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return SignalDefault::kStop;
+  }
+  if (!WIFSIGNALED(status) || WTERMSIG(status) != signal) return SignalDefault::kNone;
+  return SignalDefault::kEnd;  // a core is written only as the limits allow: one kind here
+}
+
+TEST(ProcessSignals, TheTableIsTheSystems) {
+  for (int signal = 1; signal <= LastSignal(); ++signal) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    SignalDefault written = DefaultActionOf(signal);
+    if (written == SignalDefault::kCoreDump) written = SignalDefault::kEnd;
+    EXPECT_EQ(written, SystemDefaultOf(signal));
+  }
+}
+
+TEST(ProcessSignals, EveryEndingOrStoppingSignalIsHandledButKillAndStop) {
+  const std::vector<int> handled = HandledSignals();
+  for (int signal = 1; signal <= LastSignal(); ++signal) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    struct sigaction now = {};
+    const bool catchable = signal != SIGKILL && signal != SIGSTOP && sigaction(signal, nullptr, &now) == 0;
+    const bool endsOrStops = DefaultActionOf(signal) != SignalDefault::kNone;
+    EXPECT_EQ(std::count(handled.begin(), handled.end(), signal), catchable && endsOrStops ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace qor8
