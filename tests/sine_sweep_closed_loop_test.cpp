@@ -1,6 +1,8 @@
 // Whole sine tests on the simulated rig in virtual time: Servo On and Sweep Run at the lower
 // limit of the default profile, one sweep up and down at 3 octaves a minute, to FinishTest; a
-// rig gain step against the over-test check; resonance search around an article mode.
+// rig gain step against the over-test check; resonance search around an article mode; the whole
+// band at every sweep rate the rate prompt takes; a dead control channel at each protection
+// setting's least, default and greatest value.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -167,6 +171,158 @@ TEST_F(SineSweepClosedLoopTest, ResonanceSearchHuntsAroundTheArticleMode) {
   EXPECT_LT(mostWord, 100);
   EXPECT_EQ(ctx.state.run.SweepRunning, 1.0f);
 }
+
+
+// What a sweep-rate row runs: a sweep rate (octaves a minute), the servo rate and the loop-rate
+// estimate the sweep divides by until it has measured its own, and the passes it may take.
+struct SweepRateRow {
+  const char* name;
+  float octavesPerMinute;
+  float servoRate = 2;       // Medium
+  float updateRate = 0;      // 0: the card's start value
+  int mostPasses = kMostPasses;  // a slow sweep is run for its first minutes only
+};
+
+void PrintTo(const SweepRateRow& row, std::ostream* out) { *out << row.name; }
+
+class SineSweepRateTest : public SineSweepClosedLoopTest, public ::testing::WithParamInterface<SweepRateRow> {};
+
+// The default profile, whole band (5 to 5000 Hz) up and down on the normal simulated rig, at the
+// sweep rates the rate prompt takes from its least to its greatest: the smoothed level lags a
+// fast sweep, and it is judged against the line of the frequencies its readings were taken at,
+// so nothing aborts (before, 20 octaves a minute tripped the displacement limit and 30 and up
+// over-test on the way down at 12-16 Hz). A rate beyond what the servo follows is held to it
+// (at 100 octaves a minute and more the level came 5 to 14 dB over the profile below 12 Hz). The
+// level judged stays under 3 dB over that line, the displacement is the present frequency's, and a
+// whole sweep ends as a finished test with the drive at 0.
+TEST_P(SineSweepRateTest, ANormalRigNeverAborts) {
+  const SweepRateRow& row = GetParam();
+  UseSim();
+  StartProgram(ctx);
+  ctx.Params(4) = row.octavesPerMinute;
+  ctx.Params(kSineServoRate) = row.servoRate;
+  if (row.updateRate > 0) ctx.state.run.LoopsPerSecond = ctx.Params(kSineUpdateRate) = row.updateRate;
+  ServoOn(ctx);
+  SweepRun(ctx);
+  float worstDb = 0, worstHz = 0, highestHz = 0;
+  int passes = 0;
+  const SineServo& s = ctx.state.servo;
+  while (ctx.state.run.SweepRunning == 1.0f && passes < row.mostPasses) {
+    Pass();
+    ++passes;
+    ASSERT_EQ(ctx.state.run.AbortCode, 0) << ctx.state.run.AbortReason << " at " << ctx.state.run.Frequency << " Hz";
+    highestHz = std::max(highestHz, ctx.state.run.Frequency);
+    if (ctx.state.run.SweepRunning != 1.0f || !ResponsesMeasured(s) || passes < kSettlePasses / 4) continue;
+    const float db = 20 * std::log10(s.SmoothedControlLevel / s.SmoothedReference);
+    if (db > worstDb) {
+      worstDb = db;
+      worstHz = ctx.state.run.Frequency;
+    }
+    // The profile's 500 mils from 5 to 20 Hz and 100 mils from 44.3 to 62.6 Hz, followed: the
+    // displacement of the present frequency, not of the readings' past ones.
+    EXPECT_LT(s.Displacement, 750) << "at " << ctx.state.run.Frequency << " Hz";
+  }
+  std::cout << row.name << ": " << passes << " passes, up to " << highestHz << " Hz; the level judged at most "
+            << worstDb << " dB over its line (at " << worstHz << " Hz)\n";
+  EXPECT_LT(worstDb, 3.0f);
+  if (row.mostPasses < kMostPasses) {
+    EXPECT_EQ(ctx.state.run.TestInProgress, 1.0f) << "the test ended by itself";
+    EXPECT_GT(ctx.state.run.Frequency, ctx.Params(kSineLowerLimit)) << "the sweep never left the lower limit";
+    return;
+  }
+  EXPECT_EQ(highestHz, ctx.Params(kSineUpperLimit));
+  EXPECT_EQ(ctx.state.run.TestInProgress, 0.0f);
+  EXPECT_EQ(ctx.state.run.Frequency, ctx.Params(kSineLowerLimit));
+  EXPECT_EQ(ctx.board.DacWordB, 0);
+}
+
+constexpr float kGreatestRate = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    LeastToGreatest, SineSweepRateTest,
+    ::testing::Values(SweepRateRow{"LeastFirstThreeMinutes", 0.01f, 2, 0, 1800},
+                      // The least rate over a loop-rate estimate so large that its first steps
+                      // do not leave the lower limit: the arrival counts once, the test goes on.
+                      SweepRateRow{"LeastWithTheGreatestUpdateRate", 0.01f, 2, 3.4e38f, 600},
+                      SweepRateRow{"ThreeFirstThreeMinutes", 3, 2, 0, 1800}, SweepRateRow{"Ten", 10},
+                      SweepRateRow{"Twenty", 20}, SweepRateRow{"Thirty", 30}, SweepRateRow{"ThirtySlowServo", 30, 1},
+                      SweepRateRow{"Hundred", 100}, SweepRateRow{"HundredFastServo", 100, 3},
+                      SweepRateRow{"ThreeHundred", 300}, SweepRateRow{"Thousand", 1000},
+                      SweepRateRow{"ThousandFastServo", 1000, 3}, SweepRateRow{"Greatest", kGreatestRate}),
+    [](const ::testing::TestParamInfo<SweepRateRow>& info) { return std::string(info.param.name); });
+
+// A setting of the protection table and when the control channel dies: seconds of the rig's
+// time into the sweep, on a rig that then answers a millionth of its gain.
+constexpr double kBlockSeconds = 0.1;  // the rig's time a pass's block spans (1024 scans at 10240/s)
+struct DeadChannelRow {
+  const char* name;
+  int index;  // the setting, -1 none
+  float value;
+  float diesAfterSeconds;
+};
+
+void PrintTo(const DeadChannelRow& row, std::ostream* out) { *out << row.name; }
+
+class SineDeadChannelTest : public SineSweepClosedLoopTest, public ::testing::WithParamInterface<DeadChannelRow> {};
+
+// A control channel that reads nothing while the sweep runs, at each prompt's least, default and
+// greatest value: the drive is 0 on the card, behind the protection's box, within the under-test
+// grace and one pass of the channel's death (the low gain and open loop catch it seconds
+// earlier, as the servo raises the drive).
+TEST_P(SineDeadChannelTest, TheDriveIsZeroWithinTheDelayAndOnePass) {
+  const DeadChannelRow& row = GetParam();
+  const std::string dead = std::to_string(row.diesAfterSeconds) + ":0.000001";
+  setenv("DAQX_SIM_GAIN_STEP", dead.c_str(), 1);
+  UseSim();
+  unsetenv("DAQX_SIM_GAIN_STEP");
+  StartProgram(ctx);
+  if (row.index == kSineAbortDb) {
+    for (int r = 0; r <= kSineLevelRows; ++r) ctx.state.profile.BreakpointAbortDb(r) = row.value;
+  }
+  if (row.index == kSineUpdateRate) ctx.state.run.LoopsPerSecond = row.value;
+  if (row.index >= 0) ctx.Params(row.index) = row.value;
+  const std::size_t boxes = dialogs.messages.size();
+  int wordAtTheBox = -1;
+  dialogs.onMessage = [&](const ShownMessageBox&) { wordAtTheBox = ctx.board.DacWordB; };
+  ServoOn(ctx);
+  SweepRun(ctx);
+  // The rig's clock is the blocks read, one a pass: it dies on that pass, whatever the pace.
+  const int diesOnPass = static_cast<int>(std::lround(row.diesAfterSeconds / kBlockSeconds));
+  double died = clock.SecondsSinceMidnight();
+  const int interval = PassIntervalMs(ctx.Params);
+  for (int pass = 0; ctx.state.run.ServoRunning == 1.0f && (pass <= diesOnPass || clock.SecondsSinceMidnight() - died < 120);
+       ++pass) {
+    if (pass == diesOnPass) died = clock.SecondsSinceMidnight();
+    Pass();
+  }
+  dialogs.onMessage = nullptr;
+  const double seconds = clock.SecondsSinceMidnight() - died;
+  std::cout << row.name << ": " << ctx.state.run.AbortReason << " " << seconds << " s after the channel died, at "
+            << ctx.state.run.Frequency << " Hz\n";
+  ASSERT_EQ(dialogs.messages.size(), boxes + 1) << "no protection tripped";
+  EXPECT_GT(ctx.state.run.AbortCode, 0.0f);
+  EXPECT_EQ(wordAtTheBox, 0);
+  EXPECT_EQ(ctx.board.DacWordB, 0);
+  EXPECT_LE(seconds, 30.0 + interval / 1000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SineDeadChannelTest,
+    ::testing::Values(DeadChannelRow{"Defaults", -1, 0, 0}, DeadChannelRow{"DefaultsDeadInMidSweep", -1, 0, 20},
+                      DeadChannelRow{"LeastSweepRate", 4, 0.01f, 0},
+                      DeadChannelRow{"LeastSweepRateDeadInMidSweep", 4, 0.01f, 20},
+                      DeadChannelRow{"GreatestSweepRate", 4, kGreatestRate, 0},
+                      DeadChannelRow{"GreatestSweepRateDeadInMidSweep", 4, kGreatestRate, 3},
+                      DeadChannelRow{"SlowServo", kSineServoRate, 1, 0}, DeadChannelRow{"FastServo", kSineServoRate, 3, 0},
+                      DeadChannelRow{"LeastLowGainTripPoint", 37, 1, 20},
+                      DeadChannelRow{"GreatestLowGainTripPoint", 37, 57.56f, 0},
+                      DeadChannelRow{"LeastOpenLoopTripPoint", 38, 0.1f, 20},
+                      DeadChannelRow{"GreatestOpenLoopTripPoint", 38, 57.56f, 0},
+                      DeadChannelRow{"LeastUpdateRate", kSineUpdateRate, 1.01f, 0},
+                      DeadChannelRow{"GreatestUpdateRate", kSineUpdateRate, 3.4e38f, 0},
+                      DeadChannelRow{"WidestAbortLimit", kSineAbortDb, 1000, 20},
+                      DeadChannelRow{"SlowestPace", kSinePassRate, 1, 20}, DeadChannelRow{"FastestPace", kSinePassRate, 100, 0}),
+    [](const ::testing::TestParamInfo<DeadChannelRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qor8

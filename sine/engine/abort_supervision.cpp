@@ -5,6 +5,7 @@
 #include "board/board_error.h"
 #include "board/drive_headroom.h"
 #include "board/system_limits.h"
+#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/drive_words.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -25,7 +26,7 @@ int SystemLimitCode(const SineContext& ctx) {
   const SineServo& s = ctx.state.servo;
   const ParamsArray& p = ctx.Params;
   const PassedLimits passed = PassedSystemLimits(
-      p(kSineUnits), {s.SmoothedControlLevel, s.Velocity, s.Displacement},
+      p(kSineUnits), {PresentControlLevel(s), s.Velocity, s.Displacement},
       {p(kSineMaxAcceleration), p(kSineMaxVelocity), p(kSineMaxDisplacement)});
   if (passed.accel) return kAcceleration;
   if (passed.displacement) return kDisplacement;
@@ -40,8 +41,10 @@ int ProfileLimitCode(SineContext& ctx) {
   float tolerance = p.BreakpointAbortDb(ToleranceRow(p, ctx.state.run.Frequency));
   if (tolerance == 0.0f) tolerance = ctx.Params(kSineAbortDb);
   const float k = static_cast<float>(std::exp(0.115 * tolerance));
-  const float lowerLine = s.ReferenceLevel / k;
-  const float upperLine = s.ReferenceLevel * k;
+  // The band around the line of the smoothed level: the references of the frequencies its
+  // readings were taken at, smoothed as they were.
+  const float lowerLine = s.SmoothedReference / k;
+  const float upperLine = s.SmoothedReference * k;
   if (s.SmoothedControlLevel < lowerLine && GraceSeconds(ctx) > kGraceSeconds) return kUnderTest;
   if (s.SmoothedControlLevel > upperLine) return kOverTest;
   float& lowGainDb = ctx.Params(kLowGainDb);

@@ -35,7 +35,7 @@ class AbortSupervisionTest : public testing::SineEngineTest {
     s.CompressionDb = 30;
     s.ControlLevel = 1;
     s.SmoothedControlLevel = 1;
-    s.ReferenceLevel = 1;
+    s.ReferenceLevel = s.SmoothedReference = 1;  // a steady frequency: the line is the reference
     s.Displacement = 10;
     s.Velocity = 1;
     dialogs.messages.clear();
@@ -63,7 +63,7 @@ TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
       {"low gain",
        [](SineContext& c) {
          c.state.servo.CompressionDb = 19;
-         c.state.servo.ReferenceLevel = 0.2f;
+         c.state.servo.ReferenceLevel = c.state.servo.SmoothedReference = 0.2f;
          c.state.servo.ControlLevel = c.state.servo.SmoothedControlLevel = 0.2f;
        },
        6, " LOW GAIN  "},
@@ -72,7 +72,7 @@ TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
       {"low gain smoothed only",
        [](SineContext& c) {
          c.state.servo.CompressionDb = 19;
-         c.state.servo.ReferenceLevel = 0.4f;
+         c.state.servo.ReferenceLevel = c.state.servo.SmoothedReference = 0.4f;
          c.state.servo.ControlLevel = 0.3f;
          c.state.servo.SmoothedControlLevel = 0.21f;
        },
@@ -82,9 +82,24 @@ TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
       {"an acceleration limit a change of units took below 1",
        [](SineContext& c) {
          c.Params(kSineMaxAcceleration) = 0.102f;
-         c.state.servo.SmoothedControlLevel = c.state.servo.ReferenceLevel = 0.11f;
+         c.state.servo.SmoothedControlLevel = c.state.servo.ReferenceLevel = c.state.servo.SmoothedReference = 0.11f;
        },
        7, " Acceleration > System A LIMIT "},
+      // Sweeping: the smoothed level's readings were taken where the line stood at 2 g; it is
+      // judged against that line, not against the 1 g of the present frequency.
+      {"over the present line, within its own",
+       [](SineContext& c) {
+         c.state.servo.SmoothedReference = 2;
+         c.state.servo.SmoothedControlLevel = c.state.servo.ControlLevel = 3.9f;
+       },
+       0, ""},
+      {"over its own line",
+       [](SineContext& c) {
+         c.state.servo.SmoothedReference = 2;
+         c.state.servo.SmoothedControlLevel = 4;
+       },
+       5, " OVER-TEST "},
+      {"under its own line", [](SineContext& c) { c.state.servo.SmoothedReference = 2.5f; }, 4, " UNDER-TEST "},
       {"open loop before over-test",
        [](SineContext& c) {
          c.state.servo.CompressionDb = 0;
@@ -146,13 +161,13 @@ TEST_F(AbortSupervisionTest, UnitsConvertTheSystemLimits) {
     ctx.Params(kSineMaxAcceleration) = 50;  // in g for English and Hybrid, m/s² for Metric
     ctx.state.servo.Displacement = c.displacement;
     ctx.state.servo.SmoothedControlLevel = 1.2f;
-    ctx.state.servo.ReferenceLevel = 1.2f;
+    ctx.state.servo.ReferenceLevel = ctx.state.servo.SmoothedReference = 1.2f;
     CheckAbortLimits(ctx);
     EXPECT_EQ(ctx.state.run.AbortCode, c.code) << c.units << " " << c.displacement;
   }
   Healthy();
   ctx.Params(kSineUnits) = 1;
-  ctx.state.servo.SmoothedControlLevel = ctx.state.servo.ReferenceLevel = 5.2f;  // 51 m/s²
+  ctx.state.servo.SmoothedControlLevel = ctx.state.servo.ReferenceLevel = ctx.state.servo.SmoothedReference = 5.2f;  // 51 m/s²
   CheckAbortLimits(ctx);
   EXPECT_EQ(ctx.state.run.AbortCode, 7);
   Healthy();

@@ -9,6 +9,9 @@
 namespace qor8 {
 namespace {
 
+constexpr float kVelocityPerG = 61.45f;  // in/s peak per g over the frequency
+constexpr float kDisplacementPerVelocity = 318.0f;  // mils pk-pk per in/s over the frequency
+constexpr float kMostVelocity = 999.0f, kMostDisplacement = 9999.0f;
 constexpr float kDemoShares[8] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f};
 // Manual's drive per g of level: the step of the Medium rate while sweeping above 20 Hz, with no
 // control value (speed 2 x 18), whatever the rate, the frequency or a hold: in Manual the drive
@@ -39,6 +42,7 @@ void SmoothResponses(SineContext& ctx) {
   for (int n = 1; n <= kSineChannels; ++n) {
     s.AverageRing((n - 1) * kAverageSlots + s.AverageIndex) = s.ChannelReadings(n).Response;
   }
+  s.ReferenceRing(s.AverageIndex) = s.ReferenceLevel;  // the line of this pass's readings
   s.AverageIndex = static_cast<std::int16_t>((s.AverageIndex + 1) % s.AverageLength);
   if (s.ReadingsSinceRestart < kAverageSlots) ++s.ReadingsSinceRestart;
   const bool slow = ctx.state.run.SweepRunning != 1.0f && ctx.state.run.Frequency > 100.0f;
@@ -50,19 +54,33 @@ void SmoothResponses(SineContext& ctx) {
     r.Smoothed = a * r.PreviousSmoothed + b * (r.AverageSum / s.AverageLength);
     r.AverageSum = 0;
   }
+  float line = 0;
+  for (int k = 0; k < s.AverageLength; ++k) line += s.ReferenceRing(k);
+  // Held at the levels' floor, as they are.
+  s.SmoothedReference = std::max(a * s.SmoothedReference + b * (line / s.AverageLength), kLeastSmoothedLevel);
 }
 
 void DeriveLevels(SineContext& ctx) {
   SineServo& s = ctx.state.servo;
   const int shown = s.DisplayChannel >= 2 && s.DisplayChannel <= 16 ? s.DisplayChannel : 1;
-  s.DisplayedLevel = std::max(s.ChannelReadings(shown).Smoothed, 0.01f);
+  s.DisplayedLevel = std::max(s.ChannelReadings(shown).Smoothed, kLeastSmoothedLevel);
   for (int n = 1; n <= kSineChannels; ++n) {
-    s.ChannelReadings(n).Smoothed = std::max(s.ChannelReadings(n).Smoothed, 0.01f);
+    s.ChannelReadings(n).Smoothed = std::max(s.ChannelReadings(n).Smoothed, kLeastSmoothedLevel);
   }
   const float f = ctx.state.run.Frequency;
   if (f > 0.0f) {  // no frequency, no velocity or displacement to derive
-    s.Velocity = 0.67f * s.Velocity + 0.33f * std::min(s.DisplayedLevel * 61.45f / f, 999.0f);
-    s.Displacement = 0.8f * s.Displacement + 0.2f * std::min(318.0f * s.Velocity / f, 9999.0f);
+    // The shown level's chain and its line's, each divided by the present frequency at each
+    // step; their quotient brings the chain to the present frequency.
+    const auto velocityOf = [f](float level) { return std::min(level * kVelocityPerG / f, kMostVelocity); };
+    const auto displacementOf = [f](float velocity) { return std::min(kDisplacementPerVelocity * velocity / f, kMostDisplacement); };
+    s.VelocityChain = 0.67f * s.VelocityChain + 0.33f * velocityOf(s.DisplayedLevel);
+    s.DisplacementChain = 0.8f * s.DisplacementChain + 0.2f * displacementOf(s.VelocityChain);
+    s.LineVelocity = 0.67f * s.LineVelocity + 0.33f * velocityOf(s.SmoothedReference);
+    s.LineDisplacement = 0.8f * s.LineDisplacement + 0.2f * displacementOf(s.LineVelocity);
+    const float velocityNow = velocityOf(s.ReferenceLevel);
+    s.Velocity = std::min(AtThePresentFrequency(s, s.VelocityChain, s.LineVelocity, velocityNow), kMostVelocity);
+    s.Displacement = std::min(
+        AtThePresentFrequency(s, s.DisplacementChain, s.LineDisplacement, displacementOf(velocityNow)), kMostDisplacement);
   }
   // The drive is a fraction of full drive; the demo shows a compression made up from channel 1.
   s.CompressionDb = ctx.state.run.DemoMode == 1.0f

@@ -8,6 +8,8 @@ namespace qor8 {
 
 // The least reference level in g the servo runs at.
 inline constexpr float kLeastReferenceLevel = 0.02f;
+// The floor of every smoothed level and of their line, g.
+inline constexpr float kLeastSmoothedLevel = 0.01f;
 
 // The servo's step: the drive times 1 + kServoStepPerSpeed x speed x error, the error within
 // +/-1. The speed is the rate's (at most kFastestServoSpeed, the Fast rate while sweeping at
@@ -31,5 +33,17 @@ void UpdateResponsesAndDrive(SineContext& ctx);
 // True unless the drive started again at a far frequency step and the moving average still
 // holds slots from before (dropped to 0): the responses are then no measurement yet.
 inline bool ResponsesMeasured(const SineServo& s) { return s.ReadingsSinceRestart >= s.AverageLength; }
+
+// A smoothed value over the same smoothing of its line, times the line at the present frequency:
+// the value of the present moment, the one the absolute limits judge. Until the average holds
+// readings of the present drive alone, the floors weigh in both and the smoothed value stands.
+inline float AtThePresentFrequency(const SineServo& s, float smoothed, float line, float lineNow) {
+  return ResponsesMeasured(s) && line > 0.0f ? smoothed * lineNow / line : smoothed;
+}
+
+// The smoothed control level at the present frequency (its line is SmoothedReference).
+inline float PresentControlLevel(const SineServo& s) {
+  return AtThePresentFrequency(s, s.SmoothedControlLevel, s.SmoothedReference, s.ReferenceLevel);
+}
 
 }  // namespace qor8

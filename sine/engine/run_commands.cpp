@@ -67,9 +67,11 @@ void RestartReadings(SineContext& ctx) {
   for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
   servo.AverageIndex = 0;
   servo.ReadingsSinceRestart = 0;
+  for (int i = 0; i < kAverageSlots; ++i) servo.ReferenceRing(i) = 0;
   const SineServo start;
-  servo.Velocity = start.Velocity;
-  servo.Displacement = start.Displacement;
+  servo.SmoothedReference = start.SmoothedReference;
+  servo.Velocity = servo.VelocityChain = servo.LineVelocity = start.Velocity;
+  servo.Displacement = servo.DisplacementChain = servo.LineDisplacement = start.Displacement;
   servo.ControlLevel = servo.SmoothedControlLevel = servo.ControlError = 0;
   ctx.state.run.GraceStartTime = NowAbsolute(ctx);
 }

@@ -53,6 +53,14 @@ struct SineServo {
   // kAverageSlots): from AverageLength on, the average holds the present frequency's only.
   std::int16_t ReadingsSinceRestart = kAverageSlots;
   float DisplayedLevel = 0.1f, Velocity = 0.1f, Displacement = 0.1f;
+  // The line the smoothed levels belong to: each pass's reference run through the same moving
+  // average and smoothing as the readings, so a smoothed level is judged against the references
+  // of the frequencies its readings were taken at, however fast the sweep moves. The velocity and
+  // displacement chains of the shown level, and the same chains of the line; Velocity and
+  // Displacement are the chain over its line times the line at the present frequency.
+  BoundedArray<float, 0, kAverageSlots - 1> ReferenceRing{};
+  float SmoothedReference = 0;
+  float VelocityChain = 0.1f, DisplacementChain = 0.1f, LineVelocity = 0.1f, LineDisplacement = 0.1f;
   float CompressionDb = 70;
   float ControlLevel = 0, SmoothedControlLevel = 0, ControlError = 0;
   float ServoSpeed = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "sine/engine/control_loop.h"
 #include "sine/engine/frequency_step.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
@@ -19,11 +20,14 @@ constexpr int kFirstDwellRow = 101;
 constexpr int kLastDwellRow = 110;
 constexpr float kUp = 2, kDown = 1;
 constexpr float kOctavesPerMinuteFactor = 0.01155f;
-// The most a logarithmic or linear sweep's own step changes the frequency in one pass: under a
-// far step (half an octave, 1.414) by more than the oscillator word's resolution at 5 Hz. A rate
-// the passes cannot follow (a high rate, a slow pass rate, a linear sweep near a low limit) is
-// held to one they can, so the sweep never throws its drive away.
-constexpr float kLargestSweepRatio = 1.35f;
+// The most a logarithmic or linear sweep's own step changes the frequency in one pass
+// (kMostOctavesPerPass): what the servo follows on the steepest segment of an ordinary profile
+// (a displacement, 6 dB an octave) at its slowest correction, below 20 Hz, within a few dB, and
+// more than the oscillator word's resolution at 5 Hz. A rate the passes cannot follow (a high
+// rate, a slow pass rate, a linear sweep near a low limit) is held to one they can, so the drive
+// never runs ahead of the servo (at ten passes a second and 100 octaves a minute the level came
+// 5 to 14 dB over the profile on the way down below 12 Hz).
+const float kLargestSweepRatio = static_cast<float>(std::exp2(kMostOctavesPerPass));
 
 float HeldSweepStep(float from, float to) {
   if (!(from > 0.0f)) return to;
@@ -144,6 +148,9 @@ void StepSweep(SineContext& ctx) {
   if (type < 3) run.Frequency = HeldSweepStep(run.PreviousFrequency, run.Frequency);
   if (run.Frequency < lower) run.Frequency = lower;
   if (run.Frequency > upper) run.Frequency = upper;
+  // A step too small to leave the limit (a least rate divided by a large loop-rate estimate)
+  // stands on it: its arrival has counted, the passes it stands there count nothing.
+  if (type < 3 && atLimit && run.Frequency == run.PreviousFrequency) run.LimitMetBehind = run.Frequency;
   CheckDwellPoints(ctx, direction);
 }
 
@@ -153,6 +160,10 @@ void StartSweepCountAfresh(SineRun& run) {
   run.HalfSweepCount = 0.5f;
   run.LimitMetBehind = 0;
   run.SweptUndriven = false;
+}
+
+float MostOctavesPerMinute(const ParamsArray& params) {
+  return static_cast<float>(kMostOctavesPerPass * 60000.0 / PassIntervalMs(params));
 }
 
 float SweepLoopRate(float loopsPerSecond) {

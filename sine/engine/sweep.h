@@ -34,6 +34,12 @@ void StartSweepCountAfresh(SineRun& run);
 // half sweep.
 void BringSweepTo(SineContext& ctx, float f);
 
+// The most octaves a continuous sweep moves in one pass; a larger step is held to it.
+inline constexpr double kMostOctavesPerPass = 0.05;
+
+// The greatest logarithmic sweep rate, octaves a minute, the passes at the loop's pace follow.
+float MostOctavesPerMinute(const ParamsArray& params);
+
 // The loop rate the continuous laws divide by: LoopsPerSecond, or 10 when it is not a
 // positive finite number.
 float SweepLoopRate(float loopsPerSecond);

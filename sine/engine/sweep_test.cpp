@@ -42,6 +42,8 @@ TEST_F(SweepTest, StepPerPassByLaw) {
       {1, 3, 10, 2, 100 * 1.003465f}, {1, 3, 10, 1, 100 * 0.996535f}, {2, 2, 20, 2, 100.1f},
       {2, 2, 20, 1, 99.9f},           {2, 2, 0, 2, 100.2f},  // a rate not above 0 counts as 10
       {2, 2, nan, 1, 99.8f},          {4, 2, 10, 2, 100},   // an unknown law stands still
+      // Beyond what the servo follows: held to 0.05 octave a pass.
+      {1, 1000, 10, 2, 100 * 1.0352649f}, {1, 1000, 10, 1, 100 / 1.0352649f}, {2, 100, 10, 2, 100 * 1.0352649f},
   };
   for (const Case& c : cases) {
     ctx.Params(3) = c.type;
@@ -58,9 +60,9 @@ TEST_F(SweepTest, HalfSweepsCountAtTheLimitsAndEndTheTest) {
   ctx.Params(3) = 2;  // linear, 100 Hz/s at 10 passes/s: 10 Hz a pass
   ctx.Params(4) = 100;
   ctx.Params(5) = 1;
-  ctx.Params(kSineLowerLimit) = 40;
-  ctx.Params(kSineUpperLimit) = 80;
-  RunFrom(40, 2);
+  ctx.Params(kSineLowerLimit) = 400;
+  ctx.Params(kSineUpperLimit) = 440;
+  RunFrom(400, 2);
   ctx.state.run.HalfSweepCount = 0.5f;
   std::vector<float> counts;
   int passes = 0;
@@ -73,7 +75,7 @@ TEST_F(SweepTest, HalfSweepsCountAtTheLimitsAndEndTheTest) {
   EXPECT_EQ(counts.front(), 1.0f);
   EXPECT_EQ(passes, 9);
   EXPECT_EQ(ctx.state.run.HalfSweepCount, 0.5f);  // FinishTest starts afresh
-  EXPECT_EQ(ctx.state.run.Frequency, 40);
+  EXPECT_EQ(ctx.state.run.Frequency, 400);
   EXPECT_EQ(ctx.state.run.TestInProgress, 0);
 }
 
@@ -83,14 +85,14 @@ TEST_F(SweepTest, ADwellOnALimitCountsItsArrivalOnce) {
   ctx.Params(3) = 2;  // linear, 10 Hz a pass
   ctx.Params(4) = 100;
   ctx.Params(5) = 1;
-  ctx.Params(kSineLowerLimit) = 40;
-  ctx.Params(kSineUpperLimit) = 80;
-  for (const float limit : {40.0f, 80.0f}) {
+  ctx.Params(kSineLowerLimit) = 400;
+  ctx.Params(kSineUpperLimit) = 440;
+  for (const float limit : {400.0f, 440.0f}) {
     ctx.state.profile.BreakpointFreq(101) = limit;
     ctx.state.profile.BreakpointKind(101) = 5;  // 50 passes
     AbortTest(ctx);
     ServoOn(ctx);  // a test in progress, which ends as finished
-    RunFrom(40, 2);
+    RunFrom(400, 2);
     ctx.state.run.HalfSweepCount = 0.5f;
     int passes = 0;
     while (ctx.state.run.SweepRunning == 1.0f && passes < 200) {
@@ -99,8 +101,8 @@ TEST_F(SweepTest, ADwellOnALimitCountsItsArrivalOnce) {
     }
     // Up in 4 passes, down in 4: a dwell on the upper limit holds its 50 passes between them;
     // one on the lower limit is met only as the test ends there.
-    EXPECT_EQ(passes, limit == 80.0f ? 59 : 9) << limit;
-    EXPECT_EQ(ctx.state.run.Frequency, 40) << limit;
+    EXPECT_EQ(passes, limit == 440.0f ? 59 : 9) << limit;
+    EXPECT_EQ(ctx.state.run.Frequency, 400) << limit;
     // The next test from where the finished one left the sweep runs the same sweep: nothing of
     // the dwell it ended in is left to it.
     ServoOn(ctx);
@@ -159,9 +161,9 @@ TEST_F(SweepTest, DwellPoints) {
   AbortTest(ctx);
   p.BreakpointFreq(101) = 0;
   p.BreakpointFreq(102) = 0;
-  RunFrom(11, 1);
+  RunFrom(101, 1);
   Pass();
-  EXPECT_EQ(ctx.state.run.Frequency, 10);
+  EXPECT_EQ(ctx.state.run.Frequency, 99);
   EXPECT_EQ(ctx.state.run.DwellActive, 0);
 }
 

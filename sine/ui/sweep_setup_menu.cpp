@@ -3,12 +3,15 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "common/checked.h"
 #include "common/ui/menu_patterns.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {
@@ -63,6 +66,14 @@ void PromptWithCaution(Dialogs& dialogs, const char* prompt, const FrequencyRang
   if (refusal && *refusal != nullptr) Show(dialogs, *refusal, kOutOfBounds);
   if (caution(*value)) Show(dialogs, cautionText, "CAUTION");
   if (!refusal) target = CSng(*value);
+}
+
+// A logarithmic rate above what the passes follow.
+std::string TooFastText(float most) {
+  std::ostringstream text;
+  text << "The servo follows a sweep of at most " << std::setprecision(4) << most
+       << " Octaves/minute at this loop pace; the rate stays as it was.";
+  return text.str();
 }
 
 std::string DwellPrompt(const char* before, int k, const char* after) {
@@ -121,8 +132,13 @@ void SweepRateClick(SineContext& ctx) {
     prompt = "Enter the sweep frequency step in Hertz/X minutes here; enter the dwell period X in the SWEEP "
              "SETUP|RATE|TIME menu";
   }
-  PromptSetting(ctx.dialogs, {prompt, kSweepTitle, NumberBounds::AtLeast(kSmallestRate), std::nullopt},
-                ctx.Params(kSweepRate));
+  SettingPrompt setting{prompt, kSweepTitle, NumberBounds::AtLeast(kSmallestRate), std::nullopt};
+  if (type == 1.0f) {
+    const float most = MostOctavesPerMinute(ctx.Params);
+    setting.bounds = NumberBounds::Between(kSmallestRate, most);
+    setting.refusalAbove = RefusalBox{TooFastText(most), kOutOfBounds};
+  }
+  PromptSetting(ctx.dialogs, setting, ctx.Params(kSweepRate));
 }
 
 void SweepTimeClick(SineContext& ctx) {
@@ -147,6 +163,10 @@ void SweepTimeClick(SineContext& ctx) {
                               kSweepTitle, present ? CSng(*present) : 0.0f);
   if (!time || *time < 0.1) return;
   const std::optional<double> rate = RateOfTime(P, *time);
+  if (log && rate && *rate > MostOctavesPerMinute(P)) {
+    Show(ctx.dialogs, TooFastText(MostOctavesPerMinute(P)), kOutOfBounds);
+    return;
+  }
   if (rate && *rate >= kSmallestRate) P(kSweepRate) = CSng(*rate);
 }
 

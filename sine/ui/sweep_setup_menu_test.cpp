@@ -43,6 +43,8 @@ TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
     Lines boxes;
   };
   const std::string refuse = "Out Of Bounds: ";
+  const std::string tooFast =
+      refuse + "The servo follows a sweep of at most 30 Octaves/minute at this loop pace; the rate stays as it was.";
   const Case cases[] = {
       {"LL 0.5", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "0.5", 7,
        {refuse + "The Number must be 1.0 or greater.",
@@ -69,6 +71,10 @@ TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
       {"sweeps 0", [&] { SweepCountClick(c); }, [&]() -> float& { return c.Params(5); }, "0", 7, {}},
       {"rate 0.005", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.005", 7, {}},
       {"rate 0.5", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.5", 0.5f, {}},
+      // A logarithmic sweep the servo follows at ten passes a second: at most 30 octaves a minute.
+      {"rate 30", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "30", 30, {}},
+      {"rate 30.5", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "30.5", 7, {tooFast}},
+      {"rate 1E30", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "1E30", 7, {tooFast}},
       {"dwell active 11", [&] { SweepDwellActiveClick(c); }, [&]() -> float& { return c.Params(110); }, "11", 7,
        {refuse + "The Number must be between 0 and 10"}},
       {"dwell active -1", [&] { SweepDwellActiveClick(c); }, [&]() -> float& { return c.Params(110); }, "-1", 7, {}},
@@ -129,6 +135,7 @@ TEST_F(SweepSetupMenuTest, EnterTimeConvertsToARate) {
       {1, 0, 5000, 1, "10", "0", 1},                  // no lower limit: 0 shown, nothing stored
       {2, 5, 2005, 10, "0.05", "200", 10},            // a time under 0.1 is ignored
       {2, 5, 6, 10, "1000", "0.1", 10},               // a rate under 0.01 is not stored
+      {1, 5, 5000, 1, "0.2", "9.967891", 1},          // 49.8 octaves a minute outrun the servo
   };
   for (const Case& c : cases) {
     dialogs.inputBoxes.clear();
