@@ -1,6 +1,7 @@
 #include "shock/engine/run_sequence.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -202,8 +203,6 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
-  // The passes follow one another with no poll between them: the abort input is read before each.
-  if (pass > 1 && RemoteAbortRefusesStart(ctx)) return false;
   ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PASS # " + std::to_string(pass));
   if (!FireShockPulse(ctx)) {
     StopForFailureBox(ctx);
@@ -222,6 +221,19 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
     return false;
   }
   return true;
+}
+
+// Between two passes, which one call fires: the events pending run (the operator's stops, the
+// timers' polls, a signal), then the stops from outside are read as a poll would read them (the
+// abort input, a mailbox record's abort), so each acts before the next pulse. True when no stop
+// came: the passes go on.
+bool NoStopBetweenPasses(ShockContext& ctx) {
+  const std::uint32_t stops = ctx.state.remote.Outside.StopCount();
+  ctx.forms.TakePendingStops();
+  if (ctx.state.remote.Outside.StopCount() != stops) return false;
+  TakeMailboxStopsNow(ctx);
+  if (ctx.state.remote.Outside.StopCount() != stops) return false;
+  return !RemoteAbortRefusesStart(ctx);
 }
 
 void ShowEqualizationResult(ShockContext& ctx, float ratio) {
@@ -243,6 +255,7 @@ bool StatusSaysAPhaseRuns(std::string_view status) {
 }
 
 bool RunRefused(ShockContext& ctx) {
+  if (ctx.state.busy.Equalizing) return true;
   const char* reason = RefusalReason(ctx);
   if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return reason != nullptr;
@@ -307,8 +320,12 @@ void EqualizeSystem(ShockContext& ctx) {
   ctx.Params(kParamSystemGain) = 1;
   s.pulse.MeasuredPeak = 0.5f;
   float ratio = 0;
-  for (int pass = 1; pass <= 20; ++pass) {
-    if (!EqualizationPass(ctx, pass, ratio)) return;
+  {
+    const FlagWhileRunning passes(s.busy.Equalizing);
+    for (int pass = 1; pass <= 20; ++pass) {
+      if (pass > 1 && !NoStopBetweenPasses(ctx)) return;
+      if (!EqualizationPass(ctx, pass, ratio)) return;
+    }
   }
   DriveOff(ctx);
   ShowEqualizationResult(ctx, ratio);

@@ -11,9 +11,10 @@
 
 namespace qor8 {
 
-// Refuses a run command with one box naming the reason while the interface is not the PCI card,
-// `TestLevel` is 0 or less (or not a number) or the reference pulse is 0 everywhere (a Custom
-// shape whose waveshape was not read since the start). Returns true when refused. The pulse
+// Refuses a run command while the equalization's passes run (a start given between two of them
+// is ignored: one run at a time), and with one box naming the reason while the interface is not
+// the PCI card, `TestLevel` is 0 or less (or not a number) or the reference pulse is 0
+// everywhere (a Custom shape whose waveshape was not read since the start). Returns true when refused. The pulse
 // routines below stop on the same reasons, before they fire anything.
 bool RunRefused(ShockContext& ctx);
 
@@ -36,6 +37,8 @@ void StartEqualization(ShockContext& ctx);
 // aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
 // A pass whose pulse failed ends the equalization there, not equalized, with the gain the last
 // measured pass left and no result text: the phase stops as the failure's box stopped it.
+// Between two passes the events pending run and the stops from outside are read: a stop among
+// them (an abort, a set-up change, the program's end) ends the passes before the next pulse.
 void EqualizeSystem(ShockContext& ctx);
 
 // The Pretest phase shown and `tmrTimer2` started at 200 ms; Repetitive resets the count.

@@ -332,6 +332,64 @@ TEST_F(ShockSequenceOnCardTest, NoPulseFiresWhileABoxIsOpenAndTheSequenceGoesOnA
   EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
 }
 
+// What the operator or the equipment gives between two equalization passes (the events the window
+// runs there), after the first pass: a stop ends the passes before the next pulse with the drive
+// at 0; a start is ignored and the equalization goes on to its 20 passes.
+struct BetweenPasses {
+  const char* name;
+  void (*give)(ShockContext& ctx);
+  bool stops;
+};
+
+const BetweenPasses kBetweenPasses[] = {
+    {"AbortKey", [](ShockContext& c) { HandleKeyCommand(c, 'A'); }, true},
+    {"AbortInput", [](ShockContext&) { testing::SetSimulatedPortC(0xFD); }, true},
+    {"SetUpChange", ApplyProfile, true},
+    {"Starts",
+     [](ShockContext& c) {
+       StartEqualization(c);
+       StartPretest(c);
+       StartFullLevelTest(c);
+       for (const char key : {'E', 'P', 'S'}) HandleKeyCommand(c, key);
+     },
+     false},
+};
+
+class EqualizationStopTest : public ShockSequenceOnCardTest,
+                             public ::testing::WithParamInterface<BetweenPasses> {
+ protected:
+  void TearDown() override { testing::SetSimulatedPortC(0xFF); }
+};
+
+TEST_P(EqualizationStopTest, AStopActsBeforeTheNextPassAndAStartIsIgnored) {
+  const BetweenPasses& c = GetParam();
+  ctx.Params(kParamRemoteInputs) = 1;
+  ctx.state.run.EqualizedFlag = 0;
+  const int before = Triggers(), runsBefore = forms.Calls("TakePendingStops");
+  int given = 0;
+  forms.betweenPulses = [&] {
+    if (given++ == 0) c.give(ctx);
+  };
+  StartEqualization(ctx);
+  timers.Advance(5000);
+  forms.betweenPulses = nullptr;
+  if (c.stops) {
+    EXPECT_EQ(Triggers(), before + 1) << "pulses fired after the stop";
+    EXPECT_EQ(DriveWordsSince(0).back(), "0 0");
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  } else {
+    EXPECT_EQ(Triggers(), before + 20);
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+    EXPECT_EQ(ctx.state.run.ShockCount, 0.0f) << "a start fired a pulse";
+    EXPECT_FALSE(forms.TimerEnabled("tmrTimer1")) << "a start's settling delay stands";
+    EXPECT_FALSE(forms.TimerEnabled("tmrTimer2")) << "a start's sequence stands";
+  }
+  for (const std::string_view item : kRunItems) EXPECT_FALSE(forms.Checked(item)) << item;
+  EXPECT_EQ(forms.Calls("TakePendingStops") - runsBefore, c.stops ? 1 : 19);
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopTest, ::testing::ValuesIn(kBetweenPasses), testing::CaseName());
+
 // The remote inputs' read fails at the first poll of the sequence (the launch's read and the
 // start's come before it).
 class ShockFailureBoxTest : public ShockSequenceOnCardTest {
