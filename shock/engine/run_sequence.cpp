@@ -1,5 +1,6 @@
 #include "shock/engine/run_sequence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -198,6 +199,9 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
   }
 }
 
+// The most the equalization raises the system gain to.
+constexpr double kHighestEqualizationGain = 150.0;
+
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
 // nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
@@ -212,10 +216,13 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ratio = static_cast<float>(GainShortfall(ctx));
   if (ratio > 2.0f) ratio = 2.0f;
   float& gain = ctx.Params(kParamSystemGain);
+  // The drive can climb no further once Max. Drive Level (or full drive) held the word or the
+  // gain stands at its cap: a trip point above that word would never be passed.
+  const bool climbEnded = ctx.state.pulse.DriveHeld || gain >= kHighestEqualizationGain;
   const double next = (static_cast<double>(ratio) + 1.0) * gain / 2.0;
-  if (std::isfinite(next)) gain = static_cast<float>(next > 150.0 ? 150.0 : next);
+  if (std::isfinite(next)) gain = static_cast<float>(std::min(next, kHighestEqualizationGain));
   const float threshold = static_cast<float>(ctx.Params(kParamLowGainTrip) * 25.0);
-  if (ctx.state.pulse.DriveLevel > threshold && measured < 0.5f) {
+  if ((ctx.state.pulse.DriveLevel > threshold || climbEnded) && measured < 0.5f) {
     run.AbortCode = 1;
     AbortWithMessage(ctx);
     return false;

@@ -34,7 +34,10 @@ void StartEqualization(ShockContext& ctx);
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
 // half-way towards the gain that met the demand (ratio capped at 2, gain at 150; a pass held at
 // Max. Drive Level moves it towards the gain it measured, as the servo does); an open loop
-// aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
+// aborts: a pass under 0.5 g whose word passed the Low Gain Trip Point (25 words a unit), or
+// whose word could climb no further (held at Max. Drive Level or full drive, or the gain at its
+// cap), so that no trip point or drive limit lets the passes drive on a channel that reads
+// nothing. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
 // A pass whose pulse failed ends the equalization there, not equalized, with the gain the last
 // measured pass left and no result text: the phase stops as the failure's box stopped it.
 // Between two passes the events pending run and the stops from outside are read: a stop among
