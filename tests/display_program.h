@@ -274,15 +274,26 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   // Starts a test with the program's keys; a box its start shows (the settling notice) is
   // answered with Return. True once the test drives: the drive on after the offs that come
   // first (the shock controller's equalization ends with the drive off before its sequence).
+  // Each key after the first is typed once the run the key before started has ended with the
+  // drive off: a start given while a run is under way is ignored.
   bool StartTest() {
     const std::size_t from = SimLog().size();
-    Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + GetParam().startKeys);
+    std::istringstream keys(GetParam().startKeys);
+    int typed = 0;
+    const auto typeNext = [&] {
+      std::string key;
+      if (!(keys >> key)) return;
+      Xdotool("windowfocus --sync " + mainWindow_ + " key " + key);
+      ++typed;
+    };
+    typeNext();
     return WaitFor(
-        [this, from] {
+        [&] {
           for (const std::string& id : Boxes()) Xdotool("windowfocus --sync " + id + " key Return");
           const std::vector<int> words = DriveWordsFrom(from);
           int offs = 0;
           for (std::size_t i = 1; i < words.size(); ++i) offs += words[i] == 0 && words[i - 1] > 0;
+          if (offs >= typed) typeNext();
           return offs >= GetParam().offsBeforeTest && !words.empty() && words.back() > 0;
         },
         60s);
