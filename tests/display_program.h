@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -166,17 +167,22 @@ struct ProgramCase {
   const char* modeBox = nullptr;  // the title of the box the other mode shows as it is picked
 };
 
+// Qor8Mok's default profile: the rows `rows` gives as it gives them, the others the program's
+// defaults.
+inline std::string ShockProfile(const std::map<int, std::string>& rows) {
+  return ProfileRows(kProfileRows, [&rows](int row) -> std::string {
+    if (const auto given = rows.find(row); given != rows.end()) return given->second;
+    const SettingDescriptor* d = FindShockSetting(row);
+    return GeneralText(d != nullptr && d->setByDefaults ? d->defaultValue : 0.0f);
+  });
+}
+
 // Qor8Mok's default profile, rows 1 to 7 a repetitive sequence of 9999 pulses 999 s apart, so
 // its drive word stays on after the first pulse and no pulse falls due while a box stands (one
 // held back by a box takes the drive off, which would race the stop sign); the other rows hold
 // the program's defaults.
 inline std::string RepetitiveShockProfile() {
-  static constexpr const char* kFirstRows[] = {"1", "15", "10", "1", "2", "999", "9999"};
-  return ProfileRows(kProfileRows, [](int row) -> std::string {
-    if (row <= 7) return kFirstRows[row - 1];
-    const SettingDescriptor* d = FindShockSetting(row);
-    return GeneralText(d != nullptr && d->setByDefaults ? d->defaultValue : 0.0f);
-  });
+  return ShockProfile({{1, "1"}, {2, "15"}, {3, "10"}, {4, "1"}, {5, "2"}, {6, "999"}, {7, "9999"}});
 }
 
 inline constexpr int kMenuBarHeight = 20;  // about; the stop sign is far larger than the error
@@ -295,15 +301,26 @@ class DisplayProgramTestOf : public ::testing::TestWithParam<Param>, public Work
   // Starts a test with the program's keys; a box its start shows (the settling notice) is
   // answered with Return. True once the test drives: the drive on after the offs that come
   // first (the shock controller's equalization ends with the drive off before its sequence).
+  // Each key after the first is typed once the run the key before started has ended with the
+  // drive off: a start given while a run is under way is ignored.
   bool StartTest() {
     const std::size_t from = SimLog().size();
-    Xdotool("windowfocus --sync " + mainWindow_ + " key --delay 100 " + Program().startKeys);
+    std::istringstream keys(Program().startKeys);
+    int typed = 0;
+    const auto typeNext = [&] {
+      std::string key;
+      if (!(keys >> key)) return;
+      Xdotool("windowfocus --sync " + mainWindow_ + " key " + key);
+      ++typed;
+    };
+    typeNext();
     return WaitFor(
-        [this, from] {
+        [&] {
           for (const std::string& id : Boxes()) Xdotool("windowfocus --sync " + id + " key Return");
           const std::vector<int> words = DriveWordsFrom(from);
           int offs = 0;
           for (std::size_t i = 1; i < words.size(); ++i) offs += words[i] == 0 && words[i - 1] > 0;
+          if (offs >= typed) typeNext();
           return offs >= Program().offsBeforeTest && !words.empty() && words.back() > 0;
         },
         60s);
@@ -417,15 +434,20 @@ class DisplayProgramTestOf : public ::testing::TestWithParam<Param>, public Work
 
 using DisplayProgramTest = DisplayProgramTestOf<ProgramCase>;
 
+// Qor8Mok: Test Setup > Control Mode: Manual, back to Automatic.
+inline ProgramCase ShockDisplayProgram() {
+  return ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
+                     "t", 276, "Right Down Return", "Right Return", "a", "QorFileC.000",
+                     RepetitiveShockProfile, " Manual"};
+}
+
 // The three controllers, for INSTANTIATE_TEST_SUITE_P.
 inline auto DisplayPrograms() {
   // Test Setup > Control Mode: Manual, back to Average (Qor8Tam) or Automatic (Qor8Mok); a
   // sine control mode turns the servo off: View > View Channels (#1-8, back to All) instead.
   return ::testing::Values(ProgramCase{"Qor8Tam", QOR8_TAM_PATH, 2, true, 8040.0 / 9480, 5640.0 / 6210, "s", 0,
                                        "t", 277, "Right Down Down Return", "Right Return", "o a"},
-                           ProgramCase{"Qor8Mok", QOR8_MOK_PATH, 2, false, 8040.0 / 9480, 5760.0 / 6210, "e s", 1,
-                                       "t", 276, "Right Down Return", "Right Return", "a", "QorFileC.000",
-                                       RepetitiveShockProfile, " Manual"},
+                           ShockDisplayProgram(),
                            ProgramCase{"Qor8Jov", QOR8_JOV_PATH, 3, false, 9000.0 / 9690, 5520.0 / 6330, "s", 0,
                                        "v", 405, "Right Down Return", "Right Return", "o a"});
 }

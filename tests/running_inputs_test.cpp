@@ -145,12 +145,26 @@ QWidget& Window(OutsideCommandsRig& rig) {
   return static_cast<Rig&>(rig).Get().Window();
 }
 
-// A start key typed at rest while the abort input is held.
+void TypeKey(QWidget& window, char key) {
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(key)));
+  QApplication::sendEvent(KeyReceiver(window), &press);
+}
+
+// Qor8Mok equalized (E, its 20 passes) before the abort input is held: its P and S then fire
+// their pulses at once, where unequalized they start an equalization, which refuses on its own.
+void Equalized(OutsideCommandsRig& rig) {
+  ShockProgram& program = static_cast<ShockRig&>(rig).Get();
+  TypeKey(program.Window(), 'E');
+  ASSERT_TRUE(RunUntil([&] { return program.Context().state.run.EqualizedFlag == 1.0f; })) << "not equalized";
+}
+
+// A start key typed at rest while the abort input is held, after `ready` (nothing when null).
 struct StartBehindAbort {
   const char* name;
   ControllerUnderTest controller;
   QWidget& (*window)(OutsideCommandsRig&);
   char key;
+  void (*ready)(OutsideCommandsRig&) = nullptr;
 };
 
 const StartBehindAbort kStartsBehindAbort[] = {
@@ -158,8 +172,8 @@ const StartBehindAbort kStartsBehindAbort[] = {
     {"RandomRestart", kRandomController, Window<RandomRig>, 'R'},
     {"SineServoOn", kSineController, Window<SineRig>, 'S'},
     {"ShockEqualize", kShockController, Window<ShockRig>, 'E'},
-    {"ShockPretest", kShockController, Window<ShockRig>, 'P'},
-    {"ShockStart", kShockController, Window<ShockRig>, 'S'},
+    {"ShockPretest", kShockController, Window<ShockRig>, 'P', Equalized},
+    {"ShockStart", kShockController, Window<ShockRig>, 'S', Equalized},
 };
 
 class StartBehindAbortTest : public ::testing::TestWithParam<StartBehindAbort> {
@@ -168,8 +182,7 @@ class StartBehindAbortTest : public ::testing::TestWithParam<StartBehindAbort> {
 };
 
 // Not one drive word above 0, not one pulse: started now, the program would drive until its next
-// poll read the abort (Qor8Mok's equalization, whose passes read no input, for all its pulses).
-// Let go, the key starts as ever.
+// poll read the abort. Let go, the key starts as ever.
 TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
   const StartBehindAbort& c = GetParam();
   const std::unique_ptr<OutsideCommandsRig> rig = c.controller.make();
@@ -177,11 +190,11 @@ TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
   rig->WriteDefaultProfile({});
   rig->Launch();
   for (int i = 0; i < 4; ++i) rig->Dialogs().QueueFileName("QorDataX.00" + std::to_string(i));
+  if (c.ready) ASSERT_NO_FATAL_FAILURE(c.ready(*rig));
   SetSimulatedPortC(kAbortInputHeld);
   ASSERT_TRUE(RunForReads(*rig, 4));
   const std::size_t words = rig->Drive().size();
-  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(c.key)));
-  QApplication::sendEvent(KeyReceiver(c.window(*rig)), &press);
+  TypeKey(c.window(*rig), c.key);
   ASSERT_TRUE(RunForReads(*rig, 8));
   const std::vector<int> drive = rig->Drive();
   for (std::size_t i = words; i < drive.size(); ++i) EXPECT_EQ(drive[i], 0) << "drive word " << i;
@@ -191,7 +204,7 @@ TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
   SetSimulatedPortC(kNoInputHeld);
   ASSERT_TRUE(RunForReads(*rig, 4));
   const std::size_t released = rig->Drive().size();
-  QApplication::sendEvent(KeyReceiver(c.window(*rig)), &press);
+  TypeKey(c.window(*rig), c.key);
   const auto drove = [&] {
     const std::vector<int> now = rig->Drive();
     return std::any_of(now.begin() + static_cast<std::ptrdiff_t>(std::min(released, now.size())), now.end(),

@@ -618,7 +618,9 @@ class ShockSweep : public SweepOf<ShockRig> {
   }
   const char* PaceName(bool slowest) const override { return slowest ? "pulses 20 s apart" : "pulses 0.3 s apart"; }
   // The card's input is armed for every pulse, and a handler fires the pulses of one
-  // sequence's step (all an equalization's passes, or one pulse). A sequence is begun: an
+  // sequence's step (all an equalization's passes, or one pulse); the events between the passes
+  // are looked at too, so a look that finds the passes under way, or follows one that did, counts
+  // no start of its own. A sequence is begun: an
   // equalization when its settling delay starts, or when its passes fire with no delay pending; a
   // pretest or full-level sequence when its phase is marked, or marked anew (its count back to 0),
   // on an equalized system (on one not equalized its first pulse begins the equalization
@@ -632,8 +634,9 @@ class ShockSweep : public SweepOf<ShockRig> {
     }
     const bool delay = ctx.forms.TimerEnabled("tmrTimer1");
     const long pulses = arms - arms_;
-    const bool equalization = !delay_ && (delay || pulses >= 2);
-    const bool ownPulse = pulses == 1 && lastTimer != "tmrTimer2" && !repetitionTick_;
+    const bool passes = s.busy.Equalizing;
+    const bool equalization = !delay_ && !passes_ && (delay || pulses >= 2 || passes);
+    const bool ownPulse = pulses == 1 && !passes && !passes_ && lastTimer != "tmrTimer2" && !repetitionTick_;
     const bool sequence =
         phase >= 1 && s.run.EqualizedFlag == 1.0f && (phase != phase_ || s.run.ShockCount < shockCount_);
     if (count) started += (equalization ? 1 : 0) + (ownPulse ? 1 : 0) + (sequence ? 1 : 0);
@@ -641,6 +644,7 @@ class ShockSweep : public SweepOf<ShockRig> {
     phase_ = phase;
     shockCount_ = s.run.ShockCount;
     delay_ = delay;
+    passes_ = passes;
     repetitionTick_ = s.busy.RepetitionTick;
   }
   ParamsFn Settings() const override {
@@ -658,6 +662,7 @@ class ShockSweep : public SweepOf<ShockRig> {
   int phase_ = -1;
   float shockCount_ = 0;
   bool delay_ = false;
+  bool passes_ = false;  // the equalization's passes were under way at the last look
   bool repetitionTick_ = false;
 };
 

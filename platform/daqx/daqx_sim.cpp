@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/daqx/daqx_api.h"
 #include "platform/daqx/daqx_sim.h"
@@ -87,10 +89,17 @@ bool VoltageAmplifier(const Sim& sim) {
   return sim.cards[0].dac[0].Pulsed();
 }
 
+// With DAQX_SIM_REALTIME, `scans` scans of card 0 take their real time at its scan rate.
+void PlayInRealTime(const Sim& sim, const Card& card, std::int32_t scans) {
+  if (!sim.config.realtime || card.number != 0 || !(card.scanRate > 0.0f) || scans < 1) return;
+  std::this_thread::sleep_for(std::chrono::duration<double>(scans / static_cast<double>(card.scanRate)));
+}
+
 // Takes the block of a triggered software-started acquisition unless blocks are held.
 void CompletePulseBlock(Sim& sim, Card& card) {
   if (!card.armed || !card.transferStarted || !card.adcTriggered || card.blockReady || sim.holdBlocks) return;
   AcquirePulseBlock(card, sim.cards[0], card.number == 1 ? kSlaveLeadScans : 0);
+  PlayInRealTime(sim, card, card.postCount);
 }
 
 const char* ErrorText(std::int32_t code) {
@@ -309,6 +318,7 @@ int32_t daqAdcTransferBufData(int32_t handle, int16_t* buffer, int32_t scanCount
   }
   if (!card->armed || !card->transferStarted || card->disk) return Done(kErrNotArmed);
   AcquireScans(*card, State().cards[0], buffer, scanCount);
+  PlayInRealTime(State(), *card, scanCount);
   *returned = scanCount;
   return Done(0);
 }

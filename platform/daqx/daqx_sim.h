@@ -14,6 +14,7 @@ inline constexpr const char* kEnvFail = "DAQX_SIM_FAIL";    // "routine:code[:n]
 inline constexpr const char* kEnvLog = "DAQX_SIM_LOG";      // file that gets one line per driver call and per latched register
 inline constexpr const char* kEnvIcp = "DAQX_SIM_ICP";      // "1": accelerometers need their current source (default: self-powered)
 inline constexpr const char* kEnvGainStep = "DAQX_SIM_GAIN_STEP";  // "seconds:factor": the rig's gain is multiplied by factor once the input has run that long since its last arm (default: no step)
+inline constexpr const char* kEnvRealtime = "DAQX_SIM_REALTIME";  // "1": a block of card 0 takes its real time (see Virtual time)
 inline constexpr const char* kEnvAmplifier = "DAQX_SIM_AMPLIFIER";  // "voltage" or "current": the amplifier mode whatever the outputs do (default: voltage while output 0 plays a pulse, else current)
 
 // ---- Cards ---------------------------------------------------------------------------------
@@ -46,6 +47,10 @@ inline constexpr int kPortA = 0, kPortB = 1, kPortC = 2, kPortConfig = 3;  // 82
 // (daqAdcTransferBufData) advances that card's time by n scans at its scan rate; each
 // daqAdcTransferGetStat during a disk recording streams up to one transfer-buffer length of
 // scans (the daqAdcTransferSetBuffer count) to the file.
+// With DAQX_SIM_REALTIME=1 the block of card 0 also takes its real time: the call that completes
+// a pulse block, or reads a block of a continuous acquisition, returns once that many scans
+// would have played at the scan rate (a pulse of 1024 scans at 1280 Hz: 0.8 s), so what the
+// program does between pulses meets the pace of a real card. Virtual time is unchanged.
 
 // ---- Outputs (played from the program's buffer, read lazily at the scan instants) ---------
 // The output buffer given to daqDacWaveSetBuffer holds frames of two words (word 2n output 0,

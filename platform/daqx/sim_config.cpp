@@ -67,6 +67,7 @@ SimConfig ReadConfig() {
   config.fails = ParseFailRules(Env(kEnvFail));
   config.logPath = Env(kEnvLog);
   ParseGainStep(Env(kEnvGainStep), config.gainStepSeconds, config.gainStepFactor);
+  config.realtime = Env(kEnvRealtime) == std::string("1");
   const std::string amplifier = Env(kEnvAmplifier);
   if (amplifier == "voltage") config.amplifier = AmplifierChoice::kVoltage;
   if (amplifier == "current") config.amplifier = AmplifierChoice::kCurrent;

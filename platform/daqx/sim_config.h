@@ -32,6 +32,7 @@ struct SimConfig {
   double gainStepSeconds = 0.0;  // DAQX_SIM_GAIN_STEP: when the rig's gain steps up
   double gainStepFactor = 1.0;   // and by how much (1: no step)
   AmplifierChoice amplifier = AmplifierChoice::kByOutputs;  // DAQX_SIM_AMPLIFIER
+  bool realtime = false;  // DAQX_SIM_REALTIME: card 0's blocks take their real time
 };
 
 // "seconds:factor" into the two values; false (and both left as they were) when malformed,
@@ -39,7 +40,7 @@ struct SimConfig {
 bool ParseGainStep(const std::string& text, double& seconds, double& factor);
 
 // Reads DAQX_SIM_CARDS, DAQX_SIM_PORTC, DAQX_SIM_FAIL, DAQX_SIM_LOG, DAQX_SIM_ICP,
-// DAQX_SIM_GAIN_STEP and DAQX_SIM_AMPLIFIER; malformed values
+// DAQX_SIM_GAIN_STEP, DAQX_SIM_AMPLIFIER and DAQX_SIM_REALTIME; malformed values
 // fall back to the defaults, malformed failure entries are skipped.
 SimConfig ReadConfig();
 

@@ -217,6 +217,17 @@ void PollRemoteStopsBehindQuestions(ShockContext& ctx) {
                                   ctx.Params(kParamMailbox) == 1.0f, remote.MailboxPath, remote.Mailbox, kStops);
 }
 
+void TakeMailboxStopsNow(ShockContext& ctx) {
+  if (ctx.Params(kParamMailbox) != 1.0f) return;
+  ShockRemote& remote = ctx.state.remote;
+  try {
+    ControlMailboxPath(remote.MailboxPath);
+    TakeMailboxStops(ctx, remote.MailboxPath, remote.Mailbox, kStops);
+  } catch (const RunTimeError&) {
+    // No mailbox, or one that cannot be read: the next poll tries again.
+  }
+}
+
 void TransientCaptureTick(ShockContext&) {}
 
 }  // namespace qor8

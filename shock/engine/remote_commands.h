@@ -52,6 +52,10 @@ void ReadStartsHeldAtLaunch(ShockContext& ctx);
 // first poll after.
 void PollRemoteStopsBehindQuestions(ShockContext& ctx);
 
+// Between two pulses that one call fires (the equalization's passes), when the mailbox is polled:
+// a record's abort (command 2 or key A) acts now; the rest of the record stays for the next poll.
+void TakeMailboxStopsNow(ShockContext& ctx);
+
 // Called on every poll tick in Transient Capture mode; a trigger has nothing to do yet.
 void TransientCaptureTick(ShockContext& ctx);
 

@@ -29,7 +29,7 @@ bool RunInProgress(const ShockContext& ctx) {
   for (const std::string_view item : kRunItems) {
     if (ctx.forms.Checked(item)) return true;
   }
-  return ctx.forms.TimerEnabled("tmrTimer1");
+  return ctx.forms.TimerEnabled("tmrTimer1") || ctx.state.busy.Equalizing;
 }
 
 void AbortTest(ShockContext& ctx) {

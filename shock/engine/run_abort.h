@@ -18,7 +18,8 @@ void AbortTest(ShockContext& ctx);
 // plot is not drawn.
 void StopRun(ShockContext& ctx);
 
-// A run in progress: a phase marked, or a settling delay still to end in its equalization.
+// A run in progress: a phase marked, a settling delay still to end in its equalization, or the
+// equalization's passes under way (the E key marks no phase).
 bool RunInProgress(const ShockContext& ctx);
 
 // Outside demo mode, with a card open, the drive register gets 0 (and the words kept for the

@@ -1,6 +1,8 @@
 #include "shock/engine/run_sequence.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -197,13 +199,14 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
   }
 }
 
+// The most the equalization raises the system gain to.
+constexpr double kHighestEqualizationGain = 150.0;
+
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
 // nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
-  // The passes follow one another with no poll between them: the abort input is read before each.
-  if (pass > 1 && RemoteAbortRefusesStart(ctx)) return false;
   ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PASS # " + std::to_string(pass));
   if (!FireShockPulse(ctx)) {
     StopForFailureBox(ctx);
@@ -213,15 +216,31 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ratio = static_cast<float>(GainShortfall(ctx));
   if (ratio > 2.0f) ratio = 2.0f;
   float& gain = ctx.Params(kParamSystemGain);
+  // The drive can climb no further once Max. Drive Level (or full drive) held the word or the
+  // gain stands at its cap: a trip point above that word would never be passed.
+  const bool climbEnded = ctx.state.pulse.DriveHeld || gain >= kHighestEqualizationGain;
   const double next = (static_cast<double>(ratio) + 1.0) * gain / 2.0;
-  if (std::isfinite(next)) gain = static_cast<float>(next > 150.0 ? 150.0 : next);
+  if (std::isfinite(next)) gain = static_cast<float>(std::min(next, kHighestEqualizationGain));
   const float threshold = static_cast<float>(ctx.Params(kParamLowGainTrip) * 25.0);
-  if (ctx.state.pulse.DriveLevel > threshold && measured < 0.5f) {
+  if ((ctx.state.pulse.DriveLevel > threshold || climbEnded) && measured < 0.5f) {
     run.AbortCode = 1;
     AbortWithMessage(ctx);
     return false;
   }
   return true;
+}
+
+// Between two passes, which one call fires: the events pending run (the operator's stops, the
+// timers' polls, a signal), then the stops from outside are read as a poll would read them (the
+// abort input, a mailbox record's abort), so each acts before the next pulse. True when no stop
+// came: the passes go on.
+bool NoStopBetweenPasses(ShockContext& ctx) {
+  const std::uint32_t stops = ctx.state.remote.Outside.StopCount();
+  ctx.forms.TakePendingStops();
+  if (ctx.state.remote.Outside.StopCount() != stops) return false;
+  TakeMailboxStopsNow(ctx);
+  if (ctx.state.remote.Outside.StopCount() != stops) return false;
+  return !RemoteAbortRefusesStart(ctx);
 }
 
 void ShowEqualizationResult(ShockContext& ctx, float ratio) {
@@ -243,6 +262,7 @@ bool StatusSaysAPhaseRuns(std::string_view status) {
 }
 
 bool RunRefused(ShockContext& ctx) {
+  if (ctx.state.busy.Equalizing) return true;
   const char* reason = RefusalReason(ctx);
   if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return reason != nullptr;
@@ -307,8 +327,12 @@ void EqualizeSystem(ShockContext& ctx) {
   ctx.Params(kParamSystemGain) = 1;
   s.pulse.MeasuredPeak = 0.5f;
   float ratio = 0;
-  for (int pass = 1; pass <= 20; ++pass) {
-    if (!EqualizationPass(ctx, pass, ratio)) return;
+  {
+    const FlagWhileRunning passes(s.busy.Equalizing);
+    for (int pass = 1; pass <= 20; ++pass) {
+      if (pass > 1 && !NoStopBetweenPasses(ctx)) return;
+      if (!EqualizationPass(ctx, pass, ratio)) return;
+    }
   }
   DriveOff(ctx);
   ShowEqualizationResult(ctx, ratio);

@@ -11,9 +11,10 @@
 
 namespace qor8 {
 
-// Refuses a run command with one box naming the reason while the interface is not the PCI card,
-// `TestLevel` is 0 or less (or not a number) or the reference pulse is 0 everywhere (a Custom
-// shape whose waveshape was not read since the start). Returns true when refused. The pulse
+// Refuses a run command while the equalization's passes run (a start given between two of them
+// is ignored: one run at a time), and with one box naming the reason while the interface is not
+// the PCI card, `TestLevel` is 0 or less (or not a number) or the reference pulse is 0
+// everywhere (a Custom shape whose waveshape was not read since the start). Returns true when refused. The pulse
 // routines below stop on the same reasons, before they fire anything.
 bool RunRefused(ShockContext& ctx);
 
@@ -33,9 +34,14 @@ void StartEqualization(ShockContext& ctx);
 // The settling delay's end (or the E key): always 20 passes at P(17) g, each moving P(31)
 // half-way towards the gain that met the demand (ratio capped at 2, gain at 150; a pass held at
 // Max. Drive Level moves it towards the gain it measured, as the servo does); an open loop
-// aborts. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
+// aborts: a pass under 0.5 g whose word passed the Low Gain Trip Point (25 words a unit), or
+// whose word could climb no further (held at Max. Drive Level or full drive, or the gain at its
+// cap), so that no trip point or drive limit lets the passes drive on a channel that reads
+// nothing. Then the drive off, the result text, `EqualizedFlag`, the count 0 and the phase ended.
 // A pass whose pulse failed ends the equalization there, not equalized, with the gain the last
 // measured pass left and no result text: the phase stops as the failure's box stopped it.
+// Between two passes the events pending run and the stops from outside are read: a stop among
+// them (an abort, a set-up change, the program's end) ends the passes before the next pulse.
 void EqualizeSystem(ShockContext& ctx);
 
 // The Pretest phase shown and `tmrTimer2` started at 200 ms; Repetitive resets the count.

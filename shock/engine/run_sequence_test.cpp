@@ -332,6 +332,123 @@ TEST_F(ShockSequenceOnCardTest, NoPulseFiresWhileABoxIsOpenAndTheSequenceGoesOnA
   EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
 }
 
+// What the operator or the equipment gives between two equalization passes (the events the window
+// runs there), after the first pass: a stop ends the passes before the next pulse with the drive
+// at 0; a start is ignored and the equalization goes on to its 20 passes.
+struct BetweenPasses {
+  const char* name;
+  void (*give)(ShockContext& ctx);
+  bool stops;
+};
+
+const BetweenPasses kBetweenPasses[] = {
+    {"AbortKey", [](ShockContext& c) { HandleKeyCommand(c, 'A'); }, true},
+    {"AbortInput", [](ShockContext&) { testing::SetSimulatedPortC(0xFD); }, true},
+    {"SetUpChange", ApplyProfile, true},
+    {"Starts",
+     [](ShockContext& c) {
+       StartEqualization(c);
+       StartPretest(c);
+       StartFullLevelTest(c);
+       for (const char key : {'E', 'P', 'S'}) HandleKeyCommand(c, key);
+     },
+     false},
+};
+
+class EqualizationStopTest : public ShockSequenceOnCardTest,
+                             public ::testing::WithParamInterface<BetweenPasses> {
+ protected:
+  void TearDown() override { testing::SetSimulatedPortC(0xFF); }
+};
+
+TEST_P(EqualizationStopTest, AStopActsBeforeTheNextPassAndAStartIsIgnored) {
+  const BetweenPasses& c = GetParam();
+  ctx.Params(kParamRemoteInputs) = 1;
+  ctx.state.run.EqualizedFlag = 0;
+  const int before = Triggers(), runsBefore = forms.Calls("TakePendingStops");
+  int given = 0;
+  forms.betweenPulses = [&] {
+    if (given++ == 0) c.give(ctx);
+  };
+  StartEqualization(ctx);
+  timers.Advance(5000);
+  forms.betweenPulses = nullptr;
+  if (c.stops) {
+    EXPECT_EQ(Triggers(), before + 1) << "pulses fired after the stop";
+    EXPECT_EQ(DriveWordsSince(0).back(), "0 0");
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  } else {
+    EXPECT_EQ(Triggers(), before + 20);
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+    EXPECT_EQ(ctx.state.run.ShockCount, 0.0f) << "a start fired a pulse";
+    EXPECT_FALSE(forms.TimerEnabled("tmrTimer1")) << "a start's settling delay stands";
+    EXPECT_FALSE(forms.TimerEnabled("tmrTimer2")) << "a start's sequence stands";
+  }
+  for (const std::string_view item : kRunItems) EXPECT_FALSE(forms.Checked(item)) << item;
+  EXPECT_EQ(forms.Calls("TakePendingStops") - runsBefore, c.stops ? 1 : 19);
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopTest, ::testing::ValuesIn(kBetweenPasses), testing::CaseName());
+
+// An equalization on a rig whose channel 1 reads nothing (its gain a millionth from the start), at
+// the least, default and greatest values the prompts take for what sets the passes' drive: the
+// equalization level, the Low Gain Trip Point and Max. Drive Level. Every one ends in the open-loop
+// abort with the drive at 0 before its passes run out, never equalized: at a trip point above the
+// word the passes can reach, once the drive can climb no further.
+struct DeadChannelSetting {
+  const char* name;
+  float equalizationLevel, lowGainTrip, maxDriveVolts;
+};
+
+class DeadChannelEqualizationTest : public testing::ShockEngineTest,
+                                    public ::testing::WithParamInterface<DeadChannelSetting> {
+ protected:
+  void SetUp() override {
+    setenv("DAQX_SIM_GAIN_STEP", "0:0.000001", 1);
+    UseSim({.cards = 1});
+    unsetenv("DAQX_SIM_GAIN_STEP");
+    StartProgram(ctx);
+    dialogs.messages.clear();
+  }
+  int Triggers() const {
+    const auto log = SimLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("daqDacWaveSoftTrig 0 ", 0) == 0;
+    }));
+  }
+  testing::ShockTimers timers{ctx, forms};
+};
+
+TEST_P(DeadChannelEqualizationTest, TheOpenLoopAbortEndsThePassesWithTheDriveAtZero) {
+  const DeadChannelSetting& c = GetParam();
+  ctx.Params(kParamEqualizationLevel) = c.equalizationLevel;
+  ctx.Params(kParamLowGainTrip) = c.lowGainTrip;
+  ctx.Params(kParamMaxDriveVolts) = c.maxDriveVolts;
+  const int before = Triggers();
+  StartEqualization(ctx);
+  timers.Advance(5000);
+  ASSERT_FALSE(dialogs.messages.empty()) << "no abort";
+  EXPECT_EQ(dialogs.messages.back().text, " OPEN LOOP");
+  EXPECT_LT(Triggers() - before, 20) << "the passes ran out";
+  std::string lastWord;
+  for (const std::string& line : SimLog()) {
+    if (line.rfind("REG24 0 ", 0) == 0) lastWord = line.substr(8);
+  }
+  EXPECT_EQ(lastWord, "0 0");
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, DeadChannelEqualizationTest,
+    ::testing::Values(DeadChannelSetting{"Defaults", 3, 20, 4}, DeadChannelSetting{"LeastLevel", 0.5f, 20, 4},
+                      DeadChannelSetting{"GreatestLevel", 10, 20, 4}, DeadChannelSetting{"LeastTrip", 3, 1.01f, 4},
+                      DeadChannelSetting{"GreatestTrip", 3, 1.0e6f, 4},
+                      DeadChannelSetting{"LeastLevelHighTrip", 0.5f, 30, 4},
+                      DeadChannelSetting{"LeastMaxDrive", 3, 20, 0.05f},
+                      DeadChannelSetting{"GreatestMaxDrive", 3, 20, 10},
+                      DeadChannelSetting{"GreatestTripAndMaxDrive", 10, 1.0e6f, 10}),
+    testing::CaseName());
+
 // The remote inputs' read fails at the first poll of the sequence (the launch's read and the
 // start's come before it).
 class ShockFailureBoxTest : public ShockSequenceOnCardTest {

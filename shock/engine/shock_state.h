@@ -83,6 +83,9 @@ struct ShockBusy {
   bool Pulse = false;
   bool MeasuredPulse = false;  // a run phase's pulse is on the cards: its block is measured
   bool SettlingTick = false, RepetitionTick = false, PollTick = false;
+  // The equalization's passes run: the events pending between two of them run too, and a start
+  // given there is ignored (one run at a time); a set-up change there stops the passes.
+  bool Equalizing = false;
 };
 
 // The reference pulse and the drive table, and what goes with them.

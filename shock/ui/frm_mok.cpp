@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 
@@ -234,6 +235,8 @@ std::int16_t FrmMok::PrinterOrientation() { return orientation_ ? orientation_()
 
 void FrmMok::SavePlotPicture(const std::string& path) { picPlot_->SavePicture(ToQString(path)); }
 
+void FrmMok::TakePendingStops() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
 double FrmMok::Left(std::string_view control) const {
   double twips = 0;
   return LayoutLeft(layout_, *this, Find(control), twips) ? twips : QtForms::Left(control);
@@ -244,7 +247,7 @@ void FrmMok::SetLeft(std::string_view control, double twips) {
 }
 
 // The status line is painted at once: the equalization writes each of its passes there from
-// inside one tick, and no events are run until the tick ends.
+// inside one tick, before its pulse (the events run only between the passes).
 void FrmMok::SetCaption(std::string_view control, std::string_view caption) {
   SetCaptionRefitted(*this, layout_, control, caption);
   if (control == "lblStatus") Repaint(control);

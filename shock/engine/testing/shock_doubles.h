@@ -3,6 +3,7 @@
 // fuzz targets alike: a recording main window and a recording display.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,12 +34,19 @@ class RecordingShockForms : public ShockForms, public RecordingForms {
     RecordingForms::SetCaption(control, caption);
   }
 
+  // Runs `betweenPulses`, as a window runs the events pending between two pulses.
+  void TakePendingStops() override {
+    ++calls["TakePendingStops"];
+    if (betweenPulses) betweenPulses();
+  }
+
   int Calls(const std::string& procedure) const {
     const auto found = calls.find(procedure);
     return found == calls.end() ? 0 : found->second;
   }
 
   std::map<std::string, int> calls;
+  std::function<void()> betweenPulses;
   std::vector<std::string> savedPictures;
   std::vector<std::string> statusLog;
   int saveError = 0;
