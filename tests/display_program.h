@@ -259,11 +259,13 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
     return Maximised(id) && Title(id).find("Start-up") == std::string::npos;
   }
 
-  // Starts the program and answers its start-up boxes (no default profile, no calibration file)
-  // with Escape, as Cancel keeps the defaults; true once the main window has stood alone for a
-  // second (on a loaded machine the next box can come a while after the main window shows).
-  bool StartProgram() {
+  // Starts the program, runs `launched` (when given) as soon as it is spawned, and answers its
+  // start-up boxes (no default profile, no calibration file) with Escape, as Cancel keeps the
+  // defaults; true once the main window has stood alone for a second (on a loaded machine the
+  // next box can come a while after the main window shows).
+  bool StartProgram(const std::function<void()>& launched = {}) {
     program_ = std::make_unique<Child>(std::vector<std::string>{GetParam().path});
+    if (launched) launched();
     int aloneLooks = 0;
     return WaitFor(
         [this, &aloneLooks] {
