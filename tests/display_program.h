@@ -103,11 +103,14 @@ inline std::string Xdotool(const std::string& arguments) { return CommandOutput(
 // range that servers picking their own number, counting up from 0, reach last. The server is taken
 // once it is the one that answers at both its sockets and a client connected to the number finds
 // its screen; otherwise it is ended and the next free number tried. A server started by others
-// with that number later finds it held and ends.
+// with that number later finds it held and ends. The server does not reset when its last client
+// goes (a reset refuses the next program's connection for a while on a busy machine).
 class VirtualDisplay {
  public:
   VirtualDisplay() { Open(); }
   const std::string& Name() const { return name_; }
+  // A client connected to the display finds its screen.
+  bool Answers() const { return !name_.empty() && Answers(name_); }
   // The server ended, as a display is lost: its clients' connections break.
   void Close() {
     server_.reset();
@@ -131,6 +134,10 @@ class VirtualDisplay {
 
  private:
   static constexpr int kFirstNumber = 100, kNumbers = 400, kAttempts = 3;
+
+  static bool Answers(const std::string& name) {
+    return CommandOutput("DISPLAY=" + name + " xdotool getdisplaygeometry") == std::to_string(kScreenWidth) + " 1024\n";
+  }
 
   static std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
 
@@ -164,7 +171,7 @@ class VirtualDisplay {
     const std::string name = ":" + std::to_string(number);
     server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", name, "-displayfd", std::to_string(report[1]),
                                                                "-screen", "0", std::to_string(kScreenWidth) + "x1024x24",
-                                                               "-nolisten", "tcp"});
+                                                               "-nolisten", "tcp", "-noreset"});
     close(report[1]);
     // Xvfb writes the display number once it takes connections (or ends without a word).
     pollfd fd{report[0], POLLIN, 0};
@@ -172,11 +179,9 @@ class VirtualDisplay {
     const bool ready = poll(&fd, 1, 120000) == 1 && read(report[0], reported.data(), reported.size() - 1) > 0 &&
                        std::atoi(reported.data()) == number;
     close(report[0]);
-    const std::string screen = std::to_string(kScreenWidth) + " 1024\n";
     const auto ours = [&] {
       return server_->Running() && ListenerAt(number, true) == server_->Pid() &&
-             ListenerAt(number, false) == server_->Pid() &&
-             CommandOutput("DISPLAY=" + name + " xdotool getdisplaygeometry") == screen;
+             ListenerAt(number, false) == server_->Pid() && Answers(name);
     };
     if (ready && WaitFor(ours, 30s)) {
       name_ = name;
@@ -264,6 +269,7 @@ class DisplayProgramTest : public ::testing::TestWithParam<ProgramCase>, public 
   // defaults; true once the main window has stood alone for a second (on a loaded machine the
   // next box can come a while after the main window shows).
   bool StartProgram(const std::function<void()>& launched = {}) {
+    WaitFor([this] { return display_.Answers(); }, 60s);
     program_ = std::make_unique<Child>(std::vector<std::string>{GetParam().path});
     if (launched) launched();
     int aloneLooks = 0;
