@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -90,13 +93,34 @@ class Child {
   mutable int status_ = 0;
 };
 
-// A virtual X display of its own; DISPLAY points at it while it lives. Servers that start at
-// the same moment can both pick one display number (one fails to listen yet reports it), so the
-// tests' servers start one at a time, and a server that is gone once it reports is started again.
+// What `command` writes on its standard output (its errors dropped).
+inline std::string CommandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    pclose(pipe);
+  }
+  return output;
+}
+
+// One xdotool command on the display; its output.
+inline std::string Xdotool(const std::string& arguments) { return CommandOutput("xdotool " + arguments); }
+
+// A virtual X display of its own; DISPLAY points at it while it lives. The display number is
+// picked here, one server starting at a time (the lock is shared by every test process): one that
+// no server holds (no lock file, no socket file, nothing answering at its abstract socket), from a
+// range that servers picking their own number, counting up from 0, reach last. The server is taken
+// once it is the one that answers at both its sockets and a client connected to the number finds
+// its screen; otherwise it is ended and the next free number tried. A server started by others
+// with that number later finds it held and ends. The server does not reset when its last client
+// goes (a reset refuses the next program's connection for a while on a busy machine).
 class VirtualDisplay {
  public:
   VirtualDisplay() { Open(); }
   const std::string& Name() const { return name_; }
+  // A client connected to the display finds its screen.
+  bool Answers() const { return !name_.empty() && Answers(name_); }
   // The server ended, as a display is lost: its clients' connections break.
   void Close() {
     server_.reset();
@@ -106,45 +130,79 @@ class VirtualDisplay {
   void Open() {
     const int lock = open("/tmp/qor8-display-test.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
-    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) Start();
+    int number = kFirstNumber + static_cast<int>(getpid() % kNumbers);
+    for (int tried = 0, started = 0; tried < kNumbers && started < kAttempts && name_.empty(); ++tried) {
+      number = kFirstNumber + (number - kFirstNumber + 1) % kNumbers;
+      if (Free(number)) {
+        ++started;
+        Start(number);
+      }
+    }
     if (lock >= 0) close(lock);  // and with it the lock
     if (!name_.empty()) setenv("DISPLAY", name_.c_str(), 1);
   }
 
  private:
-  void Start() {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    server_ = std::make_unique<Child>(std::vector<std::string>{
-        "Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", std::to_string(kScreenWidth) + "x1024x24", "-nolisten", "tcp"});
-    close(ready[1]);
-    // Xvfb writes the display number once it takes connections.
-    pollfd fd{ready[0], POLLIN, 0};
-    std::array<char, 16> number{};
-    const bool reported = poll(&fd, 1, 60000) == 1 && read(ready[0], number.data(), number.size() - 1) > 0;
-    close(ready[0]);
-    std::this_thread::sleep_for(100ms);
-    if (!reported || !server_->Running()) {
-      server_.reset();
+  static constexpr int kFirstNumber = 100, kNumbers = 400, kAttempts = 3;
+
+  static bool Answers(const std::string& name) {
+    return CommandOutput("DISPLAY=" + name + " xdotool getdisplaygeometry") == std::to_string(kScreenWidth) + " 1024\n";
+  }
+
+  static std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
+
+  // The process that answers at the socket of `number`, the abstract one or the file (as a
+  // client tries them in turn); 0 when none does.
+  static pid_t ListenerAt(int number, bool abstract) {
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = SocketPath(number);
+    std::copy(path.begin(), path.end(), address.sun_path + (abstract ? 1 : 0));  // abstract: sun_path[0] 0
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size());
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool answered = connect(s, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                          getsockopt(s, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    close(s);
+    return answered ? peer.pid : 0;
+  }
+
+  static bool Free(int number) {
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    return access(lock.c_str(), F_OK) != 0 && access(SocketPath(number).c_str(), F_OK) != 0 &&
+           ListenerAt(number, true) == 0;
+  }
+
+  void Start(int number) {
+    int report[2];
+    if (pipe(report) != 0) return;
+    const std::string name = ":" + std::to_string(number);
+    server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", name, "-displayfd", std::to_string(report[1]),
+                                                               "-screen", "0", std::to_string(kScreenWidth) + "x1024x24",
+                                                               "-nolisten", "tcp", "-noreset"});
+    close(report[1]);
+    // Xvfb writes the display number once it takes connections (or ends without a word).
+    pollfd fd{report[0], POLLIN, 0};
+    std::array<char, 16> reported{};
+    const bool ready = poll(&fd, 1, 120000) == 1 && read(report[0], reported.data(), reported.size() - 1) > 0 &&
+                       std::atoi(reported.data()) == number;
+    close(report[0]);
+    const auto ours = [&] {
+      return server_->Running() && ListenerAt(number, true) == server_->Pid() &&
+             ListenerAt(number, false) == server_->Pid() && Answers(name);
+    };
+    if (ready && WaitFor(ours, 30s)) {
+      name_ = name;
       return;
     }
-    name_ = ":" + std::to_string(std::atoi(number.data()));
+    server_.reset();
   }
 
   std::unique_ptr<Child> server_;
   std::string name_;
 };
-
-// One xdotool command on the display; its output.
-inline std::string Xdotool(const std::string& arguments) {
-  std::string output;
-  if (FILE* pipe = popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    pclose(pipe);
-  }
-  return output;
-}
 
 struct ProgramCase {
   const char* name;
@@ -239,7 +297,15 @@ class DisplayProgramTestOf : public ::testing::TestWithParam<Param>, public Work
     Launch(standardError);
     return MainWindowAlone();
   }
+  // The same, running `launched` as soon as the program is spawned.
+  bool StartProgram(const std::function<void()>& launched) {
+    Launch();
+    if (launched) launched();
+    return MainWindowAlone();
+  }
+  // The program spawned once the display answers.
   void Launch(int standardError = -1) {
+    WaitFor([this] { return display_.Answers(); }, 60s);
     program_ = std::make_unique<Child>(std::vector<std::string>{Program().path}, standardError);
   }
   // The start-up boxes answered until the main window stands alone (StartProgram).

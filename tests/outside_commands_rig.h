@@ -73,6 +73,21 @@ inline bool StartInForce(ShockProgram& program) {
 }
 inline bool StartInForce(SineProgram& program) { return program.Context().state.run.ServoRunning == 1.0f; }
 
+// The profile `name` as `Program` saves it from File > Save Profile, in the working folder: its
+// defaults, changed by `settings`. The program is built here (a QApplication standing) with boxes
+// that answer as a test's do, and gone before it returns.
+template <class Program>
+void SaveProfileOf(const char* name, const std::function<void(ParamsArray&)>& settings) {
+  ScriptedDialogs boxes;
+  FixedClock fixed;
+  boxes.QueueAnswer(Answer::Cancel);  // no default profile yet
+  Program first(boxes, fixed);
+  first.RunStartUp();
+  settings(first.Context().Params);
+  boxes.QueueFileName(name);
+  first.Window().template findChild<QAction*>("mnuFileSaveProfile")->trigger();
+}
+
 template <class Program>
 class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
  public:
@@ -98,19 +113,13 @@ class RigOf : public OutsideCommandsRig, public RunningProgram<Program> {
   // The default profile as the program saves it: the interface, the remote inputs and the mailbox
   // polled, and what `profile` asks.
   void WriteDefaultProfile(const OutsideProfile& profile) override {
-    ScriptedDialogs boxes;
-    FixedClock fixed;
-    boxes.QueueAnswer(Answer::Cancel);  // no default profile yet
-    Program first(boxes, fixed);
-    first.RunStartUp();
-    ParamsArray& p = first.Context().Params;
-    p(kInterfaceSetting) = 1;
-    p(kMailboxSetting) = 1;
-    p(kAutoExportSetting) = profile.askExportName ? 1.0f : 0.0f;
-    OwnSettings(p);
-    if (profile.settings) profile.settings(p);
-    boxes.QueueFileName(ProfileName());
-    first.Window().template findChild<QAction*>("mnuFileSaveProfile")->trigger();
+    SaveProfileOf<Program>(ProfileName(), [&](ParamsArray& p) {
+      p(kInterfaceSetting) = 1;
+      p(kMailboxSetting) = 1;
+      p(kAutoExportSetting) = profile.askExportName ? 1.0f : 0.0f;
+      OwnSettings(p);
+      if (profile.settings) profile.settings(p);
+    });
   }
 
  protected:

@@ -55,88 +55,70 @@ bool IsFractionDigits(std::string_view text) {
 // A comma with no blank on either side between item `k` of `line` and the one before it.
 bool BareCommaBefore(const WaveshapeLine& line, std::size_t k) { return line.items[k].separator == ","; }
 
-// Item `k` of `line` and the one before it as one number written with a decimal comma would
-// give them: a whole number and the digits after the comma joined by a bare comma ("0,5",
-// "1,5E-3"). Two numbers each with its point ("-0.5,-0.48"), or a sign after the comma, are
-// two values.
-bool CanBeOneNumber(const WaveshapeLine& line, std::size_t k) {
-  return BareCommaBefore(line, k) && IsWholeNumber(line.items[k - 1].written) &&
-         IsFractionDigits(line.items[k].written);
+bool IsNumberItem(const WaveshapeLine& line, std::size_t k) { return IsNumericText(line.items[k].text); }
+
+// The bare comma before item `k` of `line` stands between two digits ("0,5", "1,000000",
+// "0,000;0"): it may be a decimal comma, whatever else the file uses between its values.
+bool MayBeDecimalComma(const WaveshapeLine& line, std::size_t k) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::string_view before = line.items[k - 1].written, after = line.items[k].written;
+  return BareCommaBefore(line, k) && !before.empty() && isDigit(before.back()) && !after.empty() &&
+         isDigit(after.front());
 }
 
-// Item `k` of `line` and the one before it can be one number, but the digits after the comma are
-// zeros ("1,0", "2,00"): so read, the pair is the whole number before the comma, which a file
-// writes without one. Such a pair shows no decimal comma by itself.
-bool WholeAsOneNumber(const WaveshapeLine& line, std::size_t k) {
-  const std::string_view digits = line.items[k].written;
-  const std::size_t exponent = std::min(digits.find_first_of("Ee"), digits.size());
-  return CanBeOneNumber(line, k) && digits.substr(0, exponent).find_first_not_of('0') == std::string_view::npos;
+// The bare comma before item `k` of `line` separates values, whatever the file's other commas
+// are: the numbers beside it cannot be one number written with a decimal comma ("-0.5,-0.48",
+// "1,-1", "0,0.5"), or the number after it is followed by another bare comma and a number, and a
+// number holds one decimal comma at most ("0,1,1").
+bool SeparatesValues(const WaveshapeLine& line, std::size_t k) {
+  if (!BareCommaBefore(line, k) || !IsNumberItem(line, k - 1) || !IsNumberItem(line, k)) return false;
+  const bool oneNumber = IsWholeNumber(line.items[k - 1].written) && IsFractionDigits(line.items[k].written);
+  return !oneNumber || (k + 1 < line.items.size() && BareCommaBefore(line, k + 1) && IsNumberItem(line, k + 1));
 }
 
-// Where a waveshape's layout shows a decimal comma. A line's count of values tells nothing by
-// itself (a file may be wrapped at a width, or hold any count a line); what the separators are
-// does. Where values are separated by bare commas, a decimal comma cannot be told from them.
-struct CommaLayout {
-  // Some bare comma makes a fraction of the items beside it ("0,5"), none joins two items that
-  // cannot be one number ("1,-1"), and bare commas are fewer than the separators that hold a
-  // blank or are line ends: such a comma is a decimal comma. Otherwise bare commas separate the
-  // file's values, every one of them ("0,0" and "1,0" included).
-  bool decimalComma = false;
-  // Every line holds one value but a few that hold two joined by a bare comma.
-  bool oneValueLines = false;
-};
-
-CommaLayout CommaLayoutOf(const std::vector<WaveshapeLine>& lines) {
-  std::size_t oneValue = 0, twoJoined = 0, otherLines = 0;
-  std::size_t fractions = 0, twoNumbers = 0, bareCommas = 0;
-  std::size_t blanksOrLineEnds = lines.empty() ? 0 : lines.size() - 1;
+// A file whose writer separates values with bare commas shows it somewhere in what is read; one
+// written with decimal commas never does (its values are separated by blanks, tabs, line ends or
+// semicolons). Where nothing shows it, a bare comma between two digits cannot be told from a
+// decimal comma, fixed decimals ("1,00", "0,000000") and one value a line included.
+bool BareCommasSeparate(const std::vector<WaveshapeLine>& lines) {
   for (const WaveshapeLine& line : lines) {
-    const std::size_t held = line.items.size();
-    ++(held == 1 ? oneValue : held == 2 && BareCommaBefore(line, 1) ? twoJoined : otherLines);
-    for (std::size_t k = 1; k < held; ++k) {
-      if (!BareCommaBefore(line, k)) {
-        ++blanksOrLineEnds;
-        continue;
-      }
-      ++bareCommas;
-      if (!CanBeOneNumber(line, k)) {
-        ++twoNumbers;
-      } else if (!WholeAsOneNumber(line, k)) {
-        ++fractions;
-      }
+    for (std::size_t k = 1; k < line.items.size(); ++k) {
+      if (SeparatesValues(line, k)) return true;
     }
   }
-  return {twoNumbers == 0 && fractions > 0 && bareCommas < blanksOrLineEnds, otherLines == 0 && twoJoined < oneValue};
+  return false;
 }
 
-// Why item `k` of `line` and the item before it are one number written with a decimal comma.
-std::string DecimalCommaReason(const WaveshapeLine& line, std::size_t k, bool oneValueLines) {
-  if (oneValueLines) return MoreThanOneValueReason(line.number, std::string(line.text));
-  const std::string digits(line.items[k].written);
-  std::string second = digits;
-  try {
-    second = GeneralText(ParseWaveshapeValue(digits));
-  } catch (const RunTimeError&) {  // beyond a Single: said as written
-  }
+std::string MayBeDecimalCommaReason(const WaveshapeLine& line, std::size_t k) {
   return "line " + std::to_string(line.number) + " holds \"" +
-         ItemAsQuoted(std::string(line.items[k - 1].written) + "," + digits) +
-         "\", a number written with a decimal comma by its look: read as two values, the second is " +
-         ItemAsQuoted(second) + " times the test level.";
+         ItemAsQuoted(std::string(line.items[k - 1].written) + "," + std::string(line.items[k].written)) +
+         "\", where the comma may be a decimal comma or separate two values, and nothing in the file tells "
+         "which: write decimal points.";
+}
+
+// Why `lines` are not read, if a bare comma that may be a decimal comma makes them so: the first
+// up to the one before the item after the 1024th (the rest of the 1024th value if it is one).
+std::optional<std::string> MayBeDecimalCommaReason(const std::vector<WaveshapeLine>& lines) {
+  if (BareCommasSeparate(lines)) return std::nullopt;
+  std::size_t before = 0;  // the items of the lines before
+  for (const WaveshapeLine& line : lines) {
+    for (std::size_t k = 1; k < line.items.size() && before + k <= kWaveshapeValues; ++k) {
+      if (MayBeDecimalComma(line, k)) return MayBeDecimalCommaReason(line, k);
+    }
+    before += line.items.size();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging) {
   const std::vector<WaveshapeLine> lines = WaveshapeLines(text, kWaveshapeValues);
-  const CommaLayout commas = CommaLayoutOf(lines);
+  if (auto refusal = MayBeDecimalCommaReason(lines)) return refusal;
   int i = 0;
   for (std::size_t n = 0; n < lines.size() && i < kWaveshapeValues; ++n) {
     const WaveshapeLine& line = lines[n];
     for (std::size_t k = 0; k < line.items.size(); ++k, ++i) {
-      // The item after the 1024th counts only as the rest of a number split by a decimal comma.
-      if (k > 0 && commas.decimalComma && CanBeOneNumber(line, k)) {
-        return DecimalCommaReason(line, k, commas.oneValueLines);
-      }
       if (i == kWaveshapeValues) break;
       const MissingNumber value{"value " + std::to_string(i + 1), std::string(line.items[k].text)};
       if (!IsNumericText(value.written)) return NoNumberReason(value);

@@ -26,15 +26,13 @@ inline constexpr const char* kNoPulseReason = "every value is 0: it gives no pul
 
 // Reads values 0 to 1023 of a waveshape file's `text` into `staging`. Returns why the file is not
 // a waveshape to load, if it is not, naming the value or line at fault: one that holds no number
-// (empty, a word, "nan"), one out of the single range, a number written with a decimal comma where
-// the layout shows it (a whole number and the digits after the comma joined by a bare comma,
-// "0,5", "1,5E-3", the 1024th value's too, in a file whose other separators hold a blank or are
-// line ends), a file that ends before the 1024th value, or values that are all 0. How many values
-// a line holds refuses nothing by itself; a pair that cannot be one number ("-0.5,-0.48", "1,-1")
-// is two values, and where such a pair or the most separators are bare commas, the file's values
-// are separated by bare commas and read as written. A pair whose digits after the comma are
-// zeros ("1,0") shows no decimal comma: as one number it would be the whole number before the
-// comma, which needs none; where nothing else shows one, it is two values.
+// (empty, a word, "nan"), one out of the single range, a file that ends before the 1024th value,
+// values that are all 0, or a bare comma (no blank beside it) between two digits, up to the one
+// after the 1024th value, in a file where nothing read shows bare commas separating values: such
+// a comma may be a decimal comma ("0,5", "1,00", "0,000000" one a line, "0,5;0,25"). What shows
+// them separating values is a bare comma between two numbers that cannot be one number written
+// with a decimal comma ("-0.5,-0.48", "1,-1", "0,0.5"), or three numbers joined by two bare
+// commas ("0,1,1"); where it is shown, every bare comma separates two values.
 // Nothing after the 1024th value is read. What `staging` then holds is not to be used.
 std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& staging);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -56,6 +58,14 @@ class WaveshapeTest : public testing::ShockEngineTest {
     ShockShapeCustomClick(ctx);
   }
 };
+
+// Why a file is refused whose bare comma at `line`, between the items of `pair`, may be a decimal
+// comma.
+std::string MayBeDecimal(int line, const std::string& pair) {
+  return "line " + std::to_string(line) + " holds \"" + pair +
+         "\", where the comma may be a decimal comma or separate two values, and nothing in the file tells which: "
+         "write decimal points.";
+}
 
 // Commas, blanks or both between the values of a line, any count to a line, the 1024th value's
 // line shorter and anything after the 1024th value: the same table.
@@ -112,22 +122,13 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
         Case{"far beyond", good + "-1e400\r\n" + more, "value 501 holds a number out of range (\"-1e400\")."},
         Case{"too small", good + "1e-400\r\n" + more, "value 501 holds a number out of range (\"1e-400\")."},
         Case{"zeros", zeros, "every value is 0: it gives no pulse."},
-        // A line of two values in a file of one a line: a decimal comma would move every later
-        // value one place on.
-        Case{"decimal comma", good + "0,5\r\n" + more, "line 501 holds more than one value (\"0,5\")."},
-        Case{"decimal comma first", "0,5\r\n" + more, "line 1 holds more than one value (\"0,5\")."},
-        Case{"decimal comma last", Values(1023, 1) + " 0,5 \r\n", "line 1024 holds more than one value (\"0,5\")."},
-        // A whole number and a run of digits joined by a bare comma where the file's values are
-        // separated otherwise: one number written with a decimal comma.
-        Case{"eight by blanks, comma first", WithValue(0, "0,5", 8, " "),
-             "line 1 holds \"0,5\", a number written with a decimal comma by its look: read as two values, "
-             "the second is 5 times the test level."},
-        Case{"one line, comma mid", WithValue(500, "0,999507", 1024, ", "),
-             "line 1 holds \"0,999507\", a number written with a decimal comma by its look: read as two values, "
-             "the second is 999507 times the test level."},
-        Case{"ten, comma on the short last line", WithValue(1022, "1,022345", 10, " "),
-             "line 103 holds \"1,022345\", a number written with a decimal comma by its look: read as two values, "
-             "the second is 22345 times the test level."}}) {
+        // A bare comma between digits where nothing shows bare commas separating values.
+        Case{"decimal comma", good + "0,5\r\n" + more, MayBeDecimal(501, "0,5")},
+        Case{"decimal comma first", "0,5\r\n" + more, MayBeDecimal(1, "0,5")},
+        Case{"decimal comma last", Values(1023, 1) + " 0,5 \r\n", MayBeDecimal(1024, "0,5")},
+        Case{"eight by blanks, comma first", WithValue(0, "0,5", 8, " "), MayBeDecimal(1, "0,5")},
+        Case{"one line, comma mid", WithValue(500, "0,999507", 1024, ", "), MayBeDecimal(1, "0,999507")},
+        Case{"ten, comma on the short last line", WithValue(1022, "1,022345", 10, " "), MayBeDecimal(103, "1,022345")}}) {
     Write(c.name, c.text);
     dialogs.messages.clear();
     ctx.state.run.EqualizedFlag = 1;
@@ -199,17 +200,39 @@ std::string Counted(const std::vector<std::string>& texts, const std::vector<std
   return text;
 }
 
-// Whatever a line holds, a waveshape loads as its values read one after another; a decimal comma
-// is refused where the layout shows it: a line of two values in a file of one a line, or a bare
-// comma between two runs of digits where the other separators hold a blank or are line ends.
-// Where bare commas separate the values, such a comma is one of them.
-TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutShowsIt) {
+// The values of a half-sine over the first 201 samples, 0 after, as `format` writes them with
+// `point` for their decimal point.
+std::vector<std::string> HalfSine(const char* format, char point) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1024; ++i) {
+    char text[40];
+    std::snprintf(text, sizeof text, format, i <= 200 ? std::sin(3.14159265358979 * i / 200) : 0.0);
+    std::replace(text, text + sizeof text, '.', point);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// `text` with its line ends LF.
+std::string WithLf(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Whatever a line holds, a waveshape loads as its values read one after another where the file
+// shows its bare commas separating values (two numbers that cannot be one, or three joined by two
+// bare commas); where nothing shows it, a bare comma between digits may be a decimal comma and the
+// file is refused naming its line. The layouts written by the programs that make such files are
+// here: decimal commas one a line at fixed decimals, with semicolons or tabs between values, in a
+// spreadsheet's general format; decimal points separated by bare commas; whole numbers joined by
+// bare commas.
+TEST_F(WaveshapeTest, ALineHoldsAnyCountAndACommaThatMayBeADecimalCommaIsRefused) {
   struct Case {
     const char* name;
     std::string text;
     std::string refused;  // empty: loads
   };
-  std::vector<std::string> wholeNumbers;  // -1, 0 and 1: every bare comma joins runs of digits
+  std::vector<std::string> wholeNumbers;  // -1, 0 and 1
   for (int i = 0; i < 1024; ++i) wholeNumbers.push_back(std::to_string(i % 3 - 1));
   // The whole numbers one a line, with values `k` written as `written`.
   const auto wholeOneALine = [&](std::initializer_list<std::pair<int, const char*>> written) {
@@ -217,14 +240,22 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
     for (const auto& [k, text] : written) texts[k] = text;
     return Lines(texts, 1);
   };
-  // 0 but a run of `level` from value 100 to 199: few bare commas make a fraction ("0,1", "1,1"),
-  // far more join zeros ("0,0", "1,0").
+  // 0 but a run of `level` from value 100 to 199.
   const auto pulse = [](const char* level) {
     std::vector<std::string> texts(1024, "0");
     std::fill(texts.begin() + 100, texts.begin() + 200, level);
     return texts;
   };
-  const std::string decimal = "a number written with a decimal comma by its look: read as two values, the second is ";
+  const auto sixComma = HalfSine("%.6f", ','), twoComma = HalfSine("%.2f", ','), generalComma = HalfSine("%.15g", ',');
+  const auto sixPoint = HalfSine("%.6f", '.'), generalPoint = HalfSine("%.15g", '.');
+  // The half-sine with points, the separators after the values taken in turn from a line end, a
+  // bare comma, a blank, a comma and a blank, and a tab.
+  const std::string mixed = [&] {
+    std::string text;
+    const char* separators[] = {"\r\n", ",", " ", ", ", "\t"};
+    for (std::size_t i = 0; i < sixPoint.size(); ++i) text += sixPoint[i] + separators[i % 5];
+    return text;
+  }();
   for (const Case& c : {
            Case{"wrapped at 40", Wrapped(Texts(1024), 40), ""},
            Case{"wrapped at 72", Wrapped(Texts(1024), 72), ""},
@@ -242,29 +273,53 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndADecimalCommaIsRefusedWhereTheLayoutS
                   texts[150] = "0,5";
                   return Lines(texts, 8, " ");
                 }(),
-                "line 19 holds \"0,5\", " + decimal + "5 times the test level."},
-           Case{"ten, 0,2 on the short last line", WithValue(1022, "0,2", 10, ", "),
-                "line 103 holds \"0,2\", " + decimal + "2 times the test level."},
-           Case{"comma blank, one line, 0,5", WithValue(500, "0,5", 1024, ", "),
-                "line 1 holds \"0,5\", " + decimal + "5 times the test level."},
-           Case{"comma blank, the 1024th value 0,5", WithValue(1023, "0,5", 1024, ", "),
-                "line 1 holds \"0,5\", " + decimal + "5 times the test level."},
-           Case{"one a line, 1,5E-3", WithValue(700, "1,5E-3", 1), "line 701 holds more than one value (\"1,5E-3\")."},
+                MayBeDecimal(19, "0,5")},
+           Case{"ten, 0,2 on the short last line", WithValue(1022, "0,2", 10, ", "), MayBeDecimal(103, "0,2")},
+           Case{"comma blank, one line, 0,5", WithValue(500, "0,5", 1024, ", "), MayBeDecimal(1, "0,5")},
+           Case{"comma blank, the 1024th value 0,5", WithValue(1023, "0,5", 1024, ", "), MayBeDecimal(1, "0,5")},
+           Case{"one a line, 1,5E-3", WithValue(700, "1,5E-3", 1), MayBeDecimal(701, "1,5E-3")},
            // Only a pair that can be one number written with a decimal comma is refused: two
            // numbers each with its point, or a sign after the comma, are two values.
            Case{"one a line, two values with their points", WithValue(500, "-0.5000,-0.4800", 1), ""},
            Case{"whole numbers in lines of one and two", Counted(wholeNumbers, {2, 1, 1}), ""},
-           Case{"comma blank, one line, 1,5E-3", WithValue(500, "1,5E-3", 1024, ", "),
-                "line 1 holds \"1,5E-3\", " + decimal + "0.005 times the test level."},
-           // Digits after the comma that are zeros make no fraction: as one number "1,0" is 1,
-           // which needs no comma, so it shows none and is two values where nothing else shows one.
-           Case{"whole numbers one a line, 1,0", wholeOneALine({{500, "1,0"}}), ""},
-           Case{"whole numbers one a line, -1,00 and 1,0E2", wholeOneALine({{3, "-1,00"}, {900, "1,0E2"}}), ""},
-           Case{"whole numbers one a line, 0,5", wholeOneALine({{500, "0,5"}}),
-                "line 501 holds more than one value (\"0,5\")."},
+           Case{"comma blank, one line, 1,5E-3", WithValue(500, "1,5E-3", 1024, ", "), MayBeDecimal(1, "1,5E-3")},
+           // Zeros after the comma too: a writer of fixed decimals writes 1 as "1,0" or "1,00".
+           Case{"whole numbers one a line, 1,0", wholeOneALine({{500, "1,0"}}), MayBeDecimal(501, "1,0")},
+           Case{"whole numbers one a line, -1,00 and 1,0E2", wholeOneALine({{3, "-1,00"}, {900, "1,0E2"}}),
+                MayBeDecimal(4, "-1,00")},
+           Case{"whole numbers one a line, 0,5", wholeOneALine({{500, "0,5"}}), MayBeDecimal(501, "0,5")},
            Case{"whole numbers one a line, 1,0 before 0,5", wholeOneALine({{10, "1,0"}, {500, "0,5"}}),
-                "line 11 holds more than one value (\"1,0\")."},
-           Case{"eight by blanks, 1,0", WithValue(300, "1,0", 8, " "), ""},
+                MayBeDecimal(11, "1,0")},
+           Case{"eight by blanks, 1,0", WithValue(300, "1,0", 8, " "), MayBeDecimal(38, "1,0")},
+           // Decimal commas as the programs that write them lay them out.
+           Case{"half-sine, decimal commas, 6 decimals one a line, CRLF", Lines(sixComma, 1), MayBeDecimal(1, "0,000000")},
+           Case{"half-sine, decimal commas, 6 decimals one a line, LF", WithLf(Lines(sixComma, 1)),
+                MayBeDecimal(1, "0,000000")},
+           Case{"half-sine, decimal commas, 2 decimals one a line, CRLF", Lines(twoComma, 1), MayBeDecimal(1, "0,00")},
+           Case{"half-sine, decimal commas, 2 decimals one a line, LF", WithLf(Lines(twoComma, 1)),
+                MayBeDecimal(1, "0,00")},
+           Case{"half-sine, decimal commas, 8 a line by semicolons", Lines(sixComma, 8, ";"),
+                MayBeDecimal(1, "0,000000;0")},
+           Case{"half-sine, decimal commas, 8 a line by tabs", Lines(sixComma, 8, "\t"), MayBeDecimal(1, "0,000000")},
+           Case{"a spreadsheet's column, decimal commas", WithLf(Lines(generalComma, 1)),
+                MayBeDecimal(2, "0,0157073173118207")},
+           Case{"a spreadsheet's row, decimal commas by semicolons", Lines(generalComma, 1024, ";"),
+                MayBeDecimal(1, "0;0,0157073173118207;0")},
+           // Decimal points or whole numbers, separated by bare commas.
+           Case{"half-sine, decimal points, one a line", Lines(sixPoint, 1), ""},
+           Case{"half-sine, decimal points, 8 a line by bare commas", WithLf(Lines(sixPoint, 8)), ""},
+           Case{"a spreadsheet's row, decimal points", Lines(generalPoint, 1024), ""},
+           Case{"a pulse of whole numbers, bare commas, one line", Lines(pulse("1"), 1024), ""},
+           Case{"whole numbers, bare commas, 7 a line, the last line two", Lines(wholeNumbers, 7), ""},
+           Case{"half-sine, decimal points, mixed separators", mixed, ""},
+           // Two whole numbers a line: "0,1" may be one value as well as two.
+           Case{"a pulse of whole numbers, two a line", Lines(pulse("1"), 2), MayBeDecimal(1, "0,0")},
+           Case{"half-sine, decimal points one a line, one value 1,00", [&] {
+                  auto texts = sixPoint;
+                  texts[150] = "1,00";
+                  return Lines(texts, 1);
+                }(),
+                MayBeDecimal(151, "1,00")},
        }) {
     Write(c.name, c.text);
     dialogs.messages.clear();
