@@ -190,7 +190,9 @@ TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
   rig->WriteDefaultProfile({});
   rig->Launch();
   for (int i = 0; i < 4; ++i) rig->Dialogs().QueueFileName("QorDataX.00" + std::to_string(i));
-  if (c.ready) ASSERT_NO_FATAL_FAILURE(c.ready(*rig));
+  if (c.ready) {
+    ASSERT_NO_FATAL_FAILURE(c.ready(*rig));
+  }
   SetSimulatedPortC(kAbortInputHeld);
   ASSERT_TRUE(RunForReads(*rig, 4));
   const std::size_t words = rig->Drive().size();
