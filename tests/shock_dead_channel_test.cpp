@@ -26,7 +26,7 @@ struct DeadChannelCase {
   Phase phase;
   float pretestDb;    // P(16), 0.5 to 20 dB below the test level
   float manualLevel;  // Manual mode's level (word x 100), stepped by the spin button
-  bool sound;         // a sound rig runs it with no box (at the Max. Drive Level the system limits stop it)
+  bool sound;  // a sound rig runs it with no box (at the Max. Drive Level, and a 100 ms pulse, the system limits stop it)
   float durationMs = 10;  // P(3), 0.5 to 100 ms; the sampling rate follows it (10.24 to 1.28 kHz)
 };
 
@@ -91,8 +91,8 @@ const DeadChannelCase kCases[] = {
     {"PretestGreatest", Phase::kPretest, 20, 1, true}, {"ManualLow", Phase::kManual, 6, 0.5f, true},
     {"ManualDefault", Phase::kManual, 6, 1, true},     {"ManualHigh", Phase::kManual, 6, 4, true},
     {"ManualMaxDrive", Phase::kManual, 6, 40, false},  {"FullLevel", Phase::kFullLevel, 6, 1, true},
-    {"PretestShortest", Phase::kPretest, 6, 1, true, 0.5f}, {"PretestLongest", Phase::kPretest, 20, 1, true, 100},
-    {"ManualShortest", Phase::kManual, 6, 1, true, 0.5f},   {"ManualLongest", Phase::kManual, 6, 1, true, 100},
+    {"PretestShortest", Phase::kPretest, 6, 1, true, 0.5f}, {"PretestLongest", Phase::kPretest, 20, 1, false, 100},
+    {"ManualShortest", Phase::kManual, 6, 1, true, 0.5f},   {"ManualLongest", Phase::kManual, 6, 3, true, 100},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, ShockDeadChannelTest, ::testing::ValuesIn(kCases), testing::CaseName());

@@ -54,9 +54,10 @@ void CheckTolerance(ShockContext& ctx) {
   if (LowGainTripped(ctx.state.pulse.DriveLevel > kFullDriveWord / 4, a)) Fail(ctx, 7);  // a quarter of full drive
 }
 
-// How far below the least peak its word gives a pulse's peak may stand, a factor (20 dB, the
-// widest abort tolerance): lower, the channel measures next to nothing of the drive.
-constexpr double kDeadChannelFactor = 10.0;
+// How far below the peak its word gives at the gain in force a pulse's peak may stand, a factor
+// (12 dB: twice the 6 dB within which an equalization ends complete); lower, the channel measures
+// next to nothing of the drive.
+constexpr double kDeadChannelFactor = 4.0;
 
 // Every pulse, pretest and Manual ones too: a channel that measures next to nothing of the word
 // it was driven at stops the sequence at that pulse, as under the test level. A peak that stood
