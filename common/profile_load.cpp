@@ -126,6 +126,7 @@ bool LoadProfileFile(Dialogs& dialogs, const std::string& path, const ProfileRec
     return false;
   }
   KeepMeaningInFileUnits(live, view, report);
+  if (live.holdRelated != nullptr) live.holdRelated(view.Params, report.settings);
   if (setup.beforeCommit) setup.beforeCommit(view.Params);
   staging.CommitTo(live);
   if (setup.apply) setup.apply();

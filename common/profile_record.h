@@ -43,6 +43,11 @@ struct ProfileRecordView;
 // menu converts of the profile (levels, limits, tone levels), frequencies left as they are.
 using ProfileUnitsChange = void (*)(const ProfileRecordView& profile, int from, int to);
 
+// A program's hold of the settings whose range depends on others (a rate on the loop's pace):
+// applied to the settings read, as a whole, it holds each and names those taken otherwise.
+struct SettingNotAsWritten;
+using RelatedSettingsHold = void (*)(ParamsArray& params, std::vector<SettingNotAsWritten>& taken);
+
 // Where a program keeps the items of its profile. The tone tables are null in the shock and
 // sine controllers, whose files end after the texts.
 struct ProfileRecordView {
@@ -61,6 +66,8 @@ struct ProfileRecordView {
   ToneCells* SorTable = nullptr;
   // Null where no item the program converts lies after the units row.
   ProfileUnitsChange convertUnits = nullptr;
+  // Null where no setting's range depends on another.
+  RelatedSettingsHold holdRelated = nullptr;
 };
 
 // The view of a profile kept in members of the record's own names (BreakpointFreq ...

@@ -2,6 +2,7 @@
 
 #include "board/drive_headroom.h"
 #include "board/system_limits.h"
+#include "shock/engine/pulse_firing.h"
 #include "shock/engine/pulse_traces.h"
 #include "shock/engine/run_abort.h"
 #include "shock/engine/shock_settings.h"
@@ -53,9 +54,23 @@ void CheckTolerance(ShockContext& ctx) {
   if (LowGainTripped(ctx.state.pulse.DriveLevel > kFullDriveWord / 4, a)) Fail(ctx, 7);  // a quarter of full drive
 }
 
+// How far below the peak its word gives at the gain in force a pulse's peak may stand, a factor
+// (12 dB: twice the 6 dB within which an equalization ends complete); lower, the channel measures
+// next to nothing of the drive.
+constexpr double kDeadChannelFactor = 4.0;
+
+// Every pulse, pretest and Manual ones too: a channel that measures next to nothing of the word
+// it was driven at stops the sequence at that pulse, as under the test level. A peak that stood
+// at the input's full scale says only that the response was at least that large.
+void CheckResponseOfTheWord(ShockContext& ctx) {
+  const PulseMeasurement& p = ctx.state.pulse;
+  if (p.InputOverloaded) return;
+  if (static_cast<double>(p.MeasuredPeak) * kDeadChannelFactor < LeastPeakOfTheWord(ctx)) Fail(ctx, 6);
+}
+
 // The checks of a pulse fired by a phase, in Transient Capture none: `AbortCode` 0, then the drive
 // and the system limits, then, when `tolerance` and while P(8) <= 20, the tolerance band and the
-// low gain.
+// low gain, then, when none tripped, the response against the word.
 void CheckPulse(ShockContext& ctx, bool tolerance) {
   if (ctx.Params(kParamControlMode) == 2.0f) return;  // a captured event: no verdict on it
   ShockRunState& run = ctx.state.run;
@@ -63,6 +78,7 @@ void CheckPulse(ShockContext& ctx, bool tolerance) {
   run.AbortCode = 0;
   CheckDriveAndSystemLimits(ctx);
   if (tolerance && ctx.Params(kParamAbortLimitDb) <= 20.0f) CheckTolerance(ctx);
+  if (run.AbortCode == 0) CheckResponseOfTheWord(ctx);
   if (run.AbortCode > 0) {
     run.EqualizedFlag = 0;
   } else if (abortShown) {

@@ -170,6 +170,12 @@ double ManualDriveWord(const ShockContext& ctx) { return HeldWord(ctx, ManualWor
 
 double FullLevelDriveWord(const ShockContext& ctx) { return HeldWord(ctx, AutomaticWord(ctx, 1.0f).level); }
 
+double LeastPeakOfTheWord(const ShockContext& ctx) {
+  const double gain = ctx.state.run.EqualizedFlag == 1.0f ? ctx.Params(kParamSystemGain) : kHighestEqualizationGain;
+  if (!(gain > 0.0) || !std::isfinite(gain)) return 0.0;
+  return ctx.state.pulse.AnsweredWord / (10.0 * gain);
+}
+
 bool SendDriveLevel(ShockContext& ctx) {
   if (!PciCard(ctx)) return true;
   BoardState& b = ctx.board;

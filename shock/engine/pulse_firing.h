@@ -36,6 +36,15 @@ void ComputeDriveLevel(ShockContext& ctx);
 double ManualDriveWord(const ShockContext& ctx);
 double FullLevelDriveWord(const ShockContext& ctx);
 
+// The most the equalization raises the system gain to: no rig it equalizes answers a word with
+// less than word / (10 x this) g.
+inline constexpr double kHighestEqualizationGain = 150.0;
+
+// The least peak, g, a sound rig gives to the word the last pulse went out at (the word the
+// response answered): word / (10 x gain), the gain the equalized one, or with no equalized gain
+// kHighestEqualizationGain.
+double LeastPeakOfTheWord(const ShockContext& ctx);
+
 // Within a measured pulse (FireShockPulse), `DriveLevel` into the outboard drive register
 // (DacWordA; DacWordB := 0), nothing in demo mode. Elsewhere (a set-up change, a menu) the
 // register gets 0 and so do the words: outside a pulse nothing stands on the attenuator, also

@@ -199,9 +199,6 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
   }
 }
 
-// The most the equalization raises the system gain to.
-constexpr double kHighestEqualizationGain = 150.0;
-
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
 // nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).

@@ -109,6 +109,58 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAndListed) {
   EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileS.000").string());
 }
 
+// A logarithmic sweep rate faster than the passes at the profile's own pace follow (0.05 octave
+// a pass) is held to the most they follow, and the one box of the settings not taken as written
+// names the rate in the file and the rate held; a rate they follow, and a linear rate, stand.
+struct HeldRateCase {
+  const char* name;
+  const char* type;  // row 3: 1 logarithmic, 2 linear
+  const char* rate;  // row 4 as the file holds it
+  const char* pace;  // row 66, passes a second
+  float inForce;
+  const char* heldText;  // the box's line for row 4; null: no box
+};
+
+void PrintTo(const HeldRateCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldSweepRateTest : public StartupTest, public ::testing::WithParamInterface<HeldRateCase> {};
+
+TEST_P(HeldSweepRateTest, TheRateInForceIsOneTheServoFollowsAndTheBoxSaysSo) {
+  const HeldRateCase& c = GetParam();
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 66; ++i) {
+    const SettingDescriptor* d = FindSineSetting(i);
+    const std::string value = i == 3 ? c.type : i == 4 ? c.rate : i == kSinePassRate ? c.pace
+                                                                 : std::to_string(d ? d->defaultValue : 0.0f);
+    rows.push_back(value + R"(,0,0,0,0,0,"")");
+  }
+  WriteFile("QorFileS.000", Profile(rows, "fast"));
+  StartProgram(ctx);
+  EXPECT_EQ(ctx.Params(4), c.inForce);
+  Lines held;
+  for (const ShownMessageBox& box : dialogs.messages) {
+    if (box.title == kSettingsNotAsWrittenTitle) held.push_back(box.text);
+  }
+  if (c.heldText == nullptr) {
+    EXPECT_TRUE(held.empty()) << held.front();
+  } else {
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held.front(), std::string("QorFileS.000 was loaded, but these settings were not taken as written:\r\n") +
+                                "Row 4 (sweep rate: octaves/min, Hz/s or step Hz by the type): " + c.heldText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, HeldSweepRateTest,
+    ::testing::Values(HeldRateCase{"Log1000AtTen", "1", "1000", "10", 30, "the file holds \"1000\"; 30 was taken."},
+                      HeldRateCase{"Log31AtTen", "1", "31", "10", 30, "the file holds \"31\"; 30 was taken."},
+                      HeldRateCase{"Log30AtTen", "1", "30", "10", 30, nullptr},
+                      HeldRateCase{"Log1000AtOne", "1", "1000", "1", 3, "the file holds \"1000\"; 3 was taken."},
+                      HeldRateCase{"Log1000AtHundred", "1", "1000", "100", 300,
+                                   "the file holds \"1000\"; 300 was taken."},
+                      HeldRateCase{"Linear1000", "2", "1000", "10", 1000, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A number out of range refuses the file: nothing of it is in force, the box has said so,
 // naming the row, and no list of settings follows.
 TEST_F(StartupTest, ADefaultProfileWithANumberOutOfRangeTakesNothing) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/number_format.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/frequency_step.h"
 #include "sine/engine/run_commands.h"
@@ -164,6 +165,20 @@ void StartSweepCountAfresh(SineRun& run) {
 
 float MostOctavesPerMinute(const ParamsArray& params) {
   return static_cast<float>(kMostOctavesPerPass * 60000.0 / PassIntervalMs(params));
+}
+
+void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritten>& taken) {
+  const float most = MostOctavesPerMinute(params);
+  float& rate = params(kSweepRate);
+  if (params(kSweepType) != 1.0f || !(rate > most)) return;
+  const float asRead = rate;
+  rate = most;
+  const auto row = std::find_if(taken.begin(), taken.end(), [](const auto& r) { return r.row == kSweepRate; });
+  if (row != taken.end()) {
+    row->taken = most;
+  } else {
+    taken.push_back({kSweepRate, GeneralText(asRead), most});
+  }
 }
 
 float SweepLoopRate(float loopsPerSecond) {

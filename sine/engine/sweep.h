@@ -3,6 +3,9 @@
 // logarithmic, linear or MIL-167 staircase law, with reversal at the limits, the half-sweep
 // count, the end of the test and up to ten dwell points.
 
+#include <vector>
+
+#include "common/profile_record.h"
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
@@ -39,6 +42,11 @@ inline constexpr double kMostOctavesPerPass = 0.05;
 
 // The greatest logarithmic sweep rate, octaves a minute, the passes at the loop's pace follow.
 float MostOctavesPerMinute(const ParamsArray& params);
+
+// A profile's logarithmic sweep rate above MostOctavesPerMinute at the profile's own loop pace
+// is held to it, and said in `taken` (the row's entry, as the file held it, updated or added),
+// so the panel and the page show the rate that runs.
+void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritten>& taken);
 
 // The loop rate the continuous laws divide by: LoopsPerSecond, or 10 when it is not a
 // positive finite number.
