@@ -69,6 +69,18 @@ enum class StartAtInputs { Go, AbortHeld, ReadFailed };
 StartAtInputs RemoteInputsAtStart(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing,
                                   StartPresses& presses);
 
+// A start about to drive, refused (true) unless port C says go (RemoteInputsAtStart). With the
+// abort input held it runs `abort`, as the poll would; a failed read's box has stopped the program
+// already.
+template <class Context>
+bool RemoteAbortRefusesStart(Context& ctx, bool polled, bool pciCard, bool demo, bool& failing, StartPresses& presses,
+                             void (*abort)(Context&)) {
+  BoardContext board = ctx.Board();
+  const StartAtInputs at = RemoteInputsAtStart(board, polled, pciCard, demo, failing, presses);
+  if (at == StartAtInputs::AbortHeld) abort(ctx);
+  return at != StartAtInputs::Go;
+}
+
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
 // (`presses`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card
 // open or a failed read (which shows no box): every start is held until it has been seen

@@ -241,6 +241,10 @@ class ShockRunSequenceTest : public testing::ShockProgramTest, public ::testing:
   std::size_t boxesChecked_ = 0;
 };
 
+// A seed whose walk holds the abort input at every start that could have equalized: it never
+// drives, and shows that nothing fires while the abort is held.
+constexpr unsigned kAbortHeldAtEveryStart = 4;
+
 TEST_P(ShockRunSequenceTest, MarksCountAndDriveHoldAtEveryStep) {
   LaunchOnCard();
   std::mt19937 rng(GetParam());
@@ -254,12 +258,13 @@ TEST_P(ShockRunSequenceTest, MarksCountAndDriveHoldAtEveryStep) {
     if (step.kind == Step::kRemote) abortHeld = (step.code & 2) == 0;
     return Broken();
   });
-  EXPECT_GT(Highest(), 0) << "the sequence never drove the card";
+  if (GetParam() != kAbortHeldAtEveryStart) {
+    EXPECT_GT(Highest(), 0) << "the sequence never drove the card";
+  }
 }
 
-// Seeds whose walks drive the card: at seeds 4 and 5 the abort input is held at every start that
-// could have equalized, so nothing ever drives.
-INSTANTIATE_TEST_SUITE_P(Seeds, ShockRunSequenceTest, ::testing::Values(1u, 2u, 3u, 6u));
+// The walks of seeds 1, 2, 3 and 6 drive the card; seed 4's holds the abort at every start.
+INSTANTIATE_TEST_SUITE_P(Seeds, ShockRunSequenceTest, ::testing::Values(1u, 2u, 3u, 6u, kAbortHeldAtEveryStart));
 
 // Driver routines a shock sequence may see fail: each of a pulse's set-up, triggers, status,
 // read and disarms about once a pulse, port C once a poll, the port writes of the drive word and

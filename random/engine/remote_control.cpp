@@ -108,14 +108,9 @@ void PollRemoteInputStops(RandomContext& ctx) {
 }  // namespace
 
 bool RemoteAbortRefusesStart(RandomContext& ctx) {
-  BoardContext board = ctx.Board();
-  const StartAtInputs at =
-      RemoteInputsAtStart(board, ctx.Params(kParamHardwareRemote) == 0.0f, ctx.Params(kParamInterface) == 1.0f,
-                          ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing, ctx.state.remote.Presses);
-  if (at == StartAtInputs::Go) return false;
-  // A failed read's box has stopped the run already.
-  if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
-  return true;
+  return RemoteAbortRefusesStart(ctx, ctx.Params(kParamHardwareRemote) == 0.0f, ctx.Params(kParamInterface) == 1.0f,
+                                 ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing,
+                                 ctx.state.remote.Presses, AbortTest);
 }
 
 void PollRemoteInputs(RandomContext& ctx) {

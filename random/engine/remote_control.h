@@ -22,8 +22,8 @@ void PollRemoteInputs(RandomContext& ctx);
 // poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
 
-// A start about to drive while the remote abort input is held aborts instead, as the next poll
-// would, and one whose port C read fails stops behind that failure's box: true when refused.
+// A start about to drive, read at this program's remote inputs (the rule in board/remote_inputs):
+// true when refused.
 bool RemoteAbortRefusesStart(RandomContext& ctx);
 
 // At the launch, before the first poll: what the mailbox holds was left before this program

@@ -3,7 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-#include "board/open_boards.h"
+#include "common/ui/launch_on_cards.h"
 #include "random/engine/key_commands.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
@@ -69,10 +69,7 @@ void RandomProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& rando
 }
 
 void RandomProgram::Launched(std::filesystem::file_time_type processStart) {
-  ctx_->state.remote.Mailbox.SetLaunchedAt(processStart);
-  if (!lock_.TakeQuietly(ctx_->state.remote.Mailbox)) return;
-  BoardContext board = ctx_->Board();
-  RestCardsAtLaunch(board);
+  LaunchOnCards(lock_, ctx_->state.remote.Mailbox, ctx_->Board(), processStart);
 }
 
 void RandomProgram::RunStartUp() {

@@ -150,15 +150,9 @@ void HandleKeyCommand(ShockContext& ctx, std::int16_t keyCode) {
 }
 
 bool RemoteAbortRefusesStart(ShockContext& ctx) {
-  BoardContext board = ctx.Board();
   ShockRemote& remote = ctx.state.remote;
-  const StartAtInputs at =
-      RemoteInputsAtStart(board, ctx.Params(kParamRemoteInputs) == 1.0f, ctx.Params(kParamInterface) == 1.0f,
-                          ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing, remote.Presses);
-  if (at == StartAtInputs::Go) return false;
-  // A failed read's box has stopped the run already.
-  if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
-  return true;
+  return RemoteAbortRefusesStart(ctx, ctx.Params(kParamRemoteInputs) == 1.0f, ctx.Params(kParamInterface) == 1.0f,
+                                 ctx.state.run.DemoMode == 1.0f, remote.RemoteReadFailing, remote.Presses, AbortTest);
 }
 
 void PollRemoteInputs(ShockContext& ctx) {

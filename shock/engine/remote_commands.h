@@ -33,8 +33,8 @@ void PollRemoteInputs(ShockContext& ctx);
 // poll silently.
 void PollRemoteControlFile(ShockContext& ctx);
 
-// A pulse about to fire while the remote abort input is held aborts instead, as the next poll
-// would, and one whose port C read fails stops behind that failure's box: true when refused.
+// A pulse about to fire, read at this program's remote inputs (the rule in board/remote_inputs):
+// true when refused.
 bool RemoteAbortRefusesStart(ShockContext& ctx);
 
 // At the launch, before the first poll: what the mailbox holds was left before this program

@@ -3,7 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-#include "board/open_boards.h"
+#include "common/ui/launch_on_cards.h"
 #include "shock/engine/remote_commands.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
@@ -77,10 +77,7 @@ void ShockProgram::Assemble(Dialogs& dialogs, Clock& clock, RandomSource& random
 }
 
 void ShockProgram::Launched(std::filesystem::file_time_type processStart) {
-  ctx_->state.remote.Mailbox.SetLaunchedAt(processStart);
-  if (!lock_.TakeQuietly(ctx_->state.remote.Mailbox)) return;
-  BoardContext board = ctx_->Board();
-  RestCardsAtLaunch(board);
+  LaunchOnCards(lock_, ctx_->state.remote.Mailbox, ctx_->Board(), processStart);
 }
 
 void ShockProgram::RunStartUp() {

@@ -156,14 +156,9 @@ void PollRemoteInputStops(SineContext& ctx) {
 }  // namespace
 
 bool RemoteAbortRefusesStart(SineContext& ctx) {
-  BoardContext board = ctx.Board();
-  const StartAtInputs at =
-      RemoteInputsAtStart(board, RemoteInputsPolled(ctx), ctx.Params(kSineInterface) == 1.0f,
-                          ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing, ctx.state.remote.Presses);
-  if (at == StartAtInputs::Go) return false;
-  // A failed read's box has stopped the run already.
-  if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
-  return true;
+  return RemoteAbortRefusesStart(ctx, RemoteInputsPolled(ctx), ctx.Params(kSineInterface) == 1.0f,
+                                 ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing,
+                                 ctx.state.remote.Presses, AbortTest);
 }
 
 void PollRemoteInputs(SineContext& ctx) {

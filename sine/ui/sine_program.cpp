@@ -3,7 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-#include "board/open_boards.h"
+#include "common/ui/launch_on_cards.h"
 #include "sine/engine/run_commands.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
@@ -71,10 +71,7 @@ void SineProgram::Assemble(Dialogs& dialogs, Clock& clock) {
 }
 
 void SineProgram::Launched(std::filesystem::file_time_type processStart) {
-  ctx_->Mailbox.SetLaunchedAt(processStart);
-  if (!lock_.TakeQuietly(ctx_->Mailbox)) return;
-  BoardContext board = ctx_->Board();
-  RestCardsAtLaunch(board);
+  LaunchOnCards(lock_, ctx_->Mailbox, ctx_->Board(), processStart);
 }
 
 void SineProgram::RunStartUp() {
