@@ -64,10 +64,12 @@ std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard,
 
 // What port C says of a start about to drive, read as PolledRemoteStops reads it when the program
 // polls its remote inputs (`polled`): go on; the abort input is held (started now, the program would
-// drive until the next poll stopped it); or the read failed and its box has just stopped the program.
-enum class StartAtInputs { Go, AbortHeld, ReadFailed };
+// drive until the next poll stopped it); for a start that `resumes` what the pause input holds (a
+// sweep run, a restart), the pause input is held (the next poll would pause it again: it takes no
+// step meanwhile); or the read failed and its box has just stopped the program.
+enum class StartAtInputs { Go, AbortHeld, PauseHeld, ReadFailed };
 StartAtInputs RemoteInputsAtStart(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing,
-                                  StartPresses& presses);
+                                  StartPresses& presses, bool resumes = false);
 
 // In the start-up, once the cards are set up and demo mode is settled: the start inputs held now
 // (`presses`), read as PolledRemoteInputs reads port C. No PCI card interface, demo mode, no card

@@ -107,13 +107,13 @@ void PollRemoteInputStops(RandomContext& ctx) {
 
 }  // namespace
 
-bool RemoteAbortRefusesStart(RandomContext& ctx) {
+bool RemoteAbortRefusesStart(RandomContext& ctx, bool resumes) {
   BoardContext board = ctx.Board();
   const StartAtInputs at =
       RemoteInputsAtStart(board, ctx.Params(kParamHardwareRemote) == 0.0f, ctx.Params(kParamInterface) == 1.0f,
-                          ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing, ctx.state.remote.Presses);
+                          ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing, ctx.state.remote.Presses, resumes);
   if (at == StartAtInputs::Go) return false;
-  // A failed read's box has stopped the run already.
+  // A failed read's box has stopped the run already; a held pause holds the test as it stands.
   if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
   return true;
 }

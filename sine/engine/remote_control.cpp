@@ -155,13 +155,13 @@ void PollRemoteInputStops(SineContext& ctx) {
 
 }  // namespace
 
-bool RemoteAbortRefusesStart(SineContext& ctx) {
+bool RemoteAbortRefusesStart(SineContext& ctx, bool resumes) {
   BoardContext board = ctx.Board();
   const StartAtInputs at =
       RemoteInputsAtStart(board, RemoteInputsPolled(ctx), ctx.Params(kSineInterface) == 1.0f,
-                          ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing, ctx.state.remote.Presses);
+                          ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing, ctx.state.remote.Presses, resumes);
   if (at == StartAtInputs::Go) return false;
-  // A failed read's box has stopped the run already.
+  // A failed read's box has stopped the run already; a held pause holds the test as it stands.
   if (at == StartAtInputs::AbortHeld) AbortTest(ctx);
   return true;
 }
