@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/driver_binding.h"
+#include "board/refused_end_trace.h"
 #include "common/bounded_array.h"
 
 namespace qor8 {
@@ -89,6 +90,8 @@ struct BoardState {
   std::int32_t DriveZeroError = 0;
   // The box saying such a failure that stands now (ReportBoardMessage).
   DriveZeroBox DriveZeroBoxOpen = DriveZeroBox::kNone;
+  // What the launch's rest of the cards came to (RestCardsAtLaunch).
+  LaunchRest CardsRested = LaunchRest::kNotRested;
 
   // Transfer status.
   std::int32_t TransferActive = 0;

@@ -50,20 +50,24 @@ void OpenCards(BoardContext& ctx) {
   b.BoardHandle = b.MasterHandle;
 }
 
-// The drive register 0 on the card named `name`, opened for it and closed again; false when the
-// card does not answer (or no driver is there).
-bool RestCard(BoardContext& ctx, const char* name) {
+// The drive register 0 on the card named `name`, opened for it and closed again: kNoCard when the
+// card does not answer (or no driver is there), kRefused when a write of it fails.
+LaunchRest RestCard(BoardContext& ctx, const char* name) {
   BoardState& b = ctx.Board;
   const std::int32_t card = DaqOpenChecked(b, name);
-  if (card < 0) return false;
+  if (card < 0) return LaunchRest::kNoCard;
+  LaunchRest rest = LaunchRest::kTaken;
+  b.DaqErrorRaise = kErrBoard;
   try {
     ConfigureDigitalPorts(b, card);
     WriteSerial24(ctx, card, 0, 0);
   } catch (const RunTimeError&) {
     // The start-up writes the register again and says what fails.
+    rest = LaunchRest::kRefused;
   }
+  b.DaqErrorRaise = 0;
   DaqCloseChecked(b, card);
-  return true;
+  return rest;
 }
 
 }  // namespace
@@ -72,11 +76,16 @@ void RestCardsAtLaunch(BoardContext& ctx) {
   BoardState& b = ctx.Board;
   const std::int32_t raise = b.DaqErrorRaise;
   b.DaqErrorRaise = 0;
+  LaunchRest rest = LaunchRest::kNoCard;
   try {
-    if (RestCard(ctx, kMasterCardName)) RestCard(ctx, kSlaveCardName);
+    rest = RestCard(ctx, kMasterCardName);
+    if (rest != LaunchRest::kNoCard && RestCard(ctx, kSlaveCardName) == LaunchRest::kRefused) {
+      rest = LaunchRest::kRefused;
+    }
   } catch (const RunTimeError&) {
     // No driver: demo mode, nothing to rest.
   }
+  b.CardsRested = rest;
   b.DaqErrorRaise = raise;
   b.DaqErrno = 0;
 }

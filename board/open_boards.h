@@ -13,7 +13,8 @@ inline constexpr const char* kSlaveCardName = "DaqBoard1K1";
 // to its name gets both drive-register words 0 and is let go again. A controller that ended
 // without its exit (killed, crashed) may have left the shaker driven, and its successor's
 // start-up reaches the cards only seconds later. Quiet: nothing is shown and nothing changes in
-// the program; the start-up opens the cards as ever and reports what fails.
+// the program; the start-up opens the cards as ever and reports what fails. What the rest came to
+// is kept in BoardState::CardsRested.
 void RestCardsAtLaunch(BoardContext& ctx);
 
 // Opens "DaqBoard1K0" and, with 16 channels (Params(120) = 2), "DaqBoard1K1". A card that

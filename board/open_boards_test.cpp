@@ -58,6 +58,34 @@ TEST_F(OpenBoardsTest, CardsThatAnswerOrNot) {
   }
 }
 
+// What a launch's rest came to: taken by every card that answers, refused when a card fails a
+// write of its drive register (the second card's refusal counts too), none when no card answers.
+TEST_F(OpenBoardsTest, TheLaunchsRestSaysWhetherTheCardsTookTheZero) {
+  struct Case {
+    int cards;
+    const char* fail;
+    LaunchRest rest;
+  };
+  const Case cases[] = {
+      {2, "", LaunchRest::kTaken},
+      {1, "", LaunchRest::kTaken},
+      {0, "", LaunchRest::kNoCard},
+      {2, "daqIOWrite@0:99", LaunchRest::kRefused},
+      {2, "daqIOWrite@1:99", LaunchRest::kRefused},
+      {1, "daqIOWrite:99:30", LaunchRest::kRefused},  // one write in the middle of the register
+  };
+  for (const Case& c : cases) {
+    UseSim({.cards = c.cards, .fail = c.fail});
+    Board.CardsRested = LaunchRest::kNotRested;
+    Board.DaqErrorRaise = kErrBoard;
+    RestCardsAtLaunch(ctx);
+    const std::string label = std::to_string(c.cards) + " cards, fail \"" + c.fail + "\"";
+    EXPECT_EQ(Board.CardsRested, c.rest) << label;
+    EXPECT_EQ(Board.DaqErrorRaise, kErrBoard) << label;  // the error mode given back
+    EXPECT_TRUE(dialogs.messages.empty()) << label;
+  }
+}
+
 TEST_F(OpenBoardsTest, NoDriverGivesDemoModeWithEightChannels) {
   UseLibrary("/nonexistent/libdaqx.so");
   StartHardware(ctx);

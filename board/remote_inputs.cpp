@@ -39,13 +39,15 @@ std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard,
 }
 
 StartAtInputs RemoteInputsAtStart(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing,
-                                  StartPresses& presses) {
+                                  StartPresses& presses, bool resumes) {
   if (!polled) return StartAtInputs::Go;
   const bool wasFailing = failing;
   const std::optional<std::int16_t> inputs = PolledRemoteStops(board, pciCard, demo, failing, presses);
   // Within a run of failures the reads show nothing and stop nothing, as the polls' do.
   if (failing) return wasFailing ? StartAtInputs::Go : StartAtInputs::ReadFailed;
-  return inputs && (*inputs & 2) == 0 ? StartAtInputs::AbortHeld : StartAtInputs::Go;
+  if (!inputs) return StartAtInputs::Go;
+  if ((*inputs & 2) == 0) return StartAtInputs::AbortHeld;
+  return resumes && (*inputs & 8) == 0 ? StartAtInputs::PauseHeld : StartAtInputs::Go;
 }
 
 void ReadStartsHeldAtLaunch(BoardContext& board, bool pciCard, bool demo, StartPresses& presses) {

@@ -64,19 +64,21 @@ std::optional<std::int16_t> PolledRemoteStops(BoardContext& board, bool pciCard,
 
 // What port C says of a start about to drive, read as PolledRemoteStops reads it when the program
 // polls its remote inputs (`polled`): go on; the abort input is held (started now, the program would
-// drive until the next poll stopped it); or the read failed and its box has just stopped the program.
-enum class StartAtInputs { Go, AbortHeld, ReadFailed };
+// drive until the next poll stopped it); for a start that `resumes` what the pause input holds (a
+// sweep run, a restart), the pause input is held (the next poll would pause it again: it takes no
+// step meanwhile); or the read failed and its box has just stopped the program.
+enum class StartAtInputs { Go, AbortHeld, PauseHeld, ReadFailed };
 StartAtInputs RemoteInputsAtStart(BoardContext& board, bool polled, bool pciCard, bool demo, bool& failing,
-                                  StartPresses& presses);
+                                  StartPresses& presses, bool resumes = false);
 
 // A start about to drive, refused (true) unless port C says go (RemoteInputsAtStart). With the
 // abort input held it runs `abort`, as the poll would; a failed read's box has stopped the program
-// already.
+// already. A start that `resumes` a held test is refused while the pause input is held.
 template <class Context>
 bool RemoteAbortRefusesStart(Context& ctx, bool polled, bool pciCard, bool demo, bool& failing, StartPresses& presses,
-                             void (*abort)(Context&)) {
+                             void (*abort)(Context&), bool resumes = false) {
   BoardContext board = ctx.Board();
-  const StartAtInputs at = RemoteInputsAtStart(board, polled, pciCard, demo, failing, presses);
+  const StartAtInputs at = RemoteInputsAtStart(board, polled, pciCard, demo, failing, presses, resumes);
   if (at == StartAtInputs::AbortHeld) abort(ctx);
   return at != StartAtInputs::Go;
 }

@@ -10,7 +10,9 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "common/process_signals.h"
@@ -204,6 +206,37 @@ TEST_P(AbruptEndTest, ALaunchBesideADrivingControllerEndsWithoutTouchingTheCards
       << "the second launch opened a card";
   EXPECT_TRUE(program_->Running());
   EXPECT_GT(LastDriveWord(), 0);
+}
+
+// The card refuses the drive's 0 and a signal ends the program: the next launch rests the cards and
+// says once, in a box before its start-up, that the last end could not set the drive to 0. An end
+// whose 0 the card took leaves no trace, and the launch after it no box.
+TEST_P(AbruptEndTest, AnEndWhoseZeroWasRefusedIsSaidOnceByTheNextLaunch) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  const std::filesystem::path trace = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "Qor8RefusedEnd.trace";
+  std::filesystem::remove(trace);
+  setenv("DAQX_SIM_FAIL", "daqIOWrite@0:99", 1);
+  ASSERT_TRUE(StartProgram()) << "windows shown: " << ShownTitles();
+  End(SIGTERM);
+  ASSERT_TRUE(Ended()) << "the program did not end";
+  setenv("DAQX_SIM_FAIL", "", 1);
+  ASSERT_TRUE(std::filesystem::exists(trace)) << "the refused end left no trace";
+
+  constexpr const char* kTitle = "Drive Not Zeroed At Last End";
+  for (const int boxesWanted : {1, 0}) {
+    SCOPED_TRACE(boxesWanted ? "after the refused end" : "after an end the card took");
+    std::set<std::string> boxes;
+    Launch();
+    ASSERT_TRUE(MainWindowAlone([&](const std::string& id) {
+      if (Title(id).find(kTitle) != std::string::npos) boxes.insert(id);
+    })) << "windows shown: " << ShownTitles();
+    EXPECT_EQ(boxes.size(), static_cast<std::size_t>(boxesWanted));
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "the trace is still there";
+    End(SIGTERM);
+    ASSERT_TRUE(Ended()) << "the program did not end";
+    EXPECT_EQ(LastDriveWord(), 0);
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "an end the card took left a trace";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, AbruptEndTest, DisplayPrograms(), DisplayProgramName);

@@ -308,11 +308,12 @@ class DisplayProgramTestOf : public ::testing::TestWithParam<Param>, public Work
     WaitFor([this] { return display_.Answers(); }, 60s);
     program_ = std::make_unique<Child>(std::vector<std::string>{Program().path}, standardError);
   }
-  // The start-up boxes answered until the main window stands alone (StartProgram).
-  bool MainWindowAlone() {
+  // The start-up boxes answered until the main window stands alone (StartProgram); `seen` is given
+  // each box before it is answered.
+  bool MainWindowAlone(const std::function<void(const std::string& id)>& seen = {}) {
     int aloneLooks = 0;
     return WaitFor(
-        [this, &aloneLooks] {
+        [this, &aloneLooks, &seen] {
           const auto shown = Windows();
           if (shown.size() == 1 && IsMainWindow(*shown.begin())) {
             mainWindow_ = *shown.begin();
@@ -320,7 +321,9 @@ class DisplayProgramTestOf : public ::testing::TestWithParam<Param>, public Work
           }
           aloneLooks = 0;
           for (const std::string& id : shown) {
-            if (!Maximised(id)) Xdotool("windowfocus --sync " + id + " key Escape");  // a box
+            if (Maximised(id)) continue;
+            if (seen) seen(id);
+            Xdotool("windowfocus --sync " + id + " key Escape");  // a box
           }
           return false;
         },

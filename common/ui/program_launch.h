@@ -9,8 +9,12 @@
 // A signal or the display lost ends it with the drive at 0, a signal that would stop the process
 // aborts the test (AbruptEnd). main() calls AbruptEnd::HoldSignals() first: a signal that comes
 // before the program is built waits for it, and the launch rests the cards before it ends.
+// An end whose 0 the card refused leaves a trace beside the controllers' lock; the next launch
+// that rests the cards says so in a box before its start-up sequence, and removes the trace.
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +22,10 @@
 #include <memory>
 
 #include "board/drive_safety.h"
+#include "board/open_boards.h"
+#include "board/refused_end_trace.h"
 #include "common/ui/abrupt_end.h"
+#include "common/ui/controller_lock.h"
 #include "common/ui/process_start.h"
 #include "common/ui/startup_form.h"
 
@@ -35,13 +42,15 @@ template <class Program>
 class ProgramLaunch {
  public:
   explicit ProgramLaunch(const StartupDesign& design)
-      : end_(std::make_unique<AbruptEnd>(AbruptEnd::Steps{
+      : trace_(TracePath(), QCoreApplication::applicationName().toStdString(), kMasterCardName),
+        end_(std::make_unique<AbruptEnd>(AbruptEnd::Steps{
             .zeroDrive = [this] { ZeroDriveAtEnd(); },
             .stopTest = [this] { if (program_) program_->AbortTest(); },
             .finishLaunch = [this] { Build(); },
         })),
         startup_(std::make_unique<StartupForm>(design, [this] {
           Build();
+          SayRefusedEnd();
           program_->RunStartUp();
         })) {
     // The window's construction neither holds the form back nor waits for the display to take
@@ -63,16 +72,34 @@ class ProgramLaunch {
     program_->Launched(processStart_);
   }
 
-  // Said on the standard error when the card would not take the 0: no box can be shown now.
+  // The trace of an end whose 0 the card refused: beside the controllers' lock, so a launch that
+  // holds the lock finds it.
+  static std::string TracePath() {
+    return QFileInfo(ControllerLock::Path()).dir().filePath(QStringLiteral("Qor8RefusedEnd.trace")).toStdString();
+  }
+
+  // Said on the standard error and left as a trace when the card would not take the 0: no box
+  // can be shown now.
   void ZeroDriveAtEnd() {
     if (!program_) return;
     BoardContext board = program_->Context().Board();
     if (qor8::ZeroDriveAtEnd(board)) return;
+    trace_.Leave();
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), kDriveMayBeOnText);
+  }
+
+  // The box for the trace a former end left, once this launch has rested the cards.
+  void SayRefusedEnd() {
+    BoardContext board = program_->Context().Board();
+    if (board.Board.CardsRested == LaunchRest::kNotRested) return;
+    if (const auto text = RefusedEndTrace::Take(TracePath(), board.Board.CardsRested)) {
+      board.dialogs.MessageBox(*text, "Drive Not Zeroed At Last End", Buttons::Ok, Icon::Warning);
+    }
   }
 
   // What stood in the mailbox before the process started is no command.
   const std::filesystem::file_time_type processStart_ = kProcessStart;
+  const RefusedEndTrace trace_;  // made before any end can leave it
   std::unique_ptr<Program> program_;
   std::unique_ptr<AbruptEnd> end_;        // goes before the program whose drive it takes off
   std::unique_ptr<StartupForm> startup_;  // goes first, before the program it starts

@@ -107,10 +107,10 @@ void PollRemoteInputStops(RandomContext& ctx) {
 
 }  // namespace
 
-bool RemoteAbortRefusesStart(RandomContext& ctx) {
+bool RemoteAbortRefusesStart(RandomContext& ctx, bool resumes) {
   return RemoteAbortRefusesStart(ctx, ctx.Params(kParamHardwareRemote) == 0.0f, ctx.Params(kParamInterface) == 1.0f,
                                  ctx.state.run.DemoMode != 0.0f, ctx.state.remote.RemoteReadFailing,
-                                 ctx.state.remote.Presses, AbortTest);
+                                 ctx.state.remote.Presses, AbortTest, resumes);
 }
 
 void PollRemoteInputs(RandomContext& ctx) {

@@ -22,9 +22,10 @@ void PollRemoteInputs(RandomContext& ctx);
 // poll silently.
 void PollRemoteControlFile(RandomContext& ctx);
 
-// A start about to drive, read at this program's remote inputs (the rule in board/remote_inputs):
-// true when refused.
-bool RemoteAbortRefusesStart(RandomContext& ctx);
+// A start about to drive while the remote abort input is held aborts instead, as the next poll
+// would, and one whose port C read fails stops behind that failure's box: true when refused. One
+// that `resumes` the test (Restart) is refused too while the pause input is held.
+bool RemoteAbortRefusesStart(RandomContext& ctx, bool resumes = false);
 
 // At the launch, before the first poll: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "board/open_boards.h"
+#include "random/engine/key_commands.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
 #include "random/engine/spectral_lines.h"
@@ -191,6 +193,43 @@ TEST_F(RemoteControlTest, PortCStartsRunOnceAPressStopsOnEveryTick) {
     EXPECT_EQ(run.Running, 0.0f);  // the pause held acts at every tick
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// While the pause input is held, a Restart of the paused test from anywhere (key R, the menu, the
+// mailbox, the restart input) leaves it paused: the pause wins, as its poll would, and no tick
+// drives meanwhile. Released, the same Restart takes the test up again.
+TEST_F(RemoteControlTest, ThePauseInputHeldWinsOverEveryRestart) {
+  constexpr int kPauseHeld = 0xFF & ~8;
+  struct Entry {
+    const char* name;
+    std::function<void(int)> restart;  // given port C's other inputs
+  };
+  const Entry entries[] = {
+      {"key R", [&](int) { HandleKeyCommand(ctx, 'R'); }},
+      {"menu", [&](int) { RestartTest(ctx); }},
+      {"mailbox", [&](int) { WriteFile("QorControl.dat", "3\r\n"); PollRemoteControlFile(ctx); }},
+      {"restart input", [&](int others) {
+         testing::SetSimulatedPortC(others & ~4);
+         PollRemoteInputs(ctx);
+         testing::SetSimulatedPortC(others);
+       }},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    OpenCard(0xFF);
+    StartTest(ctx);
+    ASSERT_EQ(run.Running, 1.0f);
+    testing::SetSimulatedPortC(kPauseHeld);
+    PollRemoteInputs(ctx);
+    ASSERT_EQ(run.Running, 0.0f);
+    e.restart(kPauseHeld);
+    EXPECT_EQ(run.Running, 0.0f) << "the test runs while its pause is held";
+    testing::SetSimulatedPortC(0xFF);
+    PollRemoteInputs(ctx);
+    e.restart(0xFF);
+    EXPECT_EQ(run.Running, 1.0f) << "released, the Restart did not take the test up";
+    AbortTest(ctx);
+  }
 }
 
 // Start and restart held on while a box is open arm and run nothing until it has closed.

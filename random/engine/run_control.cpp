@@ -293,7 +293,8 @@ void RestartTest(RandomContext& ctx) {
   // A test taken up again waits for the inputs to settle as a start does (the ticks run behind
   // its notice, so the input is looked at again afterwards); one running already drives on.
   if (run.Running != 1.0f && (!AskRestartQuestions(ctx) || !InputsArmedForTest(ctx))) return;
-  if (run.Running != 1.0f && RemoteAbortRefusesStart(ctx)) return;
+  // The pause input held wins, as its poll would: the test stays paused.
+  if (run.Running != 1.0f && RemoteAbortRefusesStart(ctx, true)) return;
   // A running test clock keeps counting: a Restart while the test runs (a key pressed by
   // mistake, a remote restart input pressed again) must not drop the time reached since the last
   // start, which would lengthen the test.

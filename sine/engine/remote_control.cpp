@@ -155,10 +155,10 @@ void PollRemoteInputStops(SineContext& ctx) {
 
 }  // namespace
 
-bool RemoteAbortRefusesStart(SineContext& ctx) {
+bool RemoteAbortRefusesStart(SineContext& ctx, bool resumes) {
   return RemoteAbortRefusesStart(ctx, RemoteInputsPolled(ctx), ctx.Params(kSineInterface) == 1.0f,
                                  ctx.state.run.DemoMode == 1.0f, ctx.state.remote.InputReadFailing,
-                                 ctx.state.remote.Presses, AbortTest);
+                                 ctx.state.remote.Presses, AbortTest, resumes);
 }
 
 void PollRemoteInputs(SineContext& ctx) {

@@ -26,9 +26,10 @@ void PollRemoteInputs(SineContext& ctx);
 // malformed mailbox ends the poll silently, nothing carried out.
 void PollRemoteControlFile(SineContext& ctx);
 
-// A start about to drive, read at this program's remote inputs (the rule in board/remote_inputs):
-// true when refused.
-bool RemoteAbortRefusesStart(SineContext& ctx);
+// A start about to drive while the remote abort input is held aborts instead, as the next poll
+// would, and one whose port C read fails stops behind that failure's box: true when refused. One
+// that `resumes` the test (Sweep Run) is refused too while the sweep-hold input is held.
+bool RemoteAbortRefusesStart(SineContext& ctx, bool resumes = false);
 
 // At the launch, before the first poll and the first run-state code: what the mailbox holds was left before this program
 // started and asks it for nothing; it is replaced with the program's cleared record (see

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "sine/engine/loop_hold.h"
@@ -251,6 +252,44 @@ TEST_F(RemoteControlTest, ServoOnActsOnTheFallingEdgeAbortWhileHeld) {
   ctx.state.run.TestInProgress = 1;
   PollRemoteInputs(ctx);  // abort again on the next pass
   EXPECT_EQ(ctx.state.run.TestInProgress, 0);
+}
+
+// While the sweep-hold input is held, a Sweep Run from anywhere (key R, the RUN button or menu, the
+// mailbox, the run input) leaves the sweep held: the hold wins, as its poll would, and no pass
+// steps the frequency meanwhile. Released, the same Sweep Run runs the sweep.
+TEST_F(RemoteControlTest, TheSweepHoldInputHeldWinsOverEverySweepRun) {
+  constexpr int kHoldHeld = 0xFF & ~8;
+  struct Entry {
+    const char* name;
+    std::function<void(int)> run;  // given port C's other inputs
+  };
+  const Entry entries[] = {
+      {"key R", [&](int) { HandleKeyCommand(ctx, 'R'); }},
+      {"button or menu", [&](int) { SweepRun(ctx); }},
+      {"mailbox", [&](int) { WriteFile("QorControl.dat", "3\r\n"); PollRemoteControlFile(ctx); }},
+      {"run input", [&](int others) {
+         testing::SetSimulatedPortC(others & ~4);
+         PollRemoteInputs(ctx);
+         testing::SetSimulatedPortC(others);
+       }},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    LaunchWithNothingHeld();
+    ctx.Params(kSineHardwareRemote) = 2;
+    ServoOn(ctx);
+    ASSERT_EQ(ctx.state.run.ServoRunning, 1.0f);
+    testing::SetSimulatedPortC(kHoldHeld);
+    PollRemoteInputs(ctx);
+    e.run(kHoldHeld);
+    EXPECT_EQ(ctx.state.run.SweepRunning, 0.0f) << "the sweep runs while its hold is held";
+    EXPECT_EQ(ctx.state.run.ServoRunning, 1.0f);
+    testing::SetSimulatedPortC(0xFF);
+    PollRemoteInputs(ctx);
+    e.run(0xFF);
+    EXPECT_EQ(ctx.state.run.SweepRunning, 1.0f) << "released, the Sweep Run did not run";
+    AbortTest(ctx);
+  }
 }
 
 // No box open: the command's hold alone keeps the starts, which run at the first poll after it.

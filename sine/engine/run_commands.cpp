@@ -238,6 +238,8 @@ void SineDriveGuard::EndTestForCardChange() {
 
 void SweepRun(SineContext& ctx) {
   SineRun& run = ctx.state.run;
+  // The sweep-hold input held wins, as its poll would: not one step is taken meanwhile.
+  if (RemoteAbortRefusesStart(ctx, true)) return;
   SendCommandCode(ctx, 3);
   // A run command while the sweep runs keeps its segment: a held input or the mailbox echo
   // would otherwise restart the clock on every pass.

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "sine/engine/hardware.h"
+#include "sine/engine/startup.h"
+#include "sine/ui/file_commands.h"
+#include <algorithm>
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/testing/sine_test_support.h"
@@ -141,6 +144,31 @@ TEST_F(RunControlsTest, DemoRoutineDuringARunningTestTakesEveryCardsDriveToZeroA
   EXPECT_EQ(view.Count("SyncDemoMenu"), 1);
   const Lines back = CardWrites();
   EXPECT_NE(std::find(back.begin(), back.end(), "daqIOWrite 1 1 1 0 1 3"), back.end());
+}
+
+// The default profile as the program saves it, loaded at the launch: Demo Routine on and off
+// checks it once more. Sound, it shows no box; with a finding (the upper limit moved past its
+// last point), that finding once.
+TEST_F(RunControlsTest, LeavingDemoModeWithTheSavedDefaultProfileChecksItOnce) {
+  UseSim();
+  StartProgram(ctx);
+  dialogs.QueueFileName(Folder() + "/QorFileS.000");
+  FileSaveProfileClick(ctx);
+  StartProgram(ctx);
+  ASSERT_EQ(ctx.state.profile.ProfileFileName.find("QorFileS.000") != std::string::npos, true);
+  const auto profileChecks = [&] {
+    return std::count_if(dialogs.messages.begin(), dialogs.messages.end(),
+                         [](const auto& m) { return m.title == "Profile Check"; });
+  };
+  for (const bool finding : {false, true}) {
+    SCOPED_TRACE(finding ? "with a finding" : "sound");
+    if (finding) ctx.Params(kSineUpperLimit) = 6000;
+    dialogs.messages.clear();
+    DemoRoutine(ctx);
+    DemoRoutine(ctx);
+    EXPECT_EQ(ctx.state.run.DemoMode, 0.0f);
+    EXPECT_EQ(profileChecks(), finding ? 1 : 0);
+  }
 }
 
 TEST_F(RunControlsTest, DemoRoutineUncheckedWithoutACardComesBackInDemoMode) {
