@@ -86,9 +86,10 @@ void ShowTestLevel(ShockContext& ctx) {
   ComputeChannelScales(board);
 }
 
+int LeastRateCodeForDuration(float ms) { return ms < kShortPulseMs ? 4 : (ms < 20.0f ? 3 : (ms < 40.0f ? 2 : 1)); }
+
 void SelectSampleRateForDuration(ShockContext& ctx) {
-  const float d = HeldParam(ctx.Params, kParamDurationMs);
-  const int code = d < kShortPulseMs ? 4 : (d < 20.0f ? 3 : (d < 40.0f ? 2 : 1));
+  const int code = LeastRateCodeForDuration(HeldParam(ctx.Params, kParamDurationMs));
   ctx.Params(kParamRateCode) = static_cast<float>(code);
   ctx.state.tables.RateMultiplier = RateMultiplierForCode(static_cast<float>(code));
   ctx.board.SampleRate = 1280.0f * ctx.state.tables.RateMultiplier;

@@ -26,9 +26,13 @@ void ShowTestLevel(ShockContext& ctx);
 // samples for the loop to equalize it.
 inline constexpr float kShortPulseMs = 5.0f;
 
-// The rate code from the pulse duration (held within 0.5..100 ms), in half-open bands: below 5 ms
-// 10.24 kHz, below 20 5.12, below 40 2.56, else 1.28 kHz; `RateMultiplier`, `SampleRate` and the
-// Sampling Frequency check marks with it; then `ApplyProfile`.
+// The least rate code a pulse of `ms` (held within 0.5..100) is sampled at, in half-open bands:
+// below 5 ms 10.24 kHz (4), below 20 5.12 (3), below 40 2.56 (2), else 1.28 kHz (1). The duration
+// prompts move the rate to it; the Sampling Frequency menu takes no slower rate.
+int LeastRateCodeForDuration(float ms);
+
+// The rate code from the pulse duration (LeastRateCodeForDuration); `RateMultiplier`,
+// `SampleRate` and the Sampling Frequency check marks with it; then `ApplyProfile`.
 void SelectSampleRateForDuration(ShockContext& ctx);
 
 }  // namespace qor8

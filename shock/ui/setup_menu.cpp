@@ -123,9 +123,14 @@ void ShockSampleClick(ShockContext& ctx, int code) {
          kOutOfBounds);
     return;
   }
-  if (code < 4 && HeldParam(ctx.Params, kParamDurationMs) < kShortPulseMs) {
-    // The duration prompt's rule the other way: a short pulse keeps the rate it needs.
-    Note(ctx, " Short duration pulses require Sampling Rates of 10.24 Khz; the rate has not been changed.",
+  const float durationMs = HeldParam(ctx.Params, kParamDurationMs);
+  const int least = LeastRateCodeForDuration(durationMs);
+  if (code < least) {
+    // The duration prompt's rule the other way: a pulse keeps at least the rate that prompt gives it.
+    Note(ctx,
+         " Pulses of " + GeneralText(durationMs) + " msec. require Sampling Rates of " +
+             GeneralText(1.28f * RateMultiplierForCode(static_cast<float>(least))) +
+             " Khz or more; the rate has not been changed.",
          kOutOfBounds);
     return;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/number_format.h"
+#include "shock/engine/shock_ports.h"
 #include "shock/engine/shock_settings.h"
 #include "common/testing/case_names.h"
 #include "shock/engine/testing/shock_test_support.h"
@@ -140,30 +142,39 @@ TEST_F(SetupMenuTest, ARateThatPutsTheMainPulsePastTheTableIsRefused) {
   EXPECT_FALSE(forms.Checked("mnuShockSample128"));
 }
 
-// The other way: a pulse under 5 ms keeps 10.24 kHz (a slower rate leaves it too few samples to
-// equalize, and every test aborts); from 5 ms on every rate that holds the pulse is taken.
-TEST_F(SetupMenuTest, ARateTooSlowForAShortPulseIsRefused) {
-  struct Case {
-    float durationMs;
-    int code;
-    bool taken;
-  };
-  for (const Case& c : {Case{0.5f, 1, false}, Case{4.99f, 3, false}, Case{0.5f, 4, true}, Case{5, 1, true}}) {
-    SCOPED_TRACE(c.durationMs);
-    dialogs.messages.clear();
-    ctx.Params(kParamDurationMs) = c.durationMs;
-    ShockSampleClick(ctx, 4);
-    ShockSampleClick(ctx, c.code);
-    EXPECT_EQ(ctx.Params(kParamRateCode), c.taken ? c.code : 4);
-    EXPECT_EQ(ctx.board.SampleRate, c.taken ? 1280.0f * RateMultiplierForCode(static_cast<float>(c.code)) : 10240);
-    EXPECT_EQ(forms.Checked("mnuShockSample1024"), !c.taken || c.code == 4);
-    if (c.taken) {
-      EXPECT_TRUE(dialogs.messages.empty());
-    } else {
+// The other way, over the durations the prompt takes: the menu takes a rate no slower than the one
+// the duration prompt moves to for the duration in force (slower, the pulse has too few samples to
+// equalize: 6.4 a 5 ms pulse at 1.28 kHz), and no rate too fast to hold the pulse.
+TEST_F(SetupMenuTest, TheMenuTakesNoRateSlowerThanTheDurationPromptGives) {
+  const char* const rates[] = {"", "1.28", "2.56", "5.12", "10.24"};
+  for (const auto& [durationMs, given] : {std::pair{0.5f, 4}, std::pair{4.9f, 4}, std::pair{5.0f, 3},
+                                          std::pair{19.9f, 3}, std::pair{20.0f, 2}, std::pair{39.9f, 2},
+                                          std::pair{40.0f, 1}, std::pair{100.0f, 1}}) {
+    // The rate the duration prompt moves to.
+    dialogs.QueueInput(GeneralText(durationMs));
+    ShockDurationTimeClick(ctx);
+    ASSERT_EQ(ctx.Params(kParamRateCode), given) << durationMs;
+    for (int code = 1; code <= 4; ++code) {
+      SCOPED_TRACE(std::to_string(durationMs) + " ms, code " + std::to_string(code));
+      ShockSampleClick(ctx, given);
+      dialogs.messages.clear();
+      ShockSampleClick(ctx, code);
+      const bool tooLong = durationMs > LongestDurationMs(RateMultiplierForCode(static_cast<float>(code)));
+      const bool taken = code >= given && !tooLong;
+      EXPECT_EQ(ctx.Params(kParamRateCode), taken ? code : given);
+      EXPECT_EQ(ctx.board.SampleRate, 1280.0f * RateMultiplierForCode(ctx.Params(kParamRateCode)));
+      EXPECT_TRUE(forms.Checked(kSampleRateItems[static_cast<std::size_t>(taken ? code : given) - 1]));
+      if (taken) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        continue;
+      }
       ASSERT_EQ(dialogs.messages.size(), 1u);
       EXPECT_EQ(dialogs.messages[0].title, kOutOfBounds);
-      EXPECT_EQ(dialogs.messages[0].text,
-                " Short duration pulses require Sampling Rates of 10.24 Khz; the rate has not been changed.");
+      if (!tooLong) {
+        EXPECT_EQ(dialogs.messages[0].text, " Pulses of " + GeneralText(durationMs) +
+                                                " msec. require Sampling Rates of " + rates[given] +
+                                                " Khz or more; the rate has not been changed.");
+      }
     }
   }
 }

@@ -45,6 +45,19 @@ std::string_view WithoutSign(std::string_view text) {
 
 bool IsWholeNumber(std::string_view text) { return IsDigits(WithoutSign(text)); }
 
+// A whole number that may be written with its thousands grouped by points: one to three digits,
+// then one or more groups of a point and three digits ("1.498", "-12.345.678").
+bool MayBeGroupedWholeNumber(std::string_view text) {
+  text = WithoutSign(text);
+  const std::size_t lead = text.find('.');
+  if (lead == std::string_view::npos || lead == 0 || lead > 3 || !IsDigits(text.substr(0, lead))) return false;
+  text.remove_prefix(lead);
+  for (; !text.empty(); text.remove_prefix(4)) {
+    if (text.size() < 4 || text[0] != '.' || !IsDigits(text.substr(1, 3))) return false;
+  }
+  return true;
+}
+
 // The digits after a decimal comma: a run of digits, then its exponent if any ("5", "5E-3").
 bool IsFractionDigits(std::string_view text) {
   const std::size_t exponent = std::min(text.find_first_of("Ee"), text.size());
@@ -58,21 +71,25 @@ bool BareCommaBefore(const WaveshapeLine& line, std::size_t k) { return line.ite
 bool IsNumberItem(const WaveshapeLine& line, std::size_t k) { return IsNumericText(line.items[k].text); }
 
 // The bare comma before item `k` of `line` stands between two digits ("0,5", "1,000000",
-// "0,000;0"): it may be a decimal comma, whatever else the file uses between its values.
+// "0,000;0"), or starts the line before a digit (",5"): it may be a decimal comma, whatever else
+// the file uses between its values.
 bool MayBeDecimalComma(const WaveshapeLine& line, std::size_t k) {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   const std::string_view before = line.items[k - 1].written, after = line.items[k].written;
-  return BareCommaBefore(line, k) && !before.empty() && isDigit(before.back()) && !after.empty() &&
-         isDigit(after.front());
+  const bool digitBefore = before.empty() ? k == 1 : isDigit(before.back());
+  return BareCommaBefore(line, k) && digitBefore && !after.empty() && isDigit(after.front());
 }
 
 // The bare comma before item `k` of `line` separates values, whatever the file's other commas
 // are: the numbers beside it cannot be one number written with a decimal comma ("-0.5,-0.48",
-// "1,-1", "0,0.5"), or the number after it is followed by another bare comma and a number, and a
-// number holds one decimal comma at most ("0,1,1").
+// "1,-1", "0,0.5"; "1.498,89" can, its thousands grouped by points), or the number after it is
+// followed by another bare comma and a number, and a number holds one decimal comma at most
+// ("0,1,1").
 bool SeparatesValues(const WaveshapeLine& line, std::size_t k) {
   if (!BareCommaBefore(line, k) || !IsNumberItem(line, k - 1) || !IsNumberItem(line, k)) return false;
-  const bool oneNumber = IsWholeNumber(line.items[k - 1].written) && IsFractionDigits(line.items[k].written);
+  const std::string_view before = line.items[k - 1].written;
+  const bool oneNumber =
+      (IsWholeNumber(before) || MayBeGroupedWholeNumber(before)) && IsFractionDigits(line.items[k].written);
   return !oneNumber || (k + 1 < line.items.size() && BareCommaBefore(line, k + 1) && IsNumberItem(line, k + 1));
 }
 
@@ -90,10 +107,14 @@ bool BareCommasSeparate(const std::vector<WaveshapeLine>& lines) {
 }
 
 std::string MayBeDecimalCommaReason(const WaveshapeLine& line, std::size_t k) {
-  return "line " + std::to_string(line.number) + " holds \"" +
-         ItemAsQuoted(std::string(line.items[k - 1].written) + "," + std::string(line.items[k].written)) +
-         "\", where the comma may be a decimal comma or separate two values, and nothing in the file tells "
-         "which: write decimal points.";
+  const std::string pair = std::string(line.items[k - 1].written) + "," + std::string(line.items[k].written);
+  const std::string holds = "line " + std::to_string(line.number) + " holds \"" + ItemAsQuoted(pair) + "\", ";
+  if (pair.find(';') != std::string::npos) {
+    return holds + "with a decimal comma among values separated by semicolons: write decimal points, and "
+                   "commas, blanks or line ends between values.";
+  }
+  return holds + "where the comma may be a decimal comma or separate two values, and nothing in the file tells "
+                 "which: write decimal points.";
 }
 
 // Why `lines` are not read, if a bare comma that may be a decimal comma makes them so: the first
@@ -120,7 +141,8 @@ std::optional<std::string> ReadWaveshape(std::string_view text, PulseArray& stag
     const WaveshapeLine& line = lines[n];
     for (std::size_t k = 0; k < line.items.size(); ++k, ++i) {
       if (i == kWaveshapeValues) break;
-      const MissingNumber value{"value " + std::to_string(i + 1), std::string(line.items[k].text)};
+      const MissingNumber value{"line " + std::to_string(line.number) + ", value " + std::to_string(i + 1),
+                                std::string(line.items[k].text)};
       if (!IsNumericText(value.written)) return NoNumberReason(value);
       try {
         staging(i) = ParseWaveshapeValue(value.written);

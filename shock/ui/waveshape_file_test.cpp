@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -67,6 +68,14 @@ std::string MayBeDecimal(int line, const std::string& pair) {
          "write decimal points.";
 }
 
+// Why a file is refused whose bare comma at `line`, between the items of `pair`, is a decimal comma
+// among values separated by semicolons.
+std::string DecimalAmongSemicolons(int line, const std::string& pair) {
+  return "line " + std::to_string(line) + " holds \"" + pair +
+         "\", with a decimal comma among values separated by semicolons: write decimal points, and commas, "
+         "blanks or line ends between values.";
+}
+
 // Commas, blanks or both between the values of a line, any count to a line, the 1024th value's
 // line shorter and anything after the 1024th value: the same table.
 TEST_F(WaveshapeTest, EveryLayoutGivesTheSameTable) {
@@ -115,13 +124,17 @@ TEST_F(WaveshapeTest, ARefusedFileNamesTheValueInOneBoxAndKeepsThePreviousTableW
         Case{"one value", "0.5\r\n", "it holds 1 value where 1024 are needed."},
         Case{"blank lines after", Values(1023, 1) + "\r\n \r\n", "it holds 1023 values where 1024 are needed."},
         Case{"empty file", "", "it holds 0 values where 1024 are needed."},
-        Case{"word", good + "abc\r\n" + more, "value 501" + noNumber + "abc\")."},
-        Case{"empty", good + ",,\r\n" + more, "value 501" + noNumber + "\")."},
-        Case{"nan", good + "nan\r\n" + more, "value 501" + noNumber + "nan\")."},
-        Case{"beyond", good + "1E39\r\n" + more, "value 501 holds a number out of range (\"1E39\")."},
-        Case{"far beyond", good + "-1e400\r\n" + more, "value 501 holds a number out of range (\"-1e400\")."},
-        Case{"too small", good + "1e-400\r\n" + more, "value 501 holds a number out of range (\"1e-400\")."},
+        Case{"word", good + "abc\r\n" + more, "line 501, value 501" + noNumber + "abc\")."},
+        Case{"empty", good + ",,\r\n" + more, "line 501, value 501" + noNumber + "\")."},
+        Case{"nan", good + "nan\r\n" + more, "line 501, value 501" + noNumber + "nan\")."},
+        Case{"beyond", good + "1E39\r\n" + more, "line 501, value 501 holds a number out of range (\"1E39\")."},
+        Case{"far beyond", good + "-1e400\r\n" + more, "line 501, value 501 holds a number out of range (\"-1e400\")."},
+        Case{"too small", good + "1e-400\r\n" + more, "line 501, value 501 holds a number out of range (\"1e-400\")."},
         Case{"zeros", zeros, "every value is 0: it gives no pulse."},
+        // A value with no digit before its decimal comma, or quoted, named by its line as well.
+        Case{"decimal comma, no leading zero", good + ",5\r\n" + more, MayBeDecimal(501, ",5")},
+        Case{"bare commas, a line starting with one", WithValue(8, ",5", 8), "line 2, value 9" + noNumber + "\")."},
+        Case{"quoted decimal comma", good + "\"0,5\"\r\n" + more, "line 501, value 501" + noNumber + "0,5\")."},
         // A bare comma between digits where nothing shows bare commas separating values.
         Case{"decimal comma", good + "0,5\r\n" + more, MayBeDecimal(501, "0,5")},
         Case{"decimal comma first", "0,5\r\n" + more, MayBeDecimal(1, "0,5")},
@@ -200,15 +213,29 @@ std::string Counted(const std::vector<std::string>& texts, const std::vector<std
   return text;
 }
 
-// The values of a half-sine over the first 201 samples, 0 after, as `format` writes them with
-// `point` for their decimal point.
-std::vector<std::string> HalfSine(const char* format, char point) {
+// The values of a half-sine of `peak` over the first 201 samples, 0 after, as `format` writes them
+// with `point` for their decimal point.
+std::vector<std::string> HalfSine(const char* format, char point, double peak = 1) {
   std::vector<std::string> texts;
   for (int i = 0; i < 1024; ++i) {
     char text[40];
-    std::snprintf(text, sizeof text, format, i <= 200 ? std::sin(3.14159265358979 * i / 200) : 0.0);
+    std::snprintf(text, sizeof text, format, i <= 200 ? peak * std::sin(3.14159265358979 * i / 200) : 0.0);
     std::replace(text, text + sizeof text, '.', point);
     texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// The values of a half-sine of `peak` as HalfSine gives them at two decimals, written with a
+// decimal comma and the thousands grouped by points ("1.498,89").
+std::vector<std::string> GroupedHalfSine(double peak) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1024; ++i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", i <= 200 ? peak * std::sin(3.14159265358979 * i / 200) : 0.0);
+    std::string whole(text, std::strchr(text, '.'));
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ".");
+    texts.push_back(whole + "," + (std::strchr(text, '.') + 1));
   }
   return texts;
 }
@@ -248,6 +275,8 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndACommaThatMayBeADecimalCommaIsRefused
   };
   const auto sixComma = HalfSine("%.6f", ','), twoComma = HalfSine("%.2f", ','), generalComma = HalfSine("%.15g", ',');
   const auto sixPoint = HalfSine("%.6f", '.'), generalPoint = HalfSine("%.15g", '.');
+  const auto grouped = GroupedHalfSine(1500), threePoint = HalfSine("%.3f", '.', 1.5);
+  const std::string texts150 = threePoint[150] + ",5";
   // The half-sine with points, the separators after the values taken in turn from a line end, a
   // bare comma, a blank, a comma and a blank, and a tab.
   const std::string mixed = [&] {
@@ -299,12 +328,41 @@ TEST_F(WaveshapeTest, ALineHoldsAnyCountAndACommaThatMayBeADecimalCommaIsRefused
            Case{"half-sine, decimal commas, 2 decimals one a line, LF", WithLf(Lines(twoComma, 1)),
                 MayBeDecimal(1, "0,00")},
            Case{"half-sine, decimal commas, 8 a line by semicolons", Lines(sixComma, 8, ";"),
-                MayBeDecimal(1, "0,000000;0")},
+                DecimalAmongSemicolons(1, "0,000000;0")},
            Case{"half-sine, decimal commas, 8 a line by tabs", Lines(sixComma, 8, "\t"), MayBeDecimal(1, "0,000000")},
            Case{"a spreadsheet's column, decimal commas", WithLf(Lines(generalComma, 1)),
                 MayBeDecimal(2, "0,0157073173118207")},
            Case{"a spreadsheet's row, decimal commas by semicolons", Lines(generalComma, 1024, ";"),
-                MayBeDecimal(1, "0;0,0157073173118207;0")},
+                DecimalAmongSemicolons(1, "0;0,0157073173118207;0")},
+           // Thousands grouped by points: "1.498,89" may be one number, no proof that bare commas
+           // separate values.
+           Case{"half-sine at 1500, grouped decimal commas, one a line, CRLF", Lines(grouped, 1),
+                MayBeDecimal(1, "0,00")},
+           Case{"half-sine at 1500, grouped decimal commas, one a line, LF", WithLf(Lines(grouped, 1)),
+                MayBeDecimal(1, "0,00")},
+           Case{"half-sine at 1500, grouped decimal commas, 8 a line by tabs", Lines(grouped, 8, "\t"),
+                MayBeDecimal(1, "0,00")},
+           Case{"half-sine at 1500, grouped decimal commas, 8 a line by semicolons", Lines(grouped, 8, ";"),
+                DecimalAmongSemicolons(1, "0,00;23")},
+           Case{"half-sine at 12345678, grouped decimal commas, one a line", Lines(GroupedHalfSine(12345678), 1),
+                MayBeDecimal(1, "0,00")},
+           // Decimal points at three decimals ("1.498") joined by bare commas load: a value after
+           // the comma with its own point shows the comma separating; a whole value after one
+           // ("1.061,5") may be one grouped number and is proof of nothing, refused where nothing
+           // else in the file shows bare commas separating.
+           Case{"half-sine at 1.5, 3 decimal points, 8 a line by bare commas", Lines(threePoint, 8), ""},
+           Case{"half-sine at 1.5, 3 decimal points, 8 a line, one value 5", [&] {
+                  auto texts = threePoint;
+                  texts[151] = "5";
+                  return Lines(texts, 8);
+                }(),
+                ""},
+           Case{"half-sine at 1.5, 3 decimal points one a line, one line 1.061,5", [&] {
+                  auto texts = threePoint;
+                  texts[150] += ",5";
+                  return Lines(texts, 1);
+                }(),
+                MayBeDecimal(151, texts150)},
            // Decimal points or whole numbers, separated by bare commas.
            Case{"half-sine, decimal points, one a line", Lines(sixPoint, 1), ""},
            Case{"half-sine, decimal points, 8 a line by bare commas", WithLf(Lines(sixPoint, 8)), ""},
