@@ -228,11 +228,13 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
 }
 
 // Between two passes, which one call fires: the events pending run (the operator's stops, the
-// timers' polls, a signal), then the stops from outside are read as a poll would read them (the
-// abort input, a mailbox record's abort), so each acts before the next pulse. True when no stop
-// came: the passes go on.
-bool NoStopBetweenPasses(ShockContext& ctx) {
-  const std::uint32_t stops = ctx.state.remote.Outside.StopCount();
+// timers' polls, a signal, and a box opened there with the stops taken behind it), then the stops
+// from outside are read as a poll would read them (the abort input, a mailbox record's abort), so
+// each acts before the next pulse. `stops` is the stop count as the passes began: any stop since,
+// whatever gave it and wherever it was taken (behind a box a pass showed as well), ends them.
+// True when no stop came: the passes go on.
+bool NoStopBetweenPasses(ShockContext& ctx, std::uint32_t stops) {
+  if (ctx.state.remote.Outside.StopCount() != stops) return false;
   ctx.forms.TakePendingStops();
   if (ctx.state.remote.Outside.StopCount() != stops) return false;
   TakeMailboxStopsNow(ctx);
@@ -315,7 +317,11 @@ void EqualizeSystem(ShockContext& ctx) {
   if (!scope.entered()) return;
   ctx.forms.SetTimerEnabled("tmrTimer1", false);
   if (StoppedMidPhase(ctx)) return;
+  // The phase shown while the passes run, whatever started them (a key starts them at once): a
+  // stop given behind a box they wait for is then taken as a running test's stop.
+  ShowPhase(ctx, 0);
   ShockEngineState& s = ctx.state;
+  const std::uint32_t stopsBefore = s.remote.Outside.StopCount();
   s.run.EqualizedFlag = 0;
   s.tables.CurveVelocityPrev = 1;
   s.curves.CurveVelocityPrev = 1;
@@ -327,7 +333,7 @@ void EqualizeSystem(ShockContext& ctx) {
   {
     const FlagWhileRunning passes(s.busy.Equalizing);
     for (int pass = 1; pass <= 20; ++pass) {
-      if (pass > 1 && !NoStopBetweenPasses(ctx)) return;
+      if (pass > 1 && !NoStopBetweenPasses(ctx, stopsBefore)) return;
       if (!EqualizationPass(ctx, pass, ratio)) return;
     }
   }

@@ -390,6 +390,56 @@ TEST_P(EqualizationStopTest, AStopActsBeforeTheNextPassAndAStartIsIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopTest, ::testing::ValuesIn(kBetweenPasses), testing::CaseName());
 
+// A stop given behind a box that stands while the passes wait (a help box opened between two
+// passes): the window takes a stop behind a box only while a test runs, which its run lamp shows.
+// Each way to stop ends the passes before the next pulse with the drive at 0, whether a key or the
+// settling delay started them.
+struct StopBehindBox {
+  const char* name;
+  void (*stop)(ShockContext& ctx);
+  bool byKey;
+};
+
+const StopBehindBox kStopsBehindBox[] = {
+    {"AbortKeyAfterKeyStart", [](ShockContext& c) { HandleKeyCommand(c, 'A'); }, true},
+    {"StopSignAfterKeyStart", AbortTest, true},  // the stop sign's and Test Run > Abort's command
+    {"AbortKeyAfterDelay", [](ShockContext& c) { HandleKeyCommand(c, 'A'); }, false},
+    {"StopSignAfterDelay", AbortTest, false},
+};
+
+class EqualizationStopBehindBoxTest : public ShockSequenceOnCardTest,
+                                      public ::testing::WithParamInterface<StopBehindBox> {};
+
+TEST_P(EqualizationStopBehindBoxTest, AStopBehindABoxEndsThePasses) {
+  const StopBehindBox& c = GetParam();
+  ctx.state.run.EqualizedFlag = 0;
+  forms.SetVisible("imgSine", false);  // at rest: no run lamp
+  const int before = Triggers();
+  int boxes = 0;
+  dialogs.onMessage = [&](const ShownMessageBox&) {
+    if (forms.Visible("imgSine")) c.stop(ctx);
+  };
+  forms.betweenPulses = [&] {
+    if (boxes++ == 0) dialogs.MessageBox("About", "About", Buttons::Ok, Icon::None);
+  };
+  if (c.byKey) {
+    HandleKeyCommand(ctx, 'E');
+  } else {
+    StartEqualization(ctx);
+    timers.Advance(5000);
+  }
+  forms.betweenPulses = nullptr;
+  dialogs.onMessage = nullptr;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(Triggers(), before + 1) << "pulses fired after the stop";
+  EXPECT_EQ(DriveWordsSince(0).back(), "0 0");
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 0.0f);
+  EXPECT_FALSE(forms.Visible("imgSine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopBehindBoxTest, ::testing::ValuesIn(kStopsBehindBox),
+                         testing::CaseName());
+
 // An equalization on a rig whose channel 1 reads nothing (its gain a millionth from the start), at
 // the least, default and greatest values the prompts take for what sets the passes' drive: the
 // equalization level, the Low Gain Trip Point and Max. Drive Level. Every one ends in the open-loop
