@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,7 @@ struct UnderTestTimeCase {
   int lines = 1;             // 0 200, 1 400, 2 800, 3 1600
   float lowGainTrip = 20;    // % of full drive
   float openLoopTrip = 0.5f; // dB; kGreatestOpenLoop: the greatest the prompt takes for the set-up
+  float abortLimit = 0;      // dB; 0: the default
 };
 
 // The greatest Open Loop Trip Point the prompt takes for the set-up in force: the compression of a
@@ -437,6 +439,10 @@ class UnderTestTimeTest : public RandomTestTimeRun, public ::testing::WithParamI
     ctx.Params(kParamOpenLoopTrip) = c.openLoopTrip == kGreatestOpenLoop
                                          ? static_cast<float>(TripPointBoundOf(TripKind::kOpenLoop, OpeningStartDrive(ctx)).highestDb)
                                          : c.openLoopTrip;
+    if (c.abortLimit > 0) {
+      ctx.Params(kParamAbortLimitDb) = c.abortLimit;
+      for (int i = 0; i <= 64; ++i) ctx.state.profile.BreakpointAbortDb(i) = c.abortLimit;
+    }
     ctx.Params(kParamTestDuration) = 1e7f;
     Start();
     started_ = clock.SecondsSinceMidnight();
@@ -540,6 +546,14 @@ std::vector<UnderTestTimeCase> UnderTestTimeCases() {
   cases.push_back({"GreatestLowGainTrip", 10, 60, 3, 2, 1, 99.9f});
   cases.push_back({"LeastOpenLoopTrip", 10, 60, 3, 2, 1, 20, 0.11f});
   cases.push_back({"GreatestOpenLoopTrip", 10, 60, 3, 2, 1, 20, kGreatestOpenLoop});
+  // The abort limit at the widest that keeps the tolerance checks, just past it and the greatest the
+  // prompt takes: the judgement of a channel that measures nothing stays on at every one.
+  const std::pair<const char*, float> limits[] = {
+      {"AbortLimit20", 20}, {"AbortLimit21", 21}, {"GreatestAbortLimit", std::numeric_limits<float>::max()}};
+  for (const auto& [limitName, limit] : limits) {
+    cases.push_back({std::string(limitName) + "Lines1600RangeOne", 10, 5, 1, 2, 3, 20, 0.5f, limit});
+    cases.push_back({std::string(limitName) + "DefaultDelay", 10, 60, 3, 2, 1, 20, 0.5f, limit});
+  }
   return cases;
 }
 

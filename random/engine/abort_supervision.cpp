@@ -147,26 +147,34 @@ constexpr ToleranceCheck kToleranceChecks[] = {
     {8, 4, 14, 17},
 };
 
+// The widest abort limit the over- and under-test checks keep; a wider one switches them off.
+constexpr float kWidestToleranceDb = 20.0f;
+
+bool TolerancesOn(const RandomContext& ctx) { return ctx.Params(kParamAbortLimitDb) <= kWidestToleranceDb; }
+
 // The over-test line lies the abort limit above the reference's full level (+ 0.01 g); the
 // under-test line the abort limit below the level in force past its delay, so a pretest, or a test
 // level the operator lowered, is no under-test of the full level, and a quiet profile's level
-// (0.01 g at the least) never sits on its own line. A reading below the line of a level demanded
-// for the delay that full drive could not raise to it (a dead channel or control) trips without
-// waiting for the servo's climb: its under-test comes within the delay and one pass, at any pace.
+// (0.01 g at the least) never sits on its own line. Both are off above the widest limit.
+// A reading below the line of a level demanded for the delay that full drive could not raise to it
+// (a dead channel or control) trips without waiting for the servo's climb: its under-test comes
+// within the delay and one pass, at any pace. That judgement stays on whatever the limit: a limit
+// wider than the widest takes the widest's line, so a channel that measures nothing still stops.
 void CheckTolerances(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
-  const double band = std::pow(10.0, ctx.Params(5) / 20.0);
+  const bool tolerances = TolerancesOn(ctx);
+  const double band = std::pow(10.0, std::min(ctx.Params(kParamAbortLimitDb), kWidestToleranceDb) / 20.0);
   TakeLevelInForce(ctx);
   const std::optional<float> judged = LevelPastTheDelay(ctx);
   const std::optional<float> demanded = LevelDemandedForTheDelay(ctx);
   const float up = Single(band * (static_cast<double>(levels.ReferenceGrms) + 0.01));
-  const float down = judged ? Single(*judged / band) : 0.0f;
+  const float down = judged && tolerances ? Single(*judged / band) : 0.0f;
   const float demandedDown = demanded ? Single(*demanded / band) : 0.0f;
   const std::int32_t enabled = CLng(ctx.Params(23));
   for (const auto& check : kToleranceChecks) {
     if ((enabled & check.bit) == 0) continue;
     const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
-    if (level > up) Trip(ctx, check.overCode);
+    if (tolerances && level > up) Trip(ctx, check.overCode);
     const bool under = level < down || ShortOfLineAtFullDrive(level, levels.BlockDriveLevel, demandedDown);
     if (ctx.state.run.Running == 1.0f && under) Trip(ctx, check.underCode);
   }
@@ -198,9 +206,9 @@ void CheckAbortLimits(RandomContext& ctx) {
     ctx.state.testClock.UnderTestLines.clear();
     return;
   }
-  if (ctx.Params(5) > 20.0f) return;  // tolerance and low-gain checks switched off
   if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
   CheckTolerances(ctx);
+  if (!TolerancesOn(ctx)) return;  // the low-gain check is off with the tolerances
   if (ctx.Params(37) < 1.0f) ctx.Params(37) = 20.0f;
   // Low gain: the level the last block was measured under above the trip point's percentage of
   // full drive, and that block's response next to nothing. The level just set has produced no

@@ -342,7 +342,9 @@ TEST_F(AbortSupervisionTest, LowGainJudgesTheBlockAgainstTheLevelItWasMeasuredUn
   EXPECT_EQ(Boxes(), std::vector<std::string>{" SYSTEM LOW GAIN "});
 }
 
-TEST_F(AbortSupervisionTest, WideAbortLimitLeavesOnlyTheSystemChecks) {
+// A wide limit switches off the over- and under-test bands and the low gain; the judgement of a
+// channel that measures nothing keeps its delay (its rows in the table of protection times).
+TEST_F(AbortSupervisionTest, WideAbortLimitSwitchesOffTheBandsAndTheLowGain) {
   ctx.Params(5) = 21;
   ctx.Params(24) = 3;
   ctx.Params(37) = 0;
@@ -350,8 +352,8 @@ TEST_F(AbortSupervisionTest, WideAbortLimitLeavesOnlyTheSystemChecks) {
   levels.MeasuredVel = 101;
   CheckAbortLimits(ctx);
   EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
-  EXPECT_EQ(ctx.Params(24), 3.0f);  // not reached
-  EXPECT_EQ(ctx.Params(37), 0.0f);
+  EXPECT_EQ(ctx.Params(24), 60.0f);  // the delay the dead-channel judgement waits
+  EXPECT_EQ(ctx.Params(37), 0.0f);   // the low gain not reached
 }
 
 TEST_F(AbortSupervisionTest, ManualModeKeepsOnlyTheOpenLoopAndSystemLimits) {

@@ -69,7 +69,8 @@ void SystemAddressSlaveClick(RandomContext& ctx) {
              99);
 }
 
-// The rate is bounded by the frequency range in force: no slower than a pass of kLongestPassMs.
+// The rate is bounded by the frequency range in force: the timer paces a pass no less often than
+// every kLongestPassMs; a pass also waits for its block, which the lines set.
 void SystemUpdateClick(RandomContext& ctx) {
   const std::string least = FormatNumber(LeastUpdateRate(ctx.Params(kParamFrequencyRange)), "0.0##");
   const std::string longest = FormatNumber(kLongestPassMs / 1000.0, "0.0");
@@ -79,8 +80,9 @@ void SystemUpdateClick(RandomContext& ctx) {
       "The default value is 10, which is typically about 1 loop/second\r\n"
       "Lower frequency ranges have a slower response; at this range the rate is " + least + " or more.",
       "Qor-8 Update Rate", NumberBounds::AtLeast(LeastUpdateRate(ctx.Params(kParamFrequencyRange))),
-      RefusalBox{"The update rate must be " + least + " or more at this frequency range: a slower rate makes a "
-                 "control loop longer than " + longest + " s, and the abort checks judge once a loop.",
+      RefusalBox{"The update rate must be " + least + " or more at this frequency range: a slower rate paces "
+                 "the control loop less often than once every " + longest + " s (a loop also waits for its "
+                 "block, longer at more lines), and the abort checks judge once a loop.",
                  "Out Of Bounds"}};
   if (PromptSetting(ctx.dialogs, prompt, ctx.Params(kParamUpdateDivisor)) ==
       PromptOutcome::kNotNumeric) {

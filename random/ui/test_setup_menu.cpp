@@ -115,8 +115,9 @@ void TestAbortLimitsClick(RandomContext& ctx) {
   const auto value = AskNumber(ctx.dialogs,
                                " Enter a uniform Abort Limit for the entire profile In Db., greater than 0. A test "
                                "aborts OVER-TEST or UNDER-TEST when its level strays further than that from the "
-                               "reference; above 20 these checks and the Low-Gain check are off. Use Modify Profile "
-                               "to enter individual abort segments.",
+                               "reference; above 20 these checks and the Low-Gain check are off, but a channel that "
+                               "measures nothing, or far less than its level at full drive, still aborts UNDER-TEST "
+                               "after the abort delay. Use Modify Profile to enter individual abort segments.",
                                " Test Abort Limits", ctx.Params(kParamAbortLimitDb));
   if (!value) return;
   if (!(*value > 0)) {
@@ -136,7 +137,8 @@ void TestAbortLimitsClick(RandomContext& ctx) {
 void TestAbortDelayClick(RandomContext& ctx) {
   PromptSetting(ctx.dialogs,
                 {"Enter the abort time delay in seconds, 5.0 or greater. The UNDER-TEST checks wait that long "
-                 "after a start: a channel that gives nothing aborts the test no sooner.",
+                 "after a start: a channel that gives nothing aborts UNDER-TEST within the delay and one "
+                 "control loop; the Low-Gain and Open Loop checks may stop it sooner.",
                  "Abort Time Delay",
                  NumberBounds::AtLeast(5.0), kFiveSeconds},
                 ctx.Params(kParamAbortDelay));
