@@ -31,14 +31,18 @@ int Deeper(int depth) {
   return Deeper(depth + 1) + frame[0];
 }
 
+// The undefined-behaviour sanitizer would end these before the fault: they are left to fault.
+__attribute__((no_sanitize("undefined"))) void WriteThroughNull() { *static_cast<volatile int*>(nullptr) = 1; }
+__attribute__((no_sanitize("undefined"))) void DivideByZero() {
+  volatile int zero = 0, seven = 7;
+  volatile int quotient = seven / zero;
+  (void)quotient;
+}
+
 const Fault kFaults[] = {
-    {"NullWrite", SIGSEGV, [] { *static_cast<volatile int*>(nullptr) = 1; }},
+    {"NullWrite", SIGSEGV, WriteThroughNull},
     {"StackOverflow", SIGSEGV, [] { Deeper(0); }},
-    {"DivisionByZero", SIGFPE, [] {
-       volatile int zero = 0, seven = 7;
-       volatile int quotient = seven / zero;
-       (void)quotient;
-     }},
+    {"DivisionByZero", SIGFPE, DivideByZero},
     {"Abort", SIGABRT, [] { std::abort(); }},
     {"Terminate", SIGABRT, [] { std::terminate(); }},
 };

@@ -105,7 +105,12 @@ class EndTestOf : public DisplayProgramTestOf<Param> {
     ASSERT_TRUE(Ended()) << "the program did not end";
     const int status = this->program_->Status();
     if (HandlingOf(signal) == SignalHandling::kFault) {
+#if defined(__SANITIZE_ADDRESS__)
+      // The address sanitizer takes SEGV, BUS and FPE after the drive step and ends with its report.
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+#else
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+#endif
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << "status " << status;
     }
