@@ -133,7 +133,8 @@ TEST_F(SineRunSequenceTest, StateClockAndDriveHoldTogether) {
         // Servo On puts the drive back to its start value; a held input must not.
         ASSERT_NE(ctx.state.servo.DriveLevel, kServoOnDrive) << "a held Servo On input restarted the servo";
       }
-      if (Low(portC, kHoldInput)) {
+      if (Low(portC, kHoldInput) || Low(portC, kAbortInput)) {
+        // A Sweep Run given while the hold or the abort input is held takes no step.
         ASSERT_EQ(run.SweepRunning, 0.0f);
       } else if (Low(portC, kRunInput) && !Low(portBefore, kRunInput)) {
         ASSERT_EQ(run.SweepRunning, 1.0f);
