@@ -49,6 +49,9 @@ class KeyPreview {
  public:
   explicit KeyPreview(QString steppingKeys = {}) : steppingKeys_(std::move(steppingKeys)) {}
   std::optional<std::int16_t> Take(const QWidget& window, QObject* watched, QEvent* event);
+  // The press taken goes on travelling to the parents once its command has returned: keys typed
+  // while the command ran (into a box it waited behind) must not free it to be taken again.
+  void Travelling(const QEvent* taken) { taken_ = taken; }
 
  private:
   // A press the keyboard repeats: marked so by the toolkit, or given at the very instant of the

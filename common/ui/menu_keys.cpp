@@ -61,6 +61,7 @@ bool MainWindowKeys::Filter(QObject* watched, QEvent* event) {
   const bool atMenuBar = watched == window_.menuWidget();
   if (atMenuBar) ReleaseMenuBar();
   command_(*code);
+  preview_.Travelling(event);
   return atMenuBar;
 }
 

@@ -43,7 +43,10 @@ class Window : public QMainWindow {
  public:
   Window()
       : keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"),
-              [this](std::int16_t code) { commands += char(code); }) {
+              [this](std::int16_t code) {
+                commands += char(code);
+                if (during) during();
+              }) {
     keys_.FollowStarts(starts);
     AddMenu("mnuSystem", "&System", "Max. &Acceleration");
     QMenu* test = AddMenu("mnuTest", "&Test Setup", "&Title");
@@ -66,6 +69,7 @@ class Window : public QMainWindow {
   ~Window() override { qApp->removeEventFilter(this); }
 
   std::string commands;
+  std::function<void()> during;  // what goes on while a command runs (the keys of a box)
   std::vector<std::string> picked;
   StopSign* sign = nullptr;
   QWidget* lamp = nullptr;  // the run lamp
@@ -264,6 +268,26 @@ class MenuKeysTest : public QObject {
       QVERIFY2(!AnyMenuOpen(), c.how);
       QVERIFY2(window_->commands == "soa", (c.how + (" ran " + window_->commands)).c_str());
     }
+  }
+
+  // A key typed into a field that leaves it to the window runs its command once, even when keys
+  // were typed while the command ran (a box opened and closed from the keyboard) and the focus
+  // came back to the window itself: the press still on its way to the window is not taken again.
+  void aKeyRunsItsCommandOnceThoughKeysAreTypedWhileItRuns() {
+    auto* field = new QWidget(window_->centralWidget());  // a focusable control that takes no keys
+    field->setFocusPolicy(Qt::StrongFocus);
+    field->show();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    window_->during = [this] {
+      window_->during = nullptr;
+      TypeKey('s', Qt::AltModifier);
+      TypeKey(Qt::Key_Escape);
+      TypeKey(Qt::Key_Escape);
+      window_->setFocus();
+    };
+    TypeKey('e');
+    QCOMPARE(window_->commands, std::string("e"));
   }
 
   // With a menu open, the abort key and a press on the stop sign abort at the first press: the
