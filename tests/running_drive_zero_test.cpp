@@ -212,7 +212,9 @@ class LaunchRefusingPortsTest : public ::testing::TestWithParam<DriveZeroCase> {
 
 TEST_P(LaunchRefusingPortsTest, OneBoxSaysTheDriveMayStillBeOn) {
   const std::unique_ptr<DrivenProgram> program = GetParam().make();
-  program->LaunchFailing("daqIOWrite:5");
+  // The card that drives refuses every port write, as the README shows it (the other cards are
+  // sound): its set-up fails too, and no read of its unarmed input adds a box of its own.
+  program->LaunchFailing("daqIOWrite@0:99");
   int firings = 0;
   QObject::connect(&program->DriveZeroTimer(), &QTimer::timeout, [&] { ++firings; });
   ASSERT_TRUE(RunUntil([&] { return firings >= 3; })) << "the zero was not sent again";
@@ -222,7 +224,7 @@ TEST_P(LaunchRefusingPortsTest, OneBoxSaysTheDriveMayStillBeOn) {
   for (const ShownMessageBox& box : boxes) shown += "[" + box.title + "] " + box.text + "\n";
   ASSERT_EQ(boxes.size(), 1u) << shown;
   EXPECT_TRUE(SaysDriveMayBeOn(boxes[0].text)) << shown;
-  EXPECT_NE(boxes[0].text.find("DaqX Error : 5"), std::string::npos) << shown;
+  EXPECT_NE(boxes[0].text.find("DaqX Error : 99"), std::string::npos) << shown;
   EXPECT_TRUE(program->LampShown());
 }
 

@@ -57,6 +57,9 @@ void MeasureBlock(SineContext& ctx, int first) {
 bool MeasureChannelAmplitudes(SineContext& ctx) {
   if (ctx.state.run.DemoMode == 1.0f || ctx.Params(kSineInterface) != 1.0f) return true;
   BoardState& b = ctx.board;
+  // Cards whose set-up failed (its box said so) or that were let go of have no input running: a
+  // read would only fail again with the driver's own error. Nothing is measured until a set-up.
+  if (!b.InputsArmed) return false;
   BoardContext board = ctx.Board();
   if (!ReadScansOnce(board, b.MasterHandle, ctx.state.loop.ReadFailing[0])) return false;
   MeasureBlock(ctx, 1);
