@@ -95,8 +95,15 @@ void TakeChannelCountInForce(BoardContext& ctx) {
   ctx.window.ShowActiveChannelMenus();
 }
 
+bool ZeroOwedRefusesStart(BoardContext& ctx) {
+  if (!ctx.Board.DriveZeroOwed || !DrivesCards(PresentCardUse(ctx))) return false;
+  ShowBoxWithDriveOff(ctx, kZeroOwedStartText, "Error!", Icon::Warning);
+  return true;
+}
+
 DriveReadiness ReadyToDrive(BoardContext& ctx) {
   if (!DrivesCards(PresentCardUse(ctx))) return DriveReadiness::kReady;
+  if (ZeroOwedRefusesStart(ctx)) return DriveReadiness::kRefused;
   BoardState& b = ctx.Board;
   if (!b.CardsSetUp) {
     ShowBoxWithDriveOff(ctx, kCardNotSetUpText, "Error!", Icon::Warning);

@@ -64,10 +64,19 @@ enum class DriveReadiness {
   kRefused,           // a box said why not: a card not set up, or its current sources not written
 };
 
+// The box that refuses a start while the card that drives owes a zero it refused (the lamp shows).
+inline constexpr const char* kZeroOwedStartText =
+    "No test can start while DaqBoard1K0 refuses the drive's 0 (the red lamp over the plot): the card takes no "
+    "drive word. Switch the amplifier off; a start is taken again once the lamp has gone.";
+
+// True, with that box, while the card that drives owes a refused zero (outside demo mode): no
+// start takes up drive on a card whose writes fail. Every program's start gate begins with it.
+bool ZeroOwedRefusesStart(BoardContext& ctx);
+
 // The gate of every start that takes up drive on the cards (a test's start or restart, the
-// servo): outside the cards (demo mode, another interface) they are ready. A card in use whose
-// set-up failed refuses the start with one box that says how to set it up. Then as
-// CurrentSourcesReadyToDrive.
+// servo): outside the cards (demo mode, another interface) they are ready. A zero owed refuses
+// the start (ZeroOwedRefusesStart); a card in use whose set-up failed refuses it with one box
+// that says how to set it up. Then as CurrentSourcesReadyToDrive.
 DriveReadiness ReadyToDrive(BoardContext& ctx);
 
 // The part of the gate that every drive word passes, a shock pulse's too (whose set-up is made

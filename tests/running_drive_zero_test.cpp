@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -13,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "board/card_use.h"
 #include "board/drive_safety.h"
+#include "common/ui/main_window.h"
 #include "random/engine/random_context.h"
 #include "random/engine/random_settings.h"
 #include "random/ui/frm_tam.h"
@@ -46,6 +50,8 @@ class DrivenProgram {
   void Abort() { Trigger("mnuRunAbort"); }
   // A menu item of the program's window.
   virtual void Trigger(const char* item) = 0;
+  // A one-key command typed at the window.
+  virtual void Key(char key) = 0;
   virtual StandingDialogs& Boxes() = 0;
   virtual std::vector<std::string> Log() const = 0;
   // The drive on card 0 (see LastDriveRegister).
@@ -64,6 +70,10 @@ template <class Program>
 class Running : public DrivenProgram, public RunningProgram<Program> {
  public:
   void Trigger(const char* item) override { Menu(item); }
+  void Key(char key) override {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(key)));
+    QApplication::sendEvent(KeyReceiver(this->Get().Window()), &press);
+  }
   StandingDialogs& Boxes() override { return this->dialogs; }
   std::vector<std::string> Log() const override { return this->SimLog(); }
   int DriveNow() const override { return LastDriveRegister(this->SimLog()); }
@@ -225,6 +235,36 @@ TEST_P(LaunchRefusingPortsTest, OneBoxSaysTheDriveMayStillBeOn) {
   ASSERT_EQ(boxes.size(), 1u) << shown;
   EXPECT_TRUE(SaysDriveMayBeOn(boxes[0].text)) << shown;
   EXPECT_NE(boxes[0].text.find("DaqX Error : 99"), std::string::npos) << shown;
+  EXPECT_TRUE(program->LampShown());
+}
+
+// Every start that takes up drive, given while the zero is owed: one box each says why, and no
+// drive word but 0 goes to the card (a start taken would write its first word, and fail).
+TEST_P(LaunchRefusingPortsTest, EveryStartSaysItCannotRunWhileTheZeroIsOwed) {
+  const std::unique_ptr<DrivenProgram> program = GetParam().make();
+  program->LaunchFailing("daqIOWrite@0:99");
+  ASSERT_TRUE(RunUntil([&] { return program->LampShown(); }));
+  const std::string name = GetParam().name;
+  const std::vector<const char*> starts = name == "Random"  ? std::vector{"mnuRunStart", "mnuRunRestart"}
+                                          : name == "Sine" ? std::vector{"mnuRunServoOn"}
+                                                           : std::vector{"mnuRunEqual", "mnuRunPretest", "mnuRunStart"};
+  // Qor8Mok's E key fires the equalization passes with no start questions.
+  if (name == "Shock") {
+    const std::size_t shown = program->Messages().size();
+    program->Key('E');
+    ASSERT_TRUE(RunUntil([&] { return program->Messages().size() > shown; })) << "E";
+    EXPECT_EQ(program->Messages()[shown].text, kZeroOwedStartText) << "E";
+  }
+  for (const char* start : starts) {
+    const std::size_t shown = program->Messages().size();
+    program->Trigger(start);
+    ASSERT_TRUE(RunUntil([&] { return program->Messages().size() > shown; })) << start;
+    EXPECT_EQ(program->Messages()[shown].text, kZeroOwedStartText) << start;
+    EXPECT_EQ(program->Messages().size(), shown + 1) << start;
+  }
+  for (const std::string& line : program->Log()) {
+    EXPECT_FALSE(line.rfind("REG24 0 ", 0) == 0 && line != "REG24 0 0 0") << line;
+  }
   EXPECT_TRUE(program->LampShown());
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "board/board_error.h"
+#include "board/card_use.h"
 #include "board/drive_safety.h"
 #include "board/outboard_ports.h"
 #include "common/end_files.h"
@@ -150,13 +151,17 @@ const char* RefusalReason(const ShockContext& ctx) {
 // A phase whose set-up no longer allows a run stops: the drive off and the run stopped before
 // the box. Returns true when stopped.
 bool StoppedMidPhase(ShockContext& ctx) {
-  if (RemoteAbortRefusesStart(ctx)) return true;
-  const char* reason = RefusalReason(ctx);
-  if (!reason) return false;
+  BoardContext board = ctx.Board();
+  // A card refusing its writes refuses the port C read too: its box says why, where the read's
+  // own failure would refuse the phase unsaid.
+  const bool zeroOwed = ZeroOwedRefusesStart(board);
+  if (!zeroOwed && RemoteAbortRefusesStart(ctx)) return true;
+  const char* reason = zeroOwed ? nullptr : RefusalReason(ctx);
+  if (!zeroOwed && !reason) return false;
   DriveOff(ctx);
   ctx.forms.SetTimerEnabled("tmrTimer2", false);
   StopRun(ctx);
-  ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
+  if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return true;
 }
 
@@ -262,6 +267,8 @@ bool StatusSaysAPhaseRuns(std::string_view status) {
 
 bool RunRefused(ShockContext& ctx) {
   if (ctx.state.busy.Equalizing) return true;
+  BoardContext board = ctx.Board();
+  if (ZeroOwedRefusesStart(board)) return true;
   const char* reason = RefusalReason(ctx);
   if (reason) ctx.dialogs.MessageBox(reason, {}, Buttons::Ok, Icon::Warning);
   return reason != nullptr;
