@@ -177,7 +177,10 @@ class SineEndToEndTest : public testing::SineProgramTest {
       previous = hz;
     }
     EXPECT_GT(points, 20);
-    EXPECT_GT(highest, kUpperHz * 0.9f);
+    // The points stand where their smoothed readings were taken: at 12 octaves a minute those
+    // of the turn span about a second either side of it, so the highest lies some 0.2 octave
+    // below the upper limit.
+    EXPECT_GT(highest, kUpperHz * 0.85f);
     EXPECT_GT(falls, 0) << "the history never came down again";
   }
 };

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "common/checked.h"
 #include "sine/engine/amplitude_servo.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
 #include "sine/engine/startup.h"
+#include "sine/engine/sweep.h"
 #include "sine/engine/testing/sine_test_support.h"
 
 namespace qor8 {
@@ -172,6 +174,36 @@ TEST_F(SineSweepClosedLoopTest, ResonanceSearchHuntsAroundTheArticleMode) {
   EXPECT_EQ(ctx.state.run.SweepRunning, 1.0f);
 }
 
+
+// A linear sweep from 20 to 2000 Hz at the greatest rate taken (7.052 Hz/s at ten passes a
+// second) runs at that rate: each band, up and down, takes 1980 Hz / rate seconds of the rig's
+// time, within 1 % (the first 2 s step by the card's loop-rate estimate of 20 a second, half the
+// pace). Before, any rate was taken and the sweep's step held to 0.05 octave a pass, so 1000 Hz/s
+// ran a band in about 13 s, not 2.
+TEST_F(SineSweepClosedLoopTest, ALinearSweepAtTheGreatestRateRunsAtThatRate) {
+  UseSim();
+  StartProgram(ctx);
+  ctx.Params(kSineLowerLimit) = 20;
+  ctx.Params(kSineUpperLimit) = 2000;
+  ctx.Params(3) = 2;
+  const float rate = CSng(MostSweepRate(ctx.Params).value_or(0));
+  ASSERT_EQ(rate, 7.052f);
+  ctx.Params(4) = rate;
+  ServoOn(ctx);
+  SweepRun(ctx);
+  const double start = clock.Milliseconds();
+  double up = 0, down = 0;
+  for (int passes = 0; ctx.state.run.SweepRunning == 1.0f && passes < kMostPasses; ++passes) {
+    Pass();
+    ASSERT_EQ(ctx.state.run.AbortCode, 0) << ctx.state.run.AbortReason << " at " << ctx.state.run.Frequency << " Hz";
+    if (up == 0 && ctx.state.run.Frequency == 2000) up = clock.Milliseconds() - start;
+    if (up > 0 && down == 0 && ctx.state.run.Frequency == 20) down = clock.Milliseconds() - start - up;
+  }
+  std::cout << "bands of " << up / 1000 << " s up and " << down / 1000 << " s down\n";
+  const double band = 1980 / rate;  // 280.8 s
+  EXPECT_NEAR(up / 1000, band, band * 0.01);
+  EXPECT_NEAR(down / 1000, band, band * 0.01);
+}
 
 // What a sweep-rate row runs: a sweep rate (octaves a minute), the servo rate and the loop-rate
 // estimate the sweep divides by until it has measured its own, and the passes it may take.

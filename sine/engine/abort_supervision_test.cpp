@@ -42,6 +42,18 @@ class AbortSupervisionTest : public testing::SineEngineTest {
   }
 };
 
+// A uniform abort limit of `db` over the whole profile, a steady line of `line` g and a smoothed
+// control level of `level` g (its readings taken there, the system limits out of reach).
+void UniformBand(SineContext& c, float db, float line, float level) {
+  c.Params(8) = db;
+  for (int row = 0; row <= kSineLevelRows; ++row) c.state.profile.BreakpointAbortDb(row) = db;
+  SineServo& s = c.state.servo;
+  s.ReferenceLevel = s.SmoothedReference = line;
+  s.ControlLevel = s.SmoothedControlLevel = level;
+  s.CompressionDb = 30;
+  c.Params(kSineMaxAcceleration) = 50;
+}
+
 TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
   struct Case {
     const char* what;
@@ -100,6 +112,16 @@ TEST_F(AbortSupervisionTest, EachCodeAndItsText) {
        },
        5, " OVER-TEST "},
       {"under its own line", [](SineContext& c) { c.state.servo.SmoothedReference = 2.5f; }, 4, " UNDER-TEST "},
+      // A level reads at least 0.01 g: under-test fires only where the line exceeds 0.01 g by
+      // more than the limit (0.9948 g at 40 dB, 9.923 g at 60 dB); at 0 dB or less the least
+      // deviation aborts.
+      {"40 dB, at the floor under 0.99 g", [](SineContext& c) { UniformBand(c, 40, 0.99f, 0.01f); }, 0, ""},
+      {"40 dB, at the floor under 1 g", [](SineContext& c) { UniformBand(c, 40, 1, 0.01f); }, 4, " UNDER-TEST "},
+      {"60 dB, at the floor under 9.9 g", [](SineContext& c) { UniformBand(c, 60, 9.9f, 0.01f); }, 0, ""},
+      {"60 dB, at the floor under 10 g", [](SineContext& c) { UniformBand(c, 60, 10, 0.01f); }, 4, " UNDER-TEST "},
+      {"0 dB, on the line", [](SineContext& c) { UniformBand(c, 0, 1, 1); }, 0, ""},
+      {"0 dB, just over", [](SineContext& c) { UniformBand(c, 0, 1, 1.001f); }, 5, " OVER-TEST "},
+      {"-2 dB, on the line", [](SineContext& c) { UniformBand(c, -2, 1, 1); }, 4, " UNDER-TEST "},
       {"open loop before over-test",
        [](SineContext& c) {
          c.state.servo.CompressionDb = 0;

@@ -109,9 +109,10 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAndListed) {
   EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileS.000").string());
 }
 
-// A logarithmic sweep rate faster than the passes at the profile's own pace follow (0.05 octave
-// a pass) is held to the most they follow, and the one box of the settings not taken as written
-// names the rate in the file and the rate held; a rate they follow, and a linear rate, stand.
+// A sweep rate faster than the passes at the profile's own pace follow (0.05 octave a pass; for
+// a linear sweep at its lower limit, 5 Hz here) is held to the most they follow, and the one box
+// of the settings not taken as written names the rate in the file and the rate held; a rate they
+// follow stands.
 struct HeldRateCase {
   const char* name;
   const char* type;  // row 3: 1 logarithmic, 2 linear
@@ -158,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldRateCase{"Log1000AtOne", "1", "1000", "1", 3, "the file holds \"1000\"; 3 was taken."},
                       HeldRateCase{"Log1000AtHundred", "1", "1000", "100", 300,
                                    "the file holds \"1000\"; 300 was taken."},
-                      HeldRateCase{"Linear1000", "2", "1000", "10", 1000, nullptr}),
+                      HeldRateCase{"Linear1000", "2", "1000", "10", 1.763f,
+                                   "the file holds \"1000\"; 1.763 was taken."},
+                      HeldRateCase{"Linear1000AtHundred", "2", "1000", "100", 17.63f,
+                                   "the file holds \"1000\"; 17.63 was taken."},
+                      HeldRateCase{"Linear1763Thousandths", "2", "1.763", "10", 1.763f, nullptr},
+                      HeldRateCase{"Mil1000", "3", "1000", "10", 1000, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A number out of range refuses the file: nothing of it is in force, the box has said so,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/checked.h"
 #include "common/number_format.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/frequency_step.h"
@@ -24,10 +25,11 @@ constexpr float kOctavesPerMinuteFactor = 0.01155f;
 // The most a logarithmic or linear sweep's own step changes the frequency in one pass
 // (kMostOctavesPerPass): what the servo follows on the steepest segment of an ordinary profile
 // (a displacement, 6 dB an octave) at its slowest correction, below 20 Hz, within a few dB, and
-// more than the oscillator word's resolution at 5 Hz. A rate the passes cannot follow (a high
-// rate, a slow pass rate, a linear sweep near a low limit) is held to one they can, so the drive
-// never runs ahead of the servo (at ten passes a second and 100 octaves a minute the level came
-// 5 to 14 dB over the profile on the way down below 12 Hz).
+// more than the oscillator word's resolution at 5 Hz. The settings hold the rate in force to
+// what the passes follow at the loop's pace (MostSweepRate); the step is held here as well, for
+// the passes that divide by an assumed or measured loop rate below that pace, so the drive never
+// runs ahead of the servo (at ten passes a second and 100 octaves a minute the level came 5 to
+// 14 dB over the profile on the way down below 12 Hz).
 const float kLargestSweepRatio = static_cast<float>(std::exp2(kMostOctavesPerPass));
 
 float HeldSweepStep(float from, float to) {
@@ -163,21 +165,36 @@ void StartSweepCountAfresh(SineRun& run) {
   run.SweptUndriven = false;
 }
 
-float MostOctavesPerMinute(const ParamsArray& params) {
-  return static_cast<float>(kMostOctavesPerPass * 60000.0 / PassIntervalMs(params));
+std::optional<double> MostSweepRate(const ParamsArray& params) {
+  const double passesPerSecond = 1000.0 / PassIntervalMs(params);
+  const float type = params(kSweepType);
+  if (type == 1.0f) return BoundDigits(kMostOctavesPerPass * 60.0 * passesPerSecond, false);
+  if (type == 2.0f) {
+    const double lower = params(kSineLowerLimit);
+    return BoundDigits(lower * (std::exp2(kMostOctavesPerPass) - 1.0) * passesPerSecond, false);
+  }
+  return std::nullopt;
+}
+
+std::optional<float> HoldSweepRateToTheLoop(ParamsArray& params) {
+  const std::optional<double> most = MostSweepRate(params);
+  float& rate = params(kSweepRate);
+  if (!most || !(rate > CSng(*most))) return std::nullopt;
+  const float before = rate;
+  rate = CSng(*most);
+  return before;
 }
 
 void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritten>& taken) {
-  const float most = MostOctavesPerMinute(params);
-  float& rate = params(kSweepRate);
-  if (params(kSweepType) != 1.0f || !(rate > most)) return;
-  const float asRead = rate;
-  rate = most;
+  HoldSweepLimits(params);
+  const std::optional<float> asRead = HoldSweepRateToTheLoop(params);
+  if (!asRead) return;
+  const float most = params(kSweepRate);
   const auto row = std::find_if(taken.begin(), taken.end(), [](const auto& r) { return r.row == kSweepRate; });
   if (row != taken.end()) {
     row->taken = most;
   } else {
-    taken.push_back({kSweepRate, GeneralText(asRead), most});
+    taken.push_back({kSweepRate, GeneralText(*asRead), most});
   }
 }
 

@@ -3,6 +3,7 @@
 // logarithmic, linear or MIL-167 staircase law, with reversal at the limits, the half-sweep
 // count, the end of the test and up to ten dwell points.
 
+#include <optional>
 #include <vector>
 
 #include "common/profile_record.h"
@@ -40,12 +41,20 @@ void BringSweepTo(SineContext& ctx, float f);
 // The most octaves a continuous sweep moves in one pass; a larger step is held to it.
 inline constexpr double kMostOctavesPerPass = 0.05;
 
-// The greatest logarithmic sweep rate, octaves a minute, the passes at the loop's pace follow.
-float MostOctavesPerMinute(const ParamsArray& params);
+// The greatest rate of a continuous sweep whose every pass the loop's pace lets the servo
+// follow, as the boxes say it (four significant digits, cut down): octaves a minute for a
+// logarithmic sweep; hertz a second for a linear one, whose step is the same at every frequency
+// and so the largest part of the frequency at the lower limit (the greatest rate grows with the
+// lower limit and the pace). None for the staircase.
+std::optional<double> MostSweepRate(const ParamsArray& params);
 
-// A profile's logarithmic sweep rate above MostOctavesPerMinute at the profile's own loop pace
-// is held to it, and said in `taken` (the row's entry, as the file held it, updated or added),
-// so the panel and the page show the rate that runs.
+// A continuous sweep's rate in force above MostSweepRate is held to it, so the rate in force is
+// the one that runs; returns the rate it held, none when the rate stands.
+std::optional<float> HoldSweepRateToTheLoop(ParamsArray& params);
+
+// The same for a profile read (the limits held as the load will hold them first): a held rate is
+// said in `taken` (the row's entry, as the file held it, updated or added), so the panel and the
+// page show the rate that runs.
 void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritten>& taken);
 
 // The loop rate the continuous laws divide by: LoopsPerSecond, or 10 when it is not a

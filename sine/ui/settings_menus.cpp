@@ -82,8 +82,13 @@ void TestControlCh1Click(SineContext& ctx) {
 void TestAbortLimitsClick(SineContext& ctx) {
   float& limit = ctx.Params(kSineAbortDb);
   const auto value = AskNumber(ctx.dialogs,
-                               " Enter a uniform Abort Limit for the entire profile In Db. Use Modify Profile to "
-                               "enter individual abort segments.",
+                               " Enter a uniform Abort Limit for the entire profile In Db. A test aborts OVER-TEST "
+                               "when its level stands further than that above the reference, or UNDER-TEST (more "
+                               "than 30 s after a Servo On or Sweep Run) further below it. A level reads at least "
+                               "0.01 G, so UNDER-TEST fires only where the reference exceeds 0.01 G by more than "
+                               "the limit (about 1 G at 40 Db, 10 G at 60 Db); at 0 or less the least deviation "
+                               "aborts. A channel that measures nothing still aborts LOW GAIN or OPEN LOOP as the "
+                               "drive rises. Use Modify Profile to enter individual abort segments.",
                                " Test Abort Limits", limit);
   if (!value || CSng(*value) == limit) return;
   limit = CSng(*value);
