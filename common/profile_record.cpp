@@ -1,5 +1,6 @@
 #include "common/profile_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -379,6 +380,15 @@ void WriteProfileRecord(SeqWriter& out, const ProfileRecordView& view, Step& ste
   }
   if (view.RorTable != nullptr) WriteToneTable(out, *view.RorTable, step);
   if (view.SorTable != nullptr) WriteToneTable(out, *view.SorTable, step);
+}
+
+void NoteSettingTaken(std::vector<SettingNotAsWritten>& taken, int row, float asRead, float value) {
+  const auto entry = std::find_if(taken.begin(), taken.end(), [row](const auto& r) { return r.row == row; });
+  if (entry != taken.end()) {
+    entry->taken = value;
+  } else {
+    taken.push_back({row, GeneralText(asRead), value});
+  }
 }
 
 }  // namespace qor8

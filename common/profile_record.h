@@ -108,6 +108,10 @@ struct SettingNotAsWritten {
   float taken;
 };
 
+// A setting that a program's RelatedSettingsHold took as `value` where the file held `asRead`:
+// the row's entry (the file's item as written) updated, or one added.
+void NoteSettingTaken(std::vector<SettingNotAsWritten>& taken, int row, float asRead, float value);
+
 struct ProfileReadReport {
   std::optional<std::string> refused;
   std::optional<std::string> endsEarly;

@@ -111,8 +111,9 @@ TEST_F(ShockEndToEndTest, ASinglePulseTestStartedThroughTheMailboxSavesItsReport
   EXPECT_EQ(picture.substr(0, 2), "BM");
 }
 
-// A profile holding a duration of 0 and a rate code of 9 runs a 0.5 ms pulse at the default
-// 5.12 kHz (a code beyond the menu's is none of its rates), and the window shows that set-up.
+// A profile holding a duration of 0 and a rate code of 9 runs a 0.5 ms pulse at 10.24 kHz (a code
+// beyond the menu's is none of its rates, and the default 5.12 kHz samples no pulse that short),
+// and the window shows that set-up.
 TEST_F(ShockEndToEndTest, AProfileBeyondTheRangesShowsTheSetUpItRuns) {
   UseSim({.cards = 1});
   WriteDefaultProfile({{kParamDurationMs, 0}, {kParamRateCode, 9}, {kParamPolarity, 0}});
@@ -121,12 +122,12 @@ TEST_F(ShockEndToEndTest, AProfileBeyondTheRangesShowsTheSetUpItRuns) {
   ShockContext& ctx = program.Context();
   FrmMok& frm = program.Window();
   ASSERT_EQ(ctx.Params(kParamDurationMs), 0.5f);  // held at load to the shortest pulse
-  EXPECT_EQ(ctx.Params(kParamRateCode), 3.0f);
-  EXPECT_EQ(ctx.state.tables.PulseSamples, 0.5f * 1.28f * 4);
+  EXPECT_EQ(ctx.Params(kParamRateCode), 4.0f);
+  EXPECT_EQ(ctx.state.tables.PulseSamples, 0.5f * 1.28f * 8);
   EXPECT_EQ(frm.Caption("lblDuration"), " WIDTH = .5 Msec.");
   EXPECT_EQ(frm.Caption("lblElapsedTime"), " POSITIVE POLARITY");
-  EXPECT_TRUE(frm.Checked("mnuShockSample512"));
-  EXPECT_FALSE(frm.Checked("mnuShockSample1024"));
+  EXPECT_TRUE(frm.Checked("mnuShockSample1024"));
+  EXPECT_FALSE(frm.Checked("mnuShockSample512"));
   EXPECT_TRUE(frm.Checked("mnuShockPolarityPos"));
 }
 

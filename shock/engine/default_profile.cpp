@@ -2,6 +2,7 @@
 
 #include "common/default_profile.h"
 #include "shock/engine/shock_settings.h"
+#include "shock/engine/startup.h"
 
 namespace qor8 {
 
@@ -9,15 +10,17 @@ namespace qor8 {
 // amplitude and the system limits) is a setting row before the units row, which a loaded file holds.
 ProfileRecordView ShockProfileRecord(ShockContext& ctx) {
   ShockProfile& p = ctx.state.profile;
-  return ProfileRecordView{ctx.Params,
-                           ShockSettings(),
-                           {&p.Columns[0], &p.Columns[1], &p.Columns[2], &p.Columns[3], &p.Columns[4]},
-                           p.Comments,
-                           p.TestTitle,
-                           p.AccelModel,
-                           p.AccelSerial,
-                           p.SubTitle1,
-                           p.SubTitle2};
+  ProfileRecordView view{ctx.Params,
+                         ShockSettings(),
+                         {&p.Columns[0], &p.Columns[1], &p.Columns[2], &p.Columns[3], &p.Columns[4]},
+                         p.Comments,
+                         p.TestTitle,
+                         p.AccelModel,
+                         p.AccelSerial,
+                         p.SubTitle1,
+                         p.SubTitle2};
+  view.holdRelated = HoldSampleRateToThePulse;
+  return view;
 }
 
 void LoadDefaultProfile(ShockContext& ctx) {

@@ -88,6 +88,15 @@ void ShowTestLevel(ShockContext& ctx) {
 
 int LeastRateCodeForDuration(float ms) { return ms < kShortPulseMs ? 4 : (ms < 20.0f ? 3 : (ms < 40.0f ? 2 : 1)); }
 
+void HoldSampleRateToThePulse(ParamsArray& params, std::vector<SettingNotAsWritten>& taken) {
+  const float least = static_cast<float>(LeastRateCodeForDuration(HeldParam(params, kParamDurationMs)));
+  float& code = params(kParamRateCode);
+  if (!(code < least)) return;
+  const float asRead = code;
+  code = least;
+  NoteSettingTaken(taken, kParamRateCode, asRead, least);
+}
+
 void SelectSampleRateForDuration(ShockContext& ctx) {
   const int code = LeastRateCodeForDuration(HeldParam(ctx.Params, kParamDurationMs));
   ctx.Params(kParamRateCode) = static_cast<float>(code);

@@ -2,6 +2,9 @@
 // Start-up of the shock controller, and the sequence that brings the engine into step after
 // every change of the set-up.
 
+#include <vector>
+
+#include "common/profile_record.h"
 #include "shock/engine/shock_context.h"
 
 namespace qor8 {
@@ -30,6 +33,10 @@ inline constexpr float kShortPulseMs = 5.0f;
 // below 5 ms 10.24 kHz (4), below 20 5.12 (3), below 40 2.56 (2), else 1.28 kHz (1). The duration
 // prompts move the rate to it; the Sampling Frequency menu takes no slower rate.
 int LeastRateCodeForDuration(float ms);
+
+// A profile read whose rate code is slower than LeastRateCodeForDuration of its own duration: the
+// code is raised to it and said in `taken`, as the Sampling Frequency menu would refuse it.
+void HoldSampleRateToThePulse(ParamsArray& params, std::vector<SettingNotAsWritten>& taken);
 
 // The rate code from the pulse duration (LeastRateCodeForDuration); `RateMultiplier`,
 // `SampleRate` and the Sampling Frequency check marks with it; then `ApplyProfile`.

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -198,15 +198,40 @@ TEST_P(RateRuleTest, DurationPicksTheSamplingFrequency) {
   EXPECT_EQ(forms.Calls("ShowSettingsInMenus"), 1);  // then ApplyProfile ran
 }
 
+constexpr RateCase kBandEdges[] = {
+    {"Below5", 4.99f, 4, 10240, "mnuShockSample1024"},     {"At5", 5.0f, 3, 5120, "mnuShockSample512"},
+    {"JustBelow20", 19.995f, 3, 5120, "mnuShockSample512"}, {"At20", 20.0f, 2, 2560, "mnuShockSample256"},
+    {"JustBelow40", 39.995f, 2, 2560, "mnuShockSample256"}, {"At40", 40.0f, 1, 1280, "mnuShockSample128"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, RateRuleTest, ::testing::ValuesIn(kBandEdges), testing::CaseName());
+
+// A profile file's rate code slower than its own pulse duration's (the menu refuses it) is taken
+// as that duration's and listed; a faster one stands.
+class ProfileRateRuleTest : public ShockStartupTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(ProfileRateRuleTest, AProfileRateTooSlowForItsPulseIsRaisedAndListed) {
+  const RateCase& c = GetParam();
+  for (const float written : {1.0f, 4.0f}) {
+    dialogs.messages.clear();
+    WriteFile("QorFileC.000", WithItem(WithItem(RowsBeyondTheirPrompts(), kParamDurationMs, 1, GeneralText(c.durationMs)),
+                                       kParamRateCode, 1, GeneralText(written)));
+    StartProgram(ctx);
+    const float taken = std::max(written, c.code);
+    EXPECT_EQ(ctx.Params(kParamRateCode), taken) << written;
+    EXPECT_EQ(ctx.state.tables.RateMultiplier, std::exp2(taken - 1.0f)) << written;  // 1.28 kHz x 1, 2, 4, 8
+    const bool listed = std::any_of(dialogs.messages.begin(), dialogs.messages.end(), [](const auto& box) {
+      return box.text.find("Row 13 ") != std::string::npos;
+    });
+    EXPECT_EQ(listed, taken != written) << written;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ProfileRateRuleTest, ::testing::ValuesIn(kBandEdges), testing::CaseName());
+
 INSTANTIATE_TEST_SUITE_P(
-    Bands, RateRuleTest,
-    ::testing::Values(RateCase{"Below5", 4.99f, 4, 10240, "mnuShockSample1024"},
-                      RateCase{"At5", 5.0f, 3, 5120, "mnuShockSample512"},
-                      RateCase{"JustBelow20", 19.995f, 3, 5120, "mnuShockSample512"},
-                      RateCase{"At20", 20.0f, 2, 2560, "mnuShockSample256"},
-                      RateCase{"JustBelow40", 39.995f, 2, 2560, "mnuShockSample256"},
-                      RateCase{"At40", 40.0f, 1, 1280, "mnuShockSample128"},
-                      RateCase{"BelowTheMenusHeldAtHalfAMillisecond", 0.0f, 4, 10240, "mnuShockSample1024"},
+    Held, RateRuleTest,
+    ::testing::Values(RateCase{"BelowTheMenusHeldAtHalfAMillisecond", 0.0f, 4, 10240, "mnuShockSample1024"},
                       RateCase{"AboveTheMenusHeldAt100", 500.0f, 1, 1280, "mnuShockSample128"},
                       RateCase{"NaNIsTheDefault10", std::numeric_limits<float>::quiet_NaN(), 3, 5120,
                                "mnuShockSample512"}),

@@ -189,13 +189,7 @@ void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritte
   HoldSweepLimits(params);
   const std::optional<float> asRead = HoldSweepRateToTheLoop(params);
   if (!asRead) return;
-  const float most = params(kSweepRate);
-  const auto row = std::find_if(taken.begin(), taken.end(), [](const auto& r) { return r.row == kSweepRate; });
-  if (row != taken.end()) {
-    row->taken = most;
-  } else {
-    taken.push_back({kSweepRate, GeneralText(*asRead), most});
-  }
+  NoteSettingTaken(taken, kSweepRate, *asRead, params(kSweepRate));
 }
 
 float SweepLoopRate(float loopsPerSecond) {
