@@ -208,7 +208,8 @@ void CheckAbortLimits(RandomContext& ctx) {
   }
   if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
   CheckTolerances(ctx);
-  if (!TolerancesOn(ctx)) return;  // the low-gain check is off with the tolerances
+  // The low gain judges the drive against what it measures, not the level against its band: it
+  // stays on whatever the abort limit, so a dead control channel stops short of full drive.
   if (ctx.Params(37) < 1.0f) ctx.Params(37) = 20.0f;
   // Low gain: the level the last block was measured under above the trip point's percentage of
   // full drive, and that block's response next to nothing. The level just set has produced no

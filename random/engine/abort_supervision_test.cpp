@@ -342,9 +342,10 @@ TEST_F(AbortSupervisionTest, LowGainJudgesTheBlockAgainstTheLevelItWasMeasuredUn
   EXPECT_EQ(Boxes(), std::vector<std::string>{" SYSTEM LOW GAIN "});
 }
 
-// A wide limit switches off the over- and under-test bands and the low gain; the judgement of a
-// channel that measures nothing keeps its delay (its rows in the table of protection times).
-TEST_F(AbortSupervisionTest, WideAbortLimitSwitchesOffTheBandsAndTheLowGain) {
+// A wide limit switches off the over- and under-test bands; the judgement of a channel that
+// measures nothing keeps its delay (its rows in the table of protection times), and the low gain
+// stays on: a dead control channel stops before the servo takes the drive to full.
+TEST_F(AbortSupervisionTest, WideAbortLimitSwitchesOffTheBandsNotTheLowGain) {
   ctx.Params(5) = 21;
   ctx.Params(24) = 3;
   ctx.Params(37) = 0;
@@ -353,7 +354,15 @@ TEST_F(AbortSupervisionTest, WideAbortLimitSwitchesOffTheBandsAndTheLowGain) {
   CheckAbortLimits(ctx);
   EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
   EXPECT_EQ(ctx.Params(24), 60.0f);  // the delay the dead-channel judgement waits
-  EXPECT_EQ(ctx.Params(37), 0.0f);   // the low gain not reached
+  EXPECT_EQ(ctx.Params(37), 20.0f);  // the low gain's floor in force
+
+  dialogs.messages.clear();
+  ctx.state.run.AbortCode = 0;
+  levels.MeasuredVel = 0;
+  levels.BlockDriveLevel = 1000;  // above 20 % of full drive
+  levels.BlockGrms = 0.2f;
+  CheckAbortLimits(ctx);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{" SYSTEM LOW GAIN "});
 }
 
 TEST_F(AbortSupervisionTest, ManualModeKeepsOnlyTheOpenLoopAndSystemLimits) {

@@ -151,7 +151,7 @@ TEST_F(SettingsMenusTest, DelayPromptsSayTheBoundTheyKeep) {
 // so; anything above 0 is taken. The prompt says what the figure does.
 TEST_F(SettingsMenusTest, AbortLimitsRefuseWhatTripsASoundRig) {
   ctx.Params(5) = 6;
-  for (const char* refused : {"0", "-6"}) {
+  for (const char* refused : {"0", "-6", "1E-50", "1E-40"}) {  // the last two store as 0 or next to it
     dialogs.messages.clear();
     dialogs.QueueInput(refused);
     TestAbortLimitsClick(ctx);

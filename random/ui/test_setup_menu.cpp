@@ -1,6 +1,7 @@
 #include "random/ui/test_setup_menu.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -115,12 +116,14 @@ void TestAbortLimitsClick(RandomContext& ctx) {
   const auto value = AskNumber(ctx.dialogs,
                                " Enter a uniform Abort Limit for the entire profile In Db., greater than 0. A test "
                                "aborts OVER-TEST or UNDER-TEST when its level strays further than that from the "
-                               "reference; above 20 these checks and the Low-Gain check are off, but a channel that "
-                               "measures nothing, or far less than its level at full drive, still aborts UNDER-TEST "
-                               "after the abort delay. Use Modify Profile to enter individual abort segments.",
+                               "reference; above 20 these checks are off, but a channel that measures nothing still "
+                               "aborts LOW GAIN as at any limit, and one far short of its level at full drive "
+                               "UNDER-TEST after the abort delay. Use Modify Profile to enter individual abort "
+                               "segments.",
                                " Test Abort Limits", ctx.Params(kParamAbortLimitDb));
   if (!value) return;
-  if (!(*value > 0)) {
+  // A figure the setting stores as 0 (or next to it) is 0.
+  if (!std::isnormal(CSng(*value)) || !(*value > 0)) {
     // No test can run under it: a sound rig at its reference already stands over the limit.
     ctx.dialogs.MessageBox("The Abort Limit must be greater than 0 Db.: at 0 or less a test on a sound rig aborts "
                            "OVER-TEST at its first check.",
