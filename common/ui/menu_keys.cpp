@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "common/ui/help_window.h"
 #include "common/ui/native_press.h"
 
 namespace qor8 {
@@ -79,6 +80,10 @@ QWidget* MainWindowKeys::MenuReceiving(QObject* watched) const {
   return popup;
 }
 
+bool MainWindowKeys::TakesNoText(const QWidget& window) {
+  return qobject_cast<const QMessageBox*>(&window) || qobject_cast<const HelpWindow*>(&window);
+}
+
 bool MainWindowKeys::IsAbortKey(const QKeyEvent& key) const {
   const QString text = key.text();
   return !(key.modifiers() & kMenuModifiers) && text.size() == 1 && text.at(0).toUpper() == abortKey_;
@@ -97,13 +102,11 @@ bool MainWindowKeys::TestRuns() const {
   return lamp && lamp->isVisibleTo(&window_);
 }
 
-// A message box takes no typed text: the abort key there is the operator's abort, not a letter
-// for one of its buttons. The box stays as it is.
+// A message box and the help window take no typed text: the abort key there is the operator's
+// abort, not a letter for one of a box's buttons. The window stays as it is.
 bool MainWindowKeys::AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || !qobject_cast<QMessageBox*>(widget->window()) || !IsAbortKey(key) || !TestRuns()) {
-    return false;
-  }
+  if (!widget || !TakesNoText(*widget->window()) || !IsAbortKey(key) || !TestRuns()) return false;
   command_(static_cast<std::int16_t>(key.text().at(0).unicode()));
   return true;
 }

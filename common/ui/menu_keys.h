@@ -63,6 +63,8 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
   bool PressOnAbortControl(QObject* watched, const QMouseEvent& press);
   bool TestRuns() const;
   bool AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key);
+  // A window of the program in which no text is typed (a message box, the help window).
+  static bool TakesNoText(const QWidget& window);
   // The abort control when it shows at `global`, else null.
   QWidget* AbortControlAt(const QPoint& global) const;
   static bool ShowsAt(const QWidget& control, const QPoint& global);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/help_window.h"
 #include "common/ui/testing/operator_input.h"
 
 namespace qor8 {
@@ -387,6 +388,22 @@ class MenuKeysTest : public QObject {
       QVERIFY2(window_->commands == c.commands, c.how);
       QVERIFY2(outcome.typed == QLatin1String(c.typed), c.how);
       if (*c.commands) QVERIFY2(outcome.open && !outcome.answered, c.how);
+    }
+  }
+
+  // The help window, a window of its own beside the main one, takes no typed text either: while a
+  // test runs the abort key there aborts and the page stays; at rest it does nothing.
+  void theAbortKeyAbortsInTheHelpWindowWhileATestRuns() {
+    for (const Run run : {Run::kRunning, Run::kAtRest}) {
+      window_->commands.clear();
+      const Standing standing(*window_, run);
+      HelpWindow help(QStringLiteral(":/none.html"), QStringLiteral("Help"));
+      help.show();
+      QApplication::setActiveWindow(&help);
+      QVERIFY(QTest::qWaitForWindowActive(&help));
+      TypeKey('a');
+      QCOMPARE(window_->commands, std::string(run == Run::kRunning ? "a" : ""));
+      QVERIFY(help.isVisible());
     }
   }
 };
