@@ -65,7 +65,13 @@ constexpr OutsideStart<ShockContext> kStarts[] = {
 };
 
 // The starts run now or kept behind a box (the kept ones run at this poll once it has closed).
+// While the equalization's passes run (one run at a time) they are kept as behind a box, and run
+// at the first poll after the passes: a stop meanwhile, or the passes' own abort, withdraws them.
 void AdmitStarts(ShockContext& ctx, unsigned starts) {
+  if (ctx.state.busy.Equalizing) {
+    ctx.state.remote.Outside.Keep(starts);
+    return;
+  }
   qor8::AdmitStarts(ctx.state.remote.Outside, ctx, starts, kStarts);
 }
 

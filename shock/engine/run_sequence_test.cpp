@@ -390,6 +390,35 @@ TEST_P(EqualizationStopTest, AStopActsBeforeTheNextPassAndAStartIsIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopTest, ::testing::ValuesIn(kBetweenPasses), testing::CaseName());
 
+// A start from outside (the remote start input, pressed and released between two passes) is kept
+// while the passes run, as behind a box, and runs at the first poll after them; a stop given
+// before that poll withdraws it.
+TEST_F(ShockSequenceOnCardTest, AnOutsideStartBetweenPassesRunsAfterThemUnlessAStopCame) {
+  ctx.Params(kParamRemoteInputs) = 1;
+  for (const bool stop : {false, true}) {
+    ctx.state.run.EqualizedFlag = 0;
+    const int before = Triggers();
+    int given = 0;
+    forms.betweenPulses = [&] {
+      if (given++ != 0) return;
+      testing::SetSimulatedPortC(0xFB);  // the start input pressed
+      PollRemoteInputs(ctx);
+      testing::SetSimulatedPortC(0xFF);
+      PollRemoteInputs(ctx);
+    };
+    StartEqualization(ctx);
+    timers.Advance(5000);
+    forms.betweenPulses = nullptr;
+    EXPECT_EQ(Triggers(), before + 20) << stop;
+    EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f) << stop;
+    EXPECT_FALSE(forms.Checked("mnuRunStart")) << stop;
+    if (stop) HandleKeyCommand(ctx, 'A');
+    PollRemoteInputs(ctx);
+    EXPECT_EQ(forms.Checked("mnuRunStart"), !stop) << stop;
+    HandleKeyCommand(ctx, 'A');
+  }
+}
+
 // A stop given behind a box that stands while the passes wait (a help box opened between two
 // passes): the window takes a stop behind a box only while a test runs, which its run lamp shows.
 // Each way to stop ends the passes before the next pulse with the drive at 0, whether a key or the
