@@ -20,6 +20,13 @@ bool FileExists(const std::string& name) {
   return std::filesystem::exists(name, error);
 }
 
+// The folder a name puts its file in is there (the working folder for a bare name).
+bool FolderThere(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  std::error_code error;
+  return folder.empty() || std::filesystem::is_directory(folder, error);
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `digits` (all decimal digits) plus one, as wide as before or one wider.
@@ -127,6 +134,9 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
         // Another pattern (another program's, or typed) is no more a file than the proposed one.
         question = "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. "
                    "Do you want to choose another name for this file?";
+      } else if (prompt.folderAsked && !FolderThere(name)) {
+        question = "The folder of " + name + " does not exist, so no file can be written there. Do you want to "
+                   "choose another name for this file?";
       } else {
         return;
       }
@@ -134,7 +144,7 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
         answeredNo = true;
         return;
       }
-      proposal = FreeNameForPattern(name, prompt.pattern);
+      proposal = FreeNameForPattern(FolderThere(name) ? name : std::string(), prompt.pattern);
     }
   });
   if (declined) {
@@ -150,12 +160,21 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
   return !answeredNo && !IsBadFileName(target);
 }
 
+namespace {
+
+NamePrompt AtTheStart(NamePrompt prompt) {
+  prompt.folderAsked = true;
+  return prompt;
+}
+
+}  // namespace
+
 bool AskAutoSaveReportName(Dialogs& dialogs, char programLetter, std::string& ReportFileName, bool* declined) {
-  return AskOutputFileName(dialogs, AutoSaveReportPrompt(programLetter), ReportFileName, declined);
+  return AskOutputFileName(dialogs, AtTheStart(AutoSaveReportPrompt(programLetter)), ReportFileName, declined);
 }
 
 bool AskAutoExportDataName(Dialogs& dialogs, char programLetter, std::string& ExportFileName, bool* declined) {
-  return AskOutputFileName(dialogs, AutoExportDataPrompt(programLetter), ExportFileName, declined);
+  return AskOutputFileName(dialogs, AtTheStart(AutoExportDataPrompt(programLetter)), ExportFileName, declined);
 }
 
 }  // namespace qor8

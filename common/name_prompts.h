@@ -14,6 +14,9 @@ struct NamePrompt {
   std::string filter;    // its filter list; the first filter is the program's pattern
   std::string pattern;   // the initial file name
   std::string proposal;  // when not empty, the initial file name in place of the pattern
+  // A start's names, written only at the end of the test: a name whose folder is not there is
+  // asked about now. The end, which writes at once, shows the write's own failure instead.
+  bool folderAsked = false;
 };
 
 // " Qor-8 Auto-Save Report", "QorTestR.*" and the report filters, in the program's letter.

@@ -65,7 +65,15 @@ TEST(NamePromptsTest, DialogSetUpPerProgram) {
 // A name no file can have is never taken: a Yes to its question shows the dialog again on the
 // next free name of the pattern in that folder, and only a usable name, a No or a cancel ends it.
 TEST(NamePromptsTest, QuestionSequences) {
-  const std::string nowhere = kNowhere;
+  // An empty folder of its own: no file there counts up a proposed name.
+  const std::filesystem::path empty = ScratchPath("empty_");
+  std::filesystem::remove_all(empty);
+  std::filesystem::create_directory(empty);
+  const std::string nowhere = empty.string();
+  const std::string missing = std::string(kNowhere) + "/rep.bmp";
+  const std::string kFolderQuestion = "The folder of " + missing +
+                                      " does not exist, so no file can be written there. Do you want to choose "
+                                      "another name for this file?";
   struct Case {
     const char* label;
     Chosen chosen;
@@ -111,6 +119,10 @@ TEST(NamePromptsTest, QuestionSequences) {
       {"quote", {"run\".bmp"}, {Answer::No}, {kWildcardQuestion}, {}, "run\".bmp", false},
       {"exe and wildcard", {"*.exe"}, {Answer::Yes, Answer::No}, {kExeQuestion, kWildcardQuestion}, {}, "*.exe",
        false},
+      // A name in a folder that is not there: asked now, not at the end of the test.
+      {"missing folder yes", {missing, "rep.bmp"}, {Answer::Yes}, {kFolderQuestion}, {"QorTestR.001"}, "rep.bmp",
+       true},
+      {"missing folder no", {missing}, {Answer::No}, {kFolderQuestion}, {}, missing, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -129,6 +141,7 @@ TEST(NamePromptsTest, QuestionSequences) {
     EXPECT_EQ(proposed, c.proposed);
     EXPECT_EQ(name, c.stored);
   }
+  std::filesystem::remove_all(empty);
 }
 
 // Asked for a start (which goes on only with a name the operator agreed to): a No to any of the
@@ -203,17 +216,21 @@ TEST(NamePromptsTest, NextFreeNameCountsUpTheLastNumberPastTheFilesThere) {
 }
 
 TEST(NamePromptsTest, AskingAgainProposesTheNextNameAndACancelKeepsTheOldOne) {
+  const std::filesystem::path empty = ScratchPath("empty_");
+  std::filesystem::create_directories(empty);
+  const std::string folder = empty.string() + "/";
   ScriptedDialogs dialogs;
-  std::string name = "/nonexistent-qor8-folder/QorDataC.001";
-  dialogs.QueueFileName("/nonexistent-qor8-folder/QorDataC.002");  // the proposal taken
+  std::string name = folder + "QorDataC.001";
+  dialogs.QueueFileName(folder + "QorDataC.002");  // the proposal taken
   EXPECT_TRUE(AskNameAgain(dialogs, AutoExportDataPrompt('C'), name));
-  EXPECT_EQ(dialogs.fileDialogs[0].fileName, "/nonexistent-qor8-folder/QorDataC.002");
-  EXPECT_EQ(name, "/nonexistent-qor8-folder/QorDataC.002");
+  EXPECT_EQ(dialogs.fileDialogs[0].fileName, folder + "QorDataC.002");
+  EXPECT_EQ(name, folder + "QorDataC.002");
   dialogs.QueueFileCancel();
   EXPECT_FALSE(AskNameAgain(dialogs, AutoExportDataPrompt('C'), name));
-  EXPECT_EQ(dialogs.fileDialogs[1].fileName, "/nonexistent-qor8-folder/QorDataC.003");
-  EXPECT_EQ(name, "/nonexistent-qor8-folder/QorDataC.002");
+  EXPECT_EQ(dialogs.fileDialogs[1].fileName, folder + "QorDataC.003");
+  EXPECT_EQ(name, folder + "QorDataC.002");
   EXPECT_TRUE(dialogs.messages.empty());
+  std::filesystem::remove_all(empty);
 }
 
 }  // namespace

@@ -374,13 +374,13 @@ bool AnyRetryBox(const ScriptedDialogs& dialogs) {
 class UnwritableEndFileTest : public SaveDialogsTest,
                               public ::testing::WithParamInterface<std::tuple<Program, UnwritableCase>> {};
 
-// The start names one end file in a "folder" that is a plain file, which no user can write in.
-// The end shows the failure and offers the save dialog again on that name; the same name chosen
+// The start names one end file in a folder that is a plain file by the end, which no user can
+// write in. The end shows the failure and offers the save dialog again on that name; the same name chosen
 // again fails again and is offered again; another place is written, a cancel says the file was
 // not written. No box offers to retry what cannot succeed, and the other file is written.
 TEST_P(UnwritableEndFileTest, TheSaveDialogIsOfferedAgain) {
   const auto& [program, c] = GetParam();
-  WriteFile("plain", kOld);
+  std::filesystem::create_directory(Folder() + "/plain");
   const std::string test = Lettered("QorTest?.001", program.letter), data = Lettered("QorData?.001", program.letter);
   const std::string failing = Folder() + "/plain/" + (c.report ? test : data);
   const std::string other = Folder() + "/" + (c.report ? data : test);
@@ -390,6 +390,8 @@ TEST_P(UnwritableEndFileTest, TheSaveDialogIsOfferedAgain) {
   dialogs.QueueFileName(c.report ? other : failing);
   program.start(*this);
   ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  std::filesystem::remove(Folder() + "/plain");
+  WriteFile("plain", kOld);
   dialogs.messages.clear();
   dialogs.fileDialogs.clear();
   dialogs.QueueFileName(failing);
@@ -427,11 +429,13 @@ INSTANTIATE_TEST_SUITE_P(
 // An abort taken in the random end's boxes (the picture's failure here) clears the averages: the
 // export then has no data, which no other name mends, so its box comes once and offers no retry.
 TEST_F(SaveDialogsTest, AnExportWithoutDataAtTheEndIsOneBox) {
-  WriteFile("plain", kOld);
+  std::filesystem::create_directory(Folder() + "/plain");
   SetAutoFiles(*this, kPrograms[0], true);
   dialogs.QueueFileName(Folder() + "/plain/QorTestR.001");
   dialogs.QueueFileName(Folder() + "/QorDataR.001");
   kPrograms[0].start(*this);
+  std::filesystem::remove(Folder() + "/plain");
+  WriteFile("plain", kOld);
   dialogs.messages.clear();
   dialogs.onMessage = [&](const ShownMessageBox& box) {
     if (box.title == "Error # 76 Occured") AbortTest(random);
