@@ -438,7 +438,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, RandomHardwareBoxTest,
 struct EndCase {
   const char* name;
   bool print, save, exportData;
-  const char* pictureFolder = nullptr;  // none: the working folder
+  // A folder of the working folder the picture is named in, there at the start and removed
+  // before the end; none: the working folder.
+  const char* pictureFolder = nullptr;
 };
 
 void PrintTo(const EndCase& end, std::ostream* out) { *out << end.name; }
@@ -455,13 +457,16 @@ TEST_P(RandomEndOfTestTest, WritesWhatTheAutoOptionsSay) {
   }});
   Launch();
   const std::string folder = fs::current_path().string();
-  const std::string picture = (c.pictureFolder ? c.pictureFolder : folder) + "/" + kReportName;
+  const std::string pictureIn = c.pictureFolder ? folder + "/" + c.pictureFolder : folder;
+  const std::string picture = pictureIn + "/" + kReportName;
+  fs::create_directories(pictureIn);
   if (c.save) dialogs.QueueFileName(picture);
   if (c.exportData) dialogs.QueueFileName(folder + "/" + kExportName);
   dialogs.messages.clear();
   Window().findChild<QPushButton*>("cmdStart")->click();
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);
   EXPECT_EQ(dialogs.fileDialogs.size(), static_cast<std::size_t>(c.save + c.exportData));
+  if (c.pictureFolder) fs::remove_all(pictureIn);
   RunToTheEnd();
 
   const std::string pdfNotice = "The report page was saved to the file ";
@@ -496,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Save", false, true, false}, EndCase{"Export", false, false, true},
                       EndCase{"PrintSave", true, true, false}, EndCase{"PrintExport", true, false, true},
                       EndCase{"SaveExport", false, true, true}, EndCase{"PrintSaveExport", true, true, true},
-                      EndCase{"SaveIntoAMissingFolder", false, true, true, "/nonexistent-qor8"}),
+                      EndCase{"SaveIntoAFolderRemovedMeanwhile", false, true, true, "gone"}),
     testing::CaseName());
 
 // A test finished, then taken up again with Restart (no name asked) and finished again: the
@@ -651,18 +656,21 @@ INSTANTIATE_TEST_SUITE_P(Stops, RandomEndToEndRestartTest,
                                            RestartCase{"AfterAPauseLongIntoTheTest", 600, 90}),
                          testing::CaseName());
 
-// The end of a test with boxes of its own (here: the export's folder is not there, and no other
-// name is given when asked again): while a box is up the update tick cannot run, so the drive
-// must already be off when it appears.
+// The end of a test with boxes of its own (here: the export's folder was removed during the test,
+// and no other name is given when asked again): while a box is up the update tick cannot run, so
+// the drive must already be off when it appears.
 TEST_F(RandomEndToEndTest, EndOfTestBoxAppearsWithTheDriveOff) {
   UseSim();
   WriteDefaultProfile();
   Launch();
+  const fs::path gone = fs::current_path() / "gone";
+  fs::create_directories(gone);
   dialogs.QueueFileName(kReportName);
-  dialogs.QueueFileName("/nonexistent-qor8-folder/data.dat");  // the end cannot write it
+  dialogs.QueueFileName((gone / "data.dat").string());  // the end cannot write it
   PostCommand(1);
   Tick();
   ASSERT_EQ(Ctx().state.run.Running, 1.0f);
+  fs::remove_all(gone);
   RunToTheEnd();
   ASSERT_FALSE(driveWhenShown.empty());
   EXPECT_EQ(driveWhenShown.back().text, "The test data were not exported: no usable file name was chosen.");

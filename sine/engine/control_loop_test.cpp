@@ -135,11 +135,12 @@ TEST_F(ControlLoopTest, LastingCardFailureShowsOneBoxAndThePassGoesOn) {
   ctx.state.run.DemoMode = 0;  // no driver library here: every card step fails
   view.calls.clear();
   RunPasses(1);
-  // One box for the failing words and one for the block read: each step's run of failures.
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[1].title, "Error!");
+  // One box for the failing words' run of failures; the card, never set up, has no input armed
+  // and is not read.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error # 53 Occured");  // no driver library
   RunPasses(2);
-  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(view.Count("UpdateStatusPanel"), 4);  // later steps still ran
   EXPECT_EQ(ctx.state.run.PassCounter, 4.0f);
 }
