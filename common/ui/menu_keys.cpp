@@ -1,16 +1,19 @@
 #include "common/ui/menu_keys.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <utility>
 
-#include "common/ui/help_window.h"
 #include "common/ui/native_press.h"
 
 namespace qor8 {
@@ -80,8 +83,12 @@ QWidget* MainWindowKeys::MenuReceiving(QObject* watched) const {
   return popup;
 }
 
-bool MainWindowKeys::TakesNoText(const QWidget& window) {
-  return qobject_cast<const QMessageBox*>(&window) || qobject_cast<const HelpWindow*>(&window);
+bool MainWindowKeys::TakesText(const QWidget& widget) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(&widget)) return !line->isReadOnly();
+  if (const auto* text = qobject_cast<const QTextEdit*>(&widget)) return !text->isReadOnly();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget)) return !plain->isReadOnly();
+  if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) return combo->isEditable();
+  return qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr;
 }
 
 bool MainWindowKeys::IsAbortKey(const QKeyEvent& key) const {
@@ -102,11 +109,13 @@ bool MainWindowKeys::TestRuns() const {
   return lamp && lamp->isVisibleTo(&window_);
 }
 
-// A message box and the help window take no typed text: the abort key there is the operator's
-// abort, not a letter for one of a box's buttons. The window stays as it is.
+// In the program's other windows (a message box, the help window, an editor's grid, a dialog's
+// file list) the abort key is the operator's abort wherever it would not be typed as text: not a
+// letter for a box's button or a search in a list. The window stays as it is.
 bool MainWindowKeys::AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || !TakesNoText(*widget->window()) || !IsAbortKey(key) || !TestRuns()) return false;
+  if (!widget || widget != QApplication::focusWidget() || widget->window() == &window_) return false;
+  if (TakesText(*widget) || !IsAbortKey(key) || !TestRuns()) return false;
   command_(static_cast<std::int16_t>(key.text().at(0).unicode()));
   return true;
 }

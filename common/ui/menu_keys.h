@@ -63,8 +63,8 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
   bool PressOnAbortControl(QObject* watched, const QMouseEvent& press);
   bool TestRuns() const;
   bool AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key);
-  // A window of the program in which no text is typed (a message box, the help window).
-  static bool TakesNoText(const QWidget& window);
+  // A control that takes typed text (an edit line, an editable text, a spin box or combo box).
+  static bool TakesText(const QWidget& widget);
   // The abort control when it shows at `global`, else null.
   QWidget* AbortControlAt(const QPoint& global) const;
   static bool ShowsAt(const QWidget& control, const QPoint& global);

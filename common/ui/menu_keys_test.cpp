@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -391,19 +393,48 @@ class MenuKeysTest : public QObject {
     }
   }
 
-  // The help window, a window of its own beside the main one, takes no typed text either: while a
-  // test runs the abort key there aborts and the page stays; at rest it does nothing.
-  void theAbortKeyAbortsInTheHelpWindowWhileATestRuns() {
-    for (const Run run : {Run::kRunning, Run::kAtRest}) {
+  // The program's windows beside the main one (the help window, a profile editor) while a test
+  // runs: the abort key aborts wherever it would not be typed (the help page, the editor's grid)
+  // and the window stays; in an edit line it is the letter typed. At rest it does nothing.
+  void theAbortKeyAbortsInAnotherWindowUnlessItIsTyped() {
+    struct Case {
+      const char* how;
+      std::function<std::unique_ptr<QWidget>()> make;
+      Run run;
+      const char* commands;
+    };
+    const auto editor = [](bool line) {
+      return [line]() -> std::unique_ptr<QWidget> {
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        auto* grid = new QTableWidget(2, 2, window.get());
+        auto* edit = new QLineEdit(window.get());
+        layout->addWidget(grid);
+        layout->addWidget(edit);
+        window->setFocusProxy(line ? static_cast<QWidget*>(edit) : grid);
+        return window;
+      };
+    };
+    const Case cases[] = {
+        {"the help window", [] { return std::make_unique<HelpWindow>(QStringLiteral(":/none.html"), QStringLiteral("Help")); },
+         Run::kRunning, "a"},
+        {"the help window at rest", [] { return std::make_unique<HelpWindow>(QStringLiteral(":/none.html"), QStringLiteral("Help")); },
+         Run::kAtRest, ""},
+        {"an editor's grid", editor(false), Run::kRunning, "a"},
+        {"an editor's edit line", editor(true), Run::kRunning, ""},
+    };
+    for (const Case& c : cases) {
       window_->commands.clear();
-      const Standing standing(*window_, run);
-      HelpWindow help(QStringLiteral(":/none.html"), QStringLiteral("Help"));
-      help.show();
-      QApplication::setActiveWindow(&help);
-      QVERIFY(QTest::qWaitForWindowActive(&help));
+      const Standing standing(*window_, c.run);
+      const std::unique_ptr<QWidget> other = c.make();
+      other->show();
+      QApplication::setActiveWindow(other.get());
+      QVERIFY2(QTest::qWaitForWindowActive(other.get()), c.how);
+      other->setFocus();
       TypeKey('a');
-      QCOMPARE(window_->commands, std::string(run == Run::kRunning ? "a" : ""));
-      QVERIFY(help.isVisible());
+      QVERIFY2(window_->commands == c.commands, c.how);
+      QVERIFY2(other->isVisible(), c.how);
+      if (auto* edit = other->findChild<QLineEdit*>(); edit && !*c.commands) QVERIFY2(edit->text() == "a", c.how);
     }
   }
 };
