@@ -246,7 +246,7 @@ TEST_P(LaunchRefusingPortsTest, EveryStartSaysItCannotRunWhileTheZeroIsOwed) {
   ASSERT_TRUE(RunUntil([&] { return program->LampShown(); }));
   const std::string name = GetParam().name;
   const std::vector<const char*> starts = name == "Random"  ? std::vector{"mnuRunStart", "mnuRunRestart"}
-                                          : name == "Sine" ? std::vector{"mnuRunServoOn"}
+                                          : name == "Sine" ? std::vector{"mnuRunServoOn", "mnuRunRun"}
                                                            : std::vector{"mnuRunEqual", "mnuRunPretest", "mnuRunStart"};
   // Qor8Mok's E key fires the equalization passes with no start questions.
   if (name == "Shock") {

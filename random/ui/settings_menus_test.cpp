@@ -158,8 +158,8 @@ TEST_F(SettingsMenusTest, AbortLimitsRefuseWhatTripsASoundRig) {
     EXPECT_EQ(ctx.Params(5), 6.0f) << refused;
     ASSERT_EQ(dialogs.messages.size(), 1u) << refused;
     EXPECT_EQ(dialogs.messages[0].text,
-              "The Abort Limit must be greater than 0 Db.: at 0 or less a test on a sound rig aborts OVER-TEST at its "
-              "first check.");
+              "The Abort Limit must be greater than 0 Db. (a figure as small as this one is kept as 0): at 0 or less a "
+              "test on a sound rig aborts OVER-TEST at its first check.");
   }
   EXPECT_NE(dialogs.inputBoxes.back().prompt.find("greater than 0. A test aborts OVER-TEST or UNDER-TEST"),
             std::string::npos);

@@ -116,7 +116,7 @@ void TestAbortLimitsClick(RandomContext& ctx) {
   const auto value = AskNumber(ctx.dialogs,
                                " Enter a uniform Abort Limit for the entire profile In Db., greater than 0. A test "
                                "aborts OVER-TEST or UNDER-TEST when its level strays further than that from the "
-                               "reference; above 20 these checks are off, but a channel that measures nothing still "
+                               "reference, so a limit within the level's own scatter trips a sound rig; above 20 these checks are off, but a channel that measures nothing still "
                                "aborts LOW GAIN as at any limit, and one far short of its level at full drive "
                                "UNDER-TEST after the abort delay. Use Modify Profile to enter individual abort "
                                "segments.",
@@ -125,8 +125,8 @@ void TestAbortLimitsClick(RandomContext& ctx) {
   // A figure the setting stores as 0 (or next to it) is 0.
   if (!std::isnormal(CSng(*value)) || !(*value > 0)) {
     // No test can run under it: a sound rig at its reference already stands over the limit.
-    ctx.dialogs.MessageBox("The Abort Limit must be greater than 0 Db.: at 0 or less a test on a sound rig aborts "
-                           "OVER-TEST at its first check.",
+    ctx.dialogs.MessageBox("The Abort Limit must be greater than 0 Db. (a figure as small as this one is kept as 0): "
+                           "at 0 or less a test on a sound rig aborts OVER-TEST at its first check.",
                            " Test Abort Limits", Buttons::Ok, Icon::None);
     return;
   }

@@ -239,6 +239,9 @@ void SineDriveGuard::EndTestForCardChange() {
 
 void SweepRun(SineContext& ctx) {
   SineRun& run = ctx.state.run;
+  // No sweep starts while the card that drives refuses its writes (its oscillator word too).
+  BoardContext board = ctx.Board();
+  if (run.SweepRunning != 1.0f && ZeroOwedRefusesStart(board)) return;
   // The sweep-hold input held wins, as its poll would: not one step is taken meanwhile.
   if (RemoteAbortRefusesStart(ctx, true)) return;
   SendCommandCode(ctx, 3);

@@ -178,7 +178,11 @@ void SweepTimeClick(SineContext& ctx) {
                               log ? "Enter the time T desired for a sweep up or down in minutes."
                                   : "Enter the time desired for a sweep up or down in seconds.",
                               kSweepTitle, present ? CSng(*present) : 0.0f);
-  if (!time || *time < 0.1) return;
+  if (!time) return;
+  if (*time < 0.1) {
+    Show(ctx.dialogs, "The time must be 0.1 or greater; the rate stays as it was.", kOutOfBounds);
+    return;
+  }
   const std::optional<double> rate = RateOfTime(P, *time);
   const std::optional<double> most = MostSweepRate(P);
   if (rate && most && CSng(*rate) > CSng(*most)) {
@@ -192,7 +196,14 @@ void SweepTimeClick(SineContext& ctx) {
          kOutOfBounds);
     return;
   }
-  if (rate && *rate >= kSmallestRate) P(kSweepRate) = CSng(*rate);
+  if (rate && *rate < kSmallestRate) {
+    Show(ctx.dialogs,
+         std::string("A sweep that long is slower than the least rate, 0.01 ") +
+             (log ? "Octaves/minute" : "Hertz/second") + "; the rate stays as it was.",
+         kOutOfBounds);
+    return;
+  }
+  if (rate) P(kSweepRate) = CSng(*rate);
 }
 
 void SweepCountClick(SineContext& ctx) {

@@ -129,17 +129,19 @@ TEST_F(SweepSetupMenuTest, EnterTimeConvertsToARate) {
     const char* typed;
     const char* shown;
     float stored;
+    std::size_t boxes;  // "Out Of Bounds" boxes that say why the rate stays
   };
   const Case cases[] = {
-      {1, 5, 5000, 1, "10", "9.967891", 0.9967891f},  // log: 1.443 ln(1000) / 10 octaves per minute
-      {2, 100, 2100, 10, "100", "200", 20},           // linear: 2000 Hz / 100 s
-      {1, 0, 5000, 1, "10", "0", 1},                  // no lower limit: 0 shown, nothing stored
-      {2, 5, 2005, 10, "0.05", "200", 10},            // a time under 0.1 is ignored
-      {2, 5, 6, 10, "1000", "0.1", 10},               // a rate under 0.01 is not stored
-      {1, 5, 5000, 1, "0.2", "9.967891", 1},          // 49.8 octaves a minute outrun the servo
+      {1, 5, 5000, 1, "10", "9.967891", 0.9967891f, 0},  // log: 1.443 ln(1000) / 10 octaves per minute
+      {2, 100, 2100, 10, "100", "200", 20, 0},           // linear: 2000 Hz / 100 s
+      {1, 0, 5000, 1, "10", "0", 1, 0},                  // no lower limit: 0 shown, nothing stored
+      {2, 5, 2005, 10, "0.05", "200", 10, 1},            // a time under 0.1 is refused
+      {2, 5, 6, 10, "1000", "0.1", 10, 1},               // a rate under 0.01 is refused
+      {1, 5, 5000, 1, "0.2", "9.967891", 1, 1},          // 49.8 octaves a minute outrun the servo
   };
   for (const Case& c : cases) {
     dialogs.inputBoxes.clear();
+    dialogs.messages.clear();
     ctx.Params(3) = c.type;
     ctx.Params(1) = c.lower;
     ctx.Params(2) = c.upper;
@@ -148,6 +150,7 @@ TEST_F(SweepSetupMenuTest, EnterTimeConvertsToARate) {
     SweepTimeClick(ctx);
     EXPECT_EQ(dialogs.inputBoxes.at(0).defaultText, c.shown) << c.typed;
     EXPECT_NEAR(ctx.Params(4), c.stored, 1e-5) << c.typed;
+    EXPECT_EQ(dialogs.messages.size(), c.boxes) << c.typed;
   }
   ctx.Params(3) = 3;
   dialogs.QueueInput("2.5");
