@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,14 @@ class TypedQuote : public QObject {
   QString typed_;
 };
 
+// The width a window's title bar needs for the whole title: the window manager draws it in bold,
+// beside the window's icon and its three buttons (about six lines' height in all).
+int TitleBarWidth(const QWidget& window) {
+  QFont bold = window.font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 6 * window.fontMetrics().height();
+}
+
 // An input box as wide as its prompt, its present text and its title ask, up to about 80
 // characters: a longer prompt wraps instead of widening the box past the screen's edge, out of
 // reach of its buttons, and a shorter box does not hide the start of the present text or cut
@@ -126,7 +136,7 @@ void FitInputBox(QInputDialog& dialog, const QString& present) {
   }
   if (auto* edit = dialog.findChild<QLineEdit*>()) {
     const int textWidth = metrics.horizontalAdvance(present) + 3 * metrics.averageCharWidth();
-    const int titleWidth = metrics.horizontalAdvance(dialog.windowTitle()) + 50;
+    const int titleWidth = TitleBarWidth(dialog);
     edit->setMinimumWidth(std::min(std::max(textWidth, titleWidth), widest));
   }
 }

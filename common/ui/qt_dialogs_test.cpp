@@ -244,6 +244,24 @@ class QtDialogsTest : public QObject {
     QVERIFY2(editWidth > textWidth, qPrintable(QString("%1 %2").arg(editWidth).arg(textWidth)));
   }
 
+  // The window manager writes the title in bold beside the window's icon and three buttons: a
+  // short prompt's box still shows it whole ("Test Set... ameters" was cut).
+  void shortPromptBoxShowsItsWholeTitle() {
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const QString title = QStringLiteral("Test Setup Parameters");
+    int boxWidth = 0, needed = 0;
+    OnModal([&](QWidget* widget) {
+      QFont bold = widget->font();
+      bold.setBold(true);
+      const int buttons = 6 * widget->fontMetrics().height();  // icon, three buttons, spacing
+      needed = QFontMetrics(bold).horizontalAdvance(title) + buttons;
+      boxWidth = widget->width();
+      qobject_cast<QDialog*>(widget)->reject();
+    });
+    QCOMPARE(dialogs.InputBox("Enter the Test Duration in seconds", title.toStdString(), "600"), std::nullopt);
+    QVERIFY2(boxWidth >= needed, qPrintable(QString("%1 %2").arg(boxWidth).arg(needed)));
+  }
+
   void fileDialogPresetsAndHandsBack() {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
