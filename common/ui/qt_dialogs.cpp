@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <algorithm>
 #include <optional>
 
@@ -122,6 +124,17 @@ int TitleBarWidth(const QWidget& window) {
   return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 6 * window.fontMetrics().height();
 }
 
+// A message box as wide as its title bar needs, up to about 100 characters: the box sizes itself
+// to its text alone, and a short text under a long title ("Error Loading Default Profile
+// (QorFileR.000)  Error # 53 Occured") hid the middle of the title.
+void FitMessageBoxToTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int width = std::min(TitleBarWidth(box), 100 * box.fontMetrics().averageCharWidth());
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 // An input box as wide as its prompt, its present text and its title ask, up to about 80
 // characters: a longer prompt wraps instead of widening the box past the screen's edge, out of
 // reach of its buttons, and a shorter box does not hide the start of the present text or cut
@@ -192,6 +205,7 @@ Answer QtDialogs::MessageBox(const std::string& text, const std::string& title, 
   if (messageBoxesOnTop_) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   const auto shown = ButtonsOf(buttons);
   for (QMessageBox::StandardButton button : shown) box.addButton(button);
+  FitMessageBoxToTitle(box);
   box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : shown.front());
   const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
   return AnswerOf(pressed, buttons);

@@ -245,21 +245,28 @@ class QtDialogsTest : public QObject {
   }
 
   // The window manager writes the title in bold beside the window's icon and three buttons: a
-  // short prompt's box still shows it whole ("Test Set... ameters" was cut).
-  void shortPromptBoxShowsItsWholeTitle() {
+  // short text's box still shows it whole ("Test Set... ameters" was cut, and the middle of
+  // "Error Loading Default Profile (QorFileR.000)  Error # 53 Occured").
+  void shortTextBoxShowsItsWholeTitle() {
     qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
-    const QString title = QStringLiteral("Test Setup Parameters");
     int boxWidth = 0, needed = 0;
-    OnModal([&](QWidget* widget) {
+    const auto measure = [&](QWidget* widget) {
       QFont bold = widget->font();
       bold.setBold(true);
       const int buttons = 6 * widget->fontMetrics().height();  // icon, three buttons, spacing
-      needed = QFontMetrics(bold).horizontalAdvance(title) + buttons;
+      needed = QFontMetrics(bold).horizontalAdvance(widget->windowTitle()) + buttons;
       boxWidth = widget->width();
       qobject_cast<QDialog*>(widget)->reject();
-    });
-    QCOMPARE(dialogs.InputBox("Enter the Test Duration in seconds", title.toStdString(), "600"), std::nullopt);
-    QVERIFY2(boxWidth >= needed, qPrintable(QString("%1 %2").arg(boxWidth).arg(needed)));
+    };
+    OnModal(measure);
+    QCOMPARE(dialogs.InputBox("Enter the Test Duration in seconds", "Test Setup Parameters", "600"),
+             std::nullopt);
+    QVERIFY2(boxWidth >= needed, qPrintable(QString("input box %1 %2").arg(boxWidth).arg(needed)));
+    OnModal(measure);
+    dialogs.MessageBox("File not found: QorFileR.000",
+                       "Error Loading Default Profile (QorFileR.000)  Error # 53 Occured",
+                       qor8::Buttons::Ok, qor8::Icon::Warning);
+    QVERIFY2(boxWidth >= needed, qPrintable(QString("message box %1 %2").arg(boxWidth).arg(needed)));
   }
 
   void fileDialogPresetsAndHandsBack() {
