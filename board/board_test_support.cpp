@@ -74,7 +74,7 @@ void HoldSimulatedBlocks(bool hold) {
   holdBlocks(hold ? 1 : 0);
 }
 
-void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t from) {
+void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t from, bool zeroAgain) {
   ASSERT_LE(from, log.size());
   const auto begin = log.begin() + static_cast<std::ptrdiff_t>(from);
   const auto zero = std::find(begin, log.end(), "REG24 0 0 0");
@@ -85,7 +85,8 @@ void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t f
     EXPECT_NE(line->rfind("daqAdcTransferBufData 0 ", 0), 0u) << "a block was read: " << *line;
   }
   for (auto line = zero + 1; line != log.end(); ++line) {
-    EXPECT_TRUE(line->rfind("REG24 0 ", 0) != 0 || *line == "REG24 0 0 0") << "driven after the stop: " << *line;
+    const bool word = line->rfind("REG24 0 ", 0) == 0;
+    EXPECT_TRUE(!word || (zeroAgain && *line == "REG24 0 0 0")) << "a drive word after the stop's 0: " << *line;
   }
 }
 

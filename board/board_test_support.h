@@ -54,8 +54,9 @@ void HoldSimulatedBlocks(bool hold);
 
 // The simulated card's log from line `from` on, after a stop given while card 0's block was
 // awaited: its status was being read when the stop wrote the drive's 0 ("REG24 0 0 0"), no block
-// was read on card 0 from `from` on, and no drive word but 0 was written after it.
-void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t from);
+// was read on card 0 from `from` on, and no drive word was written after it (but 0 again when
+// `zeroAgain`: a program that sends its idle 0 at every tick).
+void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t from, bool zeroAgain = false);
 
 // The simulated card's failures from now on, written as DAQX_SIM_FAIL with each call counted
 // from now; the cards keep their state.

@@ -193,7 +193,7 @@ TEST_F(UpdateTickTest, AStopWhileTheBlockIsAwaitedActsBeforeTheReadAndNoWordFoll
     OnUpdateTimer(ctx);
     testing::HoldSimulatedBlocks(false);
     for (int firing = 0; firing < 2; ++firing) OnUpdateTimer(ctx);
-    testing::ExpectStopBeforeTheBlock(SimLog(), from);
+    testing::ExpectStopBeforeTheBlock(SimLog(), from, true);  // an idle tick sends its 0
     EXPECT_EQ(ctx.state.run.Running, 0.0f);
   }
 }

@@ -391,8 +391,9 @@ TEST_P(EqualizationStopTest, AStopActsBeforeTheNextPassAndAStartIsIgnored) {
 INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopTest, ::testing::ValuesIn(kBetweenPasses), testing::CaseName());
 
 // A stop given while a pulse's block is awaited on the card (the events the window runs there, or
-// the abort input read there), in a pretest and at full level: it acts at once, with the drive's
-// 0, the block is not read, no word and no second pulse follow, and no failure box is shown.
+// the abort input read there; a set-up change there stops as well, its word 0 as outside a
+// pulse), in a pretest and at full level: it acts at once, with the drive's 0, the block is not
+// read, no word and no second pulse follow, and no failure box is shown.
 class PulseBlockStopTest : public ShockSequenceOnCardTest,
                            public ::testing::WithParamInterface<BetweenPasses> {
  protected:
@@ -407,6 +408,7 @@ TEST_P(PulseBlockStopTest, AStopWhileThePulseIsAwaitedActsBeforeTheReadAndNoWord
   ctx.Params(kParamRemoteInputs) = 1;
   for (void (*start)(ShockContext&) : {StartPretest, StartFullLevelTest}) {
     testing::SetSimulatedPortC(0xFF);  // the abort input let go after the last stop
+    ctx.state.run.EqualizedFlag = 1;   // as the set-up change left it: the next start fires its pulse
     const int before = Triggers();
     const std::size_t from = SimLog().size();
     const std::size_t boxes = dialogs.messages.size();
@@ -428,7 +430,8 @@ TEST_P(PulseBlockStopTest, AStopWhileThePulseIsAwaitedActsBeforeTheReadAndNoWord
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Given, PulseBlockStopTest, ::testing::Values(kBetweenPasses[0], kBetweenPasses[1]),
+INSTANTIATE_TEST_SUITE_P(Given, PulseBlockStopTest,
+                         ::testing::Values(kBetweenPasses[0], kBetweenPasses[1], kBetweenPasses[2]),
                          testing::CaseName());
 
 // A start from outside (the remote start input, pressed and released between two passes) is kept
