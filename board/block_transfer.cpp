@@ -24,6 +24,21 @@ void TransferBlock(BoardState& b, int32_t card) {
 
 }  // namespace
 
+double BlockTimeMs(int32_t scans, double rate, double leastRate) {
+  const double pace = rate >= leastRate ? rate : leastRate;  // the slowest rate bounds an unset one
+  return scans / pace * 1000.0;
+}
+
+bool BlockAwaited(BoardContext& ctx, int32_t card) {
+  BoardState& b = ctx.Board;
+  bool awaited = false;
+  BoardStepFailure([&] {
+    awaited = DaqAdcTransferGetStatChecked(b, card, b.TransferActive, b.TransferCount) == 0 &&
+              b.TransferCount < b.ScanCount;
+  });
+  return awaited;
+}
+
 double NumberFromText(const std::string& text) {
   if (!IsNumericText(text)) Raise(kErrTypeMismatch);
   return LeadingNumber(text);

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,30 @@ void SetSimulatedPortC(int value) {
   auto* set = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimSetPortC"));
   ASSERT_NE(set, nullptr);
   set(value);
+}
+
+void HoldSimulatedBlocks(bool hold) {
+  void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* holdBlocks = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimHoldBlocks"));
+  ASSERT_NE(holdBlocks, nullptr);
+  holdBlocks(hold ? 1 : 0);
+}
+
+void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t from, bool zeroAgain) {
+  ASSERT_LE(from, log.size());
+  const auto begin = log.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto zero = std::find(begin, log.end(), "REG24 0 0 0");
+  ASSERT_NE(zero, log.end()) << "no drive 0";
+  const auto isStatus = [](const std::string& line) { return line.rfind("daqAdcTransferGetStat 0 ", 0) == 0; };
+  EXPECT_NE(std::find_if(begin, zero, isStatus), zero) << "the drive 0 came before the block was awaited";
+  for (auto line = begin; line != log.end(); ++line) {
+    EXPECT_NE(line->rfind("daqAdcTransferBufData 0 ", 0), 0u) << "a block was read: " << *line;
+  }
+  for (auto line = zero + 1; line != log.end(); ++line) {
+    const bool word = line->rfind("REG24 0 ", 0) == 0;
+    EXPECT_TRUE(!word || (zeroAgain && *line == "REG24 0 0 0")) << "a drive word after the stop's 0: " << *line;
+  }
 }
 
 void SetSimulatedFailures(const std::string& rules) {

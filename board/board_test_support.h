@@ -48,6 +48,16 @@ void UseSimulatedCard(const SimScenario& scenario, const std::string& logPath);
 // while a program runs); the cards keep their state.
 void SetSimulatedPortC(int value);
 
+// While `hold`, no block comes in on the simulated card (daqxSimHoldBlocks): a pulse block does
+// not complete and a continuous acquisition's status counts no scan waiting.
+void HoldSimulatedBlocks(bool hold);
+
+// The simulated card's log from line `from` on, after a stop given while card 0's block was
+// awaited: its status was being read when the stop wrote the drive's 0 ("REG24 0 0 0"), no block
+// was read on card 0 from `from` on, and no drive word was written after it (but 0 again when
+// `zeroAgain`: a program that sends its idle 0 at every tick).
+void ExpectStopBeforeTheBlock(const std::vector<std::string>& log, std::size_t from, bool zeroAgain = false);
+
 // The simulated card's failures from now on, written as DAQX_SIM_FAIL with each call counted
 // from now; the cards keep their state.
 void SetSimulatedFailures(const std::string& rules);

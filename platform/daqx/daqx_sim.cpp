@@ -19,13 +19,18 @@
 namespace qor8::daqx_sim {
 namespace {
 
+using RealClock = std::chrono::steady_clock;
+
 struct Sim {
   SimConfig config;
   SimLog log;
   FailureInjector fails;
   std::array<Card, 2> cards;
   std::int32_t lastError = 0;
-  bool holdBlocks = false;  // daqxSimHoldBlocks: no pulse block completes
+  bool holdBlocks = false;  // daqxSimHoldBlocks: no block comes in
+  // With DAQX_SIM_REALTIME, per card: the real instant from which the scans not yet read come
+  // in (the arm, a pulse's trigger, the end of the last block read).
+  std::array<RealClock::time_point, 2> realTimeFrom{};
 };
 
 void ResetSim(Sim& sim) {
@@ -89,17 +94,55 @@ bool VoltageAmplifier(const Sim& sim) {
   return sim.cards[0].dac[0].Pulsed();
 }
 
-// With DAQX_SIM_REALTIME, `scans` scans of card 0 take their real time at its scan rate.
-void PlayInRealTime(const Sim& sim, const Card& card, std::int32_t scans) {
-  if (!sim.config.realtime || card.number != 0 || !(card.scanRate > 0.0f) || scans < 1) return;
-  std::this_thread::sleep_for(std::chrono::duration<double>(scans / static_cast<double>(card.scanRate)));
+// True when the scans of `card` take their real time (DAQX_SIM_REALTIME, card 0).
+bool RealTime(const Sim& sim, const Card& card) {
+  return sim.config.realtime && card.number == 0 && card.scanRate > 0.0f;
 }
 
-// Takes the block of a triggered software-started acquisition unless blocks are held.
-void CompletePulseBlock(Sim& sim, Card& card) {
+// The real time `scans` scans of `card` take at its scan rate.
+RealClock::duration ScanTime(const Card& card, double scans) {
+  return std::chrono::duration_cast<RealClock::duration>(std::chrono::duration<double>(scans / card.scanRate));
+}
+
+// The scans of `card` come in from now on.
+void StartRealTime(Sim& sim, const Card& card) { sim.realTimeFrom[card.number] = RealClock::now(); }
+
+// Whether `scans` scans of `card` have come in; each card but a real-time one takes its scans at
+// once (virtual time).
+bool ScansIn(const Sim& sim, const Card& card, std::int32_t scans) {
+  return !RealTime(sim, card) || RealClock::now() >= sim.realTimeFrom[card.number] + ScanTime(card, scans);
+}
+
+// Returns once `scans` scans of `card` have come in.
+void WaitForScans(const Sim& sim, const Card& card, std::int32_t scans) {
+  if (RealTime(sim, card)) std::this_thread::sleep_until(sim.realTimeFrom[card.number] + ScanTime(card, scans));
+}
+
+// The scans of a continuous acquisition taken in and not yet read: those of the time since the
+// last block read, at most the transfer buffer's length (the card then keeps the latest ones).
+std::int32_t ScansWaiting(const Sim& sim, const Card& card) {
+  if (sim.holdBlocks || !card.armed || !card.transferStarted) return 0;
+  if (!RealTime(sim, card)) return card.transferScans;
+  const double seconds = std::chrono::duration<double>(RealClock::now() - sim.realTimeFrom[card.number]).count();
+  return static_cast<std::int32_t>(std::min<double>(card.transferScans, std::max(0.0, seconds * card.scanRate)));
+}
+
+// A block of `scans` scans read: the next ones come in from where it ended, within the transfer
+// buffer's length of now.
+void BlockTaken(Sim& sim, const Card& card, std::int32_t scans) {
+  if (!RealTime(sim, card)) return;
+  RealClock::time_point& from = sim.realTimeFrom[card.number];
+  from = std::max(from + ScanTime(card, scans), RealClock::now() - ScanTime(card, card.transferScans));
+}
+
+// Takes the block of a triggered software-started acquisition unless blocks are held. On a
+// real-time card a status read finds it in only once its scans have played since the trigger,
+// and a block read (`waits`) returns once they have.
+void CompletePulseBlock(Sim& sim, Card& card, bool waits) {
   if (!card.armed || !card.transferStarted || !card.adcTriggered || card.blockReady || sim.holdBlocks) return;
+  if (!waits && !ScansIn(sim, card, card.postCount)) return;
+  WaitForScans(sim, card, card.postCount);
   AcquirePulseBlock(card, sim.cards[0], card.number == 1 ? kSlaveLeadScans : 0);
-  PlayInRealTime(sim, card, card.postCount);
 }
 
 const char* ErrorText(std::int32_t code) {
@@ -254,6 +297,7 @@ int32_t daqAdcArm(int32_t handle) {
   Card* card;
   if (const int32_t e = Enter("daqAdcArm", handle, card)) return e;
   if (card->scanLength < 1 || !(card->scanRate > 0.0f)) return Done(kErrBadArgument);
+  StartRealTime(State(), *card);
   return Done(ArmInput(*card, VoltageAmplifier(State())) ? 0 : kErrDiskFile);
 }
 
@@ -268,7 +312,10 @@ int32_t daqAdcDisarm(int32_t handle) {
 int32_t daqAdcSoftTrig(int32_t handle) {
   Card* card;
   if (const int32_t e = Enter("daqAdcSoftTrig", handle, card)) return e;
-  if (card->armed && card->SoftStartedBlock()) card->adcTriggered = true;
+  if (card->armed && card->SoftStartedBlock() && !card->adcTriggered) {
+    card->adcTriggered = true;
+    StartRealTime(State(), *card);
+  }
   return Done(0);
 }
 
@@ -292,14 +339,14 @@ int32_t daqAdcTransferGetStat(int32_t handle, int32_t* active, int32_t* count) {
   if (const int32_t e = Enter("daqAdcTransferGetStat", handle, card, Out{}, Out{})) return e;
   if (!active || !count) return Done(kErrBadArgument);
   if (card->SoftStartedBlock()) {
-    CompletePulseBlock(State(), *card);
+    CompletePulseBlock(State(), *card, false);
     *active = (card->armed && card->transferStarted && !card->blockReady) ? 1 : 0;
     *count = card->blockReady ? card->postCount : 0;
     return Done(0);
   }
   const bool written = StreamToDisk(*card, State().cards[0]);
   *active = (card->armed && card->transferStarted) ? 1 : 0;
-  *count = card->scansDone;
+  *count = card->disk ? card->scansDone : ScansWaiting(State(), *card);
   return Done(written ? 0 : kErrDiskFile);
 }
 
@@ -309,7 +356,7 @@ int32_t daqAdcTransferBufData(int32_t handle, int16_t* buffer, int32_t scanCount
   if (const int32_t e = Enter("daqAdcTransferBufData", handle, card, Buffer{}, scanCount, mode, Out{})) return e;
   if (!buffer || !returned || scanCount < 1) return Done(kErrBadArgument);
   if (card->SoftStartedBlock()) {
-    CompletePulseBlock(State(), *card);
+    CompletePulseBlock(State(), *card, true);
     if (!card->blockReady) return Done(kErrNotArmed);
     const std::int32_t scans = std::min(scanCount, card->postCount);
     std::copy_n(card->block.begin(), static_cast<std::size_t>(scans) * card->scanLength, buffer);
@@ -317,8 +364,9 @@ int32_t daqAdcTransferBufData(int32_t handle, int16_t* buffer, int32_t scanCount
     return Done(0);
   }
   if (!card->armed || !card->transferStarted || card->disk) return Done(kErrNotArmed);
+  WaitForScans(State(), *card, scanCount);
   AcquireScans(*card, State().cards[0], buffer, scanCount);
-  PlayInRealTime(State(), *card, scanCount);
+  BlockTaken(State(), *card, scanCount);
   *returned = scanCount;
   return Done(0);
 }

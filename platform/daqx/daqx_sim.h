@@ -47,10 +47,15 @@ inline constexpr int kPortA = 0, kPortB = 1, kPortC = 2, kPortConfig = 3;  // 82
 // (daqAdcTransferBufData) advances that card's time by n scans at its scan rate; each
 // daqAdcTransferGetStat during a disk recording streams up to one transfer-buffer length of
 // scans (the daqAdcTransferSetBuffer count) to the file.
-// With DAQX_SIM_REALTIME=1 the block of card 0 also takes its real time: the call that completes
-// a pulse block, or reads a block of a continuous acquisition, returns once that many scans
-// would have played at the scan rate (a pulse of 1024 scans at 1280 Hz: 0.8 s), so what the
-// program does between pulses meets the pace of a real card. Virtual time is unchanged.
+// With DAQX_SIM_REALTIME=1 the scans of card 0 also take their real time at the scan rate: a
+// pulse block is in once its scans have played since daqAdcSoftTrig (a pulse of 1024 scans at
+// 1280 Hz: 0.8 s), and a continuous acquisition's scans come in from the arm on, each block read
+// taking the next ones; a status read never waits, and a block read waits for what has not yet
+// come in. So what the program does between pulses and while a block comes in meets the pace of
+// a real card. Virtual time is unchanged.
+// The count word of daqAdcTransferGetStat on a continuous acquisition without a disk file: the
+// scans taken in and not yet read, at most the transfer buffer's length (the card keeps the
+// latest); without DAQX_SIM_REALTIME always the whole buffer (a block is always in).
 
 // ---- Outputs (played from the program's buffer, read lazily at the scan instants) ---------
 // The output buffer given to daqDacWaveSetBuffer holds frames of two words (word 2n output 0,
@@ -136,8 +141,9 @@ inline constexpr std::uint64_t kNoiseSeed = 0x5eed0001;  // per card: seed + car
 
 // Test hook, not used by the board layer: re-reads the environment and clears all state.
 extern "C" void daqxSimReset();
-// Test hook, not used by the board layer: while `hold` is not 0, no pulse block completes (its
-// status reads active and a read fails), as with a card whose trigger never arrives.
+// Test hook, not used by the board layer: while `hold` is not 0, no block comes in: a pulse
+// block does not complete (its status reads active and a read fails), as with a card whose
+// trigger never arrives, and a continuous acquisition's status counts no scan waiting.
 extern "C" void daqxSimHoldBlocks(int hold);
 // Test hook, not used by the board layer: the value read on port C from now on (a remote
 // input pressed or released while a program runs); the cards keep their state.

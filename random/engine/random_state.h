@@ -44,6 +44,8 @@ struct RunState {
   bool StartingUp = false;       // the start-up is under way (a tick then returns)
   std::int16_t TickHolds = 0;    // commands holding the update ticks (PauseAndHoldTicks)
   bool TickFailing = false;      // a step of the last tick failed (its box was shown)
+  // Since when (program clock, ms) the ticks have found the pass's block not yet in on the card.
+  std::optional<std::uint32_t> BlockAwaitedSinceMs;
   bool HoldingDrive = false;     // the drive is being taken off before a box
   bool SourceSwitchEndedTest = false;  // a current-source switch ended the test; its box to come
   bool BlockReadFailed = false;  // this tick's input block could not be read

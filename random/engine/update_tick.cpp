@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "board/block_transfer.h"
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
 #include "common/step_runner.h"
@@ -64,6 +65,35 @@ bool TickHeld(const RunState& run) {
   return run.TickRunning || run.StopPollRunning || run.StartingUp || run.TickHolds > 0;
 }
 
+// The stops from outside between two ticks: the remote inputs and the mailbox record, for their
+// stops alone. A box of a stop holds the tick as its own box does.
+void PollStopsBetweenTicks(RandomContext& ctx) {
+  const FlagWhileRunning mark(ctx.state.run.StopPollRunning);
+  bool failed = false;
+  TickStep(ctx, failed, [&] { PollRemoteStops(ctx); });
+}
+
+// True while the block the pass of a running test reads has not come in yet on the card (its
+// time at the scan rate since the last read, up to seconds on a long block), within that time and
+// kBlockWaitMarginMs: a card that has not said so by then is read all the same, the read taking
+// what the card delivers.
+bool BlockStillComing(RandomContext& ctx) {
+  RunState& run = ctx.state.run;
+  const bool reads = run.Running == 1.0f && run.DemoMode == 0.0f && ctx.Params(kParamInterface) == 1.0f;
+  if (!reads) {
+    run.BlockAwaitedSinceMs.reset();
+    return false;
+  }
+  const BoardState& b = ctx.board;
+  const std::uint32_t now = ctx.clock.Milliseconds();
+  if (!run.BlockAwaitedSinceMs) run.BlockAwaitedSinceMs = now;
+  const double limitMs = BlockTimeMs(b.ScanCount, b.SampleRate, 1.0) + kBlockWaitMarginMs;
+  BoardContext board = ctx.Board();
+  if (now - *run.BlockAwaitedSinceMs <= limitMs && BlockAwaited(board, b.MasterHandle)) return true;
+  run.BlockAwaitedSinceMs.reset();
+  return false;
+}
+
 // The update divisor in force: 0 or below counts as the default.
 float UpdateDivisor(const ParamsArray& params) {
   return params(kParamUpdateDivisor) > 0.0f ? params(kParamUpdateDivisor) : kDefaultUpdateDivisor;
@@ -91,18 +121,25 @@ void OnUpdateTimer(RandomContext& ctx) {
     return;
   }
   if (ctx.Params(kParamUpdateDivisor) == 0.0f) ctx.Params(kParamUpdateDivisor) = 10;
+  if (BlockStillComing(ctx)) {
+    // The tick waits for its block here, between firings a piece apart, and not inside the read:
+    // every stop acts at once meanwhile (keys, buttons, the signals, the stops from outside taken
+    // at each look) and a box opened meanwhile has the ticks behind it as ever.
+    ctx.forms.SetTimerInterval("tmrUpdate", kBlockWaitPieceMs);
+    PollStopsBetweenTicks(ctx);
+    return;
+  }
   ctx.forms.SetTimerInterval("tmrUpdate", TickIntervalMs(ctx.Params));
   ControlTick(ctx);
 }
 
 void OnStopPollTimer(RandomContext& ctx) {
-  bool failed = false;
   if (TickHeld(ctx.state.run)) {
+    bool failed = false;
     TickStep(ctx, failed, [&] { PollRemoteStopsBehindQuestions(ctx); });
     return;
   }
-  const FlagWhileRunning mark(ctx.state.run.StopPollRunning);
-  TickStep(ctx, failed, [&] { PollRemoteStops(ctx); });
+  PollStopsBetweenTicks(ctx);
 }
 
 void ControlTick(RandomContext& ctx) {

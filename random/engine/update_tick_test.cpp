@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "board/block_transfer.h"
 #include "board/open_boards.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
@@ -154,6 +155,72 @@ TEST_F(UpdateTickTest, StopSoonAfterTheFullLevelSwitchTakesTheDriveOffTheCard) {
     if (line.rfind("REG24", 0) == 0) lastRegister = line;
   }
   EXPECT_EQ(lastRegister, "REG24 0 0 0");
+}
+
+// What is given while a running test's block has not come in yet on the card (its blocks held
+// back): the ticks wait for it between firings a piece apart, reading nothing, so a stop given
+// then (a key or button between two firings, the abort input read at a firing) acts at once, with
+// the drive's 0 before any read, and no drive word but 0 follows it.
+struct WhileTheBlockIsAwaited {
+  const char* name;
+  void (*give)(RandomContext& ctx);
+};
+
+const WhileTheBlockIsAwaited kStopsWhileAwaited[] = {
+    {"Abort", AbortTest},
+    {"Pause", PauseTest},
+    {"AbortInput", [](RandomContext&) { testing::SetSimulatedPortC(0xFD); }},
+};
+
+TEST_F(UpdateTickTest, AStopWhileTheBlockIsAwaitedActsBeforeTheReadAndNoWordFollows) {
+  for (const WhileTheBlockIsAwaited& c : kStopsWhileAwaited) {
+    SCOPED_TRACE(c.name);
+    UseSim(testing::SimScenario{1, 255, {}, false});
+    ctx.state.run.DemoMode = 0;
+    ctx.Params(kParamHardwareRemote) = 0;  // the remote inputs polled
+    BoardContext board = ctx.Board();
+    StartHardware(board);
+    ASSERT_EQ(ctx.state.run.DemoMode, 0.0f);
+    ctx.state.run.Running = 1;
+    ctx.state.levels.DriveLevel = 500;
+    OnUpdateTimer(ctx);
+    ASSERT_NE(ctx.board.DacWordA, 0) << "no drive on the card before the stop";
+    const std::size_t from = SimLog().size();
+    testing::HoldSimulatedBlocks(true);
+    for (int firing = 0; firing < 3; ++firing) OnUpdateTimer(ctx);
+    EXPECT_EQ(forms.TimerInterval("tmrUpdate"), kBlockWaitPieceMs);
+    c.give(ctx);
+    OnUpdateTimer(ctx);
+    testing::HoldSimulatedBlocks(false);
+    for (int firing = 0; firing < 2; ++firing) OnUpdateTimer(ctx);
+    testing::ExpectStopBeforeTheBlock(SimLog(), from, true);  // an idle tick sends its 0
+    EXPECT_EQ(ctx.state.run.Running, 0.0f);
+  }
+}
+
+// A card that never says its block is in is read once the block's time and the margin have gone
+// by on the program's clock: the test goes on as the read delivers.
+TEST_F(UpdateTickTest, ABlockNeverSaidInIsReadAfterItsTime) {
+  UseSim(testing::SimScenario{1, 255, {}, false});
+  ctx.state.run.DemoMode = 0;
+  BoardContext board = ctx.Board();
+  StartHardware(board);
+  ctx.state.run.Running = 1;
+  const auto reads = [&] {
+    const auto log = SimLog();
+    return std::count_if(log.begin(), log.end(),
+                         [](const std::string& l) { return l.rfind("daqAdcTransferBufData 0 ", 0) == 0; });
+  };
+  testing::HoldSimulatedBlocks(true);
+  const auto before = reads();
+  OnUpdateTimer(ctx);
+  EXPECT_EQ(reads(), before);
+  const double limitMs = BlockTimeMs(ctx.board.ScanCount, ctx.board.SampleRate, 1.0) + kBlockWaitMarginMs;
+  clock.Advance(static_cast<std::uint32_t>(limitMs) + 1);
+  OnUpdateTimer(ctx);
+  testing::HoldSimulatedBlocks(false);
+  EXPECT_EQ(reads(), before + 1);
+  EXPECT_EQ(ctx.state.run.Running, 1.0f);
 }
 
 }  // namespace
