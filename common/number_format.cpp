@@ -340,16 +340,4 @@ T Significant(T value, int digits) {
 float SingleDigits(float value) { return Significant(value, 7); }
 double DoubleDigits(double value) { return Significant(value, 15); }
 
-double BoundDigits(double value, bool up) {
-  if (!(value > 0) || !std::isfinite(value)) return value;
-  // Powers of ten as whole numbers, so the cut figure is the double its text parses to.
-  const int shift = 3 - static_cast<int>(std::floor(std::log10(value)));
-  const double scale = std::pow(10.0, std::abs(shift));
-  const double scaled = shift >= 0 ? value * scale : value / scale;
-  // A value a rounding error off a four-digit figure is that figure.
-  const double nearest = std::nearbyint(scaled);
-  const double cut = std::abs(scaled - nearest) < 1e-9 * scaled ? nearest : (up ? std::ceil(scaled) : std::floor(scaled));
-  return shift >= 0 ? cut / scale : cut * scale;
-}
-
 }  // namespace qor8

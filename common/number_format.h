@@ -43,11 +43,6 @@ std::string SignText(double value, int significantDigits = 7);
 float SingleDigits(float value);
 double DoubleDigits(double value);
 
-// A bound as a box says it: `value` cut to four significant digits, down (toward 0) or up, so
-// the figure said is itself within the bound when it is typed back. A value that is not
-// positive and finite is returned as it is.
-double BoundDigits(double value, bool up);
-
 // The numeric test of typed text: surrounding blanks ignored; an optional sign; digits with at
 // most one decimal point and at least one digit; an optional exponent (E or e, optional sign,
 // digits). Empty text is not numeric.

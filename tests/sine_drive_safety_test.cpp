@@ -179,9 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A sweep faster than its passes can follow (a high rate, a slow pass rate, a linear sweep near
 // a low limit): each pass would step more than half an octave and start the drive again from its
 // minimum, so it would never drive. Its steps are held to what the passes follow instead, with
-// room for the oscillator word's resolution. A profile's logarithmic rate is taken as the most
-// the passes follow at its pace (60 octaves a minute at one pass a second as 3), which the sweep
-// reaches once it has measured its pace: the passes run long enough for it to drive.
+// room for the oscillator word's resolution; the passes run long enough for it to drive.
 struct FastSweep {
   const char* name;
   float passRate;  // Params(66), passes a second

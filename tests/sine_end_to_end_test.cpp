@@ -177,10 +177,7 @@ class SineEndToEndTest : public testing::SineProgramTest {
       previous = hz;
     }
     EXPECT_GT(points, 20);
-    // The points stand where their smoothed readings were taken: at 12 octaves a minute those
-    // of the turn span about a second either side of it, so the highest lies some 0.2 octave
-    // below the upper limit.
-    EXPECT_GT(highest, kUpperHz * 0.85f);
+    EXPECT_GT(highest, kUpperHz * 0.9f);
     EXPECT_GT(falls, 0) << "the history never came down again";
   }
 };
@@ -208,6 +205,34 @@ TEST_F(SineEndToEndTest, ASweptTestOnTheSimulatedCardRunsToItsEndAndSavesItsFile
   EXPECT_EQ(amplitude.back(), 0) << "the shaker was left driven after the end";
   for (int pass = 0; pass < 5; ++pass) Pass();
   EXPECT_EQ(LastAmplitudeWord(), 0);
+}
+
+// A fast sweep's export holds the band the sweep ran, as the live plot drew it: each point is
+// stored at the frequency of the pass that drew it. 20 Hz up to 2000 Hz and back at 30 octaves a
+// minute, the live plot drawn once a second, half an octave apart: the points rise to within that
+// of 2000 Hz, come down from there with no stretch missing, and end within it of 20 Hz.
+TEST_F(SineEndToEndTest, AFastSweepsExportCoversTheBandAndItsTurn) {
+  UseSim();
+  WriteSweptProfile({.lowerHz = 20, .upperHz = 2000, .octavesPerMinute = 30, .dwellHz = 0});
+  Launch();
+  ServoOnAndRun();
+  PassesToTheEnd(kMostPasses);
+  const ParsedRecords data = ParseRecords(ReadFile("QorDataS.001"));
+  ASSERT_EQ(data.records.size(), kExportLines);
+  std::vector<float> hz;
+  for (std::size_t line = 0; line < 900 && std::stof(data.records[line][0]) > 0; ++line) {
+    hz.push_back(std::stof(data.records[line][0]));
+  }
+  ASSERT_GT(hz.size(), 2u);
+  const float aSecond = std::exp2(0.5f);  // the sweep's travel between two drawings
+  const auto top = std::max_element(hz.begin(), hz.end());
+  EXPECT_GE(*top, 2000 / aSecond);
+  EXPECT_LE(hz.back(), 20 * aSecond);
+  ASSERT_NE(top + 1, hz.end()) << "nothing stored on the way down";
+  for (std::size_t k = 1; k < hz.size(); ++k) {
+    const float step = std::max(hz[k] / hz[k - 1], hz[k - 1] / hz[k]);
+    EXPECT_LE(step, aSecond * aSecond) << "a stretch missing between " << hz[k - 1] << " and " << hz[k] << " Hz";
+  }
 }
 
 // After a finished test, Sweep Run alone (the servo off) sweeps undriven to the end: that run

@@ -1,7 +1,8 @@
 // Whole sine tests on the simulated rig in virtual time: Servo On and Sweep Run at the lower
 // limit of the default profile, one sweep up and down at 3 octaves a minute, to FinishTest; a
 // rig gain step against the over-test check; resonance search around an article mode; the whole
-// band at every sweep rate the rate prompt takes; a dead control channel at each protection
+// band at every sweep rate the rate prompt takes, and a linear band at the rate the panel says; a
+// dead control channel at each protection
 // setting's least, default and greatest value.
 
 #include <gtest/gtest.h>
@@ -175,20 +176,31 @@ TEST_F(SineSweepClosedLoopTest, ResonanceSearchHuntsAroundTheArticleMode) {
 }
 
 
-// A linear sweep from 20 to 2000 Hz at the greatest rate taken (7.052 Hz/s at ten passes a
-// second) runs at that rate: each band, up and down, takes 1980 Hz / rate seconds of the rig's
-// time, within 1 % (the first 2 s step by the card's loop-rate estimate of 20 a second, half the
-// pace). Before, any rate was taken and the sweep's step held to 0.05 octave a pass, so 1000 Hz/s
-// ran a band in about 13 s, not 2.
-TEST_F(SineSweepClosedLoopTest, ALinearSweepAtTheGreatestRateRunsAtThatRate) {
+// A linear sweep runs at the rate the status panel says (RunningSweepRate): where the rate's
+// step is beyond what a pass follows near the lower limit (0.05 octave a pass), that stretch is
+// swept held, and the band up and down takes the time of the rate said, within 1 % (the first 2 s
+// step by the card's loop-rate estimate of 20 a second, half the pace). The rate in force stays
+// as typed.
+struct LinearBand {
+  const char* name;
+  float lower, upper, rate;
+  float runs;  // the rate said
+};
+
+void PrintTo(const LinearBand& row, std::ostream* out) { *out << row.name; }
+
+class SineLinearBandTest : public SineSweepClosedLoopTest, public ::testing::WithParamInterface<LinearBand> {};
+
+TEST_P(SineLinearBandTest, RunsAtTheRateSaid) {
+  const LinearBand& row = GetParam();
   UseSim();
   StartProgram(ctx);
-  ctx.Params(kSineLowerLimit) = 20;
-  ctx.Params(kSineUpperLimit) = 2000;
+  ctx.Params(kSineLowerLimit) = row.lower;
+  ctx.Params(kSineUpperLimit) = row.upper;
   ctx.Params(3) = 2;
-  const float rate = CSng(MostSweepRate(ctx.Params).value_or(0));
-  ASSERT_EQ(rate, 7.052f);
-  ctx.Params(4) = rate;
+  ctx.Params(4) = row.rate;
+  const float said = RunningSweepRate(ctx.Params);
+  EXPECT_NEAR(said, row.runs, row.runs * 0.001f);
   ServoOn(ctx);
   SweepRun(ctx);
   const double start = clock.Milliseconds();
@@ -196,23 +208,34 @@ TEST_F(SineSweepClosedLoopTest, ALinearSweepAtTheGreatestRateRunsAtThatRate) {
   for (int passes = 0; ctx.state.run.SweepRunning == 1.0f && passes < kMostPasses; ++passes) {
     Pass();
     ASSERT_EQ(ctx.state.run.AbortCode, 0) << ctx.state.run.AbortReason << " at " << ctx.state.run.Frequency << " Hz";
-    if (up == 0 && ctx.state.run.Frequency == 2000) up = clock.Milliseconds() - start;
-    if (up > 0 && down == 0 && ctx.state.run.Frequency == 20) down = clock.Milliseconds() - start - up;
+    if (up == 0 && ctx.state.run.Frequency == row.upper) up = clock.Milliseconds() - start;
+    if (up > 0 && down == 0 && ctx.state.run.Frequency == row.lower) down = clock.Milliseconds() - start - up;
   }
-  std::cout << "bands of " << up / 1000 << " s up and " << down / 1000 << " s down\n";
-  const double band = 1980 / rate;  // 280.8 s
+  std::cout << row.name << ": bands of " << up / 1000 << " s up and " << down / 1000 << " s down\n";
+  const double band = (row.upper - row.lower) / said;
   EXPECT_NEAR(up / 1000, band, band * 0.01);
   EXPECT_NEAR(down / 1000, band, band * 0.01);
+  EXPECT_EQ(ctx.Params(4), row.rate);
 }
 
-// What a sweep-rate row runs: a sweep rate (octaves a minute), the servo rate and the loop-rate
-// estimate the sweep divides by until it has measured its own, and the passes it may take.
+INSTANTIATE_TEST_SUITE_P(
+    Bands, SineLinearBandTest,
+    ::testing::Values(LinearBand{"FollowedAllTheWay", 100, 2000, 7, 7},
+                      // 5 to 2005 Hz in 100 s: held below some 57 Hz, a band takes 104.4 s.
+                      LinearBand{"TwentyFromFive", 5, 2005, 20, 19.15f},
+                      LinearBand{"ThousandFromTwenty", 20, 2000, 1000, 149.0f}),
+    [](const ::testing::TestParamInfo<LinearBand>& info) { return std::string(info.param.name); });
+
+// What a sweep-rate row runs: a sweep rate (octaves a minute, or Hz a second for a linear sweep),
+// the servo rate and the loop-rate estimate the sweep divides by until it has measured its own,
+// the passes it may take, and the sweep type.
 struct SweepRateRow {
   const char* name;
-  float octavesPerMinute;
+  float rate;
   float servoRate = 2;       // Medium
   float updateRate = 0;      // 0: the card's start value
   int mostPasses = kMostPasses;  // a slow sweep is run for its first minutes only
+  float type = 1;            // 1 logarithmic, 2 linear
 };
 
 void PrintTo(const SweepRateRow& row, std::ostream* out) { *out << row.name; }
@@ -223,15 +246,17 @@ class SineSweepRateTest : public SineSweepClosedLoopTest, public ::testing::With
 // sweep rates the rate prompt takes from its least to its greatest: the smoothed level lags a
 // fast sweep, and it is judged against the line of the frequencies its readings were taken at,
 // so nothing aborts (before, 20 octaves a minute tripped the displacement limit and 30 and up
-// over-test on the way down at 12-16 Hz). A rate beyond what the servo follows is held to it
-// (at 100 octaves a minute and more the level came 5 to 14 dB over the profile below 12 Hz). The
-// level judged stays under 3 dB over that line, the displacement is the present frequency's, and a
-// whole sweep ends as a finished test with the drive at 0.
+// over-test on the way down at 12-16 Hz). A sweep's step beyond what the servo follows is held to
+// 0.05 octave a pass, logarithmic or linear (at 100 octaves a minute and more the level came 5 to
+// 14 dB over the profile below 12 Hz). The level judged stays under 3 dB over that line, the
+// displacement is the present frequency's, and a whole sweep ends as a finished test with the
+// drive at 0.
 TEST_P(SineSweepRateTest, ANormalRigNeverAborts) {
   const SweepRateRow& row = GetParam();
   UseSim();
   StartProgram(ctx);
-  ctx.Params(4) = row.octavesPerMinute;
+  ctx.Params(3) = row.type;
+  ctx.Params(4) = row.rate;
   ctx.Params(kSineServoRate) = row.servoRate;
   if (row.updateRate > 0) ctx.state.run.LoopsPerSecond = ctx.Params(kSineUpdateRate) = row.updateRate;
   ServoOn(ctx);
@@ -280,7 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepRateRow{"Twenty", 20}, SweepRateRow{"Thirty", 30}, SweepRateRow{"ThirtySlowServo", 30, 1},
                       SweepRateRow{"Hundred", 100}, SweepRateRow{"HundredFastServo", 100, 3},
                       SweepRateRow{"ThreeHundred", 300}, SweepRateRow{"Thousand", 1000},
-                      SweepRateRow{"ThousandFastServo", 1000, 3}, SweepRateRow{"Greatest", kGreatestRate}),
+                      SweepRateRow{"ThousandFastServo", 1000, 3}, SweepRateRow{"Greatest", kGreatestRate},
+                      SweepRateRow{"LinearTwenty", 20, 2, 0, kMostPasses, 2},
+                      SweepRateRow{"LinearThousand", 1000, 2, 0, kMostPasses, 2},
+                      SweepRateRow{"LinearGreatest", kGreatestRate, 2, 0, kMostPasses, 2}),
     [](const ::testing::TestParamInfo<SweepRateRow>& info) { return std::string(info.param.name); });
 
 // A setting of the protection table and when the control channel dies: seconds of the rig's

@@ -34,14 +34,11 @@ bool DrawnAsLine(int channel) { return (channel - 1) / 4 % 2 == 0; }
 
 SineScreen::CurvePoint SineScreen::PresentPoint() const {
   const auto& s = ctx_.state;
-  // The smoothed levels lag a moving sweep: the point is drawn and stored where they were
-  // measured, with the drive and the reference of there.
-  const MeasuredAt at = MeasuredPoint(ctx_);
   CurvePoint p;
-  p.frequency = at.frequency;
+  p.frequency = s.run.Frequency;
   for (int k = 1; k <= kSineChannels; ++k) p.response[k - 1] = s.servo.ChannelReadings(k).Smoothed;
-  p.drive = at.drive;
-  p.reference = at.reference;
+  p.drive = s.servo.DriveLevel;
+  p.reference = s.servo.ReferenceLevel;
   return p;
 }
 
@@ -72,7 +69,7 @@ void SineScreen::DrawResponsePlot() {
   segment[1] = state_.Pens;
   if (!pensLifted_) DrawCurves(segment, averageDrawn_);
   pensLifted_ = false;
-  StoreHistoryPoint(present);
+  StoreHistoryPoint();
 }
 
 void SineScreen::RedrawResponseCurves() {
@@ -132,11 +129,9 @@ void SineScreen::DrawCurves(std::span<const PenPositions> track, bool average) {
 }
 
 void SineScreen::UpdateTransferRatio(CurvePoint& point, bool live) {
-  if (live) {
-    float& drive = ctx_.state.servo.DriveLevel;
-    drive = std::max(drive, kDriveFloor);
-    point.drive = std::max(point.drive, kDriveFloor);
-  }
+  float& drive = ctx_.state.servo.DriveLevel;
+  drive = std::max(drive, kDriveFloor);
+  if (live) point.drive = drive;
   const auto itemValue = [&](int item) {
     return item < 8 ? point.response[static_cast<std::size_t>(item)] : (item == 8 ? 5 * point.drive : point.reference);
   };
@@ -166,20 +161,21 @@ int SineScreen::AverageChannelHeights() {
   return n;
 }
 
-void SineScreen::StoreHistoryPoint(const CurvePoint& point) {
+void SineScreen::StoreHistoryPoint() {
   ResponseHistory& h = ctx_.state.history;
   const int n = h.StoredPointCount;
   if (n < 0 || n > kHistoryLastPoint) return;
   if (!(h.LastStoredFrequency >= 1)) h.LastStoredFrequency = 1;
-  const float f = point.frequency;
+  const auto& s = ctx_.state;
+  const float f = s.run.Frequency;
   const double r = static_cast<double>(f / h.LastStoredFrequency);
-  const float direction = ctx_.state.run.SweepDirection;
+  const float direction = s.run.SweepDirection;
   if (!((direction == 2 && r > 1.01) || (direction == 1 && r < 0.99))) return;
   h.At(n, 1) = f;
-  for (int k = 1; k <= 8; ++k) h.At(n, k + 1) = point.response[k - 1];
-  h.At(n, 10) = std::max(point.drive, kDriveFloor);  // the floor the transfer ratio puts under it
-  h.At(n, 11) = point.reference;
-  for (int k = 9; k <= kSineChannels; ++k) h.At(n, k + 4) = point.response[k - 1];
+  for (int k = 1; k <= 8; ++k) h.At(n, k + 1) = s.servo.ChannelReadings(k).Smoothed;
+  h.At(n, 10) = s.servo.DriveLevel;
+  h.At(n, 11) = s.servo.ReferenceLevel;
+  for (int k = 9; k <= kSineChannels; ++k) h.At(n, k + 4) = s.servo.ChannelReadings(k).Smoothed;
   h.LastStoredFrequency = f;
   h.StoredPointCount = static_cast<std::int16_t>(n + 1);
 }

@@ -9,7 +9,6 @@
 #include "common/testing/recorded_calls.h"
 #include "sine/display/plot_geometry.h"
 #include "sine/display/testing/screen_fixture.h"
-#include "sine/engine/amplitude_servo.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/run_commands.h"
 
@@ -244,33 +243,6 @@ TEST_F(ResponsePlotTest, DriveBelowItsFloorIsRaisedForTheTransferAndTheRecord) {
   EXPECT_FLOAT_EQ(screen.State().TransferRatio, 0.01f);  // 0.0005 / 2 held at the floor
   EXPECT_EQ(history().At(1, 10), 0.0001f);
   EXPECT_GT(screen.State().Pens.PenDriveY, 1e6);  // the drive of the call itself lies far off
-}
-
-// While the sweep moves, the smoothed responses lag it: each drawn and stored point stands at
-// the frequency its readings were taken at, with the drive and the reference of there. A rig
-// answering 0.1 g per Hz (demo mode: channel 1 reads the reference, the drive is 0.0025 of it),
-// swept up 0.02 octave a pass: the point's level over its frequency is that 0.1 g per Hz (at the
-// present frequency it would be some 15 % less), and its frequency trails the present one.
-TEST_F(ResponsePlotTest, ASmoothedPointStandsWhereItsReadingsWereTaken) {
-  SineRun& run = ctx.state.run;
-  run.DemoMode = 1;
-  run.SweepRunning = 1;
-  run.SweepDirection = 2;
-  float f = 20;
-  for (int pass = 0; pass < 100; ++pass) {
-    f *= std::exp2(0.02f);
-    run.Frequency = f;
-    ctx.state.servo.ReferenceLevel = 0.1f * f;
-    UpdateResponsesAndDrive(ctx);
-  }
-  screen.DrawResponsePlot();
-  ASSERT_EQ(history().StoredPointCount, 2);
-  const float drawnHz = history().At(1, 1);
-  EXPECT_LT(drawnHz, f * 0.9f);
-  EXPECT_NEAR(history().At(1, 2) / drawnHz, 0.1f, 0.001f);
-  EXPECT_NEAR(history().At(1, 10) / drawnHz, 0.00025f, 0.0000025f);
-  EXPECT_NEAR(history().At(1, 11) / drawnHz, 0.1f, 0.001f);
-  EXPECT_FLOAT_EQ(screen.State().Pens.PenX, static_cast<float>(Mapping().X(drawnHz)));
 }
 
 TEST_F(ResponsePlotTest, AverageOfTheMarkedChannelsAndItsMask) {

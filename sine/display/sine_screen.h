@@ -87,8 +87,8 @@ class SineScreen : public SineDisplay {
   CurvePoint PresentPoint() const;
   CurvePoint StoredPoint(int point) const;
   // Moves the pens to `point`: the position, the heights (at a Y step that moves them), the
-  // transfer ratio and the average. `live` also puts the floor under the servo's drive, as a
-  // live call does.
+  // transfer ratio and the average. `live` gives the drive's transfer item the present
+  // (floored) drive.
   void MovePens(CurvePoint point, bool live, const SineMapping& m);
   // Every shown curve along the pen positions of `track`, one segment between each two.
   void DrawCurves(std::span<const PenPositions> track, bool average);
@@ -96,8 +96,7 @@ class SineScreen : public SineDisplay {
   // The average of the marked channels' heights into `PenAverageY` and their mask into
   // `Params`(55); returns how many are marked (0: the pen holds).
   int AverageChannelHeights();
-  // Stores `point` (the live one) in the history once it has moved 1 % on.
-  void StoreHistoryPoint(const CurvePoint& point);
+  void StoreHistoryPoint();
 
   SineContext& ctx_;
   Surface& plot_;

@@ -15,6 +15,7 @@
 #include "sine/display/sine_screen.h"
 #include "sine/engine/run_commands.h"
 #include "sine/engine/sine_settings.h"
+#include "sine/engine/sweep.h"
 
 namespace qor8 {
 
@@ -166,8 +167,10 @@ void SineScreen::UpdateStatusPanel() {
   f.SetCaption("lblLL", NumberCaption(" L.LIMIT = ", p(kSineLowerLimit), "####.#", " Hz."));
   f.SetCaption("lblUL", NumberCaption(" U.LIMIT = ", p(kSineUpperLimit), "####.#", " Hz."));
   const float type = p(kSweepType);
-  f.SetCaption("lblRate", type == 1   ? NumberCaption(" RATE = ", p(kSweepRate), "##.##", " OCT/M.")
-                          : type == 2 ? NumberCaption(" RATE = ", p(kSweepRate), "###.#", " HZ/S.")
+  // A continuous sweep's rate as it runs, held where the passes cannot follow the rate in force.
+  const float running = RunningSweepRate(ctx_.Params);
+  f.SetCaption("lblRate", type == 1   ? NumberCaption(" RATE = ", running, "##.##", " OCT/M.")
+                          : type == 2 ? NumberCaption(" RATE = ", running, "###.#", " HZ/S.")
                                       : JoinedCaption({" RATE = ", FormatNumber(p(kSweepRate), "###.#"), " HZ/ ",
                                                 FormatNumber(p(kStepMinutes), "##.##"), " M"}));
   f.SetCaption("lblSweepType", type == 1 ? " LOGARITHMIC" : (type == 2 ? " LINEAR      " : " MIL-167     "));

@@ -73,6 +73,31 @@ TEST_F(StatusPanelTest, SweepTypesAndServoRates) {
   }
 }
 
+// A continuous sweep's rate beyond what the passes follow (0.05 octave a pass) shows as the rate
+// the held sweep runs at; the rate in force stays as typed. A linear sweep is held near its lower
+// limit only: the rate shown is the band over the time a half sweep takes.
+TEST_F(StatusPanelTest, TheRateShownIsTheRateThatRuns) {
+  struct Case {
+    float type, lower, upper, rate, pace;
+    const char* shown;
+  } cases[] = {
+      {1, 5, 5000, 30, 10, " RATE = 30. OCT/M."},   {1, 5, 5000, 1000, 10, " RATE = 30. OCT/M."},
+      {1, 5, 5000, 1000, 100, " RATE = 300. OCT/M."}, {2, 5, 2005, 20, 10, " RATE = 19.2 HZ/S."},
+      {2, 100, 2100, 20, 10, " RATE = 20. HZ/S."},  {2, 20, 2000, 3e38f, 10, " RATE = 149. HZ/S."},
+      {3, 5, 2005, 1000, 10, " RATE = 1000. HZ/ 2. M"},
+  };
+  for (const Case& c : cases) {
+    ctx.Params(3) = c.type;
+    ctx.Params(kSineLowerLimit) = c.lower;
+    ctx.Params(kSineUpperLimit) = c.upper;
+    ctx.Params(4) = c.rate;
+    ctx.Params(kSinePassRate) = c.pace;
+    screen.UpdateStatusPanel();
+    EXPECT_EQ(view.Caption("lblRate"), c.shown) << c.type << " " << c.rate << " at " << c.pace;
+    EXPECT_EQ(ctx.Params(4), c.rate);
+  }
+}
+
 TEST_F(StatusPanelTest, LevelsInEachUnitSystem) {
   auto& servo = ctx.state.servo;
   servo.Displacement = 12.345f;

@@ -43,10 +43,6 @@ void SmoothResponses(SineContext& ctx) {
     s.AverageRing((n - 1) * kAverageSlots + s.AverageIndex) = s.ChannelReadings(n).Response;
   }
   s.ReferenceRing(s.AverageIndex) = s.ReferenceLevel;  // the line of this pass's readings
-  const float f = ctx.state.run.Frequency;
-  s.LogFrequencyRing(s.AverageIndex) = f > 0.0f ? std::log(f) : 0.0f;
-  s.DriveRing(s.AverageIndex) = s.DriveLevel;  // the drive this pass's readings answer
-  s.TakenRing(s.AverageIndex) = f > 0.0f ? 1.0f : 0.0f;
   s.AverageIndex = static_cast<std::int16_t>((s.AverageIndex + 1) % s.AverageLength);
   if (s.ReadingsSinceRestart < kAverageSlots) ++s.ReadingsSinceRestart;
   const bool slow = ctx.state.run.SweepRunning != 1.0f && ctx.state.run.Frequency > 100.0f;
@@ -58,20 +54,10 @@ void SmoothResponses(SineContext& ctx) {
     r.Smoothed = a * r.PreviousSmoothed + b * (r.AverageSum / s.AverageLength);
     r.AverageSum = 0;
   }
-  float line = 0, takenLine = 0, logFrequency = 0, drive = 0, taken = 0;
-  for (int k = 0; k < s.AverageLength; ++k) {
-    line += s.ReferenceRing(k);
-    takenLine += s.TakenRing(k) * s.ReferenceRing(k);
-    logFrequency += s.TakenRing(k) * s.LogFrequencyRing(k);
-    drive += s.TakenRing(k) * s.DriveRing(k);
-    taken += s.TakenRing(k);
-  }
+  float line = 0;
+  for (int k = 0; k < s.AverageLength; ++k) line += s.ReferenceRing(k);
   // Held at the levels' floor, as they are.
   s.SmoothedReference = std::max(a * s.SmoothedReference + b * (line / s.AverageLength), kLeastSmoothedLevel);
-  s.SmoothedLogFrequency = a * s.SmoothedLogFrequency + b * (logFrequency / s.AverageLength);
-  s.SmoothedDrive = a * s.SmoothedDrive + b * (drive / s.AverageLength);
-  s.SmoothedLine = a * s.SmoothedLine + b * (takenLine / s.AverageLength);
-  s.SmoothedWeight = a * s.SmoothedWeight + b * (taken / s.AverageLength);
 }
 
 void DeriveLevels(SineContext& ctx) {
@@ -158,13 +144,6 @@ void SetServoSpeed(SineContext& ctx) {
   const float f = ctx.state.run.Frequency;
   if (f < 20.0f) s.ServoSpeed *= 0.04f * f + 0.2f;
   if (ctx.state.run.SweepRunning != 1.0f) s.ServoSpeed *= 0.33f;
-}
-
-MeasuredAt MeasuredPoint(const SineContext& ctx) {
-  const SineServo& s = ctx.state.servo;
-  if (!(s.SmoothedWeight > 0.0f)) return {ctx.state.run.Frequency, s.DriveLevel, s.ReferenceLevel};
-  return {std::exp(s.SmoothedLogFrequency / s.SmoothedWeight), s.SmoothedDrive / s.SmoothedWeight,
-          s.SmoothedLine / s.SmoothedWeight};
 }
 
 void UpdateResponsesAndDrive(SineContext& ctx) {

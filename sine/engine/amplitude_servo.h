@@ -41,15 +41,6 @@ inline float AtThePresentFrequency(const SineServo& s, float smoothed, float lin
   return ResponsesMeasured(s) && line > 0.0f ? smoothed * lineNow / line : smoothed;
 }
 
-// Where the smoothed levels were measured, each reading weighed as the smoothing weighs it: the
-// frequency (a mean on the logarithmic axis), the drive and the reference there. While the sweep
-// moves it lags the present frequency by the average's and the smoothing's delay; before any
-// reading, the present frequency, drive and reference.
-struct MeasuredAt {
-  float frequency, drive, reference;
-};
-MeasuredAt MeasuredPoint(const SineContext& ctx);
-
 // The smoothed control level at the present frequency (its line is SmoothedReference).
 inline float PresentControlLevel(const SineServo& s) {
   return AtThePresentFrequency(s, s.SmoothedControlLevel, s.SmoothedReference, s.ReferenceLevel);

@@ -2,7 +2,6 @@
 
 #include "common/default_profile.h"
 #include "sine/engine/sine_settings.h"
-#include "sine/engine/sweep.h"
 #include "sine/engine/units_conversion.h"
 
 namespace qor8 {
@@ -10,7 +9,6 @@ namespace qor8 {
 ProfileRecordView SineProfileRecord(SineContext& ctx) {
   ProfileRecordView view = ProfileRecordOf(ctx.Params, SineSettings(), ctx.state.profile);
   view.convertUnits = ConvertSineUnits;
-  view.holdRelated = HoldSweepRateToTheServo;
   return view;
 }
 

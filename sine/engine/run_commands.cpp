@@ -67,10 +67,9 @@ void RestartReadings(SineContext& ctx) {
   for (int i = 0; i < kSineChannels * kAverageSlots; ++i) servo.AverageRing(i) = 0;
   servo.AverageIndex = 0;
   servo.ReadingsSinceRestart = 0;
-  for (int i = 0; i < kAverageSlots; ++i) servo.ReferenceRing(i) = servo.TakenRing(i) = 0;
+  for (int i = 0; i < kAverageSlots; ++i) servo.ReferenceRing(i) = 0;
   const SineServo start;
   servo.SmoothedReference = start.SmoothedReference;
-  servo.SmoothedLogFrequency = servo.SmoothedDrive = servo.SmoothedLine = servo.SmoothedWeight = 0;
   servo.Velocity = servo.VelocityChain = servo.LineVelocity = start.Velocity;
   servo.Displacement = servo.DisplacementChain = servo.LineDisplacement = start.Displacement;
   servo.ControlLevel = servo.SmoothedControlLevel = servo.ControlError = 0;

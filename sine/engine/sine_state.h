@@ -60,13 +60,6 @@ struct SineServo {
   // Displacement are the chain over its line times the line at the present frequency.
   BoundedArray<float, 0, kAverageSlots - 1> ReferenceRing{};
   float SmoothedReference = 0;
-  // Where the smoothed levels were measured: each reading's ln frequency and drive, and a 1 for
-  // a reading taken (0 for a slot not written since the readings started again), through the
-  // same average and smoothing as the readings, the line too with no floor; over the smoothed
-  // weight they give the frequency, the drive and the reference the smoothed levels belong to
-  // (MeasuredPoint).
-  BoundedArray<float, 0, kAverageSlots - 1> LogFrequencyRing{}, DriveRing{}, TakenRing{};
-  float SmoothedLogFrequency = 0, SmoothedDrive = 0, SmoothedLine = 0, SmoothedWeight = 0;
   float VelocityChain = 0.1f, DisplacementChain = 0.1f, LineVelocity = 0.1f, LineDisplacement = 0.1f;
   float CompressionDb = 70;
   float ControlLevel = 0, SmoothedControlLevel = 0, ControlError = 0;

@@ -109,25 +109,23 @@ TEST_F(StartupTest, DefaultProfileSettingsAreHeldAndListed) {
   EXPECT_EQ(ctx.state.profile.ProfileFileName, (std::filesystem::current_path() / "QorFileS.000").string());
 }
 
-// A sweep rate faster than the passes at the profile's own pace follow (0.05 octave a pass; for
-// a linear sweep at its lower limit, 5 Hz here) is held to the most they follow, and the one box
-// of the settings not taken as written names the rate in the file and the rate held; a rate they
-// follow stands.
-struct HeldRateCase {
+// A profile's sweep rate is in force as the file holds it, whether or not the passes at its own
+// pace follow it (0.05 octave a pass; for a linear sweep, at its lower limit, 5 Hz here): the
+// sweep's step is held as it runs, and no box lists the rate as not taken.
+struct ProfileRateCase {
   const char* name;
-  const char* type;  // row 3: 1 logarithmic, 2 linear
+  const char* type;  // row 3: 1 logarithmic, 2 linear, 3 staircase
   const char* rate;  // row 4 as the file holds it
   const char* pace;  // row 66, passes a second
   float inForce;
-  const char* heldText;  // the box's line for row 4; null: no box
 };
 
-void PrintTo(const HeldRateCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ProfileRateCase& c, std::ostream* out) { *out << c.name; }
 
-class HeldSweepRateTest : public StartupTest, public ::testing::WithParamInterface<HeldRateCase> {};
+class ProfileSweepRateTest : public StartupTest, public ::testing::WithParamInterface<ProfileRateCase> {};
 
-TEST_P(HeldSweepRateTest, TheRateInForceIsOneTheServoFollowsAndTheBoxSaysSo) {
-  const HeldRateCase& c = GetParam();
+TEST_P(ProfileSweepRateTest, TheRateInForceIsTheFilesAndNoBoxSaysOtherwise) {
+  const ProfileRateCase& c = GetParam();
   std::vector<std::string> rows;
   for (int i = 1; i <= 66; ++i) {
     const SettingDescriptor* d = FindSineSetting(i);
@@ -138,33 +136,17 @@ TEST_P(HeldSweepRateTest, TheRateInForceIsOneTheServoFollowsAndTheBoxSaysSo) {
   WriteFile("QorFileS.000", Profile(rows, "fast"));
   StartProgram(ctx);
   EXPECT_EQ(ctx.Params(4), c.inForce);
-  Lines held;
-  for (const ShownMessageBox& box : dialogs.messages) {
-    if (box.title == kSettingsNotAsWrittenTitle) held.push_back(box.text);
-  }
-  if (c.heldText == nullptr) {
-    EXPECT_TRUE(held.empty()) << held.front();
-  } else {
-    ASSERT_EQ(held.size(), 1u);
-    EXPECT_EQ(held.front(), std::string("QorFileS.000 was loaded, but these settings were not taken as written:\r\n") +
-                                "Row 4 (sweep rate: octaves/min, Hz/s or step Hz by the type): " + c.heldText);
-  }
+  for (const ShownMessageBox& box : dialogs.messages) EXPECT_NE(box.title, kSettingsNotAsWrittenTitle) << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rates, HeldSweepRateTest,
-    ::testing::Values(HeldRateCase{"Log1000AtTen", "1", "1000", "10", 30, "the file holds \"1000\"; 30 was taken."},
-                      HeldRateCase{"Log31AtTen", "1", "31", "10", 30, "the file holds \"31\"; 30 was taken."},
-                      HeldRateCase{"Log30AtTen", "1", "30", "10", 30, nullptr},
-                      HeldRateCase{"Log1000AtOne", "1", "1000", "1", 3, "the file holds \"1000\"; 3 was taken."},
-                      HeldRateCase{"Log1000AtHundred", "1", "1000", "100", 300,
-                                   "the file holds \"1000\"; 300 was taken."},
-                      HeldRateCase{"Linear1000", "2", "1000", "10", 1.763f,
-                                   "the file holds \"1000\"; 1.763 was taken."},
-                      HeldRateCase{"Linear1000AtHundred", "2", "1000", "100", 17.63f,
-                                   "the file holds \"1000\"; 17.63 was taken."},
-                      HeldRateCase{"Linear1763Thousandths", "2", "1.763", "10", 1.763f, nullptr},
-                      HeldRateCase{"Mil1000", "3", "1000", "10", 1000, nullptr}),
+    Rates, ProfileSweepRateTest,
+    ::testing::Values(ProfileRateCase{"Log1000AtTen", "1", "1000", "10", 1000},
+                      ProfileRateCase{"Log31AtTen", "1", "31", "10", 31},
+                      ProfileRateCase{"Log1000AtOne", "1", "1000", "1", 1000},
+                      ProfileRateCase{"Linear1000", "2", "1000", "10", 1000},
+                      ProfileRateCase{"Linear20", "2", "20", "10", 20},
+                      ProfileRateCase{"Mil1000", "3", "1000", "10", 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A number out of range refuses the file: nothing of it is in force, the box has said so,

@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "common/checked.h"
-#include "common/number_format.h"
 #include "sine/engine/control_loop.h"
 #include "sine/engine/frequency_step.h"
 #include "sine/engine/run_commands.h"
@@ -25,16 +23,24 @@ constexpr float kOctavesPerMinuteFactor = 0.01155f;
 // The most a logarithmic or linear sweep's own step changes the frequency in one pass
 // (kMostOctavesPerPass): what the servo follows on the steepest segment of an ordinary profile
 // (a displacement, 6 dB an octave) at its slowest correction, below 20 Hz, within a few dB, and
-// more than the oscillator word's resolution at 5 Hz. The settings hold the rate in force to
-// what the passes follow at the loop's pace (MostSweepRate); the step is held here as well, for
-// the passes that divide by an assumed or measured loop rate below that pace, so the drive never
-// runs ahead of the servo (at ten passes a second and 100 octaves a minute the level came 5 to
-// 14 dB over the profile on the way down below 12 Hz).
+// more than the oscillator word's resolution at 5 Hz. A rate the passes cannot follow (a high
+// rate, a slow pass rate, a linear sweep near a low limit) runs held to one they can, as the
+// status panel says (RunningSweepRate), so the drive never runs ahead of the servo (at ten
+// passes a second and 100 octaves a minute the level came 5 to 14 dB over the profile on the
+// way down below 12 Hz).
 const float kLargestSweepRatio = static_cast<float>(std::exp2(kMostOctavesPerPass));
 
 float HeldSweepStep(float from, float to) {
   if (!(from > 0.0f)) return to;
   return std::clamp(to, from / kLargestSweepRatio, from * kLargestSweepRatio);
+}
+
+// The seconds a linear sweep at `rate` Hz a second takes from one limit to the other when each
+// pass's step is held to `held` of the frequency at `pace` passes a second: below the frequency
+// where the rate's step is that large it moves kMostOctavesPerPass a pass, above it at the rate.
+double HeldBandSeconds(double lower, double upper, double rate, double held, double pace) {
+  const double turn = std::clamp(rate / (held * pace), lower, upper);
+  return (upper - turn) / rate + std::log2(turn / lower) / (kMostOctavesPerPass * pace);
 }
 
 // Stops at the dwell point that this step crossed (the last matching row in row order wins).
@@ -165,31 +171,18 @@ void StartSweepCountAfresh(SineRun& run) {
   run.SweptUndriven = false;
 }
 
-std::optional<double> MostSweepRate(const ParamsArray& params) {
-  const double passesPerSecond = 1000.0 / PassIntervalMs(params);
+float RunningSweepRate(const ParamsArray& params) {
+  const float rate = params(kSweepRate);
   const float type = params(kSweepType);
-  if (type == 1.0f) return BoundDigits(kMostOctavesPerPass * 60.0 * passesPerSecond, false);
-  if (type == 2.0f) {
-    const double lower = params(kSineLowerLimit);
-    return BoundDigits(lower * (std::exp2(kMostOctavesPerPass) - 1.0) * passesPerSecond, false);
-  }
-  return std::nullopt;
-}
-
-std::optional<float> HoldSweepRateToTheLoop(ParamsArray& params) {
-  const std::optional<double> most = MostSweepRate(params);
-  float& rate = params(kSweepRate);
-  if (!most || !(rate > CSng(*most))) return std::nullopt;
-  const float before = rate;
-  rate = CSng(*most);
-  return before;
-}
-
-void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritten>& taken) {
-  HoldSweepLimits(params);
-  const std::optional<float> asRead = HoldSweepRateToTheLoop(params);
-  if (!asRead) return;
-  NoteSettingTaken(taken, kSweepRate, *asRead, params(kSweepRate));
+  if (!(rate > 0.0f) || (type != 1.0f && type != 2.0f)) return rate;
+  const double pace = 1000.0 / PassIntervalMs(params);
+  if (type == 1.0f) return std::min(rate, static_cast<float>(kMostOctavesPerPass * 60.0 * pace));
+  const double lower = params(kSineLowerLimit), upper = params(kSineUpperLimit);
+  // Down, the hold is the smaller part of the frequency, so it binds up to the higher frequency.
+  const double heldUp = std::exp2(kMostOctavesPerPass) - 1.0, heldDown = 1.0 - std::exp2(-kMostOctavesPerPass);
+  if (!(lower > 0.0) || !(upper > lower) || rate <= lower * heldDown * pace) return rate;
+  const double band = HeldBandSeconds(lower, upper, rate, heldUp, pace) + HeldBandSeconds(lower, upper, rate, heldDown, pace);
+  return std::min(rate, static_cast<float>(2.0 * (upper - lower) / band));
 }
 
 float SweepLoopRate(float loopsPerSecond) {

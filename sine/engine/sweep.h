@@ -3,10 +3,6 @@
 // logarithmic, linear or MIL-167 staircase law, with reversal at the limits, the half-sweep
 // count, the end of the test and up to ten dwell points.
 
-#include <optional>
-#include <vector>
-
-#include "common/profile_record.h"
 #include "sine/engine/sine_context.h"
 
 namespace qor8 {
@@ -41,21 +37,13 @@ void BringSweepTo(SineContext& ctx, float f);
 // The most octaves a continuous sweep moves in one pass; a larger step is held to it.
 inline constexpr double kMostOctavesPerPass = 0.05;
 
-// The greatest rate of a continuous sweep whose every pass the loop's pace lets the servo
-// follow, as the boxes say it (four significant digits, cut down): octaves a minute for a
-// logarithmic sweep; hertz a second for a linear one, whose step is the same at every frequency
-// and so the largest part of the frequency at the lower limit (the greatest rate grows with the
-// lower limit and the pace). None for the staircase.
-std::optional<double> MostSweepRate(const ParamsArray& params);
-
-// A continuous sweep's rate in force above MostSweepRate is held to it, so the rate in force is
-// the one that runs; returns the rate it held, none when the rate stands.
-std::optional<float> HoldSweepRateToTheLoop(ParamsArray& params);
-
-// The same for a profile read (the limits held as the load will hold them first): a held rate is
-// said in `taken` (the row's entry, as the file held it, updated or added), so the panel and the
-// page show the rate that runs.
-void HoldSweepRateToTheServo(ParamsArray& params, std::vector<SettingNotAsWritten>& taken);
+// The rate a continuous sweep runs at, in its own unit, with its step held to kMostOctavesPerPass
+// at the loop's pace (Params(66)): the rate in force where the hold never slows it; a
+// logarithmic sweep's held rate; for a linear sweep, whose hold binds below the frequency where
+// the rate's step is that large, the span over the mean time of a half sweep up and down. The
+// staircase's step as it stands. Said by the status panel (and so the page); the rate in force
+// stays as typed.
+float RunningSweepRate(const ParamsArray& params);
 
 // The loop rate the continuous laws divide by: LoopsPerSecond, or 10 when it is not a
 // positive finite number.

@@ -7,10 +7,8 @@
 #include <string>
 
 #include "common/checked.h"
-#include "common/number_format.h"
 #include "common/ui/menu_patterns.h"
 #include "sine/engine/sine_settings.h"
-#include "sine/engine/sweep.h"
 
 namespace qor8 {
 namespace {
@@ -67,31 +65,6 @@ void PromptWithCaution(Dialogs& dialogs, const char* prompt, const FrequencyRang
   if (!refusal) target = CSng(*value);
 }
 
-// What the servo follows at this loop pace, `most` being MostSweepRate.
-std::string RateBoundText(const ParamsArray& P, double most) {
-  if (P(kSweepType) == 1.0f) {
-    return "The servo follows a sweep of at most " + GeneralText(CSng(most)) + " Octaves/minute at this loop pace";
-  }
-  return "The servo follows a linear sweep of at most " + GeneralText(CSng(most)) +
-         " Hertz/second from a Lower Limit of " + GeneralText(P(kSineLowerLimit)) + " Hz at this loop pace";
-}
-
-std::string TooFastText(const ParamsArray& P, double most) {
-  return RateBoundText(P, most) + "; the rate stays as it was.";
-}
-
-// After a change of what the greatest rate depends on (the lower limit, the sweep type), a rate
-// in force beyond it is held to it, and a box says so.
-void HoldRateInForce(SineContext& ctx) {
-  const std::optional<float> before = HoldSweepRateToTheLoop(ctx.Params);
-  if (!before) return;
-  const float rate = ctx.Params(kSweepRate);
-  Show(ctx.dialogs,
-       RateBoundText(ctx.Params, rate) + ": the sweep rate is held from " + GeneralText(*before) + " to " +
-           GeneralText(rate) + (ctx.Params(kSweepType) == 1.0f ? " Octaves/minute." : " Hertz/second."),
-       "CAUTION");
-}
-
 std::string DwellPrompt(const char* before, int k, const char* after) {
   return before + std::to_string(k + 1) + after;
 }
@@ -117,7 +90,6 @@ void SweepLowerLimitClick(SineContext& ctx) {
   range.aboveOtherText = kBelowUpperLimit;
   PromptWithCaution(ctx.dialogs, "Enter the Lower Frequency Limit in Hz.", range, ctx.Params(kSineLowerLimit),
                     [first](double v) { return v < first; }, kBelowFirstPoint);
-  HoldRateInForce(ctx);
 }
 
 void SweepUpperLimitClick(SineContext& ctx) {
@@ -134,7 +106,6 @@ void SweepTypeClick(SineContext& ctx, int type) {
   static constexpr std::array<std::string_view, 3> kItems{"mnuSweepTypeLog", "mnuSweepTypeLinear",
                                                           "mnuSweepTypeMIL167"};
   CheckOnly(ctx.forms, {kItems[0], kItems[1], kItems[2]}, kItems.at(static_cast<std::size_t>(type - 1)));
-  HoldRateInForce(ctx);
 }
 
 void SweepRateClick(SineContext& ctx) {
@@ -150,12 +121,8 @@ void SweepRateClick(SineContext& ctx) {
     prompt = "Enter the sweep frequency step in Hertz/X minutes here; enter the dwell period X in the SWEEP "
              "SETUP|RATE|TIME menu";
   }
-  SettingPrompt setting{prompt, kSweepTitle, NumberBounds::AtLeast(kSmallestRate), std::nullopt};
-  if (const std::optional<double> most = MostSweepRate(ctx.Params)) {
-    setting.bounds = NumberBounds::Between(kSmallestRate, *most);
-    setting.refusalAbove = RefusalBox{TooFastText(ctx.Params, *most), kOutOfBounds};
-  }
-  PromptSetting(ctx.dialogs, setting, ctx.Params(kSweepRate));
+  PromptSetting(ctx.dialogs, {prompt, kSweepTitle, NumberBounds::AtLeast(kSmallestRate), std::nullopt},
+                ctx.Params(kSweepRate));
 }
 
 void SweepTimeClick(SineContext& ctx) {
@@ -184,18 +151,6 @@ void SweepTimeClick(SineContext& ctx) {
     return;
   }
   const std::optional<double> rate = RateOfTime(P, *time);
-  const std::optional<double> most = MostSweepRate(P);
-  if (rate && most && CSng(*rate) > CSng(*most)) {
-    // The least time, cut up, gives a rate within the greatest one.
-    const std::optional<double> least = RateOfTime(P, *most);
-    Show(ctx.dialogs,
-         TooFastText(P, *most) + (least ? " A sweep up or down takes at least " +
-                                              GeneralText(CSng(BoundDigits(*least, true))) +
-                                              (log ? " minutes." : " seconds.")
-                                        : std::string()),
-         kOutOfBounds);
-    return;
-  }
   if (rate && *rate < kSmallestRate) {
     Show(ctx.dialogs,
          std::string("A sweep that long is slower than the least rate, 0.01 ") +

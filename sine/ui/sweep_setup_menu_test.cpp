@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,8 +45,6 @@ TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
     Lines boxes;
   };
   const std::string refuse = "Out Of Bounds: ";
-  const std::string tooFast =
-      refuse + "The servo follows a sweep of at most 30 Octaves/minute at this loop pace; the rate stays as it was.";
   const Case cases[] = {
       {"LL 0.5", [&] { SweepLowerLimitClick(c); }, [&]() -> float& { return c.Params(1); }, "0.5", 7,
        {refuse + "The Number must be 1.0 or greater.",
@@ -72,10 +71,10 @@ TEST_F(SweepSetupMenuTest, PromptsRefuseWarnAndStoreByTheirBounds) {
       {"sweeps 0", [&] { SweepCountClick(c); }, [&]() -> float& { return c.Params(5); }, "0", 7, {}},
       {"rate 0.005", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.005", 7, {}},
       {"rate 0.5", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "0.5", 0.5f, {}},
-      // A logarithmic sweep the servo follows at ten passes a second: at most 30 octaves a minute.
-      {"rate 30", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "30", 30, {}},
-      {"rate 30.5", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "30.5", 7, {tooFast}},
-      {"rate 1E30", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "1E30", 7, {tooFast}},
+      // Beyond what the passes follow (30 octaves a minute at ten a second) the rate is taken as
+      // typed: the sweep's step is held as it runs.
+      {"rate 30.5", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "30.5", 30.5f, {}},
+      {"rate 1E30", [&] { SweepRateClick(c); }, [&]() -> float& { return c.Params(4); }, "1E30", 1e30f, {}},
       {"dwell active 11", [&] { SweepDwellActiveClick(c); }, [&]() -> float& { return c.Params(110); }, "11", 7,
        {refuse + "The Number must be between 0 and 10"}},
       {"dwell active -1", [&] { SweepDwellActiveClick(c); }, [&]() -> float& { return c.Params(110); }, "-1", 7, {}},
@@ -133,11 +132,11 @@ TEST_F(SweepSetupMenuTest, EnterTimeConvertsToARate) {
   };
   const Case cases[] = {
       {1, 5, 5000, 1, "10", "9.967891", 0.9967891f, 0},  // log: 1.443 ln(1000) / 10 octaves per minute
-      {2, 100, 2100, 10, "100", "200", 20, 0},           // linear: 2000 Hz / 100 s
+      {2, 5, 2005, 10, "100", "200", 20, 0},             // linear: 2000 Hz / 100 s
       {1, 0, 5000, 1, "10", "0", 1, 0},                  // no lower limit: 0 shown, nothing stored
       {2, 5, 2005, 10, "0.05", "200", 10, 1},            // a time under 0.1 is refused
       {2, 5, 6, 10, "1000", "0.1", 10, 1},               // a rate under 0.01 is refused
-      {1, 5, 5000, 1, "0.2", "9.967891", 1, 1},          // 49.8 octaves a minute outrun the servo
+      {1, 5, 5000, 1, "0.2", "9.967891", 49.83945f, 0},  // beyond what the passes follow: taken
   };
   for (const Case& c : cases) {
     dialogs.inputBoxes.clear();
@@ -158,75 +157,44 @@ TEST_F(SweepSetupMenuTest, EnterTimeConvertsToARate) {
   EXPECT_EQ(ctx.Params(7), 2.5f);
 }
 
-// A continuous sweep's rate is bounded by the step the passes follow at the loop's pace, 0.05
-// octave a pass: for a linear sweep, at its lower limit (about 0.0353 of it a pass). The rate
-// prompts refuse a faster rate, saying the greatest; a change of the lower limit or of the type
-// that leaves the rate in force beyond it holds the rate there and says so. The figures said are
-// themselves taken. Limits 20 to 2000 Hz, ten passes a second, unless the row says otherwise.
-TEST_F(SweepSetupMenuTest, AContinuousRateIsBoundedByWhatThePassesFollow) {
+// A rate the passes do not follow at the loop's pace (beyond 30 octaves a minute, or a linear
+// rate above 0.0353 of the lower limit a pass) is taken as typed, and a change of the lower limit
+// or the type leaves the rate in force as it is: the sweep's step is held where it runs. Limits
+// 20 to 2000 Hz, ten passes a second.
+TEST_F(SweepSetupMenuTest, ARateIsTakenAsTypedWhateverThePassesFollow) {
   SineContext& c = ctx;
   struct Case {
     const char* name;
-    std::function<void()> click;
+    std::vector<std::function<void()>> clicks;
     float type, lower, rate;  // the type, lower limit and rate in force before
-    const char* typed;
+    std::vector<const char*> typed;
     float rateAfter;
-    Lines boxes;
-    float pace = 10;  // passes a second
   };
   const auto rate = [&] { SweepRateClick(c); };
   const auto time = [&] { SweepTimeClick(c); };
   const auto lower = [&] { SweepLowerLimitClick(c); };
   const auto linear = [&] { SweepTypeClick(c, 2); };
   const auto log = [&] { SweepTypeClick(c, 1); };
-  const auto mil = [&] { SweepTypeClick(c, 3); };
-  const std::string at20 = "The servo follows a linear sweep of at most 7.052 Hertz/second from a Lower Limit of 20 Hz "
-                           "at this loop pace";
-  const std::string refused = "Out Of Bounds: " + at20 + "; the rate stays as it was.";
   const Case cases[] = {
-      {"least", rate, 2, 20, 1, "0.01", 0.01f, {}},
-      {"below the least", rate, 2, 20, 1, "0.005", 1, {}},
-      {"greatest", rate, 2, 20, 1, "7.052", 7.052f, {}},
-      {"above the greatest", rate, 2, 20, 1, "7.053", 1, {refused}},
-      {"a thousand", rate, 2, 20, 1, "1000", 1, {refused}},
-      {"a thousand, lower 200", rate, 2, 200, 1, "1000", 1,
-       {"Out Of Bounds: The servo follows a linear sweep of at most 70.52 Hertz/second from a Lower Limit of 200 Hz "
-        "at this loop pace; the rate stays as it was."}},
-      {"greatest at a hundred passes", rate, 2, 20, 1, "70.52", 70.52f, {}, 100},
-      {"greatest at one pass", rate, 2, 1, 0.02f, "0.03526", 0.03526f, {}, 1},
-      {"staircase step", rate, 3, 20, 1, "1000", 1000, {}},
-      {"time of the greatest", time, 2, 20, 1, "280.8", CSng(1980 / 280.8), {}},
-      {"time too short", time, 2, 20, 1, "280", 1,
-       {refused + " A sweep up or down takes at least 280.8 seconds."}},
-      {"log time too short", time, 1, 20, 1, "0.2", 1,
-       {"Out Of Bounds: The servo follows a sweep of at most 30 Octaves/minute at this loop pace; the rate stays as "
-        "it was. A sweep up or down takes at least 0.2216 minutes."}},
-      {"lower limit kept runnable", lower, 2, 20, 7, "100", 7, {}},
-      {"lower limit down holds the rate", lower, 2, 20, 7, "5", 1.763f,
-       {"CAUTION: The servo follows a linear sweep of at most 1.763 Hertz/second from a Lower Limit of 5 Hz at this "
-        "loop pace: the sweep rate is held from 7 to 1.763 Hertz/second."}},
-      {"to linear, runnable", linear, 1, 20, 3, nullptr, 3, {}},
-      {"to linear from a log rate", linear, 1, 20, 25, nullptr, 7.052f,
-       {"CAUTION: " + at20 + ": the sweep rate is held from 25 to 7.052 Hertz/second."}},
-      {"to linear from a step", linear, 3, 20, 50, nullptr, 7.052f,
-       {"CAUTION: " + at20 + ": the sweep rate is held from 50 to 7.052 Hertz/second."}},
-      {"to log from a linear rate", log, 2, 200, 50, nullptr, 30,
-       {"CAUTION: The servo follows a sweep of at most 30 Octaves/minute at this loop pace: the sweep rate is held "
-        "from 50 to 30 Octaves/minute."}},
-      {"to the staircase", mil, 2, 20, 7, nullptr, 7, {}},
+      {"linear rate", {rate}, 2, 20, 1, {"1000"}, 1000},
+      {"linear time", {time}, 2, 20, 1, {"10"}, 198},
+      {"log time", {time}, 1, 20, 1, {"0.1"}, CSng(1.443 * std::log(100.0) / 0.1)},
+      {"lower limit down", {lower}, 2, 20, 7, {"5"}, 7},
+      {"to linear", {linear}, 1, 20, 25, {}, 25},
+      // 13.29 octaves a minute through Linear and back: the rate never changes its figure.
+      {"through linear and back", {linear, log}, 1, 20, 13.29f, {}, 13.29f},
   };
   for (const Case& k : cases) {
     dialogs.messages.clear();
     c.Params(3) = k.type;
     c.Params(kSineLowerLimit) = k.lower;
     c.Params(kSineUpperLimit) = 2000;
-    c.Params(kSinePassRate) = k.pace;
     c.state.profile.BreakpointFreq(1) = 1;  // no warning of its own
     c.Params(4) = k.rate;
-    if (k.typed != nullptr) dialogs.QueueInput(k.typed);
-    k.click();
+    for (const char* typed : k.typed) dialogs.QueueInput(typed);
+    for (const auto& click : k.clicks) click();
     EXPECT_EQ(c.Params(4), k.rateAfter) << k.name;
-    EXPECT_EQ(Boxes(), k.boxes) << k.name;
+    EXPECT_EQ(Boxes(), Lines{}) << k.name;
   }
 }
 
