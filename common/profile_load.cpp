@@ -56,7 +56,8 @@ std::string SettingsNotAsWrittenText(const std::string& file, std::span<const Se
     if (listed == kSettingsListedAtMost) break;
     const SettingDescriptor* d = SettingOf(table, row.row);
     text += "\r\nRow " + std::to_string(row.row) + " (" + (d != nullptr ? d->meaning : "no setting of this program") +
-            "): the file holds \"" + ItemAsQuoted(row.written) + "\"; " + GeneralText(row.taken) + " was taken.";
+            "): the file holds \"" + ItemAsQuoted(row.written) + "\"; " + GeneralText(row.taken) + " was taken" +
+            (row.how.empty() ? "" : ", " + row.how) + ".";
     ++listed;
   }
   const auto more = rows.size() - static_cast<std::size_t>(listed);

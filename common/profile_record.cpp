@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/number_format.h"
@@ -89,7 +90,7 @@ struct RecordRead {
     if (!item) return;
     const LoadedSetting loaded = SettingAsLoaded(view.settings, row, item->value);
     view.Params(row) = loaded.value;
-    if (!loaded.asWritten) report.settings.push_back({row, item->text, loaded.value});
+    if (!loaded.asWritten) report.settings.push_back({row, item->text, loaded.value, {}});
   }
 
   // A number the profile is drawn from; one that holds none stops the read.
@@ -382,12 +383,14 @@ void WriteProfileRecord(SeqWriter& out, const ProfileRecordView& view, Step& ste
   if (view.SorTable != nullptr) WriteToneTable(out, *view.SorTable, step);
 }
 
-void NoteSettingTaken(std::vector<SettingNotAsWritten>& taken, int row, float asRead, float value) {
+void NoteSettingTaken(std::vector<SettingNotAsWritten>& taken, int row, float asRead, float value,
+                      std::string how) {
   const auto entry = std::find_if(taken.begin(), taken.end(), [row](const auto& r) { return r.row == row; });
   if (entry != taken.end()) {
     entry->taken = value;
+    entry->how = std::move(how);
   } else {
-    taken.push_back({row, GeneralText(asRead), value});
+    taken.push_back({row, GeneralText(asRead), value, std::move(how)});
   }
 }
 

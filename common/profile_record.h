@@ -106,11 +106,14 @@ struct SettingNotAsWritten {
   int row;
   std::string written;  // the item as the file holds it
   float taken;
+  std::string how;      // how the value taken runs, where it runs otherwise than it reads; or empty
 };
 
 // A setting that a program's RelatedSettingsHold took as `value` where the file held `asRead`:
-// the row's entry (the file's item as written) updated, or one added.
-void NoteSettingTaken(std::vector<SettingNotAsWritten>& taken, int row, float asRead, float value);
+// the row's entry (the file's item as written) updated, or one added. `how` says how a value
+// runs where it is kept but runs otherwise than it reads (a rate held to a pace).
+void NoteSettingTaken(std::vector<SettingNotAsWritten>& taken, int row, float asRead, float value,
+                      std::string how = {});
 
 struct ProfileReadReport {
   std::optional<std::string> refused;

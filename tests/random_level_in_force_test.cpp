@@ -467,6 +467,11 @@ class UnderTestTimeTest : public RandomTestTimeRun, public ::testing::WithParamI
 // Float rounding of the test time at the tick that meets the bound exactly.
 constexpr double kClockGrain = 1e-3;
 
+// The widest abort limit whose over- and under-test checks are on.
+constexpr float kWidestBandDb = 20;
+// The most passes of the servo's climb (ServoClimbPasses at the Slow rate).
+constexpr int kLongestClimbPasses = 36;
+
 TEST_P(UnderTestTimeTest, ADeadChannelTwoTripsWithinTheDelayAndOnePass) {
   const UnderTestTimeCase& c = GetParam();
   StartOnTheRig(Rig::kDeadChannelTwo);
@@ -475,6 +480,11 @@ TEST_P(UnderTestTimeTest, ADeadChannelTwoTripsWithinTheDelayAndOnePass) {
   const double tripped = TicksToTheStop(2 * c.delay + 4 * pass);
   if (c.openLoopTrip == kGreatestOpenLoop) {
     EXPECT_EQ(RunBoxes(), "\" SYSTEM OPEN LOOP\" ") << "at " << tripped << " s";  // as the sound rig
+  } else if (c.abortLimit > kWidestBandDb) {
+    // The bands are off: a channel at a node runs on, the sound control at its level.
+    EXPECT_EQ(RunBoxes(), "");
+    EXPECT_GE(tripped, 2 * c.delay + 4 * pass - kClockGrain);
+    return;
   } else {
     EXPECT_EQ(RunBoxes(), "\"CH#2 UNDER-TEST\" ") << "at " << tripped << " s";
     EXPECT_GT(tripped, c.delay);
@@ -485,13 +495,21 @@ TEST_P(UnderTestTimeTest, ADeadChannelTwoTripsWithinTheDelayAndOnePass) {
               c.name.c_str(), RunBoxes().c_str(), tripped, c.delay, pass);
 }
 
+// Above the widest band the under-test is off: the low gain (or the open loop) stops a dead control
+// channel once the servo's blind climb has taken the drive past its trip point, within the passes of
+// the climb, whatever the delay.
 TEST_P(UnderTestTimeTest, ADeadControlChannelStopsTheDriveWithinTheDelayAndOnePass) {
   const UnderTestTimeCase& c = GetParam();
   StartOnTheRig(Rig::kDeadControl);
   const double pass = TickSeconds();
-  const double tripped = TicksToTheStop(2 * c.delay + 4 * pass);
+  const bool bands = c.abortLimit <= kWidestBandDb;
+  const double tripped = TicksToTheStop(2 * (bands ? c.delay : kLongestClimbPasses * pass) + 4 * pass);
   EXPECT_NE(RunBoxes(), "") << "no protection at " << tripped << " s";
-  EXPECT_LE(tripped, c.delay + pass + kClockGrain) << RunBoxes();
+  const double bound = bands ? c.delay : ServoClimbPasses(ctx.state.levels) * pass;  // the gain of the run
+  EXPECT_LE(tripped, bound + pass + kClockGrain) << RunBoxes();
+  if (!bands) {
+    EXPECT_EQ(RunBoxes(), "\" SYSTEM LOW GAIN \" ");
+  }
   EXPECT_EQ(testing::DriveWords(SimLog()).back(), 0) << "the drive is off on the card";
   std::printf("[ PROTECTION ] %s: dead control channel: %s%.2f s from START to the drive's 0 (delay %g s + pass %.3f s)\n",
               c.name.c_str(), RunBoxes().c_str(), tripped, c.delay, pass);
@@ -547,7 +565,7 @@ std::vector<UnderTestTimeCase> UnderTestTimeCases() {
   cases.push_back({"LeastOpenLoopTrip", 10, 60, 3, 2, 1, 20, 0.11f});
   cases.push_back({"GreatestOpenLoopTrip", 10, 60, 3, 2, 1, 20, kGreatestOpenLoop});
   // The abort limit at the widest that keeps the tolerance checks, just past it and the greatest the
-  // prompt takes: the judgement of a channel that measures nothing stays on at every one.
+  // prompt takes: past it a channel that measures nothing runs on, a dead control stops LOW GAIN.
   const std::pair<const char*, float> limits[] = {
       {"AbortLimit20", 20}, {"AbortLimit21", 21}, {"GreatestAbortLimit", std::numeric_limits<float>::max()}};
   for (const auto& [limitName, limit] : limits) {
@@ -558,6 +576,24 @@ std::vector<UnderTestTimeCase> UnderTestTimeCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, UnderTestTimeTest, ::testing::ValuesIn(UnderTestTimeCases()), testing::CaseName());
+
+// A sound rig at a 3 dB abort limit and Update Rate 1000 (a pass every 3 ms), at the Normal and the
+// Fast servo, runs on for 100 s of test time (33,000 passes) with no abort: one block's level strays
+// about 0.55 dB and the servo's step on it adds more, which a band judging every block alone meets
+// past 3 dB within a minute at this pace.
+class NarrowLimitFastPaceTest : public UnderTestTimeTest {};
+
+TEST_P(NarrowLimitFastPaceTest, ASoundRigRunsOn) {
+  StartOnTheRig(Rig::kSound);
+  ASSERT_TRUE(RunFor(100)) << RunBoxes() << " at " << clock.SecondsSinceMidnight() << " s";
+  EXPECT_EQ(ctx.state.run.FullTestFlag, 1.0f);
+  EXPECT_LT(std::fabs(ControlAgainstDemandDb()), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servo, NarrowLimitFastPaceTest,
+                         ::testing::Values(UnderTestTimeCase{"Normal", 1000, 60, 3, 2, 1, 20, 0.5f, 3},
+                                           UnderTestTimeCase{"Fast", 1000, 60, 3, 3, 1, 20, 0.5f, 3}),
+                         testing::CaseName());
 
 // A test whose time runs out before its control has stood within 1 dB of its full level (at the
 // least Update Rate, in its pretest) ends saying so on the panel; one that reached it ends as a

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "random/engine/level_servo.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/run_control.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 namespace {
@@ -123,31 +126,78 @@ std::optional<float> LevelDemandedForTheDelay(const RandomContext& ctx) {
   return level;
 }
 
-// A reading the servo cannot bring up to `line` at any drive: the block's reading scaled from the
-// level it was measured under to full drive still short of it. A dead channel reads its noise
-// alone, so this holds of it as soon as the drive is on, however slowly the servo climbs; a sound
-// rig's reading grows with the drive and stands above its line at full drive whenever the rig can
-// reach its level at all. No drive yet: nothing to scale.
-bool ShortOfLineAtFullDrive(float reading, std::int16_t blockDrive, float line) {
-  if (blockDrive <= 0) return false;
-  return Single(static_cast<double>(reading) * kFullDriveLevel / blockDrive) < line;
+// The blocks the bands judge. One block of random (0.2 s at 400 lines) reads its level with a
+// scatter of about 0.55 dB, and the servo's step on it adds to the next; judged once a default-pace
+// pass that tail lies far beyond a narrow limit, but a faster pace judges it many times a second and
+// a sound rig soon stands outside 3 dB on one block. So the bands judge the mean of the blocks of the
+// last default pass: as many blocks as the pace fits into it, none older than it, the newest always.
+// At the default pace, or slower, that is the last block alone.
+void TakeBandBlock(RandomContext& ctx) {
+  const auto& levels = ctx.state.levels;
+  std::deque<BandBlock>& blocks = ctx.state.testClock.BandBlocks;
+  const double now = ctx.clock.SecondsSinceMidnight();
+  if (!ctx.state.run.BlockReadFailed || blocks.empty()) {
+    blocks.push_back({now, levels.BlockDriveLevel,
+                      {levels.ControlRms, levels.ControlChannelRms(2), levels.ControlChannelRms(3),
+                       levels.ControlChannelRms(4)}});
+  }
+  const int windowMs = DefaultTickIntervalMs(ctx.Params);
+  const int tickMs = TickIntervalMs(ctx.Params);
+  const auto most = static_cast<std::size_t>((windowMs + tickMs - 1) / tickMs);  // both 1 ms or more
+  const double window = windowMs / 1000.0;
+  // A time of day before the block's (midnight passed between) lets the block go too.
+  while (blocks.size() > std::max<std::size_t>(most, 1) ||
+         (blocks.size() > 1 && !(now - blocks.front().time >= 0.0 && now - blocks.front().time < window))) {
+    blocks.pop_front();
+  }
+}
+
+// What the bands judge of one reading (0 the control, 1 to 3 channels 2 to 4) over the blocks
+// judged: its mean, and the mean scaled from the levels the blocks were measured under to full
+// drive (none while no block was measured under a drive).
+struct BandReading {
+  float level;
+  std::optional<float> atFullDrive;
+};
+
+BandReading JudgedReading(const std::deque<BandBlock>& blocks, std::size_t reading) {
+  double sum = 0.0, driven = 0.0, drive = 0.0;
+  for (const BandBlock& block : blocks) {
+    sum += block.readings[reading];
+    if (block.drive <= 0) continue;
+    driven += block.readings[reading];
+    drive += block.drive;
+  }
+  BandReading judged{Single(sum / static_cast<double>(std::max<std::size_t>(blocks.size(), 1))), std::nullopt};
+  if (drive > 0.0) judged.atFullDrive = Single(driven * kFullDriveLevel / drive);
+  return judged;
+}
+
+// A reading the servo cannot bring up to `line` at any drive: the reading scaled from the level it
+// was measured under to full drive still short of it. A dead channel reads its noise alone, so this
+// holds of it as soon as the drive is on, however slowly the servo climbs; a sound rig's reading
+// grows with the drive and stands above its line at full drive whenever the rig can reach its level
+// at all. No drive yet: nothing to scale.
+bool ShortOfLineAtFullDrive(const BandReading& reading, float line) {
+  return reading.atFullDrive && *reading.atFullDrive < line;
 }
 
 struct ToleranceCheck {
   int bit;
-  int channel;  // 0: the control RMS
+  std::size_t reading;  // in a BandBlock: 0 the control RMS, 1 to 3 channels 2 to 4
   float overCode;
   float underCode;
 };
 
 constexpr ToleranceCheck kToleranceChecks[] = {
     {1, 0, kAbortControlOverTest, kAbortControlUnderTest},
-    {2, 2, 12, 15},
-    {4, 3, 13, 16},
-    {8, 4, 14, 17},
+    {2, 1, 12, 15},
+    {4, 2, 13, 16},
+    {8, 3, 14, 17},
 };
 
-// The widest abort limit the over- and under-test checks keep; a wider one switches them off.
+// The widest abort limit the over- and under-test checks keep; a wider one switches them off: the
+// operator's way to run a channel that sits at a node, or a test the bands cannot hold.
 constexpr float kWidestToleranceDb = 20.0f;
 
 bool TolerancesOn(const RandomContext& ctx) { return ctx.Params(kParamAbortLimitDb) <= kWidestToleranceDb; }
@@ -155,27 +205,25 @@ bool TolerancesOn(const RandomContext& ctx) { return ctx.Params(kParamAbortLimit
 // The over-test line lies the abort limit above the reference's full level (+ 0.01 g); the
 // under-test line the abort limit below the level in force past its delay, so a pretest, or a test
 // level the operator lowered, is no under-test of the full level, and a quiet profile's level
-// (0.01 g at the least) never sits on its own line. Both are off above the widest limit.
+// (0.01 g at the least) never sits on its own line.
 // A reading below the line of a level demanded for the delay that full drive could not raise to it
 // (a dead channel or control) trips without waiting for the servo's climb: its under-test comes
-// within the delay and one pass, at any pace. That judgement stays on whatever the limit: a limit
-// wider than the widest takes the widest's line, so a channel that measures nothing still stops.
+// within the delay and one pass, at any pace.
 void CheckTolerances(RandomContext& ctx) {
   const auto& levels = ctx.state.levels;
-  const bool tolerances = TolerancesOn(ctx);
-  const double band = std::pow(10.0, std::min(ctx.Params(kParamAbortLimitDb), kWidestToleranceDb) / 20.0);
-  TakeLevelInForce(ctx);
+  TakeBandBlock(ctx);
+  const double band = std::pow(10.0, ctx.Params(kParamAbortLimitDb) / 20.0);
   const std::optional<float> judged = LevelPastTheDelay(ctx);
   const std::optional<float> demanded = LevelDemandedForTheDelay(ctx);
   const float up = Single(band * (static_cast<double>(levels.ReferenceGrms) + 0.01));
-  const float down = judged && tolerances ? Single(*judged / band) : 0.0f;
+  const float down = judged ? Single(*judged / band) : 0.0f;
   const float demandedDown = demanded ? Single(*demanded / band) : 0.0f;
   const std::int32_t enabled = CLng(ctx.Params(23));
   for (const auto& check : kToleranceChecks) {
     if ((enabled & check.bit) == 0) continue;
-    const float level = check.channel == 0 ? levels.ControlRms : levels.ControlChannelRms(check.channel);
-    if (tolerances && level > up) Trip(ctx, check.overCode);
-    const bool under = level < down || ShortOfLineAtFullDrive(level, levels.BlockDriveLevel, demandedDown);
+    const BandReading reading = JudgedReading(ctx.state.testClock.BandBlocks, check.reading);
+    if (reading.level > up) Trip(ctx, check.overCode);
+    const bool under = reading.level < down || ShortOfLineAtFullDrive(reading, demandedDown);
     if (ctx.state.run.Running == 1.0f && under) Trip(ctx, check.underCode);
   }
 }
@@ -204,10 +252,15 @@ void CheckAbortLimits(RandomContext& ctx) {
   // an automatic mode the servo takes the drive up from where Manual left it.
   if (ctx.Params(kParamControlMode) == 1.0f) {
     ctx.state.testClock.UnderTestLines.clear();
+    ctx.state.testClock.BandBlocks.clear();
     return;
   }
-  if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
-  CheckTolerances(ctx);
+  // The levels demanded are followed at every limit: the under-test judges them whole whenever its band is on.
+  TakeLevelInForce(ctx);
+  if (TolerancesOn(ctx)) {
+    if (ctx.Params(24) < 5.0f) ctx.Params(24) = 60.0f;
+    CheckTolerances(ctx);
+  }
   // The low gain judges the drive against what it measures, not the level against its band: it
   // stays on whatever the abort limit, so a dead control channel stops short of full drive.
   if (ctx.Params(37) < 1.0f) ctx.Params(37) = 20.0f;
@@ -227,6 +280,7 @@ void TakeLevelInForce(RandomContext& ctx) {
 void RestartUnderTest(RandomContext& ctx) {
   TestClock& clock = ctx.state.testClock;
   clock.UnderTestLines.clear();
+  clock.BandBlocks.clear();
   TakeLevelInForce(ctx);
 }
 

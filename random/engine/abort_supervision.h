@@ -26,12 +26,14 @@ const char* AbortTextOf(float code);
 
 // Runs every abort check in order; each one that trips aborts with its message. The system
 // limits act in every unit system; in Manual mode only the open-loop and system-limit checks
-// run. The under-test judges the control against the lowest level demanded (pretest, full
-// level, test level) over the last abort delay, once the servo has climbed to it since the drive
-// started or that level was raised to (the control within 1 dB of it), or has had the passes of its
-// climb (ServoClimbPasses) for a control that never gets there: a fall of the level is judged at
-// once, a rise once the servo could reach it, at any update rate. Low gain judges the last block's
-// response against the level it was measured under.
+// run. An abort limit above 20 dB switches the over- and under-test checks off; the open loop,
+// the system limits and the low gain run at every limit. The under-test judges the control
+// against the lowest level demanded (pretest, full level, test level) over the last abort delay,
+// once the servo has climbed to it since the drive started or that level was raised to (the
+// control within 1 dB of it), or has had the passes of its climb (ServoClimbPasses) for a control
+// that never gets there: a fall of the level is judged at once, a rise once the servo could reach
+// it, at any update rate. Low gain judges the last block's response against the level it was
+// measured under.
 void CheckAbortLimits(RandomContext& ctx);
 
 // The level demanded now taken into the under-test's levels: each check does so, and so does a

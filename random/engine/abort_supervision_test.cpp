@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -12,6 +13,7 @@
 
 #include "common/testing/case_names.h"
 #include "random/engine/spectral_lines.h"
+#include "random/engine/update_tick.h"
 #include "random/engine/testing/random_test_support.h"
 
 namespace qor8 {
@@ -342,28 +344,107 @@ TEST_F(AbortSupervisionTest, LowGainJudgesTheBlockAgainstTheLevelItWasMeasuredUn
   EXPECT_EQ(Boxes(), std::vector<std::string>{" SYSTEM LOW GAIN "});
 }
 
-// A wide limit switches off the over- and under-test bands; the judgement of a channel that
-// measures nothing keeps its delay (its rows in the table of protection times), and the low gain
-// stays on: a dead control channel stops before the servo takes the drive to full.
-TEST_F(AbortSupervisionTest, WideAbortLimitSwitchesOffTheBandsNotTheLowGain) {
-  ctx.Params(5) = 21;
+// An abort limit above 20 dB switches the over- and under-test checks off, the under-test of a
+// channel reading under a tenth of its level at full drive with them (the operator's way to run a
+// channel at a node); the open loop, the system limits and the low gain stay on at every limit (a
+// dead control channel stops short of full drive). The delay's floor belongs to the under-test and is
+// left alone with it; the low gain's is kept.
+enum class WideLimitFault { kOverTest, kUnderTest, kChannelShortAtFullDrive, kLowGain, kOpenLoop, kVelocity };
+
+struct WideLimitCase {
+  const char* name;
+  float limit;
+  WideLimitFault fault;
+  const char* box;  // null: nothing trips
+};
+
+class WideLimitTest : public AbortSupervisionTest, public ::testing::WithParamInterface<WideLimitCase> {};
+
+TEST_P(WideLimitTest, OnlyTheBandsAreOffAboveTwentyDb) {
+  const WideLimitCase& c = GetParam();
+  for (int i = 0; i <= 64; ++i) ctx.state.profile.BreakpointAbortDb(i) = c.limit;
+  ctx.Params(5) = c.limit;
   ctx.Params(24) = 3;
   ctx.Params(37) = 0;
-  levels.ControlRms = 100;
-  levels.MeasuredVel = 101;
+  levels.DriveLevel = levels.BlockDriveLevel = 900;  // 0.9 dB below full drive: no open loop
+  switch (c.fault) {
+    case WideLimitFault::kOverTest: levels.ControlRms = 100; break;
+    case WideLimitFault::kUnderTest: levels.ControlRms = 0.05f; break;
+    case WideLimitFault::kChannelShortAtFullDrive: levels.ControlChannelRms(2) = 0.08f; break;
+    case WideLimitFault::kLowGain: levels.BlockGrms = 0.2f; break;
+    case WideLimitFault::kOpenLoop: levels.DriveLevel = 1000; break;
+    case WideLimitFault::kVelocity: levels.MeasuredVel = 101; break;
+  }
   CheckAbortLimits(ctx);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{" RESPONSE > V ABORT LIMIT    "});
-  EXPECT_EQ(ctx.Params(24), 60.0f);  // the delay the dead-channel judgement waits
-  EXPECT_EQ(ctx.Params(37), 20.0f);  // the low gain's floor in force
-
-  dialogs.messages.clear();
-  ctx.state.run.AbortCode = 0;
-  levels.MeasuredVel = 0;
-  levels.BlockDriveLevel = 1000;  // above 20 % of full drive
-  levels.BlockGrms = 0.2f;
-  CheckAbortLimits(ctx);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{" SYSTEM LOW GAIN "});
+  EXPECT_EQ(Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+  EXPECT_EQ(ctx.Params(24), c.limit > 20 ? 3.0f : 60.0f);
+  EXPECT_EQ(ctx.Params(37), 20.0f);
 }
+
+constexpr float kGreatestLimit = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideLimitTest,
+    ::testing::Values(
+        WideLimitCase{"OverTestAt20", 20, WideLimitFault::kOverTest, " CONTROL CHANNEL(S)OVER-TEST "},
+        WideLimitCase{"UnderTestAt20", 20, WideLimitFault::kUnderTest, " CONTROL CHANNEL(S)UNDER-TEST  "},
+        WideLimitCase{"ChannelShortAtFullDriveAt20", 20, WideLimitFault::kChannelShortAtFullDrive, "CH#2 UNDER-TEST"},
+        WideLimitCase{"OverTestAt20Point1", 20.1f, WideLimitFault::kOverTest, nullptr},
+        WideLimitCase{"UnderTestAt20Point1", 20.1f, WideLimitFault::kUnderTest, nullptr},
+        WideLimitCase{"ChannelShortAtFullDriveAt20Point1", 20.1f, WideLimitFault::kChannelShortAtFullDrive, nullptr},
+        WideLimitCase{"ChannelShortAtFullDriveAtTheGreatest", kGreatestLimit, WideLimitFault::kChannelShortAtFullDrive,
+                      nullptr},
+        WideLimitCase{"LowGainAt20Point1", 20.1f, WideLimitFault::kLowGain, " SYSTEM LOW GAIN "},
+        WideLimitCase{"LowGainAtTheGreatest", kGreatestLimit, WideLimitFault::kLowGain, " SYSTEM LOW GAIN "},
+        WideLimitCase{"OpenLoopAtTheGreatest", kGreatestLimit, WideLimitFault::kOpenLoop, " SYSTEM OPEN LOOP"},
+        WideLimitCase{"VelocityAt20Point1", 20.1f, WideLimitFault::kVelocity, " RESPONSE > V ABORT LIMIT    "}),
+    testing::CaseName());
+
+// The bands judge the blocks of the last default-pace pass: at the default pace the last block alone,
+// at Update Rate 1000 (a 3 ms pass at 5-2000 Hz against the default's 300 ms) the mean of the last
+// 100. One block past a 3 dB limit, as a sound rig's single block strays, trips at the default pace
+// and not at the fast one; a level that stays past the limit, or a control gone dead, trips at the
+// fast pace within the default pass.
+struct BandPaceCase {
+  const char* name;
+  float rate;    // Update Rate
+  int from, to;  // the blocks at `level`; the others read the reference's level
+  float level;
+  float code;    // 0: nothing trips
+  int within;    // blocks from `from` to the trip
+};
+
+class BandPaceTest : public AbortSupervisionTest, public ::testing::WithParamInterface<BandPaceCase> {};
+
+TEST_P(BandPaceTest, TheBandsJudgeTheBlocksOfADefaultPass) {
+  const BandPaceCase& c = GetParam();
+  ctx.Params(5) = 3;
+  ctx.Params(6) = 3;  // 5-2000 Hz
+  ctx.Params(23) = 1;
+  ctx.Params(66) = c.rate;
+  int tripped = -1;
+  for (int block = 0; block < 300 && tripped < 0; ++block) {
+    levels.ControlRms = block >= c.from && block < c.to ? c.level : 1.0f;
+    CheckAbortLimits(ctx);
+    if (ctx.state.run.AbortCode > 0) tripped = block;
+    clock.Advance(static_cast<std::uint32_t>(TickIntervalMs(ctx.Params)));
+  }
+  EXPECT_EQ(ctx.state.run.AbortCode, c.code) << "at block " << tripped;
+  if (c.code > 0) {
+    EXPECT_GE(tripped, c.from);
+    EXPECT_LT(tripped, c.from + c.within);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BandPaceTest,
+    ::testing::Values(BandPaceCase{"OneBlockOverAtTheDefaultPace", 10, 150, 151, 1.5f, kAbortControlOverTest, 1},
+                      BandPaceCase{"OneBlockOverAtAFastPace", 1000, 150, 151, 1.5f, 0, 0},
+                      BandPaceCase{"OneBlockUnderAtTheDefaultPace", 10, 150, 151, 0.6f, kAbortControlUnderTest, 1},
+                      BandPaceCase{"OneBlockUnderAtAFastPace", 1000, 150, 151, 0.6f, 0, 0},
+                      BandPaceCase{"OverFromThenOnAtAFastPace", 1000, 150, 300, 1.5f, kAbortControlOverTest, 100},
+                      BandPaceCase{"DeadFromThenOnAtAFastPace", 1000, 150, 300, 0.001f, kAbortControlUnderTest, 100}),
+    testing::CaseName());
 
 TEST_F(AbortSupervisionTest, ManualModeKeepsOnlyTheOpenLoopAndSystemLimits) {
   ctx.Params(0) = 1;

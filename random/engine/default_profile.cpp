@@ -3,6 +3,7 @@
 #include "common/default_profile.h"
 #include "random/engine/random_settings.h"
 #include "random/engine/units_conversion.h"
+#include "random/engine/update_tick.h"
 
 namespace qor8 {
 
@@ -11,6 +12,7 @@ ProfileRecordView RandomProfileRecord(RandomContext& ctx) {
   view.RorTable = &ctx.state.tones.RorTable.cells();
   view.SorTable = &ctx.state.tones.SorTable.cells();
   view.convertUnits = ConvertUnits;
+  view.holdRelated = NoteUpdatePassHeld;
   return view;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/number_format.h"
 #include "common/profile_load.h"
 #include "common/testing/profile_text.h"
 #include "random/engine/random_settings.h"
@@ -75,6 +76,47 @@ TEST_F(DefaultProfileTest, AFileOfRowsOnlyLoadsThemAndKeepsTheTextsAndTables) {
   EXPECT_EQ(profile.ProfileFileName, (std::filesystem::current_path() / "QorFileR.000").string());
   EXPECT_EQ(forms.Caption("lblTestTitle"), profile.TestTitle);
   EXPECT_NE(profile.TestTitle.find("RESPONSE PLOT"), std::string::npos);
+}
+
+// A profile's Update Rate is kept as written; one whose control loop runs held to the longest pass
+// at the profile's own frequency range is listed with the pace it runs at. The least rate that
+// runs unheld there, and the same slow rate at a range where it needs no hold, are not listed.
+TEST_F(DefaultProfileTest, AnUpdateRateThatRunsHeldIsListedAndKept) {
+  struct Case {
+    const char* range;
+    const char* rate;
+    const char* line;  // the box's line for row 66; null: no box
+  };
+  const Case cases[] = {
+      {"3", "0.11",
+       "Row 66 (update divisor of the update timer's interval; 0 is taken as 10): the file holds \"0.11\"; 0.11 was "
+       "taken, its control loop is held to 2.4 s at this frequency range, as at a rate of 1.25."},
+      {"1", "4.9",
+       "Row 66 (update divisor of the update timer's interval; 0 is taken as 10): the file holds \"4.9\"; 4.9 was "
+       "taken, its control loop is held to 2.4 s at this frequency range, as at a rate of 5.0."},
+      {"3", "1.25", nullptr},
+      {"4", "0.625", nullptr},
+  };
+  for (const Case& c : cases) {
+    SetDefaultParameters(ctx);
+    dialogs.messages.clear();
+    WriteFile("QorFileR.000", ProfileRows(kProfileRows, [&](int row) -> std::string {
+      if (row == kParamFrequencyRange) return c.range;
+      if (row == kParamUpdateDivisor) return c.rate;
+      const SettingDescriptor* d = FindRandomSetting(row);
+      return GeneralText(d != nullptr && d->setByDefaults ? d->defaultValue : 0.0f);
+    }, ",7,8,9,10,11,\"c\""));
+    LoadDefaultProfile(ctx);
+    EXPECT_EQ(ctx.Params(kParamUpdateDivisor), std::stof(c.rate)) << c.rate;
+    if (c.line == nullptr) {
+      EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+      continue;
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.rate;
+    EXPECT_EQ(dialogs.messages[0].title, kSettingsNotAsWrittenTitle);
+    EXPECT_EQ(dialogs.messages[0].text,
+              std::string("QorFileR.000 was loaded, but these settings were not taken as written:\r\n") + c.line);
+  }
 }
 
 TEST_F(DefaultProfileTest, SavedProfileLoadsEveryItem) {

@@ -6,7 +6,9 @@
 // fixed size. The settings array `Params` and the board state live beside this struct in
 // the program's context.
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +66,14 @@ struct UnderTestLine {
   bool reached = false;
 };
 
+// The readings the abort bands judge of one block: the control RMS and channels 2 to 4, the level
+// the block was measured under and the time of day it was judged.
+struct BandBlock {
+  double time = 0;
+  std::int16_t drive = 0;
+  std::array<float, 4> readings{};  // the control, then channels 2, 3, 4
+};
+
 // Test clock: times of day in seconds since midnight, dates as whole days. A time of day is
 // kept in double: in single precision it rounds by up to 4 ms, so a time taken a moment later
 // could read as earlier and an elapsed time as almost a day.
@@ -83,6 +93,9 @@ struct TestClock {
   // level; a rise adds its level; a fall takes off the levels above it, keeping the oldest time.
   // Their times move with the test clock when the full level restarts it.
   std::vector<UnderTestLine> UnderTestLines;
+  // The blocks of the last default-pace pass, oldest first, whose mean the over- and under-test
+  // bands judge; begun afresh with the under-test's levels.
+  std::deque<BandBlock> BandBlocks;
   float ElapsedTimeValue = 0;  // elapsed time below one day as a fraction of a day
   std::string DayPrefix;       // whole days and ":" once past one day, else empty
   double RorSweepStart = 0;    // time of day the random-on-random sweep (re)started

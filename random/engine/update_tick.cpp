@@ -7,6 +7,7 @@
 #include "board/block_transfer.h"
 #include "board/board_error.h"
 #include "board/outboard_ports.h"
+#include "common/number_format.h"
 #include "common/step_runner.h"
 #include "random/engine/abort_supervision.h"
 #include "random/engine/control_pass.h"
@@ -22,8 +23,13 @@ namespace {
 constexpr int kDesignIntervalMs = 800;
 constexpr float kDefaultUpdateDivisor = 10;
 
+// The interval the rule gives, rounded (halves to even), before it is kept in range.
+double RuleIntervalMs(const ParamsArray& params, double numerator, float divisor) {
+  return std::nearbyint(numerator / (std::pow(2.0, params(kParamFrequencyRange)) * divisor));
+}
+
 int IntervalMs(const ParamsArray& params, double numerator, float divisor) {
-  const double ms = std::nearbyint(numerator / (std::pow(2.0, params(kParamFrequencyRange)) * divisor));
+  const double ms = RuleIntervalMs(params, numerator, divisor);
   if (std::isnan(ms)) return kDesignIntervalMs;
   if (ms < 1.0) return 1;
   if (ms > kLongestPassMs) return kLongestPassMs;
@@ -103,9 +109,27 @@ float UpdateDivisor(const ParamsArray& params) {
 
 int TickIntervalMs(const ParamsArray& params) { return IntervalMs(params, kTickNumerator, UpdateDivisor(params)); }
 
+int DefaultTickIntervalMs(const ParamsArray& params) { return IntervalMs(params, kTickNumerator, kDefaultUpdateDivisor); }
+
 double LeastUpdateRate(float range) { return kTickNumerator / (std::pow(2.0, range) * kLongestPassMs); }
 
 int UpdateRateIntervalMs(const ParamsArray& params) { return IntervalMs(params, 64000.0, UpdateDivisor(params)); }
+
+bool UpdatePassHeld(const ParamsArray& params) {
+  return RuleIntervalMs(params, kTickNumerator, UpdateDivisor(params)) > kLongestPassMs;
+}
+
+std::string HeldUpdatePassText(const ParamsArray& params) {
+  return "its control loop is held to " + FormatNumber(kLongestPassMs / 1000.0, "0.0") +
+         " s at this frequency range, as at a rate of " +
+         FormatNumber(LeastUpdateRate(params(kParamFrequencyRange)), "0.0##");
+}
+
+void NoteUpdatePassHeld(ParamsArray& params, std::vector<SettingNotAsWritten>& taken) {
+  if (!UpdatePassHeld(params)) return;
+  const float rate = params(kParamUpdateDivisor);
+  NoteSettingTaken(taken, kParamUpdateDivisor, rate, rate, HeldUpdatePassText(params));
+}
 
 PauseAndHoldTicks::PauseAndHoldTicks(RandomContext& ctx) : ctx_(ctx) {
   // Counted once the drive is off, so a hold that failed to take it off holds nothing.

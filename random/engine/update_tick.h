@@ -1,6 +1,10 @@
 #pragma once
 // The update tick: the update timer's handler paces all of the random controller's work.
 
+#include <string>
+#include <vector>
+
+#include "common/profile_record.h"
 #include "common/settings.h"
 #include "random/engine/random_context.h"
 
@@ -16,12 +20,28 @@ inline constexpr int kLongestPassMs = 2400;
 // whatever rate a profile holds.
 int TickIntervalMs(const ParamsArray& params);
 
+// The interval TickIntervalMs gives at the default Update Rate (10) and the frequency range in
+// force: the default pace's pass.
+int DefaultTickIntervalMs(const ParamsArray& params);
+
 // The one interval after the Update Rate command: 64000 / (2^P(6) x P(66)) ms, kept the same way.
 int UpdateRateIntervalMs(const ParamsArray& params);
 
 // The least Update Rate whose pass at frequency range `range` (P(6)) is no longer than
-// kLongestPassMs: 5 at 1-500 Hz, 2.5, 1.25 and 0.625 at 10-4000 Hz.
+// kLongestPassMs: 5 at 1-500 Hz, 2.5, 1.25 and 0.625 at 10-4000 Hz. A slower rate runs at its pace.
 double LeastUpdateRate(float range);
+
+// The Update Rate P(66) makes the pass at the frequency range P(6) longer than kLongestPassMs, so
+// the pass runs held to it.
+bool UpdatePassHeld(const ParamsArray& params);
+
+// How a held Update Rate runs, for the operator: "its control loop is held to 2.4 s at this
+// frequency range, as at a rate of 1.25".
+std::string HeldUpdatePassText(const ParamsArray& params);
+
+// A profile read whose Update Rate runs held at the profile's own frequency range: the rate is
+// kept as written and its row listed with the pace it runs at.
+void NoteUpdatePassHeld(ParamsArray& params, std::vector<SettingNotAsWritten>& taken);
 
 // The handler of `tmrUpdate`: stores 10 into P(66) when it is 0, sets the timer's next
 // interval, then runs `ControlTick`. A firing during the start-up, during a tick or a stop poll

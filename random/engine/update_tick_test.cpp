@@ -40,7 +40,8 @@ TEST(TickIntervalTest, RuleAndItsGuards) {
 }
 
 // No pass, nor the one interval after the Update Rate command, is longer than kLongestPassMs,
-// whatever rate a profile holds; the least rate the prompt takes at each range gives that pass.
+// whatever rate is set; the least rate that runs unheld at each range gives that pass, a slower
+// one runs held to it.
 TEST(TickIntervalTest, NoPassLongerThanTheLongest) {
   ParamsArray p{};
   const double least[] = {0, 5, 2.5, 1.25, 0.625};
@@ -49,10 +50,16 @@ TEST(TickIntervalTest, NoPassLongerThanTheLongest) {
     EXPECT_DOUBLE_EQ(LeastUpdateRate(static_cast<float>(range)), least[range]);
     p(kParamUpdateDivisor) = static_cast<float>(least[range]);
     EXPECT_EQ(TickIntervalMs(p), kLongestPassMs);
+    EXPECT_FALSE(UpdatePassHeld(p)) << "range " << range;
+    p(kParamUpdateDivisor) = static_cast<float>(least[range] * 0.99);
+    EXPECT_TRUE(UpdatePassHeld(p)) << "range " << range;
     p(kParamUpdateDivisor) = 0.11f;
+    EXPECT_TRUE(UpdatePassHeld(p)) << "range " << range;
     EXPECT_EQ(TickIntervalMs(p), kLongestPassMs) << "range " << range;
     EXPECT_EQ(UpdateRateIntervalMs(p), kLongestPassMs) << "range " << range;
   }
+  p(kParamUpdateDivisor) = 0;  // counts as the default
+  EXPECT_FALSE(UpdatePassHeld(p));
 }
 
 // A status panel that fails, to see the tick carry on.

@@ -676,9 +676,14 @@ TEST_F(FileCommandsTest, EverySettingAtTheEndsOfItsMenuOpensAgainAsSaved) {
       {"channels shown", m.With(ViewChannelsClick, 0), m.With(ViewChannelsClick, 2)},
       m.UnitsLast(SystemUnitsClick),
   };
+  // The least Update Rate runs its control loop held to the longest pass: kept, and said.
   testing::ExpectRoundTrip(table, dialogs, ctx.Params, m.OnFile(FileSaveProfileClick), m.OnFile(FileOpenProfileClick), {},
                            {" Test Displacement Level > System D Limit ", " Test Velocity Level > System V Limit ",
-                            " Test Acceleration Level > System A Limit "});
+                            " Test Acceleration Level > System A Limit ",
+                            "round_trip_low.prf was loaded, but these settings were not taken as written:\r\n"
+                            "Row 66 (update divisor of the update timer's interval; 0 is taken as 10): the file holds "
+                            "\"0.1000001\"; 0.1000001 was taken, its control loop is held to 2.4 s at this frequency "
+                            "range, as at a rate of 1.25."});
 }
 
 }  // namespace

@@ -363,34 +363,49 @@ TEST_F(SettingsMenusTest, UpdateRateSetsOneIntervalEvenWhenRefused) {
   EXPECT_EQ(ctx.Params(66), 20);
   EXPECT_EQ(forms.TimerInterval("tmrUpdate"), 400);
   ctx.Params(6) = 1;
-  ctx.Params(66) = 0.11f;  // as a profile may hold it: the interval is held to the longest pass
+  ctx.Params(66) = 0.11f;  // a held rate: the interval is held to the longest pass
   dialogs.QueueInput("0.05");
   SystemUpdateClick(ctx);
   EXPECT_EQ(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
 }
 
-// The Update Rate takes at each frequency range the rates whose pass is no longer than the
-// longest: the least of them is stored, one just below it refused in words naming it, the rate
-// in force kept; no interval set is longer than the longest pass.
-TEST_F(SettingsMenusTest, UpdateRateBoundedByTheFrequencyRange) {
+// The Update Rate takes every rate above 0.1 at every frequency range (0.1 itself refused without a
+// word). A rate whose pass would be longer than the longest is stored and runs held to it: the
+// prompt says so in a box naming the pace it runs at; the least rate that needs no hold, and a
+// faster one, are stored with no box. No interval set is longer than the longest pass.
+TEST_F(SettingsMenusTest, UpdateRateTakesAboveATenthAndSaysAHeldPass) {
   const std::pair<float, const char*> least[] = {{1, "5.0"}, {2, "2.5"}, {3, "1.25"}, {4, "0.625"}};
   for (const auto& [range, text] : least) {
     ctx.Params(6) = range;
-    ctx.Params(66) = 10;
-    dialogs.messages.clear();
-    dialogs.QueueInput(std::to_string(LeastUpdateRate(range) * 0.99));
+    const std::string heldWords = std::string("its control loop is held to 2.4 s at this frequency range, as at a "
+                                              "rate of ") + text + ".";
+    for (const float slower : {0.11f, static_cast<float>(LeastUpdateRate(range) * 0.99)}) {
+      ctx.Params(66) = 10;
+      dialogs.messages.clear();
+      dialogs.QueueInput(GeneralText(slower));
+      SystemUpdateClick(ctx);
+      EXPECT_EQ(ctx.Params(66), slower) << "range " << range;
+      ASSERT_EQ(dialogs.messages.size(), 1u) << "range " << range << ", rate " << slower;
+      EXPECT_EQ(dialogs.messages[0].text, "The update rate " + GeneralText(slower) + " is taken; " + heldWords);
+      EXPECT_EQ(dialogs.messages[0].title, "Qor-8 Update Rate");
+      EXPECT_EQ(TickIntervalMs(ctx.Params), kLongestPassMs) << "range " << range;
+      EXPECT_LE(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
+    }
+    EXPECT_NE(dialogs.inputBoxes.back().prompt.find(std::string("at this range a rate below ") + text + " runs as " + text),
+              std::string::npos)
+        << dialogs.inputBoxes.back().prompt;
+    for (const char* unheld : {text, "1000"}) {
+      dialogs.messages.clear();
+      dialogs.QueueInput(unheld);
+      SystemUpdateClick(ctx);
+      EXPECT_EQ(ctx.Params(66), std::stof(unheld)) << "range " << range;
+      EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+      EXPECT_LE(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
+    }
+    dialogs.QueueInput("0.1");
     SystemUpdateClick(ctx);
-    EXPECT_EQ(ctx.Params(66), 10) << "range " << range;
-    ASSERT_EQ(dialogs.messages.size(), 1u) << "range " << range;
-    EXPECT_NE(dialogs.messages[0].text.find(std::string("must be ") + text + " or more"), std::string::npos)
-        << dialogs.messages[0].text;
-    EXPECT_EQ(dialogs.messages[0].title, "Out Of Bounds");
-    EXPECT_LE(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
-    dialogs.QueueInput(text);
-    SystemUpdateClick(ctx);
-    EXPECT_EQ(ctx.Params(66), static_cast<float>(LeastUpdateRate(range))) << "range " << range;
-    EXPECT_EQ(TickIntervalMs(ctx.Params), kLongestPassMs) << "range " << range;
-    EXPECT_LE(forms.TimerInterval("tmrUpdate"), kLongestPassMs);
+    EXPECT_EQ(ctx.Params(66), 1000.0f);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
   }
 }
 

@@ -69,26 +69,26 @@ void SystemAddressSlaveClick(RandomContext& ctx) {
              99);
 }
 
-// The rate is bounded by the frequency range in force: the timer paces a pass no less often than
-// every kLongestPassMs; a pass also waits for its block, which the lines set.
+// Any rate above 0.1 is taken. A rate whose control loop would be longer than kLongestPassMs at the
+// frequency range in force runs held to it, and the operator is told so when it is taken.
 void SystemUpdateClick(RandomContext& ctx) {
-  const std::string least = FormatNumber(LeastUpdateRate(ctx.Params(kParamFrequencyRange)), "0.0##");
   const std::string longest = FormatNumber(kLongestPassMs / 1000.0, "0.0");
+  const std::string least = FormatNumber(LeastUpdateRate(ctx.Params(kParamFrequencyRange)), "0.0##");
   const SettingPrompt prompt{
       "Enter the system update rate; this sets the timer that paces the control loop, its abort checks "
       "and the screen updates (remote stops are read 4 times a second whatever the rate).\r\n"
       "The default value is 10, which is typically about 1 loop/second\r\n"
-      "Lower frequency ranges have a slower response; at this range the rate is " + least + " or more.",
-      "Qor-8 Update Rate", NumberBounds::AtLeast(LeastUpdateRate(ctx.Params(kParamFrequencyRange))),
-      RefusalBox{"The update rate must be " + least + " or more at this frequency range: a slower rate paces "
-                 "the control loop less often than once every " + longest + " s (a loop also waits for its "
-                 "block, longer at more lines), and the abort checks judge once a loop.",
-                 "Out Of Bounds"}};
-  if (PromptSetting(ctx.dialogs, prompt, ctx.Params(kParamUpdateDivisor)) ==
-      PromptOutcome::kNotNumeric) {
-    return;
-  }
+      "Lower frequency ranges have a slower response; a control loop is never longer than " + longest +
+          " s: at this range a rate below " + least + " runs as " + least + ".",
+      "Qor-8 Update Rate", NumberBounds::Above(0.1), {}};
+  const PromptOutcome outcome = PromptSetting(ctx.dialogs, prompt, ctx.Params(kParamUpdateDivisor));
+  if (outcome == PromptOutcome::kNotNumeric) return;
   ctx.forms.SetTimerInterval("tmrUpdate", UpdateRateIntervalMs(ctx.Params));
+  if (outcome == PromptOutcome::kStored && UpdatePassHeld(ctx.Params)) {
+    ctx.dialogs.MessageBox("The update rate " + GeneralText(ctx.Params(kParamUpdateDivisor)) + " is taken; " +
+                               HeldUpdatePassText(ctx.Params) + ".",
+                           "Qor-8 Update Rate", Buttons::Ok, Icon::None);
+  }
 }
 
 void SystemUnitsClick(RandomContext& ctx, int units) {

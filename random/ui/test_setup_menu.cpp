@@ -116,10 +116,10 @@ void TestAbortLimitsClick(RandomContext& ctx) {
   const auto value = AskNumber(ctx.dialogs,
                                " Enter a uniform Abort Limit for the entire profile In Db., greater than 0. A test "
                                "aborts OVER-TEST or UNDER-TEST when its level strays further than that from the "
-                               "reference, so a limit within the level's own scatter trips a sound rig; above 20 these checks are off, but a channel that measures nothing still "
-                               "aborts LOW GAIN as at any limit, and one far short of its level at full drive "
-                               "UNDER-TEST after the abort delay. Use Modify Profile to enter individual abort "
-                               "segments.",
+                               "reference, so a limit within the level's own scatter trips a sound rig. Above 20 "
+                               "the OVER-TEST and UNDER-TEST checks are off; the Open Loop, Low-Gain and system "
+                               "limit (A, D, V) checks run at every limit. Use Modify Profile to enter individual "
+                               "abort segments.",
                                " Test Abort Limits", ctx.Params(kParamAbortLimitDb));
   if (!value) return;
   // A figure the setting stores as 0 (or next to it) is 0.
@@ -140,8 +140,8 @@ void TestAbortLimitsClick(RandomContext& ctx) {
 void TestAbortDelayClick(RandomContext& ctx) {
   PromptSetting(ctx.dialogs,
                 {"Enter the abort time delay in seconds, 5.0 or greater. The UNDER-TEST checks wait that long "
-                 "after a start: a channel that gives nothing aborts UNDER-TEST within the delay and one "
-                 "control loop; the Low-Gain and Open Loop checks may stop it sooner.",
+                 "after a start: at an Abort Limit of 20 or less a channel that gives nothing aborts UNDER-TEST "
+                 "within the delay and one control loop; the Low-Gain and Open Loop checks may stop it sooner.",
                  "Abort Time Delay",
                  NumberBounds::AtLeast(5.0), kFiveSeconds},
                 ctx.Params(kParamAbortDelay));
