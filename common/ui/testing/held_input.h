@@ -1,50 +1,121 @@
 #pragma once
-// A key held down, a mouse button held down and a double click, as the window system delivers
-// them to a window of the application: the keys as the toolkit hands them on (the shortcut
-// override, the focus widget) with the X server's times, the mouse through the application's own
-// handling of the window's input (the toolkit's double-click detection from the events' times).
+// A key held down, a mouse button held down, a double and a triple click, as the window system
+// delivers them to a window of the application: the keys as the toolkit hands them on (the
+// shortcut override, the focus widget) with the X server's times, and as the server reports them
+// to the native event filters; the mouse through the application's own handling of the window's
+// input (the toolkit's double-click detection from the events' times).
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "common/ui/main_window.h"
 
 namespace qor8::testing {
 
-// A key event of the letter `key` at the keyboard's `time` (ms), to the widget the window of
-// `widget` hands a key (KeyReceiver), a press after its shortcut override, as the toolkit sends
-// them; `repeat`: marked as a repeat of the keyboard.
-inline void SendKey(QWidget& widget, QEvent::Type type, char key, bool repeat, quint64 time) {
+// How the keyboard's repeats of a held key reach the program.
+enum class Repeats {
+  // Each a release and a press at one instant, as the X server gives them, every other pair
+  // marked as a repeat: the toolkit marks a pair only when it finds the press already queued as
+  // it handles the release (most of them on an idle machine).
+  kPairsSomeMarked,
+  kPairsUnmarked,    // the same, none marked (a busy machine: the toolkit finds no press queued)
+  kPressesUnmarked,  // a press alone each, none marked, the key released at the end only
+  // kPairsUnmarked as the X server reports them: every event of the hold handed to the native
+  // event filters first (read from the server in one go), then the toolkit's own, which carry the
+  // key's scan code.
+  kReported,
+};
+
+// A key as the keyboard gives it: its code, text and modifiers.
+struct HeldKeyPress {
+  Qt::Key code;
+  QString text;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+inline HeldKeyPress Letter(char key) { return {static_cast<Qt::Key>(QTest::asciiToKey(key)), QString(QChar::fromLatin1(key))}; }
+
+// The scan code the X server would report for `key` (one of its own, 8 to 255).
+inline quint32 ScanCodeOf(const HeldKeyPress& key) { return 8 + static_cast<quint32>(key.code) % 248; }
+
+// The X server's core event of `key` pressed or released at `time`, handed to the native event
+// filters as the window system hands it on.
+inline void ReportKey(const HeldKeyPress& key, bool press, quint32 time) {
+  std::array<unsigned char, 32> event{};
+  event[0] = press ? 2 : 3;
+  event[1] = static_cast<unsigned char>(ScanCodeOf(key));
+  std::memcpy(&event[4], &time, sizeof time);
+  qintptr result = 0;
+  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event.data(), &result);
+}
+
+// A key event of `key` at the keyboard's `time` (ms), to the widget the window of `widget` hands a
+// key (KeyReceiver), a press after its shortcut override, as the toolkit sends them; `repeat`:
+// marked as a repeat of the keyboard; `scanCode`: the window system's code of the key (0: none,
+// the override goes through the application's shortcuts, a button's mnemonic among them).
+inline void SendKey(QWidget& widget, QEvent::Type type, const HeldKeyPress& key, bool repeat, quint64 time,
+                    quint32 scanCode = 0) {
   QWidget* receiver = KeyReceiver(*widget.window());
-  const int code = QTest::asciiToKey(key);
-  const QString text(QChar::fromLatin1(key));
-  if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(receiver, time, code, Qt::NoModifier, text, repeat)) return;
-  QKeyEvent event(type, code, Qt::NoModifier, text, repeat);
+  if (type == QEvent::KeyPress) {
+    if (scanCode == 0) {
+      if (qt_sendShortcutOverrideEvent(receiver, time, key.code, key.modifiers, key.text, repeat)) return;
+    } else {
+      QKeyEvent override(QEvent::ShortcutOverride, key.code, key.modifiers, scanCode, 0, 0, key.text, repeat);
+      override.setTimestamp(time);
+      override.ignore();
+      QApplication::instance()->notify(receiver, &override);
+      if (override.isAccepted()) return;
+    }
+  }
+  QKeyEvent event(type, key.code, key.modifiers, scanCode, 0, 0, key.text, repeat);
   event.setTimestamp(time);
   QSpontaneKeyEvent::setSpontaneous(&event);
   QApplication::instance()->notify(receiver, &event);
 }
+inline void SendKey(QWidget& widget, QEvent::Type type, char key, bool repeat, quint64 time) {
+  SendKey(widget, type, Letter(key), repeat, time);
+}
 
-// `key` (a letter) held down at the window of `widget` over `repeats` repeats of the keyboard,
-// then let go, as the X server gives it: its press, then at each repeat a release and a press at
-// one instant, then its release. The toolkit marks every other repeat as one here (it marks them
-// only when it finds the press queued as it handles the release, and so misses many). `between`
-// runs before each repeat (the program's timers firing meanwhile).
-inline void HoldKey(QWidget& widget, char key, int repeats, const std::function<void()>& between = {}) {
-  static quint64 time = 0;  // the keyboard's clock, ms: each hold a second after the last
-  time += 1000;
-  SendKey(widget, QEvent::KeyPress, key, false, time);
-  time += 660;  // the keyboard's delay before it repeats, then 25 repeats a second
-  for (int i = 0; i < repeats; ++i, time += 40) {
-    if (between) between();
-    const bool marked = i % 2 == 1;
-    SendKey(widget, QEvent::KeyRelease, key, marked, time);
-    SendKey(widget, QEvent::KeyPress, key, marked, time);
+// `key` held down at the window of `widget` over `repeats` repeats of the keyboard, then let go:
+// its press, the repeats as `how` says, then its release, 25 repeats a second after the
+// keyboard's delay. `between` runs before each repeat (the program's timers firing meanwhile).
+inline void HoldKey(QWidget& widget, const HeldKeyPress& key, int repeats, const std::function<void()>& between = {},
+                    Repeats how = Repeats::kPairsSomeMarked) {
+  static quint64 clock = 0;  // the keyboard's clock, ms: each hold a second after the last
+  clock += 1000;
+  struct Event {
+    QEvent::Type type;
+    bool marked;
+    quint64 time;
+    bool repeat;  // the first event of a repeat
+  };
+  std::vector<Event> events{{QEvent::KeyPress, false, clock, false}};
+  clock += 660;  // the keyboard's delay before it repeats
+  for (int i = 0; i < repeats; ++i, clock += 40) {
+    const bool marked = how == Repeats::kPairsSomeMarked && i % 2 == 1;
+    if (how != Repeats::kPressesUnmarked) events.push_back({QEvent::KeyRelease, marked, clock, true});
+    events.push_back({QEvent::KeyPress, marked, clock, how == Repeats::kPressesUnmarked});
   }
-  SendKey(widget, QEvent::KeyRelease, key, false, time);
+  events.push_back({QEvent::KeyRelease, false, clock, false});
+  const bool reported = how == Repeats::kReported;
+  if (reported) {
+    for (const Event& e : events) ReportKey(key, e.type == QEvent::KeyPress, static_cast<quint32>(e.time));
+  }
+  for (const Event& e : events) {
+    if (e.repeat && between) between();
+    SendKey(widget, e.type, key, e.marked, e.time, reported ? ScanCodeOf(key) : 0);
+  }
+}
+inline void HoldKey(QWidget& widget, char key, int repeats, const std::function<void()>& between = {},
+                    Repeats how = Repeats::kPairsSomeMarked) {
+  HoldKey(widget, Letter(key), repeats, between, how);
 }
 
 // Where `control` is, in its window's coordinates.
@@ -55,6 +126,20 @@ inline void DoubleClick(QWidget& control) {
   QWindow* window = control.window()->windowHandle();
   QTEST_ASSERT(window);
   QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, MiddleOf(control));
+}
+
+// Three clicks on `control`, each press `apart` ms after the one before (within the double-click
+// interval: a triple click), at the window system's times.
+inline void TripleClick(QWidget& control, int apart) {
+  QWindow* window = control.window()->windowHandle();
+  QTEST_ASSERT(window);
+  static int clock = 100000000;  // far from the times of QTest's own clicks
+  clock += 10000;
+  const QPointF local(MiddleOf(control)), global(window->mapToGlobal(MiddleOf(control)));
+  for (int i = 0; i < 3; ++i, clock += apart) {
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, clock);
+    qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, clock + apart / 2);
+  }
 }
 
 // The left button pressed on `control`, held while `held` runs, then let go.
