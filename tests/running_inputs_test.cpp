@@ -300,9 +300,8 @@ const PressedStart kPressedStarts[] = {
 
 class PressedStartTest : public ::testing::TestWithParam<PressedStart> {};
 
-// The commands that start driving act once a press: however long the key is held, its repeats
-// marked by the toolkit or not (as on a busy machine), as presses alone or as the X server
-// reports them, the program's polls running meanwhile; however long the button is held down; for
+// The commands that start driving act once a press: however long the key is held, none of its
+// repeats marked by the toolkit (as on a busy machine), the program's polls running meanwhile; however long the button is held down; for
 // the presses of a double or a triple click.
 TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrClickedAgainStartsOnce) {
   const PressedStart& c = GetParam();
@@ -339,11 +338,9 @@ TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrClickedAgainStartsOnce
         ASSERT_NO_FATAL_FAILURE(startedOnce(before, "the click"));
       }
       const HeldKeyPress key = button ? HeldKeyPress{Qt::Key_Space, QStringLiteral(" ")} : Letter(c.what[0]);
-      for (const Repeats how : {Repeats::kPairsUnmarked, Repeats::kPressesUnmarked, Repeats::kReported}) {
-        const std::size_t before = c.starts(*rig);
-        HoldKey(window, key, 12, polls, how);
-        ASSERT_NO_FATAL_FAILURE(startedOnce(before, "held, repeats " + std::to_string(int(how))));
-      }
+      const std::size_t before = c.starts(*rig);
+      HoldKey(window, key, 12, polls, Repeats::kPairsUnmarked);
+      ASSERT_NO_FATAL_FAILURE(startedOnce(before, "held"));
       break;
     }
     case PressedStart::kButtonHeld:

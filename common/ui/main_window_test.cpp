@@ -1,6 +1,5 @@
 #include "common/ui/main_window.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,18 +14,12 @@
 
 namespace qor8 {
 
-// The program's key filter: every event of the application and of the window system seen by
-// HeldKeys first, as the main window's keys see them.
-class KeyFilter : public QObject, public QAbstractNativeEventFilter {
+// The program's key filter: every event of the application seen by HeldKeys first, as the main
+// window's keys see them.
+class KeyFilter : public QObject {
  public:
-  explicit KeyFilter(QString steppingKeys = {}) : held(std::move(steppingKeys)) {
-    qApp->installEventFilter(this);
-    qApp->installNativeEventFilter(this);
-  }
-  ~KeyFilter() override {
-    qApp->removeNativeEventFilter(this);
-    qApp->removeEventFilter(this);
-  }
+  explicit KeyFilter(QString steppingKeys = {}) : held(std::move(steppingKeys)) { qApp->installEventFilter(this); }
+  ~KeyFilter() override { qApp->removeEventFilter(this); }
   HeldKeys held;
   std::function<bool(QObject*, QEvent*)> then;  // what the window's filter does with the rest
 
@@ -34,10 +27,6 @@ class KeyFilter : public QObject, public QAbstractNativeEventFilter {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (held.Repeat(*event)) return true;
     return then && then(watched, event);
-  }
-  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    held.NativeEvent(eventType, message);
-    return false;
   }
 };
 
@@ -55,8 +44,7 @@ class PreviewWindow : public QWidget {
   KeyPreview preview;
 };
 
-const testing::Repeats kEveryWayOfRepeating[] = {testing::Repeats::kPairsSomeMarked, testing::Repeats::kPairsUnmarked,
-                                                 testing::Repeats::kPressesUnmarked, testing::Repeats::kReported};
+const testing::Repeats kEveryWayOfRepeating[] = {testing::Repeats::kPairsSomeMarked, testing::Repeats::kPairsUnmarked};
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -107,8 +95,6 @@ class MainWindowTest : public QObject {
     start->setFocus();
     for (const Case& c : cases) {
       for (const testing::Repeats how : kEveryWayOfRepeating) {
-        // The toolkit's shortcuts are not reached by the reported events here.
-        if ((c.key.modifiers & Qt::AltModifier) && how == testing::Repeats::kReported) continue;
         clicks = 0;
         // A mnemonic clicks a moment after its press: the repeats come after that moment.
         const bool mnemonic = c.key.modifiers & Qt::AltModifier;
@@ -121,29 +107,16 @@ class MainWindowTest : public QObject {
     }
   }
 
-  // A key's release the toolkit drops (on a window a box blocks) still lets the key go, as the
-  // window system reported it: the next press of the key gives its command. And so does every
-  // key the program held when it lost the keyboard to another program, whose release went there.
-  void aKeyLetGoWhereTheToolkitDoesNotSeeItActsAtItsNextPress() {
+  // A press that follows a press of its key with no release between is a press of its own: the
+  // release went to a window that closed on the first press (Escape or Return on a box), or to
+  // another program. Each gives its command.
+  void aPressWithNoReleaseBeforeItIsAPressOfItsOwn() {
     PreviewWindow window;
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    const testing::HeldKeyPress a = testing::Letter('a');
-    const auto press = [&](quint32 time, bool reported) {
-      if (reported) testing::ReportKey(a, true, time);
-      testing::SendKey(window, QEvent::KeyPress, a, false, time, reported ? testing::ScanCodeOf(a) : 0);
-    };
-    press(500000, true);
-    testing::ReportKey(a, false, 500100);  // the toolkit dropped it
-    press(501000, true);
-    QCOMPARE(window.codes, (std::vector<std::int16_t>{'a', 'a'}));
-
-    press(502000, false);  // never let go where the program saw it
-    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
-    QCoreApplication::sendEvent(qApp, &inactive);
-    press(503000, false);
-    QCOMPARE(window.codes, (std::vector<std::int16_t>{'a', 'a', 'a', 'a'}));
+    testing::HoldKey(window, 'a', 2, {}, testing::Repeats::kPressesUnmarked);
+    QCOMPARE(window.codes, (std::vector<std::int16_t>{'a', 'a', 'a'}));
   }
 
   // A double or a triple click on a button made to click once a press is one click, a press held

@@ -129,7 +129,6 @@ bool MainWindowKeys::AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key
 }
 
 bool MainWindowKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  held_.NativeEvent(eventType, message);
   const std::optional<NativePress> press = NativeButtonPress(eventType, message);
   if (!press || press->button != kLeftButton) return false;
   if (pressTaken_ == press->time) return true;  // the press taken, reported again for another device

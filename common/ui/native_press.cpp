@@ -7,7 +7,6 @@ namespace {
 
 // The X protocol's event codes and the places of the fields read, as the X library hands the
 // events over (a generic event's fields after its first 32 bytes move 4 bytes on).
-constexpr std::uint8_t kKeyPress = 2, kKeyRelease = 3;
 constexpr std::uint8_t kButtonPress = 4;
 constexpr std::uint8_t kGenericEvent = 35;
 constexpr std::uint16_t kInputButtonPress = 4;
@@ -34,14 +33,6 @@ std::optional<NativePress> NativeButtonPress(const QByteArray& eventType, const 
     return std::nullopt;
   }
   return NativePress{At<std::uint32_t>(bytes, kInputButton), At<std::uint32_t>(bytes, kInputTime)};
-}
-
-std::optional<NativeKey> NativeKeyEvent(const QByteArray& eventType, const void* message) {
-  if (eventType != "xcb_generic_event_t" || message == nullptr) return std::nullopt;
-  const auto* bytes = static_cast<const unsigned char*>(message);
-  const std::uint8_t code = bytes[0] & 0x7F;
-  if (code != kKeyPress && code != kKeyRelease) return std::nullopt;
-  return NativeKey{code == kKeyPress, bytes[1], At<std::uint32_t>(bytes, kCoreTime)};
 }
 
 }  // namespace qor8

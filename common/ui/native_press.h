@@ -1,8 +1,7 @@
 #pragma once
-// A pointer button pressed, or a key pressed or released, read from the X server's event as the
-// window system hands it to the program's native event filters, before the toolkit routes it. A
-// press or a release on a window that a modal box blocks is dropped by the toolkit without any
-// event of its own; only this sees it.
+// A pointer button pressed, read from the X server's event as the window system hands it to the
+// program's native event filters, before the toolkit routes it. A press on a window that a modal
+// box blocks is dropped by the toolkit without any event of its own; only this sees it.
 
 #include <QByteArray>
 #include <cstdint>
@@ -19,14 +18,5 @@ struct NativePress {
 // one press once per pointer device, all with the same time). Nothing for any other event, or on
 // another window system.
 std::optional<NativePress> NativeButtonPress(const QByteArray& eventType, const void* message);
-
-struct NativeKey {
-  bool press = false;      // else a release
-  std::uint32_t code = 0;  // the key's code: the toolkit's native scan code of the key
-  std::uint32_t time = 0;  // the server's time: the toolkit's time of the key event
-};
-
-// The key press or release a core X event reports; nothing for any other event.
-std::optional<NativeKey> NativeKeyEvent(const QByteArray& eventType, const void* message);
 
 }  // namespace qor8

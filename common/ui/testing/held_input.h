@@ -1,17 +1,13 @@
 #pragma once
 // A key held down, a mouse button held down, a double and a triple click, as the window system
 // delivers them to a window of the application: the keys as the toolkit hands them on (the
-// shortcut override, the focus widget) with the X server's times, and as the server reports them
-// to the native event filters; the mouse through the application's own handling of the window's
+// shortcut override, the focus widget) with the X server's times; the mouse through the application's own handling of the window's
 // input (the toolkit's double-click detection from the events' times).
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
-#include <array>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -26,11 +22,9 @@ enum class Repeats {
   // it handles the release (most of them on an idle machine).
   kPairsSomeMarked,
   kPairsUnmarked,    // the same, none marked (a busy machine: the toolkit finds no press queued)
-  kPressesUnmarked,  // a press alone each, none marked, the key released at the end only
-  // kPairsUnmarked as the X server reports them: every event of the hold handed to the native
-  // event filters first (read from the server in one go), then the toolkit's own, which carry the
-  // key's scan code.
-  kReported,
+  // A press alone each, none marked, the key released at the end only: as presses of their own
+  // come when their releases went elsewhere (to a window that closed on the press).
+  kPressesUnmarked,
 };
 
 // A key as the keyboard gives it: its code, text and modifiers.
@@ -42,39 +36,17 @@ struct HeldKeyPress {
 
 inline HeldKeyPress Letter(char key) { return {static_cast<Qt::Key>(QTest::asciiToKey(key)), QString(QChar::fromLatin1(key))}; }
 
-// The scan code the X server would report for `key` (one of its own, 8 to 255).
-inline quint32 ScanCodeOf(const HeldKeyPress& key) { return 8 + static_cast<quint32>(key.code) % 248; }
-
-// The X server's core event of `key` pressed or released at `time`, handed to the native event
-// filters as the window system hands it on.
-inline void ReportKey(const HeldKeyPress& key, bool press, quint32 time) {
-  std::array<unsigned char, 32> event{};
-  event[0] = press ? 2 : 3;
-  event[1] = static_cast<unsigned char>(ScanCodeOf(key));
-  std::memcpy(&event[4], &time, sizeof time);
-  qintptr result = 0;
-  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event.data(), &result);
-}
-
 // A key event of `key` at the keyboard's `time` (ms), to the widget the window of `widget` hands a
-// key (KeyReceiver), a press after its shortcut override, as the toolkit sends them; `repeat`:
-// marked as a repeat of the keyboard; `scanCode`: the window system's code of the key (0: none,
-// the override goes through the application's shortcuts, a button's mnemonic among them).
-inline void SendKey(QWidget& widget, QEvent::Type type, const HeldKeyPress& key, bool repeat, quint64 time,
-                    quint32 scanCode = 0) {
+// key (KeyReceiver), a press after its shortcut override (which goes through the application's
+// shortcuts, a button's mnemonic among them), as the toolkit sends them; `repeat`: marked as a
+// repeat of the keyboard.
+inline void SendKey(QWidget& widget, QEvent::Type type, const HeldKeyPress& key, bool repeat, quint64 time) {
   QWidget* receiver = KeyReceiver(*widget.window());
-  if (type == QEvent::KeyPress) {
-    if (scanCode == 0) {
-      if (qt_sendShortcutOverrideEvent(receiver, time, key.code, key.modifiers, key.text, repeat)) return;
-    } else {
-      QKeyEvent override(QEvent::ShortcutOverride, key.code, key.modifiers, scanCode, 0, 0, key.text, repeat);
-      override.setTimestamp(time);
-      override.ignore();
-      QApplication::instance()->notify(receiver, &override);
-      if (override.isAccepted()) return;
-    }
+  if (type == QEvent::KeyPress &&
+      qt_sendShortcutOverrideEvent(receiver, time, key.code, key.modifiers, key.text, repeat)) {
+    return;
   }
-  QKeyEvent event(type, key.code, key.modifiers, scanCode, 0, 0, key.text, repeat);
+  QKeyEvent event(type, key.code, key.modifiers, key.text, repeat);
   event.setTimestamp(time);
   QSpontaneKeyEvent::setSpontaneous(&event);
   QApplication::instance()->notify(receiver, &event);
@@ -104,13 +76,9 @@ inline void HoldKey(QWidget& widget, const HeldKeyPress& key, int repeats, const
     events.push_back({QEvent::KeyPress, marked, clock, how == Repeats::kPressesUnmarked});
   }
   events.push_back({QEvent::KeyRelease, false, clock, false});
-  const bool reported = how == Repeats::kReported;
-  if (reported) {
-    for (const Event& e : events) ReportKey(key, e.type == QEvent::KeyPress, static_cast<quint32>(e.time));
-  }
   for (const Event& e : events) {
     if (e.repeat && between) between();
-    SendKey(widget, e.type, key, e.marked, e.time, reported ? ScanCodeOf(key) : 0);
+    SendKey(widget, e.type, key, e.marked, e.time);
   }
 }
 inline void HoldKey(QWidget& widget, char key, int repeats, const std::function<void()>& between = {},
