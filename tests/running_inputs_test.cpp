@@ -325,7 +325,9 @@ TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrClickedAgainStartsOnce
     ASSERT_TRUE(RunUntil([&] { return c.starts(*rig) >= before + c.once; })) << how << ": started nothing";
     ASSERT_TRUE(RunForReads(*rig, 12));
     EXPECT_EQ(c.starts(*rig), before + c.once) << how << ": started again";
-    if (c.starts != Disarms) ASSERT_TRUE(RunUntil([&] { return !rig->StartInForce(); })) << how << ": never ended";
+    if (c.starts != Disarms) {
+      ASSERT_TRUE(RunUntil([&] { return !rig->StartInForce(); })) << how << ": never ended";
+    }
   };
   const auto polls = [&] { ASSERT_TRUE(RunForReads(*rig, 1)); };
   switch (c.how) {
