@@ -6,7 +6,8 @@
 // with the keys and closed by a click, a box closed with Escape or its button. And a running
 // test, a box of the program opened over it (a message box, a file dialog): a click on the stop
 // sign beside the box takes the drive to 0 at once, the box left open. And a start key held down,
-// the X server repeating it, starts once.
+// the X server repeating it, starts once, and so does Space held on the start button. And the
+// abort key typed in the help window just opened, no click first, stops the test.
 
 #include "tests/display_program.h"
 
@@ -156,6 +157,80 @@ TEST_P(MenuKeysDisplayTest, AStartKeyHeldDownStartsOnce) {
   ASSERT_TRUE(WaitFor([&] { return Arms(SimLog()) >= before + once; }, 60s)) << "the key started nothing";
   std::this_thread::sleep_for(2s);  // nothing more comes
   EXPECT_EQ(Arms(SimLog()), before + once) << "the held key started again";
+  EXPECT_TRUE(program_->Running());
+}
+
+// Where the program's start button lies, in parts of the window below its menu bar (as the stop
+// sign's place is given): Qor8Tam's START, Qor8Jov's ON, Qor8Mok's START.
+std::pair<double, double> StartButton(const ProgramCase& program) {
+  const std::string name = program.name;
+  if (name == "Qor8Jov") return {7507.5 / 9690, 2767.5 / 6330};
+  if (name == "Qor8Mok") return {8647.5 / 9480, 4267.5 / 6210};
+  return {7560.0 / 9480, 2767.5 / 6210};
+}
+
+// The start button clicked (it starts, and the focus stays on it), then Space held down on it for
+// a few seconds, the X server repeating it: one start more, as for one press of Space. Qor8Mok is
+// equalized first, its START then fires one pulse.
+TEST_P(MenuKeysDisplayTest, SpaceHeldOnTheFocusedStartButtonStartsOnce) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  std::this_thread::sleep_for(1s);  // the accelerometers settled (at once)
+  const bool shock = std::string(GetParam().name) == "Qor8Mok";
+  if (shock) {
+    const std::size_t before = Arms(SimLog());
+    Xdotool("windowfocus --sync " + mainWindow_ + " key e");
+    ASSERT_TRUE(WaitFor([&] { return Arms(SimLog()) >= before + 20 && LastDriveWord() == 0; }, 60s)) << "not equalized";
+    std::this_thread::sleep_for(1s);
+  }
+  const auto [x, y] = StartButton(GetParam());
+  const std::string geometry = Xdotool("getwindowgeometry " + mainWindow_);
+  int left = 0, top = 0, width = 0, height = 0;
+  std::sscanf(geometry.c_str() + geometry.find("Position: ") + 10, "%d,%d", &left, &top);
+  std::sscanf(geometry.c_str() + geometry.find("Geometry: ") + 10, "%dx%d", &width, &height);
+  const std::size_t beforeClick = Arms(SimLog());
+  Xdotool("mousemove " + std::to_string(left + static_cast<int>(x * width)) + " " +
+          std::to_string(top + kMenuBarHeight + static_cast<int>(y * (height - kMenuBarHeight))) + " click 1");
+  ASSERT_TRUE(WaitFor([&] { return Arms(SimLog()) >= beforeClick + 1; }, 60s)) << "the click started nothing";
+  std::this_thread::sleep_for(2s);  // a pulse has ended
+  const std::size_t before = Arms(SimLog());
+  ASSERT_EQ(before, beforeClick + 1) << "the click started more than once";
+  Xdotool("windowfocus --sync " + mainWindow_ + " keydown space");
+  std::this_thread::sleep_for(3s);
+  Xdotool("keyup space");
+  ASSERT_TRUE(WaitFor([&] { return Arms(SimLog()) >= before + 1; }, 60s)) << "Space started nothing";
+  std::this_thread::sleep_for(2s);  // nothing more comes
+  EXPECT_EQ(Arms(SimLog()), before + 1) << "the held Space started again";
+  EXPECT_TRUE(program_->Running());
+}
+
+// A test running, Help > Help File (the last item of the Help menu, picked with the keys): the
+// help window opens with nothing in it focused, and the abort key typed there with no click stops
+// the test, the drive at 0 and staying there, the help window open.
+TEST_P(MenuKeysDisplayTest, TheAbortKeyStopsInAHelpWindowJustOpened) {
+  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(Xdotool("version").empty()) << "xdotool is missing";
+  if (GetParam().profileFile) WriteFile(GetParam().profileFile, GetParam().profile());
+  ASSERT_TRUE(StartProgram()) << "the main window never stood alone; program "
+                              << (program_->Running() ? "running" : "ended") << ", windows shown: " << ShownTitles();
+  {
+    const std::string key = "a";
+    ASSERT_TRUE(StartTest()) << "the test did not start; windows shown: " << ShownTitles();
+    Xdotool("windowfocus --sync " + mainWindow_ + " key alt+h");
+    ASSERT_TRUE(WaitFor([this] { return Windows().size() == 2; }, 30s)) << "the Help menu did not open";
+    Xdotool("key --delay 150 Up Return");
+    ASSERT_TRUE(WaitFor([this] { return BoxTitled("Help"); }, 30s)) << "windows shown: " << ShownTitles();
+    std::string help;
+    for (const std::string& id : Boxes()) help = id;
+    ASSERT_GT(LastDriveWord(), 0) << "the drive went off before the abort key";
+    Xdotool("windowfocus --sync " + help + " key " + key);  // the keyboard's focus, no click
+    EXPECT_TRUE(WaitFor([this] { return LastDriveWord() == 0; }, 30s)) << "the drive word stood at " << LastDriveWord();
+    const std::size_t stopped = SimLog().size();
+    EXPECT_FALSE(WaitFor([&] { return DrivenFrom(stopped); }, 3s)) << "driven again after the abort";
+    EXPECT_TRUE(BoxTitled("Help")) << "the help window closed";
+  }
   EXPECT_TRUE(program_->Running());
 }
 

@@ -3,7 +3,8 @@
 // once, however long it is held; an abort input held stops what runs at every poll, so it keeps
 // the program stopped, and a start given at the window while it is held drives nothing. And the
 // same once a press at the window: a start key held down over the keyboard's repeats, a start
-// button held down or double-clicked, each starts once.
+// button held down, double- or triple-clicked, Space held on a start button clicked first, each
+// starts once. And the abort key typed in a help window just opened stops what runs.
 
 #include <gtest/gtest.h>
 
@@ -63,19 +64,31 @@ QAction& Item(OutsideCommandsRig& rig, const char* name) {
   return *item;
 }
 
+template <class Rig>
+QWidget& Window(OutsideCommandsRig& rig) {
+  return static_cast<Rig&>(rig).Get().Window();
+}
+
+// Qor8Mok's pulses: the card's input is armed for every pulse, an equalization's 20 passes too.
+std::size_t PulsesFired(OutsideCommandsRig& rig) {
+  const std::vector<std::string> log = dynamic_cast<WorkFolder&>(rig).SimLog();
+  return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
+}
+
 struct HeldProgram {
   ControllerUnderTest controller;
   bool askExportName;  // Auto Export Data: Qor8Mok's starts ask the name, which counts them
   std::function<QAction&(OutsideCommandsRig&)> startItem;  // the operator's start: what runs
   std::function<std::size_t(OutsideCommandsRig&)> starts;  // the starts carried out so far
+  QWidget& (*window)(OutsideCommandsRig&);
 };
 
 const HeldProgram kRandom{kRandomController, false, [](auto& rig) -> QAction& { return Item<RandomRig>(rig, "mnuRunStart"); },
-                          Disarms};
+                          Disarms, Window<RandomRig>};
 const HeldProgram kSine{kSineController, false, [](auto& rig) -> QAction& { return Item<SineRig>(rig, "mnuRunServoOn"); },
-                        Disarms};
+                        Disarms, Window<SineRig>};
 const HeldProgram kShock{kShockController, true, [](auto& rig) -> QAction& { return Item<ShockRig>(rig, "mnuRunEqual"); },
-                         ExportNamesAsked};
+                         ExportNamesAsked, Window<ShockRig>};
 
 struct HeldCase {
   const char* name;
@@ -138,12 +151,41 @@ TEST_P(RunningInputsTest, AnAbortInputHeldKeepsItStopped) {
   EXPECT_FALSE(rig->StartInForce());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RunningInputsTest, ::testing::ValuesIn(kCases), CaseName());
-
-template <class Rig>
-QWidget& Window(OutsideCommandsRig& rig) {
-  return static_cast<Rig&>(rig).Get().Window();
+// Help > Help File while the program runs, then the abort key typed into the help window with no
+// click: the window shows with nothing in it focused, as the window system shows a window, and
+// takes its keys itself. What runs stops: Qor8Tam's and Qor8Jov's drive at 0, no pulse of
+// Qor8Mok's equalization after it. In either case of the letter, each from a new start.
+TEST_P(RunningInputsTest, TheAbortKeyInAHelpWindowJustOpenedStops) {
+  const HeldProgram& program = *GetParam().program;
+  for (const char key : {'a', 'A'}) {
+    SCOPED_TRACE(std::string("the key ") + key);
+    if (!rig->StartInForce()) {
+      program.startItem(*rig).trigger();
+      ASSERT_TRUE(RunUntil([&] { return rig->StartInForce(); })) << "the operator's start did not run";
+    }
+    QAction* helpFile = program.window(*rig).findChild<QAction*>("mnuHelpHelp");
+    ASSERT_NE(helpFile, nullptr);
+    helpFile->trigger();
+    QWidget* help = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() == QLatin1String("HelpWindow") && window->isVisible()) help = window;
+    }
+    ASSERT_NE(help, nullptr) << "no help window";
+    if (QWidget* given = help->focusWidget()) given->clearFocus();
+    ASSERT_EQ(KeyReceiver(*help), help);
+    ASSERT_TRUE(rig->StartInForce()) << "stopped before the key";
+    QTest::keyClick(help->windowHandle(), key, key == 'A' ? Qt::ShiftModifier : Qt::NoModifier);
+    ASSERT_TRUE(RunUntil([&] { return !rig->StartInForce(); })) << "the abort key in the help window stopped nothing";
+    const std::size_t pulses = PulsesFired(*rig);
+    ASSERT_TRUE(RunForReads(*rig, 12));
+    EXPECT_EQ(PulsesFired(*rig), pulses) << "pulses fired after the abort";
+    const std::vector<int> drive = rig->Drive();
+    EXPECT_TRUE(drive.empty() || drive.back() == 0) << "the drive stood at " << drive.back();
+    EXPECT_TRUE(help->isVisible()) << "the help window closed";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, RunningInputsTest, ::testing::ValuesIn(kCases), CaseName());
 
 void TypeKey(QWidget& window, char key) {
   QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(key)));
@@ -217,20 +259,15 @@ TEST_P(StartBehindAbortTest, AStartGivenWhileTheAbortInputIsHeldDrivesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartBehindAbortTest, ::testing::ValuesIn(kStartsBehindAbort), CaseName());
 
-// Qor8Mok's pulses: the card's input is armed for every pulse, an equalization's 20 passes too.
-std::size_t PulsesFired(OutsideCommandsRig& rig) {
-  const std::vector<std::string> log = dynamic_cast<WorkFolder&>(rig).SimLog();
-  return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("daqAdcArm ", 0) == 0; });
-}
-
 // A command that starts driving, given once a press at the window in a way that may look like
 // more presses: its key held down (the keyboard repeats it), its button held down, its button
-// double-clicked. `starts` counts what one start does (`once` of it).
+// double- or triple-clicked, Space held down on its button clicked first (the focus stays on it).
+// `starts` counts what one start does (`once` of it).
 struct PressedStart {
   const char* name;
   ControllerUnderTest controller;
   QWidget& (*window)(OutsideCommandsRig&);
-  enum How { kKeyHeld, kButtonHeld, kDoubleClick } how;
+  enum How { kKeyHeld, kSpaceHeld, kButtonHeld, kDoubleClick, kTripleClick } how;
   const char* what;  // the key, or the button's name
   std::size_t (*starts)(OutsideCommandsRig&);
   std::size_t once;
@@ -238,26 +275,35 @@ struct PressedStart {
 };
 
 // Qor8Tam's START and Qor8Jov's Servo On arm the card's input afresh; Qor8Mok's E runs one
-// equalization (20 pulses) at once, its P one pretest pulse, and its EQUALIZE button asks the
-// export file's name once for each equalization it starts.
+// equalization (20 pulses) at once, its P and its PRE-TEST one pretest pulse, its START one
+// full-level pulse, and its EQUALIZE button asks the export file's name once for each
+// equalization it starts.
 const PressedStart kPressedStarts[] = {
     {"RandomStartKeyHeld", kRandomController, Window<RandomRig>, PressedStart::kKeyHeld, "s", Disarms, 1, false},
+    {"RandomStartSpaceHeld", kRandomController, Window<RandomRig>, PressedStart::kSpaceHeld, "cmdStart", Disarms, 1, false},
     {"RandomStartButtonHeld", kRandomController, Window<RandomRig>, PressedStart::kButtonHeld, "cmdStart", Disarms, 1, false},
     {"RandomStartDoubleClicked", kRandomController, Window<RandomRig>, PressedStart::kDoubleClick, "cmdStart", Disarms, 1, false},
+    {"RandomStartTripleClicked", kRandomController, Window<RandomRig>, PressedStart::kTripleClick, "cmdStart", Disarms, 1, false},
     {"SineServoOnKeyHeld", kSineController, Window<SineRig>, PressedStart::kKeyHeld, "s", Disarms, 1, false},
+    {"SineServoOnSpaceHeld", kSineController, Window<SineRig>, PressedStart::kSpaceHeld, "cmdServoOn", Disarms, 1, false},
     {"SineServoOnButtonHeld", kSineController, Window<SineRig>, PressedStart::kButtonHeld, "cmdServoOn", Disarms, 1, false},
     {"SineServoOnDoubleClicked", kSineController, Window<SineRig>, PressedStart::kDoubleClick, "cmdServoOn", Disarms, 1, false},
+    {"SineServoOnTripleClicked", kSineController, Window<SineRig>, PressedStart::kTripleClick, "cmdServoOn", Disarms, 1, false},
     {"ShockEqualizeKeyHeld", kShockController, Window<ShockRig>, PressedStart::kKeyHeld, "e", PulsesFired, 20, false},
     {"ShockPretestKeyHeld", kShockController, Window<ShockRig>, PressedStart::kKeyHeld, "p", PulsesFired, 1, true},
+    {"ShockPretestSpaceHeld", kShockController, Window<ShockRig>, PressedStart::kSpaceHeld, "cmdPreTest", PulsesFired, 1, true},
+    {"ShockStartSpaceHeld", kShockController, Window<ShockRig>, PressedStart::kSpaceHeld, "cmdStart", PulsesFired, 1, true},
     {"ShockEqualizeButtonHeld", kShockController, Window<ShockRig>, PressedStart::kButtonHeld, "cmdEqual", ExportNamesAsked, 1, false},
     {"ShockEqualizeDoubleClicked", kShockController, Window<ShockRig>, PressedStart::kDoubleClick, "cmdEqual", ExportNamesAsked, 1, false},
+    {"ShockEqualizeTripleClicked", kShockController, Window<ShockRig>, PressedStart::kTripleClick, "cmdEqual", ExportNamesAsked, 1, false},
 };
 
 class PressedStartTest : public ::testing::TestWithParam<PressedStart> {};
 
-// The commands that start driving act once a press: however long the key or the button is held
-// (the program's polls running meanwhile), and for the two presses of a double click.
-TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrDoubleClickedStartsOnce) {
+// The commands that start driving act once a press: however long the key is held, none of its
+// repeats marked by the toolkit (as on a busy machine), the program's polls running meanwhile; however long the button is held down; for
+// the presses of a double or a triple click.
+TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrClickedAgainStartsOnce) {
   const PressedStart& c = GetParam();
   const std::unique_ptr<OutsideCommandsRig> rig = c.controller.make();
   rig->UseCard();
@@ -271,25 +317,49 @@ TEST_P(PressedStartTest, AStartKeyHeldOrAStartButtonHeldOrDoubleClickedStartsOnc
     HoldKey(window, 'e', 0);
     ASSERT_TRUE(RunUntil([&] { return PulsesFired(*rig) >= pulses + 20 && !rig->StartInForce(); })) << "not equalized";
   }
-  const std::size_t before = c.starts(*rig);
+  auto* button = c.how == PressedStart::kKeyHeld ? nullptr : window.findChild<QPushButton*>(c.what);
+  ASSERT_TRUE(c.how == PressedStart::kKeyHeld || button) << c.what;
+  // One start's worth from `before` on, and no more; then Qor8Mok's run over (a start given while
+  // one runs is not taken).
+  const auto startedOnce = [&](std::size_t before, const std::string& how) {
+    ASSERT_TRUE(RunUntil([&] { return c.starts(*rig) >= before + c.once; })) << how << ": started nothing";
+    ASSERT_TRUE(RunForReads(*rig, 12));
+    EXPECT_EQ(c.starts(*rig), before + c.once) << how << ": started again";
+    if (c.starts != Disarms) {
+      ASSERT_TRUE(RunUntil([&] { return !rig->StartInForce(); })) << how << ": never ended";
+    }
+  };
   const auto polls = [&] { ASSERT_TRUE(RunForReads(*rig, 1)); };
   switch (c.how) {
-    case PressedStart::kKeyHeld: HoldKey(window, c.what[0], 12, polls); break;
+    case PressedStart::kKeyHeld:
+    case PressedStart::kSpaceHeld: {
+      if (button) {  // clicked: it starts, and keeps the focus
+        const std::size_t before = c.starts(*rig);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, MiddleOf(*button));
+        ASSERT_EQ(KeyReceiver(window), button) << "the button did not keep the focus";
+        ASSERT_NO_FATAL_FAILURE(startedOnce(before, "the click"));
+      }
+      const HeldKeyPress key = button ? HeldKeyPress{Qt::Key_Space, QStringLiteral(" ")} : Letter(c.what[0]);
+      const std::size_t before = c.starts(*rig);
+      HoldKey(window, key, 12, polls, Repeats::kPairsUnmarked);
+      ASSERT_NO_FATAL_FAILURE(startedOnce(before, "held"));
+      break;
+    }
     case PressedStart::kButtonHeld:
-    case PressedStart::kDoubleClick: {
-      auto* button = window.findChild<QPushButton*>(c.what);
-      ASSERT_NE(button, nullptr) << c.what;
+    case PressedStart::kDoubleClick:
+    case PressedStart::kTripleClick: {
+      const std::size_t before = c.starts(*rig);
       if (c.how == PressedStart::kDoubleClick) {
         DoubleClick(*button);
+      } else if (c.how == PressedStart::kTripleClick) {
+        TripleClick(*button, QApplication::doubleClickInterval() / 2);
       } else {
         HoldButton(*button, [&] { ASSERT_TRUE(RunForReads(*rig, 12)); });
       }
+      ASSERT_NO_FATAL_FAILURE(startedOnce(before, c.name));
       break;
     }
   }
-  ASSERT_TRUE(RunUntil([&] { return c.starts(*rig) >= before + c.once; })) << "the press started nothing";
-  ASSERT_TRUE(RunForReads(*rig, 12));
-  EXPECT_EQ(c.starts(*rig), before + c.once) << "started again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, PressedStartTest, ::testing::ValuesIn(kPressedStarts), CaseName());

@@ -357,9 +357,9 @@ class SweepProgram {
       case Way::kMenu: Trigger(way.what); break;
       case Way::kMailbox: Rig().PostMailbox(way.Lines()); break;
       case Way::kInput: SetSimulatedPortC(way.input); break;
-      // Through the window's own input handling, as the window system gives them; the program's
-      // timers run between the repeats.
-      case Way::kHeldKey: HoldKey(Window(), way.what.at(0), kKeyRepeats, [&] { Polls(1); }); break;
+      // Through the window's own input handling, as the window system gives them, none of the
+      // repeats marked (a busy machine); the program's timers run between them.
+      case Way::kHeldKey: HoldKey(Window(), way.what.at(0), kKeyRepeats, [&] { Polls(1); }, Repeats::kPairsUnmarked); break;
       case Way::kDoubleClick: {
         auto* button = Window().findChild<QPushButton*>(QString::fromStdString(way.what));
         ASSERT_NE(button, nullptr) << way.what;

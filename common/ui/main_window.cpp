@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "board/board_error.h"
 #include "common/run_time_error.h"
@@ -23,14 +25,9 @@ QWidget* KeyReceiver(QWidget& window) {
 
 std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) return std::nullopt;
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return std::nullopt;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != &window) return std::nullopt;
-  if (type == QEvent::KeyRelease) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    released_ = {key->key(), key->timestamp()};
-    return std::nullopt;
-  }
   if (type == QEvent::ShortcutOverride) {  // a new key: the one taken has ended its travel
     taken_ = nullptr;
     return std::nullopt;
@@ -44,30 +41,37 @@ std::optional<std::int16_t> KeyPreview::Take(const QWidget& window, QObject* wat
   }
   const QString text = key->text();
   if (text.isEmpty() || !text.at(0).isPrint()) return std::nullopt;
-  if (Repeated(*key) && !steppingKeys_.contains(text.at(0))) return std::nullopt;  // held: no new press
   taken_ = event;
   return static_cast<std::int16_t>(text.at(0).unicode());
 }
 
-bool KeyPreview::Repeated(const QKeyEvent& press) const {
-  if (press.isAutoRepeat()) return true;
-  return press.timestamp() != 0 && released_.key == press.key() && released_.time == press.timestamp();
-}
-
 namespace {
 
-// Drops the double-click event, the second press of a double click, on its way to a button.
-class SecondClickDropped : public QObject {
+// Drops, on their way to a button, the double-click event (the second press of a double click)
+// and a press within the double-click interval of the press before it, by the window system's
+// times of the presses.
+class LaterClicksDropped : public QObject {
  public:
   using QObject::QObject;
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::MouseButtonDblClick; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
+    const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
+    const quint64 last = std::exchange(lastPress_, time);
+    const bool followsClosely = time != 0 && last != 0 && time >= last &&
+                                time - last <= static_cast<quint64>(QApplication::doubleClickInterval());
+    return type == QEvent::MouseButtonDblClick || followsClosely;
+  }
+
+ private:
+  quint64 lastPress_ = 0;  // the time of the last press on the button, taken or dropped
 };
 
 }  // namespace
 
-void ClickOncePerPress(QAbstractButton& button) { button.installEventFilter(new SecondClickDropped(&button)); }
+void ClickOncePerPress(QAbstractButton& button) { button.installEventFilter(new LaterClicksDropped(&button)); }
 
 void GuardHandler(Dialogs& dialogs, const std::function<void()>& handler,
                   const std::function<BoardContext()>& board) {

@@ -40,38 +40,25 @@ QWidget* KeyReceiver(QWidget& window);
 // and a command that showed a box may have left the window without a focus widget by then;
 // the key taken is remembered until the next key comes (each key press is preceded by its
 // shortcut override), so its later stops are not taken again.
-// Once a press: a key held down gives its command at its first press only, not at the presses
-// the keyboard repeats while it is held, unless the command steps a value (`steppingKeys`: the
-// program's zoom keys), which steps on at every repeat. So the commands that start driving (a
-// test, a restart, an equalization, a pulse, the servo, the sweep) start once however long their
-// key is held; a stop and every other command act once too.
+// A key held down gives its command once (HeldKeys drops its repeats before the preview sees
+// them), but for the keys whose command steps a value (the zoom keys), which step on.
 class KeyPreview {
  public:
-  explicit KeyPreview(QString steppingKeys = {}) : steppingKeys_(std::move(steppingKeys)) {}
   std::optional<std::int16_t> Take(const QWidget& window, QObject* watched, QEvent* event);
   // The press taken goes on travelling to the parents once its command has returned: keys typed
   // while the command ran (into a box it waited behind) must not free it to be taken again.
   void Travelling(const QEvent* taken) { taken_ = taken; }
 
  private:
-  // A press the keyboard repeats: marked so by the toolkit, or given at the very instant of the
-  // same key's release. The X server gives each repeat as a release and a press of one time; the
-  // toolkit marks them only when the press is already queued as it handles the release, and
-  // misses many (a finger's own presses are never at the instant of a release).
-  bool Repeated(const QKeyEvent& press) const;
-
-  QString steppingKeys_;
   const QEvent* taken_ = nullptr;
-  struct {
-    int key = 0;
-    quint64 time = 0;
-  } released_;  // the last key released in the window, and its time
 };
 
 // Once a press, at a button: the second click of a double click (a second press within the
 // application's double-click interval, as the toolkit tells it from a press of its own) belongs
-// to the first press and clicks nothing. So a button whose command starts driving starts once
-// for a double click as for a single one; a press held down clicks once, at its release.
+// to the first press and clicks nothing, and so does every press that follows the one before it
+// within that interval (the third of a triple click: the toolkit takes it as a new press). So a
+// button whose command starts driving starts once for a double or a triple click as for a single
+// one; a press held down clicks once, at its release.
 void ClickOncePerPress(QAbstractButton& button);
 
 // Runs a handler: a run-time error escaping it is shown in the standard box (a board error,

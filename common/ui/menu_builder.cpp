@@ -27,17 +27,11 @@ QAction* AddMenuItem(QMenu& menu, const QString& name, const QString& caption,
                      std::function<void()> run) {
   QAction* action = menu.addAction(caption);
   action->setObjectName(name);
-  action->setAutoRepeat(false);
   QObject::connect(action, &QAction::triggered, action, [action, run = std::move(run)](bool) {
     if (action->isCheckable()) action->setChecked(!action->isChecked());
     run();
   });
   return action;
-}
-
-QAction* Stepping(QAction* item) {
-  item->setAutoRepeat(true);
-  return item;
 }
 
 void AddSeparator(QMenu& menu, const char* name) {

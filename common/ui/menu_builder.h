@@ -14,14 +14,9 @@ namespace qor8 {
 
 QMenu* AddTopMenu(QMenuBar& bar, const char* name, const char* caption);
 QMenu* AddSubMenu(QMenu& parent, const char* name, const char* caption);
-// `run` is called on every trigger, after Qt's own toggle of a checkable item is undone. An item
-// acts once a press: a shortcut held down does not trigger it again at the keyboard's repeats,
-// so an item whose command starts driving starts once.
+// `run` is called on every trigger, after Qt's own toggle of a checkable item is undone.
 QAction* AddMenuItem(QMenu& menu, const QString& name, const QString& caption,
                      std::function<void()> run);
-// An item whose command steps a value (a zoom of the plot): its shortcut held down triggers it
-// again at every repeat.
-QAction* Stepping(QAction* item);
 void AddSeparator(QMenu& menu, const char* name);
 // The sixteen items "<array>(0)" to "<array>(15)", one a channel, captioned `caption` with the
 // channel's number for "%1"; `run` gets the item's index (0 to 15).

@@ -3,11 +3,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -31,7 +33,7 @@ MainWindowKeys::MainWindowKeys(QMainWindow& window, QChar abortKey, QString abor
       abortControl_(std::move(abortControl)),
       runLamp_(std::move(runLamp)),
       command_(std::move(command)),
-      preview_(std::move(steppingKeys)) {
+      held_(std::move(steppingKeys)) {
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -40,6 +42,7 @@ MainWindowKeys::~MainWindowKeys() {
 }
 
 bool MainWindowKeys::Filter(QObject* watched, QEvent* event) {
+  if (held_.Repeat(*event)) return true;
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
@@ -109,13 +112,18 @@ bool MainWindowKeys::TestRuns() const {
   return lamp && lamp->isVisibleTo(&window_);
 }
 
-// In the program's other windows (a message box, the help window, an editor's grid, a dialog's
-// file list) the abort key is the operator's abort wherever it would not be typed as text: not a
-// letter for a box's button or a search in a list. The window stays as it is.
+// In the program's other windows (a message box, the help window, an editor's grid) the abort
+// key is the operator's abort wherever it would not be typed as text, whatever holds the focus
+// there: a control, or none, when the window takes its keys itself (a window just opened, its text
+// not yet clicked). Not in a dialog (a file dialog's list, where a letter finds a file; any box
+// but a message box): a letter typed there is the dialog's. The window stays as it is.
 bool MainWindowKeys::AbortKeyInMessageBox(QObject* watched, const QKeyEvent& key) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget != QApplication::focusWidget() || widget->window() == &window_) return false;
-  if (TakesText(*widget) || !IsAbortKey(key) || !TestRuns()) return false;
+  if (!widget) return false;
+  QWidget* window = widget->window();
+  if (window == &window_ || widget != KeyReceiver(*window) || TakesText(*widget)) return false;
+  if (qobject_cast<QDialog*>(window) && !qobject_cast<QMessageBox*>(window)) return false;
+  if (!IsAbortKey(key) || !TestRuns()) return false;
   command_(static_cast<std::int16_t>(key.text().at(0).unicode()));
   return true;
 }

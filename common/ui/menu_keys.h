@@ -9,9 +9,11 @@
 // While a test runs (the run lamp shows, or a start asks its questions: a stop withdraws it), the
 // same reaches through every box of the program: a press on the stop sign, where it shows beside
 // the box, aborts at that press (the box itself never gets the press), and so does the abort key
-// typed in a message box (not in a box that takes typed text, an input box or a file dialog).
+// typed in a message box or another window of the program, whatever holds its focus, where it is
+// not typed as text (not in a dialog, a file dialog or an input box, whose letters are its own).
 // The box stays open: it goes on as the abort leaves it. The toolkit drops a press on a window a
 // box blocks, so that press is taken from the window system's own events (X11).
+// A key held down acts once, in every window of the program (HeldKeys).
 
 #include <QAbstractNativeEventFilter>
 #include <QChar>
@@ -21,6 +23,7 @@
 #include <optional>
 
 #include "board/drive_safety.h"
+#include "common/ui/held_keys.h"
 #include "common/ui/main_window.h"
 
 class QEvent;
@@ -38,7 +41,7 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
   // `abortKey` aborts in either case; `abortControl` is the object name of the control whose
   // press aborts; `runLamp` the object name of the control shown while a test runs; `command`
   // runs the one-key command of a character code; `steppingKeys` are the keys whose command
-  // steps a value and so repeats while the key is held (KeyPreview).
+  // steps a value and so repeats while the key is held (HeldKeys).
   MainWindowKeys(QMainWindow& window, QChar abortKey, QString abortControl, QString runLamp,
                  std::function<void(std::int16_t)> command, QString steppingKeys = {});
   ~MainWindowKeys() override;
@@ -79,6 +82,7 @@ class MainWindowKeys : public QAbstractNativeEventFilter {
   QString runLamp_;
   const OutsideCommands* starts_ = nullptr;
   std::function<void(std::int16_t)> command_;
+  HeldKeys held_;  // before anything else: a key held down gives no new press, to any window
   KeyPreview preview_;
   std::optional<std::uint32_t> pressTaken_;  // the time of the last press taken through a box
 };

@@ -2,6 +2,7 @@
 #include "common/ui/menu_keys.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,10 +11,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,7 +125,7 @@ class Standing {
 };
 
 // The boxes of the program, each modal to the main window as the Dialogs port shows them.
-enum class BoxKind { kMessage, kInput, kFile };
+enum class BoxKind { kMessage, kInput, kFile, kDialog };
 
 std::unique_ptr<QDialog> MakeBox(BoxKind kind, QWidget& owner) {
   switch (kind) {
@@ -136,6 +140,13 @@ std::unique_ptr<QDialog> MakeBox(BoxKind kind, QWidget& owner) {
     case BoxKind::kFile: {
       auto box = std::make_unique<QFileDialog>(&owner);
       box->setOption(QFileDialog::DontUseNativeDialog);
+      return box;
+    }
+    case BoxKind::kDialog: {  // a dialog with buttons only, as a printer set-up may show one
+      auto box = std::make_unique<QDialog>(&owner);
+      auto* layout = new QVBoxLayout(box.get());
+      layout->addWidget(new QPushButton(QStringLiteral("&Options"), box.get()));
+      layout->addWidget(new QPushButton(QStringLiteral("Close"), box.get()));
       return box;
     }
   }
@@ -364,15 +375,31 @@ class MenuKeysTest : public QObject {
   }
 
   // While a test runs, the abort key typed in a message box aborts and leaves the box open (its
-  // Abort button unpressed); in an input box or a file dialog it is the letter typed.
-  void theAbortKeyAbortsInAMessageBoxAndIsTextInABoxThatTakesText() {
+  // Abort button unpressed); in a dialog it is the dialog's letter: typed in an input box or a file
+  // dialog's name, a search in a file dialog's list, a button's letter.
+  void theAbortKeyAbortsInAMessageBoxAndIsTheLetterOfADialog() {
     struct Case {
       const char* how;
       BoxKind kind;
       Run run;
       std::function<void()> type;
       const char* commands;
-      const char* typed;
+      const char* typed;  // the text of the box's line edit then; null: not looked at
+    };
+    // The list of files of the open file dialog given the focus, then `key` typed.
+    const auto inFileList = [](char key) {
+      return [key] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QAbstractItemView* list = nullptr;  // the list of files or its detail view, whichever shows
+        for (auto* view : dialog ? dialog->findChildren<QAbstractItemView*>() : QList<QAbstractItemView*>{}) {
+          const QString name = view->objectName();
+          if ((name == QLatin1String("listView") || name == QLatin1String("treeView")) && view->isVisible()) list = view;
+        }
+        QVERIFY(list);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        TypeKey(key);
+      };
     };
     const Case cases[] = {
         {"a in a message box", BoxKind::kMessage, Run::kRunning, [] { TypeKey('a'); }, "a", ""},
@@ -381,6 +408,10 @@ class MenuKeysTest : public QObject {
         {"a in a message box at rest", BoxKind::kMessage, Run::kAtRest, [] { TypeKey('a'); }, "", ""},
         {"a in an input box", BoxKind::kInput, Run::kRunning, [] { TypeKey('a'); }, "", "a"},
         {"a in a file dialog", BoxKind::kFile, Run::kRunning, [] { TypeKey('a'); }, "", "a"},
+        {"a in a file dialog's list", BoxKind::kFile, Run::kRunning, inFileList('a'), "", nullptr},
+        {"a in a file dialog's list, a start asking", BoxKind::kFile, Run::kStartAsking, inFileList('a'), "", nullptr},
+        {"A in a file dialog's list", BoxKind::kFile, Run::kRunning, [&] { inFileList('A')(); }, "", nullptr},
+        {"a at a dialog's button", BoxKind::kDialog, Run::kRunning, [] { TypeKey('a'); }, "", nullptr},
     };
     for (const Case& c : cases) {
       window_->commands.clear();
@@ -388,53 +419,82 @@ class MenuKeysTest : public QObject {
       const std::unique_ptr<QDialog> box = MakeBox(c.kind, *window_);
       const BoxOutcome outcome = InsideBox(*box, c.type);
       QVERIFY2(window_->commands == c.commands, c.how);
-      QVERIFY2(outcome.typed == QLatin1String(c.typed), c.how);
+      if (c.typed) QVERIFY2(outcome.typed == QLatin1String(c.typed), c.how);
       if (*c.commands) QVERIFY2(outcome.open && !outcome.answered, c.how);
     }
   }
 
   // The program's windows beside the main one (the help window, a profile editor) while a test
-  // runs: the abort key aborts wherever it would not be typed (the help page, the editor's grid)
-  // and the window stays; in an edit line it is the letter typed. At rest it does nothing.
+  // runs: the abort key aborts wherever it would not be typed, whatever holds the focus (nothing
+  // in a window just opened, the window itself, its page, a grid, a button, what Tab went to), and
+  // the window stays; in an edit line it is the letter typed. At rest it does nothing. The keys
+  // come as the window system gives them: to the window, which hands them to its focus, or takes
+  // them itself when it has none.
   void theAbortKeyAbortsInAnotherWindowUnlessItIsTyped() {
+    enum class Focus { kNone, kWindow, kPage, kGrid, kButton, kTabbed, kEditLine };
     struct Case {
       const char* how;
-      std::function<std::unique_ptr<QWidget>()> make;
+      bool help;  // the help window, else an editor
+      Focus focus;
       Run run;
+      char key;
       const char* commands;
     };
-    const auto editor = [](bool line) {
-      return [line]() -> std::unique_ptr<QWidget> {
-        auto window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        auto* grid = new QTableWidget(2, 2, window.get());
-        auto* edit = new QLineEdit(window.get());
-        layout->addWidget(grid);
-        layout->addWidget(edit);
-        window->setFocusProxy(line ? static_cast<QWidget*>(edit) : grid);
-        return window;
-      };
-    };
     const Case cases[] = {
-        {"the help window", [] { return std::make_unique<HelpWindow>(QStringLiteral(":/none.html"), QStringLiteral("Help")); },
-         Run::kRunning, "a"},
-        {"the help window at rest", [] { return std::make_unique<HelpWindow>(QStringLiteral(":/none.html"), QStringLiteral("Help")); },
-         Run::kAtRest, ""},
-        {"an editor's grid", editor(false), Run::kRunning, "a"},
-        {"an editor's edit line", editor(true), Run::kRunning, ""},
+        {"the help window just opened", true, Focus::kNone, Run::kRunning, 'a', "a"},
+        {"the help window just opened, A", true, Focus::kNone, Run::kRunning, 'A', "A"},
+        {"the help window just opened, a start asking", true, Focus::kNone, Run::kStartAsking, 'a', "a"},
+        {"the help window, its page clicked", true, Focus::kWindow, Run::kRunning, 'a', "a"},
+        {"the help window at rest", true, Focus::kNone, Run::kAtRest, 'a', ""},
+        {"an editor just opened", false, Focus::kNone, Run::kRunning, 'a', "a"},
+        {"an editor's read-only text", false, Focus::kPage, Run::kRunning, 'a', "a"},
+        {"an editor's grid", false, Focus::kGrid, Run::kRunning, 'a', "a"},
+        {"an editor's button", false, Focus::kButton, Run::kRunning, 'a', "a"},
+        {"an editor after Tab", false, Focus::kTabbed, Run::kRunning, 'a', "a"},
+        {"an editor's edit line", false, Focus::kEditLine, Run::kRunning, 'a', ""},
     };
     for (const Case& c : cases) {
       window_->commands.clear();
       const Standing standing(*window_, c.run);
-      const std::unique_ptr<QWidget> other = c.make();
+      std::unique_ptr<QWidget> other;
+      if (c.help) {
+        other = std::make_unique<HelpWindow>(QStringLiteral(":/none.html"), QStringLiteral("Help"));
+      } else {
+        other = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(other.get());
+        for (QWidget* control : std::initializer_list<QWidget*>{new QTextEdit(other.get()), new QTableWidget(2, 2),
+                                                                new QPushButton(QStringLiteral("&Update")),
+                                                                new QLineEdit}) {
+          layout->addWidget(control);
+        }
+        other->findChild<QTextEdit*>()->setReadOnly(true);
+      }
       other->show();
       QApplication::setActiveWindow(other.get());
       QVERIFY2(QTest::qWaitForWindowActive(other.get()), c.how);
-      other->setFocus();
-      TypeKey('a');
-      QVERIFY2(window_->commands == c.commands, c.how);
+      QWidget* focus = nullptr;
+      switch (c.focus) {
+        case Focus::kNone: break;
+        case Focus::kWindow: focus = other.get(); break;
+        case Focus::kPage: case Focus::kTabbed: focus = other->findChild<QTextEdit*>(); break;
+        case Focus::kGrid: focus = other->findChild<QTableWidget*>(); break;
+        case Focus::kButton: focus = other->findChild<QPushButton*>(); break;
+        case Focus::kEditLine: focus = other->findChild<QLineEdit*>(); break;
+      }
+      if (focus) {
+        focus->setFocus();
+        QTRY_VERIFY2(other->focusWidget() == focus, c.how);
+      } else if (QWidget* given = other->focusWidget()) {
+        given->clearFocus();  // as the window system shows a window: nothing in it has the focus
+      }
+      if (c.focus == Focus::kTabbed) {
+        QTest::keyClick(other->windowHandle(), Qt::Key_Tab);
+        QVERIFY2(other->focusWidget() != focus, c.how);
+      }
+      QTest::keyClick(other->windowHandle(), c.key, c.key == 'A' ? Qt::ShiftModifier : Qt::NoModifier);
+      QVERIFY2(window_->commands == c.commands, (c.how + (" ran " + window_->commands)).c_str());
       QVERIFY2(other->isVisible(), c.how);
-      if (auto* edit = other->findChild<QLineEdit*>(); edit && !*c.commands) QVERIFY2(edit->text() == "a", c.how);
+      if (c.focus == Focus::kEditLine) QVERIFY2(other->findChild<QLineEdit*>()->text() == "a", c.how);
     }
   }
 };

@@ -317,8 +317,8 @@ void FrmTam::BuildViewMenu() {
   Item(color, "mnuViewPlotColorBlack", "Black", [](RandomContext& c) { ViewPlotColorClick(c, false); });
   Item(color, "mnuViewPlotColorWhite", "White", [](RandomContext& c) { ViewPlotColorClick(c, true); });
   QMenu* x = Menu(m, "mnuViewXaxis", "&X-Axis Scale");
-  Stepping(Item(x, "mnuViewXaxisIn", "Zoom In", [](RandomContext& c) { ViewXaxisClick(c, true); }));
-  Stepping(Item(x, "mnuViewXaxisOut", "Zoom Out", [](RandomContext& c) { ViewXaxisClick(c, false); }));
+  Item(x, "mnuViewXaxisIn", "Zoom In", [](RandomContext& c) { ViewXaxisClick(c, true); });
+  Item(x, "mnuViewXaxisOut", "Zoom Out", [](RandomContext& c) { ViewXaxisClick(c, false); });
   QMenu* y = Menu(m, "mnuViewYaxis", "&Y-Axis Scale");
   QMenu* ymax = Menu(y, "mnuViewYaxisMax", "Upper Limit");
   QMenu* ymin = Menu(y, "mnuViewYaxisMin", "Lower Limit");

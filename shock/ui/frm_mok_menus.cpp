@@ -252,11 +252,11 @@ void FrmMok::BuildViewMenu() {
   Item(color, "mnuViewPlotColorBlack", "Black", [](ShockContext& c) { ViewPlotColorClick(c, false); });
   Item(color, "mnuViewPlotColorWhite", "White", [](ShockContext& c) { ViewPlotColorClick(c, true); });
   QMenu* x = Menu(m, "mnuViewXaxis", "&X-Axis Scale");
-  Stepping(Item(x, "mnuViewXaxisIn", "Zoom In", [](ShockContext& c) { c.display().ZoomXaxisIn(); }));
-  Stepping(Item(x, "mnuViewXaxisOut", "Zoom Out", [](ShockContext& c) { c.display().ZoomXaxisOut(); }));
+  Item(x, "mnuViewXaxisIn", "Zoom In", [](ShockContext& c) { c.display().ZoomXaxisIn(); });
+  Item(x, "mnuViewXaxisOut", "Zoom Out", [](ShockContext& c) { c.display().ZoomXaxisOut(); });
   QMenu* y = Menu(m, "mnuViewYaxis", "&Y-Axis Scale");
-  Stepping(Item(y, "mnuViewYaxisIn", "Zoom In", [](ShockContext& c) { c.display().ZoomYaxisIn(); }));
-  Stepping(Item(y, "mnuViewYaxisOut", "Zoom Out", [](ShockContext& c) { c.display().ZoomYaxisOut(); }));
+  Item(y, "mnuViewYaxisIn", "Zoom In", [](ShockContext& c) { c.display().ZoomYaxisIn(); });
+  Item(y, "mnuViewYaxisOut", "Zoom Out", [](ShockContext& c) { c.display().ZoomYaxisOut(); });
 }
 
 void FrmMok::BuildToolsAndHelpMenus() {

@@ -251,11 +251,11 @@ void FrmJov::BuildViewMenu() {
   Item(color, "mnuViewPlotColorBlack", "Black", [](SineContext& c) { ViewPlotColorClick(c, 0); });
   Item(color, "mnuViewPlotColorWhite", "White", [](SineContext& c) { ViewPlotColorClick(c, 1); });
   QMenu* x = AddSubMenu(*m, "mnuViewXaxis", "&X-Axis scale");
-  Stepping(Item(x, "mnuViewXaxisIn", "Zoom In", [](SineContext& c) { c.display().ZoomXaxis(true); }));
-  Stepping(Item(x, "mnuViewXaxisOut", "Zoom Out", [](SineContext& c) { c.display().ZoomXaxis(false); }));
+  Item(x, "mnuViewXaxisIn", "Zoom In", [](SineContext& c) { c.display().ZoomXaxis(true); });
+  Item(x, "mnuViewXaxisOut", "Zoom Out", [](SineContext& c) { c.display().ZoomXaxis(false); });
   QMenu* y = AddSubMenu(*m, "mnuViewYaxis", "&Y-Axis Scale");
-  Stepping(Item(y, "mnuViewYaxisIn", "Zoom In", [](SineContext& c) { c.display().ZoomYaxis(true); }));
-  Stepping(Item(y, "mnuViewYaxisOut", "Zoom Out", [](SineContext& c) { c.display().ZoomYaxis(false); }));
+  Item(y, "mnuViewYaxisIn", "Zoom In", [](SineContext& c) { c.display().ZoomYaxis(true); });
+  Item(y, "mnuViewYaxisOut", "Zoom Out", [](SineContext& c) { c.display().ZoomYaxis(false); });
 }
 
 void FrmJov::BuildToolsAndHelpMenus() {
