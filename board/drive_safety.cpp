@@ -66,12 +66,17 @@ bool ZeroDrive(BoardContext& ctx) {
   return !BoardStepFailure([&] { WriteDriveRegister(ctx, card, 0, 0); });
 }
 
-bool ZeroDriveAtEnd(BoardContext& ctx, int sends) {
-  for (int sent = 1;; ++sent) {
-    if (ZeroDrive(ctx)) return true;
-    if (sent >= sends) return false;
+bool ZeroDriveAtEnd(BoardContext& ctx, const RefusedEndTrace& trace, int sends) {
+  if (ZeroDrive(ctx)) return true;
+  const bool left = trace.Leave();
+  for (int sent = 1; sent < sends; ++sent) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kDriveZeroRetryMs));
+    if (ZeroDrive(ctx)) {
+      if (left) trace.Remove();
+      return true;
+    }
   }
+  return false;
 }
 
 void SendDriveWords(BoardContext& ctx, std::int16_t first, std::int16_t second) {

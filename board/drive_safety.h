@@ -51,6 +51,7 @@
 #include <string_view>
 
 #include "board/board_context.h"
+#include "board/refused_end_trace.h"
 #include "common/dialogs.h"
 #include "common/end_files.h"
 #include "common/step_runner.h"
@@ -93,10 +94,12 @@ void WriteDriveRegister(BoardContext& ctx, std::int32_t card, std::int16_t first
 // raises: a refused zero is owed, said in a box and sent again (see WriteDriveRegister).
 bool ZeroDrive(BoardContext& ctx);
 
-// The drive-0 step as a program ends without its exit (a signal, its display lost), when no
-// timer fires again and no box can be shown: a zero the card refuses is sent again every
-// kDriveZeroRetryMs, `sends` times in all at most. True when the card took it.
-bool ZeroDriveAtEnd(BoardContext& ctx, int sends = 10);
+// The drive-0 step as a program ends without its exit (a signal, its display lost, a fault),
+// when no timer fires again and no box can be shown: a zero the card refuses is sent again every
+// kDriveZeroRetryMs, `sends` times in all at most. The first refusal leaves `trace` before the
+// zero is sent again, so an end cut short meanwhile (a second signal, a kill) still leaves it for
+// the next launch; the trace is removed once the card takes the zero. True when the card took it.
+bool ZeroDriveAtEnd(BoardContext& ctx, const RefusedEndTrace& trace, int sends = 10);
 
 // The drive words to the card that drives: 0 and 0 through the drive-0 step, any other through
 // WriteDriveRegister (its failure raised).

@@ -1,7 +1,10 @@
 #include "board/drive_safety.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "board/board_test_support.h"
 #include "board/open_boards.h"
 #include "board/outboard_ports.h"
+#include "board/refused_end_trace.h"
 
 namespace qor8 {
 namespace {
@@ -138,6 +142,47 @@ TEST_F(DriveZeroTest, ARefusalInTurnsIsSaidByOneBoxAtATime) {
     OnDriveZeroTimer(ctx);
     ASSERT_FALSE(Retrying());
   }
+}
+
+// The drive-0 step at an end, sent three times at most: a refusal leaves the trace before the
+// zero is sent again, and the trace goes once the card takes it; a trace an earlier end left is
+// not this end's to remove.
+TEST_F(DriveZeroTest, AnEndLeavesItsTraceAtTheFirstRefusalAndRemovesItOnceTheZeroIsTaken) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qor8-end-trace-" + std::to_string(::getpid()));
+  const std::string path = (folder / "Qor8RefusedEnd.trace").string();
+  const RefusedEndTrace trace(path, "Qor8Tam", "DaqBoard1K0"), earlier(path, "Qor8Mok", "DaqBoard1K0");
+  struct Case {
+    const char* label;
+    const char* fails;  // DAQX_SIM_FAIL from the end on
+    bool earlierTrace;
+    bool taken;
+    const char* traceLeft;  // the program the trace names after the end, or none
+  };
+  const Case cases[] = {
+      {"taken at once", "", false, true, nullptr},
+      {"refused once", "daqIOWrite@0:5:1", false, true, nullptr},
+      {"refused every time", "daqIOWrite@0:5", false, false, "Qor8Tam"},
+      {"an earlier end's trace, refused once", "daqIOWrite@0:5:1", true, true, "Qor8Mok"},
+      {"an earlier end's trace, refused every time", "daqIOWrite@0:5", true, false, "Qor8Mok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(path);
+    if (c.earlierTrace) ASSERT_TRUE(earlier.Leave());
+    const auto zerosTaken = [&] {
+      const std::vector<std::string> registers = Registers();
+      return std::count(registers.begin(), registers.end(), "REG24 0 0 0");
+    };
+    const auto zerosBefore = zerosTaken();
+    SetSimulatedFailures(c.fails);
+    EXPECT_EQ(ZeroDriveAtEnd(ctx, trace, 3), c.taken);
+    EXPECT_EQ(zerosTaken() - zerosBefore, c.taken ? 1 : 0);
+    const auto text = RefusedEndTrace::Take(path, LaunchRest::kTaken);
+    EXPECT_EQ(text.has_value(), c.traceLeft != nullptr);
+    if (text && c.traceLeft) EXPECT_NE(text->find(c.traceLeft), std::string::npos) << *text;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "board/refused_end_trace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,13 +11,30 @@
 namespace qor8 {
 
 RefusedEndTrace::RefusedEndTrace(std::string path, const std::string& program, const std::string& card)
-    : path_(std::move(path)), content_(program + "\n" + card + "\n") {}
+    : path_(std::move(path)),
+      content_(program + "\n" + card + "\n"),
+      endLine_((program.empty() ? std::string("A Qor-8 controller") : program) + ": as it ended, " + card +
+               " refused the drive's 0 each time it was sent: the shaker may still be driven. Switch the amplifier "
+               "off. The next launch sends the 0 again and says so.\n") {
+  for (std::size_t slash = path_.find('/', 1); slash != std::string::npos; slash = path_.find('/', slash + 1)) {
+    folders_.push_back(path_.substr(0, slash));
+  }
+}
 
-void RefusedEndTrace::Leave() const noexcept {
-  const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (file < 0) return;
+bool RefusedEndTrace::Leave() const noexcept {
+  if (path_.empty()) return false;
+  for (const std::string& folder : folders_) ::mkdir(folder.c_str(), 0700);
+  const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return false;
   [[maybe_unused]] const ssize_t written = ::write(file, content_.data(), content_.size());
   ::close(file);
+  return true;
+}
+
+void RefusedEndTrace::Remove() const noexcept { ::unlink(path_.c_str()); }
+
+void RefusedEndTrace::SayOnStandardError() const noexcept {
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, endLine_.data(), endLine_.size());
 }
 
 std::optional<std::string> RefusedEndTrace::Take(const std::string& path, LaunchRest rest) {

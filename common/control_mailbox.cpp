@@ -29,14 +29,27 @@ std::string ControlMailboxPath() {
 
 void ControlMailboxPath(std::string& path) {
   const char* mailbox = std::getenv("QOR8_MAILBOX");
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
   if (mailbox != nullptr && *mailbox != '\0') {
     path.assign(mailbox);
-  } else if (data != nullptr && *data == '/') {
-    path.assign(data).append("/Qor8/QorControl.dat");
+    return;
+  }
+  UserDataFolder(path);
+  if (!path.empty()) path.append("/QorControl.dat");
+}
+
+std::string UserDataFolder() {
+  std::string path;
+  UserDataFolder(path);
+  return path;
+}
+
+void UserDataFolder(std::string& path) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data != nullptr && *data == '/') {
+    path.assign(data).append("/Qor8");
   } else if (home != nullptr && *home == '/') {
-    path.assign(home).append("/.local/share/Qor8/QorControl.dat");
+    path.assign(home).append("/.local/share/Qor8");
   } else {
     path.clear();
   }

@@ -15,11 +15,17 @@
 
 namespace qor8 {
 
-// `$QOR8_MAILBOX`; else `$XDG_DATA_HOME/Qor8/QorControl.dat`; else
-// `$HOME/.local/share/Qor8/QorControl.dat`. Empty when none of them can be formed.
+// `$QOR8_MAILBOX`; else "QorControl.dat" in the user's data folder (UserDataFolder). Empty when
+// none of them can be formed.
 std::string ControlMailboxPath();
 // The same into `path`, its space reused (a poll on every tick forms it without allocating).
 void ControlMailboxPath(std::string& path);
+
+// The controllers' folder among the user's data, which a logout or a reboot keeps:
+// `$XDG_DATA_HOME/Qor8`; else `$HOME/.local/share/Qor8`. Empty when neither can be formed (a
+// path that is not absolute). It may not be there yet.
+std::string UserDataFolder();
+void UserDataFolder(std::string& path);
 
 // The items a controller reads, in file order.
 struct MailboxRecord {

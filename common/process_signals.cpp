@@ -62,6 +62,22 @@ SignalHandling HandlingOf(int signal) {
   return SignalHandling::kNone;
 }
 
+std::string StopSignalName(int signal) {
+  switch (signal) {
+    case SIGTSTP: return "Ctrl+Z (SIGTSTP)";
+    case SIGTTIN: return "SIGTTIN";
+    case SIGTTOU: return "SIGTTOU";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
+std::string StopSignalReason(int signal) { return " " + StopSignalName(signal); }
+
+std::string StopSignalLine(const std::string& program, int signal) {
+  return program + ": " + StopSignalName(signal) +
+         " aborted the test with the drive at 0. The program does not stop: it goes on in its window.\n";
+}
+
 std::vector<int> HandledSignals() {
   std::vector<int> signals;
   for (int signal = 1; signal <= LastSignal(); ++signal) {

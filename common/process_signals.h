@@ -6,6 +6,7 @@
 // would stop it stops the test instead, and the faults a program's own code raises try the 0
 // before the process dies.
 
+#include <string>
 #include <vector>
 
 namespace qor8 {
@@ -36,6 +37,15 @@ enum class SignalHandling {
 };
 
 SignalHandling HandlingOf(int signal);
+
+// What a signal that stops the test instead of the process (kStopTest) is called where the
+// program says why its test stopped: "Ctrl+Z (SIGTSTP)", "SIGTTIN", "SIGTTOU".
+std::string StopSignalName(int signal);
+// That word as the program's abort text shows it (after a blank, as its abort texts begin).
+std::string StopSignalReason(int signal);
+// The line the program writes on its standard error for such a signal, `program` its name: the
+// operator who pressed Ctrl+Z at the terminal learns why the program did not stop.
+std::string StopSignalLine(const std::string& program, int signal);
 
 // The signals a program can catch (the C library keeps a few for itself) whose handling is not
 // kNone, in number order.

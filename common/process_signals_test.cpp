@@ -63,5 +63,21 @@ TEST(ProcessSignals, EveryEndingOrStoppingSignalIsHandledButKillAndStop) {
   }
 }
 
+// Every signal that stops the test instead of the process has a name of its own in the word that
+// says why the test stopped, and its line names the program.
+TEST(ProcessSignals, EveryStopSignalIsNamedInItsWord) {
+  for (const int signal : HandledSignals()) {
+    if (HandlingOf(signal) != SignalHandling::kStopTest) continue;
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    const std::string name = StopSignalName(signal);
+    EXPECT_EQ(name.find("signal "), std::string::npos) << name;
+    EXPECT_NE(StopSignalReason(signal).find(name), std::string::npos);
+    const std::string line = StopSignalLine("Qor8Jov", signal);
+    EXPECT_EQ(line.rfind("Qor8Jov: " + name, 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  }
+  EXPECT_NE(StopSignalName(SIGTSTP).find("Ctrl+Z"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qor8

@@ -1,7 +1,7 @@
 // A fault of a controller's own code (std::terminate among them: an exception nothing catches),
 // raised in a process of its own that holds the signals as a controller does: the drive step
 // runs in the handler (a stack overflow's too, on the handler's own stack), once, and the
-// process then ends as the fault would have ended it.
+// process then ends as the fault would have ended it, within a bound when the step never returns.
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <functional>
 
 #include "common/ui/abrupt_end.h"
 
@@ -47,32 +48,47 @@ const Fault kFaults[] = {
     {"Terminate", SIGABRT, [] { std::terminate(); }},
 };
 
+// A child holding the signals as a controller does, whose drive step writes one byte to `zeroed`
+// and then runs `afterStep`, raises its fault with `fault`; its pid.
+pid_t FaultInAChild(int zeroed, void (*fault)(), const std::function<void()>& afterStep = {}) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  AbruptEnd::HoldSignals();
+  int argc = 1;
+  char name[] = "fault";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  AbruptEnd end({.zeroDrive =
+                     [&] {
+                       [[maybe_unused]] const auto n = write(zeroed, "0", 1);
+                       if (afterStep) afterStep();
+                     },
+                 .stopTest = {},
+                 .finishLaunch = {}});
+  fault();
+  _exit(0);
+}
+
+// How many times the drive step ran, read from the other end of its pipe, closed then.
+int DriveSteps(int zeroed) {
+  char steps[4];
+  const auto read = ::read(zeroed, steps, sizeof steps);
+  close(zeroed);
+  return static_cast<int>(read);
+}
+
 class AbruptEndFaultTest : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(AbruptEndFaultTest, TheDriveStepRunsOnceThenTheFaultEnds) {
   int zeroed[2];
   ASSERT_EQ(pipe(zeroed), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    AbruptEnd::HoldSignals();
-    int argc = 1;
-    char name[] = "fault";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    AbruptEnd end({.zeroDrive = [&] { [[maybe_unused]] const auto n = write(zeroed[1], "0", 1); },
-                   .stopTest = {},
-                   .finishLaunch = {}});
-    GetParam().raise();
-    _exit(0);
-  }
+  const pid_t child = FaultInAChild(zeroed[1], GetParam().raise);
   close(zeroed[1]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  char steps[4];
-  EXPECT_EQ(read(zeroed[0], steps, sizeof steps), 1) << "the drive step ran " << "not once";
-  close(zeroed[0]);
+  EXPECT_EQ(DriveSteps(zeroed[0]), 1) << "the drive step ran " << "not once";
 #if defined(__SANITIZE_ADDRESS__)
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the fault ended nothing";
 #else
@@ -82,6 +98,37 @@ TEST_P(AbruptEndFaultTest, TheDriveStepRunsOnceThenTheFaultEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, AbruptEndFaultTest, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// The drive step of a fault's handler never comes back (it waits on what the fault left held, as
+// on the allocator's lock after a fault inside it): the handler's alarm ends the process by the
+// fault all the same, instead of leaving it hanging with the controllers' lock held.
+TEST(AbruptEndFaultBoundTest, ADriveStepThatNeverComesBackIsCutShort) {
+  int zeroed[2], neverWritten[2];
+  ASSERT_EQ(pipe(zeroed), 0);
+  ASSERT_EQ(pipe(neverWritten), 0);
+  const pid_t child = FaultInAChild(zeroed[1], WriteThroughNull, [&] {
+    for (char byte; read(neverWritten[0], &byte, 1) != 0;) {
+    }
+  });
+  close(zeroed[1]);
+  close(neverWritten[0]);
+  int status = 0;
+  // Far longer than the alarm: only a handler that never ends reaches it.
+  const int waitedTenths = 120 * static_cast<int>(AbruptEnd::kFaultDriveStepSeconds);
+  pid_t ended = 0;
+  for (int tenth = 0; tenth < waitedTenths && ended == 0; ++tenth) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(100000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  close(neverWritten[1]);
+  EXPECT_EQ(DriveSteps(zeroed[0]), 1) << "the drive step ran " << "not once";
+  ASSERT_EQ(ended, child) << "the process hung in the drive step";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+}
 
 }  // namespace
 }  // namespace qor8

@@ -6,7 +6,8 @@
 // stop the process stops the test and leaves the program running and taking commands. So with
 // the test driving, behind a box of the program and at the launch's first instant. A kill, which
 // nothing catches, leaves the drive standing: the next launch puts it to 0 before its start-up
-// reaches the cards.
+// reaches the cards. An end whose 0 the card refused is said by the next launch, however the end
+// was cut short.
 
 #include <sys/resource.h>
 
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
+#include "board/drive_safety.h"
 #include "common/process_signals.h"
 #include "tests/display_program.h"
 
@@ -42,6 +45,33 @@ std::vector<int> OneOfEachKind(bool withFaults = true) {
   return signals;
 }
 
+// Where an end whose 0 the card refused leaves its trace: the user's data folder (the tests' own).
+std::filesystem::path RefusedEndTracePath() {
+  return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Qor8" / "Qor8RefusedEnd.trace";
+}
+
+// A runtime folder of the test's own for the programs it launches while this lives, emptied as a
+// logout or a reboot empties it.
+class RuntimeFolder {
+ public:
+  explicit RuntimeFolder(std::string folder) : folder_(std::move(folder)), before_(std::getenv("XDG_RUNTIME_DIR")) {
+    Empty();
+    setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  }
+  ~RuntimeFolder() { setenv("XDG_RUNTIME_DIR", before_.c_str(), 1); }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+  void Empty() const {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directory(folder_);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+  }
+
+ private:
+  std::string folder_;
+  std::string before_;
+};
+
 // The state letter of a process (R, S, T stopped ...).
 char ProcessState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -67,10 +97,14 @@ class EndTestOf : public DisplayProgramTestOf<Param> {
     setrlimit(RLIMIT_CORE, &noCore);  // the faults' ends leave no core file behind
   }
 
-  // The program started, its test driving and, when `behindABox`, a box of its own over it.
-  void DriveTheTest(bool behindABox) {
+  // The program started, its test driving and, when `behindABox`, a box of its own over it; its
+  // standard error to ErrorsSaid() when `errorsKept`.
+  void DriveTheTest(bool behindABox, bool errorsKept = false) {
     if (this->Program().profileFile) this->WriteFile(this->Program().profileFile, this->Program().profile());
-    ASSERT_TRUE(this->StartProgram()) << "the main window never stood alone; windows shown: " << this->ShownTitles();
+    const int errors = errorsKept ? ErrorsFile() : -1;
+    const bool started = this->StartProgram(errors);
+    if (errors >= 0) close(errors);
+    ASSERT_TRUE(started) << "the main window never stood alone; windows shown: " << this->ShownTitles();
     ASSERT_TRUE(this->StartTest()) << "the test did not start; windows shown: " << this->ShownTitles();
     if (behindABox) {
       ASSERT_TRUE(this->OpenBox("alt+h", "k", "Keyboard")) << "windows shown: " << this->ShownTitles();
@@ -78,13 +112,60 @@ class EndTestOf : public DisplayProgramTestOf<Param> {
     ASSERT_GT(this->LastDriveWord(), 0) << "the drive went off before the end";
   }
 
-  // The program ended by `signal` (kDisplayLost: its display's server ended).
+  // The program ended by `signal` (kDisplayLost: its display's server ended), unless it has.
   void End(int signal) {
     if (signal == kDisplayLost) {
       this->display_.Close();
-    } else {
+    } else if (this->program_->Running()) {
       kill(this->program_->Pid(), signal);
     }
+  }
+
+  // A file of the work folder for a launch's standard error, made empty; the descriptor is the
+  // test's to close once the program is spawned.
+  int ErrorsFile() const {
+    return open((this->Folder() + "/errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
+  std::string ErrorsSaid() const { return this->ReadFile("errors.txt"); }
+
+  // Launched on a card whose port writes (and so the drive's 0) are all refused, its standard
+  // error to ErrorsSaid(); true once its main window stands alone.
+  bool StartRefusingTheZero() {
+    setenv("DAQX_SIM_FAIL", "daqIOWrite@0:99", 1);
+    const int errors = ErrorsFile();
+    this->Launch(errors);
+    close(errors);
+    setenv("DAQX_SIM_FAIL", "", 1);
+    return this->MainWindowAlone();
+  }
+
+  // The next launches, on a card that takes the 0: the first says the refused end in one box
+  // before its start-up and removes the trace; an end the card took leaves none, and the launch
+  // after it no box.
+  void NextLaunchesSayTheRefusedEndOnce() {
+    constexpr const char* kTitle = "Drive Not Zeroed At Last End";
+    for (const int boxesWanted : {1, 0}) {
+      SCOPED_TRACE(boxesWanted ? "after the refused end" : "after an end the card took");
+      std::set<std::string> boxes;
+      this->Launch();
+      ASSERT_TRUE(this->MainWindowAlone([&](const std::string& id) {
+        if (this->Title(id).find(kTitle) != std::string::npos) boxes.insert(id);
+      })) << "windows shown: " << this->ShownTitles();
+      EXPECT_EQ(boxes.size(), static_cast<std::size_t>(boxesWanted));
+      EXPECT_FALSE(std::filesystem::exists(RefusedEndTracePath())) << "the trace is still there";
+      End(SIGTERM);
+      ASSERT_TRUE(Ended()) << "the program did not end";
+      EXPECT_EQ(this->LastDriveWord(), 0);
+      EXPECT_FALSE(std::filesystem::exists(RefusedEndTracePath())) << "an end the card took left a trace";
+    }
+  }
+
+  // The port writes to card 0 from log line `from` on (a refused drive write makes one).
+  int PortWritesFrom(std::size_t from) const {
+    const std::vector<std::string> log = this->SimLog();
+    return static_cast<int>(std::count_if(log.begin() + static_cast<std::ptrdiff_t>(std::min(from, log.size())),
+                                          log.end(),
+                                          [](const std::string& line) { return line.rfind("daqIOWrite 0 ", 0) == 0; }));
   }
 
   bool Ended() {
@@ -213,34 +294,30 @@ TEST_P(AbruptEndTest, ALaunchBesideADrivingControllerEndsWithoutTouchingTheCards
   EXPECT_GT(LastDriveWord(), 0);
 }
 
-// The card refuses the drive's 0 and a signal ends the program: the next launch rests the cards and
-// says once, in a box before its start-up, that the last end could not set the drive to 0. An end
-// whose 0 the card took leaves no trace, and the launch after it no box.
+// The card refuses the drive's 0 and the program ends by a signal or by its display lost: the
+// end leaves a trace in the user's data folder and says so in a line of its own on its standard
+// error, naming the program. A logout or a reboot then empties the runtime folder; the next launch
+// rests the cards and says once, in a box before its start-up, that the last end could not set the
+// drive to 0. An end whose 0 the card took leaves no trace, and the launch after it no box.
 TEST_P(AbruptEndTest, AnEndWhoseZeroWasRefusedIsSaidOnceByTheNextLaunch) {
-  ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-  const std::filesystem::path trace = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "Qor8RefusedEnd.trace";
-  std::filesystem::remove(trace);
-  setenv("DAQX_SIM_FAIL", "daqIOWrite@0:99", 1);
-  ASSERT_TRUE(StartProgram()) << "windows shown: " << ShownTitles();
-  End(SIGTERM);
-  ASSERT_TRUE(Ended()) << "the program did not end";
-  setenv("DAQX_SIM_FAIL", "", 1);
-  ASSERT_TRUE(std::filesystem::exists(trace)) << "the refused end left no trace";
-
-  constexpr const char* kTitle = "Drive Not Zeroed At Last End";
-  for (const int boxesWanted : {1, 0}) {
-    SCOPED_TRACE(boxesWanted ? "after the refused end" : "after an end the card took");
-    std::set<std::string> boxes;
-    Launch();
-    ASSERT_TRUE(MainWindowAlone([&](const std::string& id) {
-      if (Title(id).find(kTitle) != std::string::npos) boxes.insert(id);
-    })) << "windows shown: " << ShownTitles();
-    EXPECT_EQ(boxes.size(), static_cast<std::size_t>(boxesWanted));
-    EXPECT_FALSE(std::filesystem::exists(trace)) << "the trace is still there";
-    End(SIGTERM);
+  const RuntimeFolder runtime(Folder() + "/runtime");
+  for (const int end : {SIGTERM, kDisplayLost}) {
+    SCOPED_TRACE(end == kDisplayLost ? "the display lost" : "SIGTERM");
+    if (display_.Name().empty()) display_.Open();
+    ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+    std::filesystem::remove(RefusedEndTracePath());
+    ASSERT_TRUE(StartRefusingTheZero()) << "windows shown: " << ShownTitles();
+    End(end);
     ASSERT_TRUE(Ended()) << "the program did not end";
-    EXPECT_EQ(LastDriveWord(), 0);
-    EXPECT_FALSE(std::filesystem::exists(trace)) << "an end the card took left a trace";
+    EXPECT_TRUE(std::filesystem::exists(RefusedEndTracePath())) << "the refused end left no trace";
+    const std::string said = ErrorsSaid();
+    EXPECT_NE(said.find(std::string(Program().name) + ": as it ended, DaqBoard1K0 refused the drive's 0"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(kDriveMayBeOnText), std::string::npos) << "the end said a box's words: " << said;
+    runtime.Empty();
+    if (display_.Name().empty()) display_.Open();
+    NextLaunchesSayTheRefusedEndOnce();
   }
 }
 
@@ -264,6 +341,51 @@ TEST_P(SignalWhileDrivingTest, TheDriveGoesToZero) {
 }
 INSTANTIATE_TEST_SUITE_P(Programs, SignalWhileDrivingTest,
                          ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(HandledSignals())), SignalTestName);
+
+// A signal that would stop the process stops the test instead, and the program says why on its
+// standard error (the shell that sent Ctrl+Z waits for a job that did not stop).
+class StopSignalTest : public SignalTest {};
+TEST_P(StopSignalTest, TheAbortIsSaidOnTheStandardError) {
+  const int signal = std::get<1>(GetParam());
+  DriveTheTest(false, /*errorsKept=*/true);
+  if (HasFatalFailure()) return;
+  End(signal);
+  EndedOrStoppedAsTheSignalWants(signal);
+  const std::string line = StopSignalLine(Program().name, signal);
+  ASSERT_EQ(line.rfind(std::string(Program().name) + ": ", 0), 0u) << line;
+  EXPECT_TRUE(WaitFor([&] { return ErrorsSaid().find(line) != std::string::npos; }, 60s)) << ErrorsSaid();
+}
+std::vector<int> StopSignals() {
+  std::vector<int> signals;
+  for (const int signal : HandledSignals()) {
+    if (HandlingOf(signal) == SignalHandling::kStopTest) signals.push_back(signal);
+  }
+  return signals;
+}
+INSTANTIATE_TEST_SUITE_P(Programs, StopSignalTest, ::testing::Combine(DisplayPrograms(), ::testing::ValuesIn(StopSignals())),
+                         SignalTestName);
+
+// The card refuses the drive's 0 and SIGTERM ends the program; while the end sends the 0 again, a
+// second end comes (a fault, or a kill: a supervisor's escalation). The trace stands from the
+// first refusal on, so the second end leaves it, and the next launch says it.
+class SecondEndDuringTheSendsTest : public SignalTest {};
+TEST_P(SecondEndDuringTheSendsTest, TheNextLaunchSaysTheRefusedEnd) {
+  const int second = std::get<1>(GetParam());
+  std::filesystem::remove(RefusedEndTracePath());
+  ASSERT_TRUE(StartRefusingTheZero()) << "windows shown: " << ShownTitles();
+  const std::size_t before = SimLog().size();
+  End(SIGTERM);
+  // A few refused sends on (the window's own timer adds one at most before the end), the end is
+  // sending the 0 again.
+  ASSERT_TRUE(WaitFor([&] { return PortWritesFrom(before) >= 4 || !program_->Running(); }, 60s));
+  EXPECT_TRUE(std::filesystem::exists(RefusedEndTracePath())) << "no trace while the end sends the 0 again";
+  End(second);
+  ASSERT_TRUE(Ended()) << "the program did not end";
+  ASSERT_TRUE(std::filesystem::exists(RefusedEndTracePath())) << "the end cut short left no trace";
+  NextLaunchesSayTheRefusedEndOnce();
+}
+INSTANTIATE_TEST_SUITE_P(Programs, SecondEndDuringTheSendsTest,
+                         ::testing::Combine(DisplayPrograms(), ::testing::Values(SIGKILL, SIGSEGV)), SignalTestName);
 
 // A signal of each kind with a box of the program over the driving test: the box holds nothing.
 class SignalBehindABoxTest : public SignalTest {};

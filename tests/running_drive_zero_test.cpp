@@ -1,7 +1,8 @@
 // The three controllers as they run, their own timers firing, when the card that drives refuses
 // its port writes: a box says the drive may still be on, the zero is sent again behind it (and
 // after it), the lamp says it as long as the zero is owed, and once the port answers the card
-// holds 0 with nobody doing anything. One such box stands at a time.
+// holds 0 with nobody doing anything. One such box stands at a time. A stop signal's abort takes
+// the drive to 0 and the screen says why.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,16 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/card_use.h"
 #include "board/drive_safety.h"
+#include "common/process_signals.h"
 #include "common/ui/main_window.h"
 #include "random/engine/random_context.h"
 #include "random/engine/random_settings.h"
@@ -64,6 +68,10 @@ class DrivenProgram {
   virtual void LaunchFailing(const char* fail) = 0;
   // The message boxes shown so far.
   virtual const std::vector<ShownMessageBox>& Messages() = 0;
+  // The test aborted as the launch aborts it for a stop signal (Ctrl+Z), `reason` its word.
+  virtual void AbortFromOutside(std::string_view reason) = 0;
+  // What a label of the window shows.
+  virtual std::string Caption(const char* control) = 0;
 };
 
 template <class Program>
@@ -86,6 +94,8 @@ class Running : public DrivenProgram, public RunningProgram<Program> {
     this->Launch();
   }
   const std::vector<ShownMessageBox>& Messages() override { return this->dialogs.messages; }
+  void AbortFromOutside(std::string_view reason) override { this->Get().AbortTest(reason); }
+  std::string Caption(const char* control) override { return this->Get().Window().Caption(control); }
 
  protected:
   void Menu(const char* item) { this->Get().Window().template findChild<QAction*>(item)->trigger(); }
@@ -273,6 +283,38 @@ INSTANTIATE_TEST_SUITE_P(ThreePrograms, LaunchRefusingPortsTest,
                                            DriveZeroCase{"Sine", Make<RunningSine>(), nullptr, {}},
                                            DriveZeroCase{"Shock", Make<RunningShock>(), nullptr, {}}),
                          [](const ::testing::TestParamInfo<DriveZeroCase>& info) { return std::string(info.param.name); });
+
+// A signal that would stop the process (Ctrl+Z) aborts the driving test instead: the drive at 0,
+// and the abort's word where each program shows its aborts' (Qor8Tam and Qor8Mok: ABORTED and the
+// reason; Qor8Jov: ABORTED), standing through the ticks and passes after it.
+struct StopWordCase {
+  const char* name;
+  std::function<std::unique_ptr<DrivenProgram>()> make;
+  std::vector<std::pair<const char*, std::string>> captions;  // a label and what it shows
+};
+
+class StopSignalWordTest : public ::testing::TestWithParam<StopWordCase> {};
+
+TEST_P(StopSignalWordTest, TheDriveGoesToZeroAndTheScreenSaysWhy) {
+  const std::unique_ptr<DrivenProgram> program = GetParam().make();
+  program->Drive();
+  if (HasFatalFailure()) return;
+  program->AbortFromOutside(StopSignalReason(SIGTSTP));
+  EXPECT_EQ(program->DriveNow(), 0);
+  RunFor(1500);
+  EXPECT_EQ(program->DriveNow(), 0) << "the test drove again";
+  for (const auto& [control, word] : GetParam().captions) {
+    EXPECT_NE(program->Caption(control).find(word), std::string::npos) << control << ": " << program->Caption(control);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, StopSignalWordTest,
+    ::testing::Values(
+        StopWordCase{"Random", Make<RunningRandom>(), {{"lblMode", "ABORTED"}, {"lblControlMode", "Ctrl+Z (SIGTSTP)"}}},
+        StopWordCase{"Shock", Make<RunningShock>(), {{"lblMode", "ABORTED"}, {"lblControlMode", "Ctrl+Z (SIGTSTP)"}}},
+        StopWordCase{"Sine", Make<RunningSine>(), {{"lblControl", "ABORTED"}}}),
+    [](const ::testing::TestParamInfo<StopWordCase>& info) { return std::string(info.param.name); });
 
 // Qor8Tam, aborted, while the port refuses and answers in turns (each cure followed by a refusal
 // of the zero its next tick writes, behind the box too): the box that says the drive may still be

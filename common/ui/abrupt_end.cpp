@@ -1,10 +1,13 @@
 #include "common/ui/abrupt_end.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <pthread.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -47,11 +50,52 @@ void EndAsTheFault(int signal, const siginfo_t* info) {
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
+// The fault whose handler runs the drive step, for the alarm that bounds it.
+volatile sig_atomic_t faultUnderWay = 0;
+
+// The drive step of a fault's handler has not come back (it waits on a lock the fault left
+// held): the fault ends the process now, by its default action, without the handler it was
+// found with, which may wait as well.
+extern "C" void OnFaultDriveStepTimeUp(int) {
+  const int signal = faultUnderWay;
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);
+  sigset_t fault;
+  sigemptyset(&fault);
+  sigaddset(&fault, signal);
+  pthread_sigmask(SIG_UNBLOCK, &fault, nullptr);  // blocked while its handler runs
+  raise(signal);
+  _exit(AbruptEnd::ExitStatus(signal));
+}
+
+// Arms the alarm that bounds the drive step of the handler of `signal`, unblocked in this thread.
+void BoundFaultDriveStep(int signal) {
+  faultUnderWay = signal;
+  struct sigaction bound = {};
+  bound.sa_handler = OnFaultDriveStepTimeUp;
+  sigemptyset(&bound.sa_mask);
+  bound.sa_flags = SA_ONSTACK;
+  sigaction(SIGALRM, &bound, nullptr);
+  sigset_t alarmSignal;
+  sigemptyset(&alarmSignal);
+  sigaddset(&alarmSignal, SIGALRM);
+  pthread_sigmask(SIG_UNBLOCK, &alarmSignal, nullptr);
+  alarm(AbruptEnd::kFaultDriveStepSeconds);
+}
+
 // Runs where the fault happened: the event loop may never run again. The drive step is tried
-// once (a fault inside it finds it done); nothing else of the program runs.
+// once (a fault inside it finds it done), bounded by an alarm that a fault inside it leaves
+// running; nothing else of the program runs.
 extern "C" void OnFaultSignal(int signal, siginfo_t* info, void*) {
   const int saved = errno;
-  if (active) active->ZeroDriveOnce();
+  if (active) {
+    const bool bounds = faultUnderWay == 0;
+    if (bounds) BoundFaultDriveStep(signal);
+    active->ZeroDriveOnce();
+    if (bounds) alarm(0);
+  }
   EndAsTheFault(signal, info);
   errno = saved;
 }
@@ -133,7 +177,9 @@ void AbruptEnd::OnSignal() {
   char number = 0;
   if (::read(wake[1], &number, 1) != 1) return;
   if (HandlingOf(number) == SignalHandling::kStopTest) {
-    if (steps_.stopTest) steps_.stopTest();
+    if (steps_.stopTest) steps_.stopTest(number);
+    const std::string line = StopSignalLine(QCoreApplication::applicationName().toStdString(), number);
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     return;
   }
   if (steps_.finishLaunch) steps_.finishLaunch();

@@ -7,12 +7,15 @@
 //   behind a box it had open goes on (a file being written is written whole first: files are
 //   written to a temporary one and renamed); the exit status is 128 + the signal;
 // - a signal that would stop it (SIGTSTP, SIGTTIN, SIGTTOU) stops the test as the operator's
-//   abort does instead, and the program goes on supervising;
+//   abort does instead, the program shows why as its aborts do and says so in a line on the
+//   standard error, and it goes on supervising;
 // - a write to a pipe whose reader has gone (the standard error of a program whose reader ended)
 //   fails and ends nothing; SIGPIPE sent from another process ends the program as above;
 // - a fault of the program's own code (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, an exception
 //   nothing catches) tries the drive's 0 in the handler itself, then ends as the fault would,
-//   its core kept.
+//   its core kept. The drive step is not safe in a handler (it may wait on a lock the fault
+//   left held, as one inside the allocator does): an alarm of kFaultDriveStepSeconds bounds it,
+//   and the fault ends the process when it has not come back by then.
 // A kill -9 cannot be caught: the next launch takes the drive to 0 first (RestCardsAtLaunch).
 //
 // One a process: the signals are handled on the event loop (the handler itself only wakes it),
@@ -30,7 +33,8 @@ class AbruptEnd : public QObject {
  public:
   struct Steps {
     std::function<void()> zeroDrive;     // the drive to 0, showing no box; runs at most once
-    std::function<void()> stopTest;      // the test stopped as the operator's abort stops it
+    std::function<void(int signal)> stopTest;  // the test stopped as the operator's abort stops
+                                               // it, the signal shown as its reason
     std::function<void()> finishLaunch;  // before a signal's end: the launch rests the cards it
                                          // can reach, when it has not yet
   };
@@ -43,6 +47,10 @@ class AbruptEnd : public QObject {
   ~AbruptEnd() override;
   AbruptEnd(const AbruptEnd&) = delete;
   AbruptEnd& operator=(const AbruptEnd&) = delete;
+
+  // How long a fault's handler gives the drive step before the fault ends the process: above the
+  // whole of the drive-0 step at an end (its sends to a card that refuses the 0) on a busy machine.
+  static constexpr unsigned kFaultDriveStepSeconds = 5;
 
   // The exit status a process ended by `signal` gives (128 + signal).
   static int ExitStatus(int signal) { return 128 + signal; }

@@ -4,26 +4,29 @@
 // latest when the form's time is up; then the program runs its start-up sequence.
 //
 // Program: default-constructible, with Launched(processStart) taking the lock and resting the
-// cards as it is built, RunStartUp() running the start-up sequence, AbortTest() aborting the test
-// as the operator's abort key does, and Context().Board() its board.
+// cards as it is built, RunStartUp() running the start-up sequence, AbortTest(reason) aborting the
+// test as the operator's abort key does and showing why as its aborts do, and Context().Board()
+// its board.
 // A signal or the display lost ends it with the drive at 0, a signal that would stop the process
 // aborts the test (AbruptEnd). main() calls AbruptEnd::HoldSignals() first: a signal that comes
 // before the program is built waits for it, and the launch rests the cards before it ends.
-// An end whose 0 the card refused leaves a trace beside the controllers' lock; the next launch
-// that rests the cards says so in a box before its start-up sequence, and removes the trace.
+// An end whose 0 the card refused leaves a trace in the user's data folder (a logout or a reboot
+// keeps it); the next launch that rests the cards says so in a box before its start-up sequence,
+// and removes the trace.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "board/drive_safety.h"
 #include "board/open_boards.h"
 #include "board/refused_end_trace.h"
+#include "common/control_mailbox.h"
+#include "common/process_signals.h"
 #include "common/ui/abrupt_end.h"
 #include "common/ui/controller_lock.h"
 #include "common/ui/process_start.h"
@@ -45,7 +48,7 @@ class ProgramLaunch {
       : trace_(TracePath(), QCoreApplication::applicationName().toStdString(), kMasterCardName),
         end_(std::make_unique<AbruptEnd>(AbruptEnd::Steps{
             .zeroDrive = [this] { ZeroDriveAtEnd(); },
-            .stopTest = [this] { if (program_) program_->AbortTest(); },
+            .stopTest = [this](int signal) { if (program_) program_->AbortTest(StopSignalReason(signal)); },
             .finishLaunch = [this] { Build(); },
         })),
         startup_(std::make_unique<StartupForm>(design, [this] {
@@ -72,20 +75,20 @@ class ProgramLaunch {
     program_->Launched(processStart_);
   }
 
-  // The trace of an end whose 0 the card refused: beside the controllers' lock, so a launch that
-  // holds the lock finds it.
+  // The trace of an end whose 0 the card refused: in the user's data folder, which a logout or a
+  // reboot keeps; beside the controllers' lock when there is none.
   static std::string TracePath() {
-    return QFileInfo(ControllerLock::Path()).dir().filePath(QStringLiteral("Qor8RefusedEnd.trace")).toStdString();
+    const std::string name = "Qor8RefusedEnd.trace";
+    if (const std::string folder = UserDataFolder(); !folder.empty()) return folder + "/" + name;
+    return QFileInfo(ControllerLock::Path()).dir().filePath(QString::fromStdString(name)).toStdString();
   }
 
-  // Said on the standard error and left as a trace when the card would not take the 0: no box
+  // Left as a trace and said on the standard error when the card would not take the 0: no box
   // can be shown now.
   void ZeroDriveAtEnd() {
     if (!program_) return;
     BoardContext board = program_->Context().Board();
-    if (qor8::ZeroDriveAtEnd(board)) return;
-    trace_.Leave();
-    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), kDriveMayBeOnText);
+    if (!qor8::ZeroDriveAtEnd(board, trace_)) trace_.SayOnStandardError();
   }
 
   // The box for the trace a former end left, once this launch has rested the cards.

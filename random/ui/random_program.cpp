@@ -4,7 +4,8 @@
 #include <QPrinter>
 
 #include "common/ui/launch_on_cards.h"
-#include "random/engine/key_commands.h"
+#include "common/outside_abort.h"
+#include "random/engine/run_control.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
 #include "common/ui/qt_dialogs.h"
@@ -77,8 +78,8 @@ void RandomProgram::RunStartUp() {
   frmTam_->RunStartUp([this] { StartProgram(*ctx_); });
 }
 
-void RandomProgram::AbortTest() {
-  frmTam_->Run([](RandomContext& c) { HandleKeyCommand(c, 'A'); });
+void RandomProgram::AbortTest(std::string_view reason) {
+  frmTam_->Run([reason](RandomContext& c) { AbortFromOutside(c, c.state.run.AbortCode, c.state.run.AbortText, reason); });
 }
 
 }  // namespace qor8

@@ -4,7 +4,8 @@
 #include <QPrinter>
 
 #include "common/ui/launch_on_cards.h"
-#include "shock/engine/remote_commands.h"
+#include "common/outside_abort.h"
+#include "shock/engine/run_abort.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
 #include "common/ui/qt_clock.h"
@@ -85,8 +86,8 @@ void ShockProgram::RunStartUp() {
   frmMok_->RunStartUp([this] { StartProgram(*ctx_); });
 }
 
-void ShockProgram::AbortTest() {
-  frmMok_->Run([](ShockContext& c) { HandleKeyCommand(c, 'A'); });
+void ShockProgram::AbortTest(std::string_view reason) {
+  frmMok_->Run([reason](ShockContext& c) { AbortFromOutside(c, c.state.run.AbortCode, c.state.run.AbortReason, reason); });
 }
 
 }  // namespace qor8

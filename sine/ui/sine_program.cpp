@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "common/ui/launch_on_cards.h"
+#include "common/outside_abort.h"
 #include "sine/engine/run_commands.h"
 #include "common/ui/picture_box.h"
 #include "common/ui/printer.h"
@@ -82,8 +83,8 @@ void SineProgram::RunStartUp() {
   scheduler_->Start();
 }
 
-void SineProgram::AbortTest() {
-  frmJov_->Run([](SineContext& c) { HandleKeyCommand(c, 'A'); });
+void SineProgram::AbortTest(std::string_view reason) {
+  frmJov_->Run([reason](SineContext& c) { AbortFromOutside(c, c.state.run.AbortCode, c.state.run.AbortReason, reason); });
 }
 
 }  // namespace qor8

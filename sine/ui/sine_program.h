@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "common/clock.h"
 #include "common/dialogs.h"
@@ -42,8 +43,9 @@ class SineProgram {
   // and, once held, the drive 0 on every card that answers (RestCardsAtLaunch).
   void Launched(std::filesystem::file_time_type processStart);
   void RunStartUp();
-  // The test aborted as the operator's abort key aborts it; the program goes on.
-  void AbortTest();
+  // The test aborted from outside the window (a stop signal) as the operator's abort key aborts
+  // it, `reason` shown as the program's aborts show theirs; the program goes on.
+  void AbortTest(std::string_view reason);
 
   FrmJov& Window() { return *frmJov_; }
   SineContext& Context() { return *ctx_; }
