@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StopWordCase{"Random", Make<RunningRandom>(), {{"lblMode", "ABORTED"}, {"lblControlMode", "Ctrl+Z (SIGTSTP)"}}},
         StopWordCase{"Shock", Make<RunningShock>(), {{"lblMode", "ABORTED"}, {"lblControlMode", "Ctrl+Z (SIGTSTP)"}}},
-        StopWordCase{"Sine", Make<RunningSine>(), {{"lblControl", "ABORTED"}}}),
+        StopWordCase{"Sine", Make<RunningSine>(), {{"lblControl", "ABORTED"}, {"lblControlMode", "Ctrl+Z (SIGTSTP)"}}}),
     [](const ::testing::TestParamInfo<StopWordCase>& info) { return std::string(info.param.name); });
 
 // Qor8Tam, aborted, while the port refuses and answers in turns (each cure followed by a refusal

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/number_format.h"
+#include "common/outside_abort.h"
 #include "common/status_texts.h"
 #include "common/unit_factors.h"
 #include "sine/display/plot_geometry.h"
@@ -203,6 +204,8 @@ void SineScreen::UpdateStatusPanel() {
 
   f.SetCaption("lblControlMode", p(kSineControlMode) == 1 ? "    MANUAL " : "   AUTOMATIC");
   f.SetCaption("lblControl", run.AbortCode > 0 ? " ABORTED" : " CONTROL");
+  // An abort from outside has no box to say why: the mode cell says it.
+  if (run.AbortCode == kAbortFromOutside) f.SetCaption("lblControlMode", "  " + run.AbortReason);
   if (run.DemoMode == 1.0f) f.SetCaption("lblControlMode", " DEMO MODE  ");
   if (run.RemoteLevelFlag == 1.0f || run.RemoteFrequencyFlag == 1.0f) f.SetCaption("lblControlMode", " Remote Control");
   f.SetCaption("LblFreq", FormatNumber(run.Frequency, " ###0.0"));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/outside_abort.h"
 #include "common/testing/case_names.h"
 #include "sine/display/plot_geometry.h"
 #include "sine/display/testing/screen_fixture.h"
@@ -212,6 +213,7 @@ TEST_F(StatusPanelTest, ModeTextsAndLamps) {
       {2, 1, 0, 0, 0, 2, " DEMO MODE  ", " CONTROL", "lblVMode"},
       {3, 1, 0, 1, 0, 3, " Remote Control", " CONTROL", "lblAMode"},  // demo and remote: remote
       {2, 0, 1, 0, 4, 4, " Remote Control", " ABORTED", "lblAMode"},  // kind 4 leaves the lamps
+      {2, 0, 0, 0, kAbortFromOutside, 3, "  Ctrl+Z (SIGTSTP)", " ABORTED", "lblAMode"},  // no box says why
   };
   for (const Case& c : cases) {
     ctx.Params(kSineControlMode) = c.mode;
@@ -220,6 +222,7 @@ TEST_F(StatusPanelTest, ModeTextsAndLamps) {
     run.RemoteLevelFlag = c.remoteLevel;
     run.RemoteFrequencyFlag = c.remoteFrequency;
     run.AbortCode = c.abort;
+    run.AbortReason = "Ctrl+Z (SIGTSTP)";
     ctx.state.servo.SegmentKind = c.kind;
     screen.UpdateStatusPanel();
     ExpectCaptions({{"lblControlMode", c.modeText}, {"lblControl", c.control}});
