@@ -44,10 +44,14 @@ class Dialogs {
                                               const std::string& title = {},
                                               const std::string& defaultText = {}) = 0;
 
-  // The open or save dialog. A save dialog whose chosen file exists asks first, as the toolkit
-  // does, "<name> already exists." CR LF "Do you want to replace it?" (Yes/No, No the default,
-  // warning icon, the dialog's title); No shows the dialog again with that name in it, so no
-  // file is ever replaced unasked. A cancel hands back the request's own name.
+  // The open or save dialog. A name no file can have (empty, or holding "*", "?" or a quote: the
+  // pattern left in the name box and taken with Enter) is never handed back: the question of
+  // NoFileNameQuestion (Yes/No, stop icon) asks, Yes shows the dialog again (a save proposing the
+  // first free name of its pattern, FreeNameForPattern), No backs out as a cancel does. A save
+  // dialog whose chosen file exists asks first, as the toolkit does, "<name> already exists." CR
+  // LF "Do you want to replace it?" (Yes/No, No the default, warning icon, the dialog's title);
+  // No shows the dialog again with that name in it, so no file is ever replaced unasked. A cancel
+  // hands back the request's own name.
   FileDialogResult FileDialog(const FileDialogRequest& request);
 
   // Printer set-up dialog; false when cancelled.
@@ -61,6 +65,12 @@ class Dialogs {
   // The dialog itself, shown once; on cancel the request's name comes back.
   virtual FileDialogResult ChooseFile(const FileDialogRequest& request) = 0;
 };
+
+// The question asked when a dialog of `kind` hands back `name`, which no file can have; `offered`
+// is what its name box held. The name box left as it was says that the name is the pattern
+// ("QorFileR.* is a pattern, not a name. ..."); an empty name and a typed wildcard or quote have
+// their own words.
+std::string NoFileNameQuestion(FileDialogKind kind, const std::string& name, const std::string& offered);
 
 // The question a save dialog asks before it replaces `path`: its file name, as the toolkit
 // names it.

@@ -90,11 +90,6 @@ bool HasExeExtension(const std::string& name) {
   return last == "EXE";
 }
 
-std::string PatternNameQuestion(const std::string& pattern) {
-  return "You have not chosen an extension for the filename; " + pattern +
-         " is a pattern, not a name. Do you want to choose a name for this file?";
-}
-
 std::string FreeNameForPattern(const std::string& name, const std::string& pattern) {
   const std::size_t slash = name.rfind('/');
   std::string first = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -113,9 +108,9 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
   std::string proposal = prompt.proposal.empty() ? prompt.pattern : prompt.proposal;
   bool answeredNo = false;
   const bool done = RunStep(dialogs, [&](Step& step) {
-    // A name no file can have is never taken: its question's Yes shows the dialog again with the
-    // next free name of the program's pattern in that folder, until a name comes or the operator
-    // backs out.
+    // A name whose folder is not there is not taken for a start: its question's Yes shows the
+    // dialog again with the first free name of the program's pattern in the working folder, until
+    // a name comes or the operator backs out.
     for (;;) {
       ShowFileDialog(step, dialogs,
                      FileDialogSpec{FileDialogKind::Save, prompt.title, prompt.filter, proposal}, chosen);
@@ -125,26 +120,15 @@ bool AskOutputFileName(Dialogs& dialogs, const NamePrompt& prompt, std::string& 
         answeredNo = true;
         return;
       }
-      std::string question;
-      if (name.empty()) {
-        question = "You have not chosen a filename; do you want to continue to save this file?";
-      } else if (IsPatternName(name, prompt.pattern)) {
-        question = PatternNameQuestion(prompt.pattern);
-      } else if (IsBadFileName(name)) {
-        // Another pattern (another program's, or typed) is no more a file than the proposed one.
-        question = "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. "
-                   "Do you want to choose another name for this file?";
-      } else if (prompt.folderAsked && !FolderThere(name)) {
-        question = "The folder of " + name + " does not exist, so no file can be written there. Do you want to "
-                   "choose another name for this file?";
-      } else {
-        return;
-      }
+      if (!prompt.folderAsked || FolderThere(name)) return;
+      const std::string question = "The folder of " + name +
+                                   " does not exist, so no file can be written there. Do you want to choose "
+                                   "another name for this file?";
       if (!Confirmed(dialogs, question)) {
         answeredNo = true;
         return;
       }
-      proposal = FreeNameForPattern(FolderThere(name) ? name : std::string(), prompt.pattern);
+      proposal = FreeNameForPattern(std::string(), prompt.pattern);
     }
   });
   if (declined) {

@@ -24,12 +24,12 @@ NamePrompt AutoSaveReportPrompt(char programLetter);
 // " Qor-8 Auto-Export Data", "QorDataR.*" and the data filters, in the program's letter.
 NamePrompt AutoExportDataPrompt(char programLetter);
 
-// Shows the save dialog, then asks (Yes/No, stop icon) about an EXE extension, then about a name
-// no file can have: an empty one, the bare pattern (the chosen file's name is the pattern, in
-// whatever folder) or one holding "*", "?" or a quote. A Yes to the latter shows the dialog again,
-// proposing the next free name of the pattern in that folder (FreeNameForPattern); a No, or a
-// cancelled dialog, ends the asking. Then `target` takes the name the dialog last gave (after a
-// cancel it keeps what it held).
+// Shows the save dialog (which never hands back a name no file can have: see
+// Dialogs::FileDialog), then asks (Yes/No, stop icon) about an EXE extension and, for a start's
+// names, about a folder that is not there. A Yes to the latter shows the dialog again, proposing
+// the first free name of the pattern in the working folder; a No, or a cancelled dialog, ends
+// the asking. Then `target` takes the name the dialog last gave (after a cancel it keeps what it
+// held).
 // A failure shows the Retry/Cancel box "Error # n Occured"; after Cancel `target` keeps what it held.
 // Returns true when the name may be written at the end of the test: no question was answered
 // No, the dialog was not cancelled and the name is neither empty nor a pattern.
@@ -55,9 +55,6 @@ std::string NextFreeFileName(const std::string& name);
 // questions of AskOutputFileName. Returns true with the name in `target` when it may be
 // written; cancelled or a question answered No, false with `target` as it was.
 bool AskNameAgain(Dialogs& dialogs, NamePrompt prompt, std::string& target);
-
-// The question asked when the dialog handed back its pattern unchanged.
-std::string PatternNameQuestion(const std::string& pattern);
 
 // The name proposed in place of a name no file can have: the first free one of `pattern` with its
 // wildcards as 001, 002, ... ("QorTestR.*" -> "QorTestR.001"), in the folder of `name`.

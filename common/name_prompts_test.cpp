@@ -18,9 +18,8 @@ constexpr const char* kExeQuestion =
     "You have chosen EXE as the file extension; do you want to continue to save this file?";
 constexpr const char* kEmptyQuestion =
     "You have not chosen a filename; do you want to continue to save this file?";
-const std::string kPatternQuestion =
-    "You have not chosen an extension for the filename; QorTestR.* is a pattern, not a name. Do you want to "
-    "choose a name for this file?";
+constexpr const char* kPatternQuestion =
+    "QorTestR.* is a pattern, not a name. Do you want to choose a name for this file?";
 constexpr const char* kWildcardQuestion =
     "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. Do you want to "
     "choose another name for this file?";
@@ -63,7 +62,8 @@ TEST(NamePromptsTest, DialogSetUpPerProgram) {
 }
 
 // A name no file can have is never taken: a Yes to its question shows the dialog again on the
-// next free name of the pattern in that folder, and only a usable name, a No or a cancel ends it.
+// next free name of the pattern in that folder, and only a usable name, a No or a cancel ends it
+// (a No to it, as a cancel, keeps the name held before).
 TEST(NamePromptsTest, QuestionSequences) {
   // An empty folder of its own: no file there counts up a proposed name.
   const std::filesystem::path empty = ScratchPath("empty_");
@@ -87,7 +87,7 @@ TEST(NamePromptsTest, QuestionSequences) {
       {"exe yes", {"TEST.exe"}, {Answer::Yes}, {kExeQuestion}, {}, "TEST.exe", true},
       {"Exe no", {"report.Exe"}, {Answer::No}, {kExeQuestion}, {}, "report.Exe", false},
       {"empty yes", {"", "run.bmp"}, {Answer::Yes}, {kEmptyQuestion}, {"QorTestR.001"}, "run.bmp", true},
-      {"empty no", {""}, {Answer::No}, {kEmptyQuestion}, {}, "", false},
+      {"empty no", {""}, {Answer::No}, {kEmptyQuestion}, {}, "previous", false},
       {"cancelled", {std::nullopt}, {}, {}, {}, "previous", false},
       {"pattern yes",
        {nowhere + "/QorTestR.*", nowhere + "/QorTestR.001"},
@@ -96,19 +96,20 @@ TEST(NamePromptsTest, QuestionSequences) {
        {nowhere + "/QorTestR.001"},
        nowhere + "/QorTestR.001",
        true},
-      {"pattern no", {"QorTestR.*"}, {Answer::No}, {kPatternQuestion}, {}, "QorTestR.*", false},
+      {"pattern no", {"QorTestR.*"}, {Answer::No}, {kPatternQuestion}, {}, "previous", false},
       {"pattern yes then cancelled", {"QorTestR.*", std::nullopt}, {Answer::Yes}, {kPatternQuestion},
        {"QorTestR.001"}, "previous", false},
+      // The pattern typed over the free name proposed: not left in the box, but a wildcard.
       {"pattern twice",
        {"QorTestR.*", "QorTestR.*", "x.bmp"},
        {Answer::Yes, Answer::Yes},
-       {kPatternQuestion, kPatternQuestion},
+       {kPatternQuestion, kWildcardQuestion},
        {"QorTestR.001", "QorTestR.001"},
        "x.bmp",
        true},
       // Any other name that cannot be a file is asked about as the pattern is.
-      {"other case pattern", {"qortestr.*"}, {Answer::No}, {kWildcardQuestion}, {}, "qortestr.*", false},
-      {"another pattern no", {"QorDataR.*"}, {Answer::No}, {kWildcardQuestion}, {}, "QorDataR.*", false},
+      {"other case pattern", {"qortestr.*"}, {Answer::No}, {kWildcardQuestion}, {}, "previous", false},
+      {"another pattern no", {"QorDataR.*"}, {Answer::No}, {kWildcardQuestion}, {}, "previous", false},
       {"question mark yes",
        {nowhere + "/run?.bmp", nowhere + "/run.bmp"},
        {Answer::Yes},
@@ -116,9 +117,9 @@ TEST(NamePromptsTest, QuestionSequences) {
        {nowhere + "/QorTestR.001"},
        nowhere + "/run.bmp",
        true},
-      {"quote", {"run\".bmp"}, {Answer::No}, {kWildcardQuestion}, {}, "run\".bmp", false},
-      {"exe and wildcard", {"*.exe"}, {Answer::Yes, Answer::No}, {kExeQuestion, kWildcardQuestion}, {}, "*.exe",
-       false},
+      {"quote", {"run\".bmp"}, {Answer::No}, {kWildcardQuestion}, {}, "previous", false},
+      // The dialog asks about a name no file can have before the EXE question comes.
+      {"wildcard and exe", {"*.exe"}, {Answer::No}, {kWildcardQuestion}, {}, "previous", false},
       // A name in a folder that is not there: asked now, not at the end of the test.
       {"missing folder yes", {missing, "rep.bmp"}, {Answer::Yes}, {kFolderQuestion}, {"QorTestR.001"}, "rep.bmp",
        true},
@@ -192,8 +193,7 @@ TEST(NamePromptsTest, ShockComparesItsOwnPattern) {
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, kWildcardQuestion);
   EXPECT_EQ(dialogs.messages[1].text,
-            "You have not chosen an extension for the filename; QorTestC.* is a pattern, not a name. Do you want "
-            "to choose a name for this file?");
+            "QorTestC.* is a pattern, not a name. Do you want to choose a name for this file?");
 }
 
 TEST(NamePromptsTest, NextFreeNameCountsUpTheLastNumberPastTheFilesThere) {

@@ -1,9 +1,9 @@
 // Every save dialog of the three controllers, over a file that exists: the question comes before
 // anything is written, No shows the dialog again on that name (and a cancel there writes
 // nothing), Yes goes on with the name. Then the files the end of a test writes without asking
-// (and those it cannot write), the name dialogs' pattern as the real dialog hands it back (a
-// full path), a start that a stop withdrew while it asked, and an export that an abort inside
-// its dialog left without data.
+// (and those it cannot write), Enter on the pattern every save dialog proposes (handed back as
+// the real dialog hands it back, a full path), a start that a stop withdrew while it asked, and
+// an export that an abort inside its dialog left without data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,8 +74,7 @@ TEST_P(SaveDialogsTableTest, AnExistingFileIsReplacedOnlyAfterYes) {
     randomView.calls.clear();
     sineView.calls.clear();
     shockReport.exports = 0;
-    // The file as it stood at each replace question. (A cancelled report or name dialog goes
-    // on to its own questions about the pattern left in it, which the double answers No.)
+    // The file as it stood at each replace question.
     std::vector<std::string> atQuestion;
     dialogs.onMessage = [&](const ShownMessageBox& box) {
       if (box.text != ReplaceQuestion(c.file)) return;
@@ -161,10 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the three controllers' starts and ends ----------------------------------------------------
 
-// The name prompts' question about their pattern.
+// A save dialog's question about its pattern taken as a name.
 std::string PatternQuestion(const std::string& pattern) {
-  return "You have not chosen an extension for the filename; " + pattern +
-         " is a pattern, not a name. Do you want to choose a name for this file?";
+  return pattern + " is a pattern, not a name. Do you want to choose a name for this file?";
 }
 
 // What the tables below do with each controller: its main window, its start (which asks the two
@@ -544,70 +542,108 @@ TEST_F(SaveDialogsTest, AStopDuringTheRandomSettlingNoticeAsksNoName) {
   EXPECT_EQ(random.state.run.Running, 0.0f);
 }
 
-// File > Save Report's question about its pattern in the sine controller.
-constexpr const char* kSinePatternQuestion =
-    "You have not chosen an extension for the filename; do you want to continue to save this file?";
-
 struct PatternCase {
   const char* name;
-  const char* pattern;  // what the name box held, handed back in the working folder
+  const char* pattern;  // the dialog's proposal, handed back in the working folder by Enter
   std::function<void(SaveDialogsTest&)> command;
-  std::vector<std::string> boxes;  // the boxes shown
+  // True when the command went on with `name`: wrote its file, or (a start's name) took it.
+  std::function<bool(SaveDialogsTest&, const std::string& name)> took;
+  int noticesBefore = 0;  // OK boxes the command shows before its dialog
 };
 
 void PrintTo(const PatternCase& c, std::ostream* out) { *out << c.name; }
 
+bool Written(SaveDialogsTest&, const std::string& name) { return std::filesystem::exists(name); }
+
+// A start's name prompt, asking into a name variable of the program's.
+PatternCase NamePromptCase(const char* name, const char* pattern, bool report, char letter,
+                           std::string& (*variable)(SaveDialogsTest&)) {
+  return {name, pattern,
+          [=](SaveDialogsTest& t) {
+            if (report) {
+              AskAutoSaveReportName(t.dialogs, letter, variable(t));
+            } else {
+              AskAutoExportDataName(t.dialogs, letter, variable(t));
+            }
+          },
+          [=](SaveDialogsTest& t, const std::string& chosen) { return variable(t) == chosen; }};
+}
+
 class PatternNameTest : public SaveDialogsTest, public ::testing::WithParamInterface<PatternCase> {};
 
-// The real dialog hands back the name box's unchanged pattern as a path in its folder: the name
-// prompts ask their question about it, the File menu's cancel rule takes it as cancelled, and
-// no file is written under it.
-TEST_P(PatternNameTest, ThePatternInAFolderIsTheBarePattern) {
+// Every dialog of the three programs that takes a name to save under, with Enter on the pattern
+// it proposes (the real dialog hands it back as a path in its folder): the question says it is a
+// pattern, and nothing is written. No ends there; Yes shows the dialog again on the first free
+// name of the pattern, and Enter on that goes on with it.
+TEST_P(PatternNameTest, EnterOnTheProposedPatternIsAskedAboutAndWritesNothing) {
   const PatternCase& c = GetParam();
-  dialogs.QueueFileName(Folder() + "/" + c.pattern);
+  RandomPassRan(*this);  // the random export has data
+  const std::string pattern = Folder() + "/" + c.pattern;
+  const std::string dot = std::string(c.pattern).substr(0, std::string(c.pattern).find('*'));
+  const std::string free = Folder() + "/" + dot + "001";
+  std::vector<std::string> expected(static_cast<std::size_t>(c.noticesBefore), "notice");
+  expected.push_back(PatternQuestion(c.pattern));
+  const auto shown = [&] {
+    std::vector<std::string> texts;
+    for (const ShownMessageBox& box : dialogs.messages) texts.push_back(box.buttons == Buttons::Ok ? "notice" : box.text);
+    return texts;
+  };
+
+  for (int i = 0; i < c.noticesBefore; ++i) dialogs.QueueAnswer(Answer::Ok);
+  dialogs.QueueFileName(pattern);
+  dialogs.QueueAnswer(Answer::No);
   c.command(*this);
-  std::vector<std::string> shown;
-  for (const ShownMessageBox& box : dialogs.messages) shown.push_back(box.text);
-  EXPECT_EQ(shown, c.boxes);
-  EXPECT_TRUE(FolderFiles(Folder()).empty());
+  EXPECT_EQ(shown(), expected) << "Enter on the proposal, then No";
+  EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_TRUE(FolderFiles(Folder()).empty()) << "written under Enter on the pattern";
+  EXPECT_FALSE(c.took(*this, pattern));
+
+  dialogs.messages.clear();
+  dialogs.fileDialogs.clear();
+  for (int i = 0; i < c.noticesBefore; ++i) dialogs.QueueAnswer(Answer::Ok);
+  dialogs.QueueFileName(pattern);
+  dialogs.QueueAnswer(Answer::Yes);
+  dialogs.QueueFileName(free);
+  c.command(*this);
+  EXPECT_EQ(shown(), expected) << "Enter on the proposal, then Yes";
+  ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs.fileDialogs[0].fileName, c.pattern);
+  EXPECT_EQ(dialogs.fileDialogs[1].fileName, free) << "the dialog again, on the first free name";
+  EXPECT_TRUE(c.took(*this, free));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ThreePrograms, PatternNameTest,
     ::testing::Values(
-        PatternCase{"RandomAutoSaveReportName", "QorTestR.*",
-                    [](SaveDialogsTest& t) {
-                      std::string name;
-                      AskAutoSaveReportName(t.dialogs, 'R', name);
-                    },
-                    {PatternQuestion("QorTestR.*")}},
-        PatternCase{"ShockAutoExportDataName", "QorDataC.*",
-                    [](SaveDialogsTest& t) {
-                      std::string name;
-                      AskAutoExportDataName(t.dialogs, 'C', name);
-                    },
-                    {PatternQuestion("QorDataC.*")}},
-        PatternCase{"SineAutoSaveReportName", "QorTestS.*",
-                    [](SaveDialogsTest& t) {
-                      std::string name;
-                      AskAutoSaveReportName(t.dialogs, 'S', name);
-                    },
-                    {PatternQuestion("QorTestS.*")}},
+        PatternCase{"RandomSaveProfile", "QorFileR.*", [](SaveDialogsTest& t) { FileSaveProfileClick(t.random); },
+                    Written},
+        PatternCase{"RandomSaveEqualizationCurve", "Qor8Equal.*",
+                    [](SaveDialogsTest& t) { FileSaveEqualClick(t.random); }, Written},
         PatternCase{"RandomSaveReport", "QorTestR.*",
-                    [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); },
-                    {PrintingSuggestion().text}},
-        PatternCase{"RandomExport", "QorDataR.*",
-                    [](SaveDialogsTest& t) {
-                      RandomPassRan(t);
-                      FileExportClick(t.random);
-                    },
-                    {}},
+                    [](SaveDialogsTest& t) { FileSaveReportClick(t.random, t.picture); }, Written, 1},
+        PatternCase{"RandomExport", "QorDataR.*", [](SaveDialogsTest& t) { FileExportClick(t.random); }, Written},
+        NamePromptCase("RandomAutoSaveReportName", "QorTestR.*", true, 'R',
+                       [](SaveDialogsTest& t) -> std::string& { return t.random.state.profile.ReportFileName; }),
+        NamePromptCase("RandomAutoExportDataName", "QorDataR.*", false, 'R',
+                       [](SaveDialogsTest& t) -> std::string& { return t.random.state.profile.ExportFileName; }),
+        PatternCase{"ShockSaveProfile", "QorFileC.*", [](SaveDialogsTest& t) { FileSaveProfileClick(t.shock); },
+                    Written},
         PatternCase{"ShockSaveReport", "QorTestC.*",
-                    [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); }, {}},
-        PatternCase{"ShockExport", "QorDataC.*", [](SaveDialogsTest& t) { FileExportClick(t.shock); }, {}},
+                    [](SaveDialogsTest& t) { FileSaveReportClick(t.shock, t.picture); }, Written},
+        PatternCase{"ShockExport", "QorDataC.*", [](SaveDialogsTest& t) { FileExportClick(t.shock); }, Written},
+        NamePromptCase("ShockAutoSaveReportName", "QorTestC.*", true, 'C',
+                       [](SaveDialogsTest& t) -> std::string& { return t.shock.state.run.ReportFileName; }),
+        NamePromptCase("ShockAutoExportDataName", "QorDataC.*", false, 'C',
+                       [](SaveDialogsTest& t) -> std::string& { return t.shock.state.run.ExportFileName; }),
+        PatternCase{"SineSaveProfile", "QorFileS.*", [](SaveDialogsTest& t) { FileSaveProfileClick(t.sine); },
+                    Written},
         PatternCase{"SineSaveReport", "QorTestS.*", [](SaveDialogsTest& t) { FileSaveReportClick(t.sine); },
-                    {kSinePatternQuestion}},
-        PatternCase{"SineExport", "QorDataS.*", [](SaveDialogsTest& t) { FileExportClick(t.sine); }, {}}),
+                    Written},
+        PatternCase{"SineExport", "QorDataS.*", [](SaveDialogsTest& t) { FileExportClick(t.sine); }, Written},
+        NamePromptCase("SineAutoSaveReportName", "QorTestS.*", true, 'S',
+                       [](SaveDialogsTest& t) -> std::string& { return t.sine.state.run.ReportFileName; }),
+        NamePromptCase("SineAutoExportDataName", "QorDataS.*", false, 'S',
+                       [](SaveDialogsTest& t) -> std::string& { return t.sine.state.run.ExportFileName; })),
     testing::CaseName());
 
 }  // namespace

@@ -57,14 +57,14 @@ constexpr int kKeyRepeats = 8;
 
 constexpr const char* kReportTitle = " Qor-8 Auto-Save Report";
 constexpr const char* kExportTitle = " Qor-8 Auto-Export Data";
-// The question about a pattern taken as a name opens so, whatever the program's pattern.
-constexpr std::string_view kNoExtensionText = "You have not chosen an extension for the filename; ";
-inline bool IsNoExtension(const std::string& text) { return text.starts_with(kNoExtensionText); }
+// The question about a pattern taken as a name says so, whatever the program's pattern.
+constexpr std::string_view kPatternText = " is a pattern, not a name. ";
+inline bool IsPatternQuestion(const std::string& text) { return text.find(kPatternText) != std::string::npos; }
 constexpr const char* kSettlingText = "Please wait for the accelerometer to settle";
 
-// What a start asks before it drives: the names, the extension question, the settling notice.
+// What a start asks before it drives: the names, the pattern question, the settling notice.
 inline bool IsQuestion(const std::string& text) {
-  return text == kReportTitle || text == kExportTitle || IsNoExtension(text) || text == kSettlingText;
+  return text == kReportTitle || text == kExportTitle || IsPatternQuestion(text) || text == kSettlingText;
 }
 
 // The card's log as it grows: card 0's drive register (the larger of its two words) with the
@@ -146,16 +146,16 @@ class CardLogTail {
 
 // How the operator answers the first name question of a start (the others get a name), or what
 // comes while it stands: an abort from the mailbox, taken behind it, then a name.
-enum class Reply { kName, kCancel, kEscape, kNoAtExtension, kEscapeAtExtension, kAbortBehindName };
+enum class Reply { kName, kCancel, kEscape, kNoAtPattern, kEscapeAtPattern, kAbortBehindName };
 constexpr Reply kReplies[] = {Reply::kName,           Reply::kCancel,           Reply::kEscape,
-                              Reply::kNoAtExtension, Reply::kEscapeAtExtension, Reply::kAbortBehindName};
+                              Reply::kNoAtPattern, Reply::kEscapeAtPattern, Reply::kAbortBehindName};
 inline const char* NameOf(Reply reply) {
   switch (reply) {
     case Reply::kName: return "a name";
     case Reply::kCancel: return "Cancel at the name";
     case Reply::kEscape: return "Escape at the name";
-    case Reply::kNoAtExtension: return "No at the extension question";
-    case Reply::kEscapeAtExtension: return "Escape at the extension question's box";
+    case Reply::kNoAtPattern: return "No at the pattern question";
+    case Reply::kEscapeAtPattern: return "Escape at the pattern question's box";
     case Reply::kAbortBehindName: return "an abort from the mailbox behind the name, then a name";
   }
   return "";
@@ -479,7 +479,7 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
     rig.Dialogs().driveWordNow = [this] { return log->Drive(); };
     rig.Dialogs().onShown = [this](const std::string& text) { return Shown(text); };
     rig.Dialogs().escapeRealBox = [this](const std::string& text) {
-      return IsNoExtension(text) && namesAsked == 1 && stepReply == Reply::kEscapeAtExtension;
+      return IsPatternQuestion(text) && namesAsked == 1 && stepReply == Reply::kEscapeAtPattern;
     };
   }
   void TearDown() override {
@@ -526,11 +526,11 @@ class StartSweepTest : public ::testing::TestWithParam<SweepCase> {
           break;
         case Reply::kCancel:
         case Reply::kEscape: dialogs.QueueFileCancel(); break;  // Escape closes the dialog as Cancel does
-        case Reply::kNoAtExtension:
+        case Reply::kNoAtPattern:
           dialogs.QueueFileName(folder() + "/" + prompt.pattern);
           dialogs.QueueAnswer(Answer::No);
           break;
-        case Reply::kEscapeAtExtension:
+        case Reply::kEscapeAtPattern:
           // The real box answers, closed by the Escape key (escapeRealBox).
           dialogs.QueueFileName(folder() + "/" + prompt.pattern);
           break;

@@ -302,7 +302,7 @@ class QtDialogsTest : public QObject {
   }
 
   // The dialog reads `new"A.000` as the list naming "A.000"; the name comes back as typed, so
-  // that the program refuses it rather than writing over A.000.
+  // that the program asks about it (no file can have it) rather than writing over A.000.
   void aTypedNameWithAQuoteComesBackAsTyped() {
     QTemporaryDir dir;
     QFile existing(QDir(dir.path()).filePath("A.000"));
@@ -311,19 +311,72 @@ class QtDialogsTest : public QObject {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    QString asked;
     OnModal([&](QWidget* widget) {
       auto dialog = qobject_cast<QFileDialog*>(widget);
       auto edit = dialog->findChild<QLineEdit*>("fileNameEdit");
       edit->setFocus();
       edit->clear();
       QTest::keyClicks(edit, "new\"A.000");
+      OnModal([&](QWidget* box) {
+        auto* question = qobject_cast<QMessageBox*>(box);
+        if (!question) return static_cast<QDialog*>(box)->reject();
+        asked = question->text();
+        question->button(QMessageBox::No)->click();
+      });
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // whatever the dialog made of it
     });
     const auto chosen = dialogs.FileDialog(
         {qor8::FileDialogKind::Save, "Save Profile", "All Files (*.*)|*.*", "QorFileR.*"});
     QDir::setCurrent(previous);
+    QVERIFY(chosen.cancelled);
+    QVERIFY2(asked.contains("a wildcard (* or ?) or a quote"), qPrintable(asked));
+    QCOMPARE(chosen.fileName, std::string("QorFileR.*"));
+  }
+
+  // Enter in the name box on the pattern a save dialog proposes, as the File menu's and the
+  // start's dialogs propose it: the dialog closes handing it back, the question says that it is
+  // a pattern, and Yes shows the dialog again on the first free name, which Enter takes.
+  void enterOnTheProposedPatternIsAskedAbout_data() {
+    QTest::addColumn<QString>("pattern");
+    for (const char* pattern : {"QorFileR.*", "QorFileC.*", "QorFileS.*", "QorTestR.*", "QorTestC.*", "QorTestS.*",
+                                "QorDataR.*", "QorDataC.*", "QorDataS.*", "Qor8Equal.*"}) {
+      QTest::newRow(pattern) << QString(pattern);
+    }
+  }
+  void enterOnTheProposedPatternIsAskedAbout() {
+    QFETCH(QString, pattern);
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qor8::QtDialogs dialogs(nullptr, "Qor8Tam");
+    const std::string filter = "Files (" + pattern.toStdString() + ")|" + pattern.toStdString() + "|All Files (*.*)|*.*";
+    QStringList shown;  // the name box at each Enter, the question's text
+    const auto enter = [&](QWidget* widget, const std::function<void(QWidget*)>& next) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (!dialog) return static_cast<QDialog*>(widget)->reject();
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      shown << edit->text();
+      if (next) OnModal(next);
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const std::function<void(QWidget*)> again = [&](QWidget* w) { enter(w, nullptr); };
+    const std::function<void(QWidget*)> yes = [&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (!box) return static_cast<QDialog*>(widget)->reject();
+      shown << box->text();
+      OnModal(again);
+      box->button(QMessageBox::Yes)->click();
+    };
+    OnModal([&](QWidget* w) { enter(w, yes); });
+    const auto chosen =
+        dialogs.FileDialog({qor8::FileDialogKind::Save, "Qor-8 Save", filter, pattern.toStdString()});
+    QDir::setCurrent(previous);
+    const QString free = QString(pattern).replace("*", "001");
+    QCOMPARE(shown, (QStringList{pattern, pattern + " is a pattern, not a name. Do you want to choose a name for this file?",
+                                 free}));
     QVERIFY(!chosen.cancelled);
-    QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath("new\"A.000"));
+    QCOMPARE(QString::fromStdString(chosen.fileName), QDir(dir.path()).filePath(free));
   }
 
   // A save over a file that exists asks the toolkit's question, No the default button: No

@@ -236,9 +236,12 @@ TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
     EXPECT_EQ(dialogs.messages.back().text,
               "You have chosen EXE as the file extension; do you want to continue to save this file?");
   }
-  dialogs.QueueFileName("bad*.prf");  // a pattern typed: refused before anything is created
+  const std::string noFile =
+      "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. Do you want to "
+      "choose another name for this file?";
+  dialogs.QueueFileName("bad*.prf");  // a pattern typed: asked about (No) before anything is created
   FileSaveProfileClick(ctx);
-  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+  EXPECT_EQ(dialogs.messages.back().text, noFile);
   for (const char* name : {"TEST.exe", "profile.Exe", "bad*.prf"}) {
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + name)) << name;
   }
@@ -247,7 +250,7 @@ TEST_F(FileCommandsTest, CancelledDialogsAndTheExeQuestion) {
   WriteFile("A.000", "kept\r\n");
   dialogs.QueueFileName(Folder() + "/new\"A.000");
   FileSaveProfileClick(ctx);
-  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+  EXPECT_EQ(dialogs.messages.back().text, noFile);
   EXPECT_EQ(FileContents(Folder() + "/A.000"), "kept\r\n");
 }
 

@@ -55,10 +55,6 @@ void OpenProfile(SineContext& ctx, ProfileLayout layout, const char* title) {
                      ctx.state.profile.ProfileFileName, [&] { ApplyLoadedProfile(ctx); });
 }
 
-bool AskToGoOn(Dialogs& dialogs, const char* question) {
-  return dialogs.MessageBox(question, {}, Buttons::YesNo, Icon::Critical) == Answer::Yes;
-}
-
 }  // namespace
 
 std::string PresentTestTitle(SineContext& ctx) { return ctx.forms.Caption(kTitleLabel); }
@@ -99,17 +95,9 @@ void FileSaveReportClick(SineContext& ctx) {
   RunStep(ctx.dialogs, [&](Step& step) {
     ShowFileDialog(step, ctx.dialogs, dialog, chosen);
     const std::string& name = chosen.name();
-    if (!ConfirmExeExtension(ctx.dialogs, name)) return;
-    if (name.empty() &&
-        !AskToGoOn(ctx.dialogs, "You have not chosen a filename; do you want to continue to save this file?")) {
-      return;
-    }
-    if (IsPatternName(name, pattern) &&
-        !AskToGoOn(ctx.dialogs,
-                   "You have not chosen an extension for the filename; do you want to continue to save this file?")) {
-      return;
-    }
-    // An empty name or one holding a wildcard is never created: the step reports 52.
+    // The dialog hands back no empty name and none holding a wildcard (a No to its question is a
+    // cancel); the step would report 52 for one.
+    if (chosen.cancelled() || !ConfirmExeExtension(ctx.dialogs, name)) return;
     step([&] {
       CheckFileName(name);
       ctx.display().SavePlotPicture(name);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/testing/settings_round_trip.h"
 #include "sine/engine/sine_settings.h"
@@ -139,36 +140,48 @@ TEST_F(FileCommandsTest, ExeAndWildcardNamesAreNeverWritten) {
   EXPECT_EQ(dialogs.messages.back().text,
             "You have chosen EXE as the file extension; do you want to continue to save this file?");
   EXPECT_TRUE(ReadFile("run.ExE").empty());
-  SaveAs("p?.prf");
-  EXPECT_EQ(dialogs.messages.back().title, "Error # 52 Occured");
+  SaveAs("p?.prf");  // its question is answered No
+  EXPECT_EQ(dialogs.messages.back().text,
+            "You have chosen a filename with a wildcard (* or ?) or a quote in it, which no file can have. Do you "
+            "want to choose another name for this file?");
 }
 
-TEST_F(FileCommandsTest, SaveReportAsksBeforeEmptyOrPatternNamesAndNeverCreatesThem) {
+// A cancel saves nothing and asks nothing; the pattern left in the name box, or no name, is asked
+// about and never saved: No ends the command, Yes shows the dialog again on the first free name.
+TEST_F(FileCommandsTest, SaveReportNeverTakesTheBarePatternOrNoName) {
   struct Case {
+    const char* label;
     bool cancel;
     const char* typed;
     Answer answer;
-    std::string question;
-    bool bad;  // ends in the "Bad file name or number" box
+    std::vector<std::string> questions;
+    std::vector<std::string> proposed;  // the name box of each dialog shown
   };
-  const std::string noExtension = "You have not chosen an extension for the filename; do you want to continue to save this file?";
+  const std::string pattern = "QorTestS.* is a pattern, not a name. Do you want to choose a name for this file?";
   const std::string noName = "You have not chosen a filename; do you want to continue to save this file?";
-  const Case cases[] = {{true, "", Answer::Yes, noExtension, true},
-                        {true, "", Answer::No, noExtension, false},
-                        {false, "", Answer::Yes, noName, true}};
+  const Case cases[] = {
+      {"cancelled", true, "", Answer::No, {}, {"QorTestS.*"}},
+      {"pattern, No", false, "QorTestS.*", Answer::No, {pattern}, {"QorTestS.*"}},
+      {"pattern, Yes", false, "QorTestS.*", Answer::Yes, {pattern}, {"QorTestS.*", "QorTestS.001"}},
+      {"no name, Yes", false, "", Answer::Yes, {noName}, {"QorTestS.*", "QorTestS.001"}},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     dialogs.messages.clear();
+    dialogs.fileDialogs.clear();
     view.calls.clear();
     if (c.cancel) {
       dialogs.QueueFileCancel();
     } else {
       dialogs.QueueFileName(c.typed);
+      dialogs.QueueAnswer(c.answer);  // the dialog shown again is cancelled
     }
-    dialogs.QueueAnswer(c.answer);
     FileSaveReportClick(ctx);
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(dialogs.messages.front().text, c.question);
-    EXPECT_EQ(dialogs.messages.back().title == "Error # 52 Occured", c.bad) << c.question;
+    std::vector<std::string> asked, proposed;
+    for (const auto& box : dialogs.messages) asked.push_back(box.text);
+    for (const auto& dialog : dialogs.fileDialogs) proposed.push_back(dialog.fileName);
+    EXPECT_EQ(asked, c.questions);
+    EXPECT_EQ(proposed, c.proposed);
     EXPECT_TRUE(view.calls.empty());  // no picture saved
   }
   dialogs.QueueFileName("r.bmp");
