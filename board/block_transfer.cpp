@@ -32,7 +32,7 @@ double BlockTimeMs(int32_t scans, double rate, double leastRate) {
 bool BlockAwaited(BoardContext& ctx, int32_t card) {
   BoardState& b = ctx.Board;
   bool awaited = false;
-  BoardStepFailure([&] {
+  RunBoardStep(ctx, [&] {
     awaited = DaqAdcTransferGetStatChecked(b, card, b.TransferActive, b.TransferCount) == 0 &&
               b.TransferCount < b.ScanCount;
   });

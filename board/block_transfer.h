@@ -30,7 +30,7 @@ inline constexpr double kBlockWaitMarginMs = 100.0;
 
 // True while the block of a continuous acquisition that the next ReadScans of `card` reads has
 // not come in yet: the count word of its transfer status says fewer than ScanCount scans wait. A
-// status read that fails says nothing: false (the read then reports the failure).
+// status read that fails is reported as a failed read is (the drive to 0, its box): false.
 bool BlockAwaited(BoardContext& ctx, std::int32_t card);
 
 // What a program lets in while a routine of it waits for a block (WaitForBlockInPieces), so that
