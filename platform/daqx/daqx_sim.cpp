@@ -136,8 +136,8 @@ void BlockTaken(Sim& sim, const Card& card, std::int32_t scans) {
 }
 
 // Takes the block of a triggered software-started acquisition unless blocks are held. On a
-// real-time card the call (a status or block read, `waits`) returns once its scans have played
-// since the trigger; without `waits` it finds the block in only once they have.
+// real-time card a status read finds it in only once its scans have played since the trigger,
+// and a block read (`waits`) returns once they have.
 void CompletePulseBlock(Sim& sim, Card& card, bool waits) {
   if (!card.armed || !card.transferStarted || !card.adcTriggered || card.blockReady || sim.holdBlocks) return;
   if (!waits && !ScansIn(sim, card, card.postCount)) return;
@@ -339,7 +339,7 @@ int32_t daqAdcTransferGetStat(int32_t handle, int32_t* active, int32_t* count) {
   if (const int32_t e = Enter("daqAdcTransferGetStat", handle, card, Out{}, Out{})) return e;
   if (!active || !count) return Done(kErrBadArgument);
   if (card->SoftStartedBlock()) {
-    CompletePulseBlock(State(), *card, true);
+    CompletePulseBlock(State(), *card, false);
     *active = (card->armed && card->transferStarted && !card->blockReady) ? 1 : 0;
     *count = card->blockReady ? card->postCount : 0;
     return Done(0);

@@ -48,10 +48,10 @@ inline constexpr int kPortA = 0, kPortB = 1, kPortC = 2, kPortConfig = 3;  // 82
 // daqAdcTransferGetStat during a disk recording streams up to one transfer-buffer length of
 // scans (the daqAdcTransferSetBuffer count) to the file.
 // With DAQX_SIM_REALTIME=1 the scans of card 0 also take their real time at the scan rate: a
-// pulse block's status or block read returns once its scans have played since daqAdcSoftTrig (a
-// pulse of 1024 scans at 1280 Hz: 0.8 s), and a continuous acquisition's scans come in from the
-// arm on, each block read taking the next ones; its status read never waits, and a block read
-// waits for what has not yet come in. So what the program does between pulses and while a block comes in meets the pace of
+// pulse block is in once its scans have played since daqAdcSoftTrig (a pulse of 1024 scans at
+// 1280 Hz: 0.8 s), and a continuous acquisition's scans come in from the arm on, each block read
+// taking the next ones; a status read never waits, and a block read waits for what has not yet
+// come in. So what the program does between pulses and while a block comes in meets the pace of
 // a real card. Virtual time is unchanged.
 // The count word of daqAdcTransferGetStat on a continuous acquisition without a disk file: the
 // scans taken in and not yet read, at most the transfer buffer's length (the card keeps the

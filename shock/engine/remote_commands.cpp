@@ -228,6 +228,16 @@ void TakeMailboxStopsNow(ShockContext& ctx) {
   }
 }
 
+bool TakeStopsNow(ShockContext& ctx, std::uint32_t stops, int waitMs) {
+  const OutsideCommands& outside = ctx.state.remote.Outside;
+  if (outside.StopCount() != stops) return false;
+  ctx.forms.TakePendingStops(waitMs);
+  if (outside.StopCount() != stops) return false;
+  TakeMailboxStopsNow(ctx);
+  if (outside.StopCount() != stops) return false;
+  return !RemoteAbortRefusesStart(ctx);
+}
+
 void TransientCaptureTick(ShockContext&) {}
 
 }  // namespace qor8

@@ -56,6 +56,13 @@ void PollRemoteStopsBehindQuestions(ShockContext& ctx);
 // a record's abort (command 2 or key A) acts now; the rest of the record stays for the next poll.
 void TakeMailboxStopsNow(ShockContext& ctx);
 
+// The stops taken now, each step only while no stop has acted since `stops` (a stop count): the
+// events pending run, waiting up to `waitMs` for them (the operator's stops, the timers' polls, a
+// signal, and a box opened there with the stops taken behind it), then the stops from outside
+// are read as a poll would read them (a mailbox record's abort, the abort input, which refuses
+// the next pulse). True when no stop has acted.
+bool TakeStopsNow(ShockContext& ctx, std::uint32_t stops, int waitMs);
+
 // Called on every poll tick in Transient Capture mode; a trigger has nothing to do yet.
 void TransientCaptureTick(ShockContext& ctx);
 

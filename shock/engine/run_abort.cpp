@@ -3,6 +3,7 @@
 #include "board/board_error.h"
 #include "board/drive_safety.h"
 #include "board/outboard_ports.h"
+#include "shock/engine/remote_commands.h"
 #include "shock/engine/run_sequence.h"
 
 namespace qor8 {
@@ -63,5 +64,19 @@ void ShockDriveGuard::BeforeCurrentSourceSwitch() {
 }
 
 void ShockDriveGuard::EndTestForCardChange() { AbortTest(ctx_); }
+
+std::uint32_t ShockDriveGuard::StopCount() const { return ctx_.state.remote.Outside.StopCount(); }
+
+std::uint32_t ShockDriveGuard::Milliseconds() const { return ctx_.clock.Milliseconds(); }
+
+// The pulse's word is on the card already when its block is awaited: what the events do meanwhile
+// is done outside the pulse, so a word they write is 0 and a set-up they make plays nothing.
+void ShockDriveGuard::LetStopsIn(int waitMs) {
+  bool& measured = ctx_.state.busy.MeasuredPulse;
+  const bool inPulse = measured;
+  measured = false;
+  TakeStopsNow(ctx_, StopCount(), waitMs);
+  measured = inPulse;
+}
 
 }  // namespace qor8

@@ -204,16 +204,23 @@ void ShowWhetherTheDriveWasHeld(ShockContext& ctx, const std::string& phaseText)
   }
 }
 
+// One pulse fired and measured. A pulse that measured nothing stops the sequence with the drive
+// off before its box, unless a stop given while its block was awaited ended it: that stop took
+// the drive off and shows the program at rest, and nothing more goes to the card.
+bool FirePulseOfPhase(ShockContext& ctx) {
+  const std::uint32_t stops = ctx.state.remote.Outside.StopCount();
+  if (FireShockPulse(ctx)) return true;
+  if (ctx.state.remote.Outside.StopCount() == stops) StopForFailureBox(ctx);
+  return false;
+}
+
 // One equalization pass; returns false when the open-loop test aborted or the pulse measured
 // nothing: a pass moves the gain only on a measured pulse, so an equalization never raises the
 // drive on nothing (the failure's box has named it; the phase stops with the drive off).
 bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
   ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PASS # " + std::to_string(pass));
-  if (!FireShockPulse(ctx)) {
-    StopForFailureBox(ctx);
-    return false;
-  }
+  if (!FirePulseOfPhase(ctx)) return false;
   const float measured = ctx.state.pulse.MeasuredPeak;
   ratio = static_cast<float>(GainShortfall(ctx));
   if (ratio > 2.0f) ratio = 2.0f;
@@ -232,20 +239,11 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   return true;
 }
 
-// Between two passes, which one call fires: the events pending run (the operator's stops, the
-// timers' polls, a signal, and a box opened there with the stops taken behind it), then the stops
-// from outside are read as a poll would read them (the abort input, a mailbox record's abort), so
-// each acts before the next pulse. `stops` is the stop count as the passes began: any stop since,
-// whatever gave it and wherever it was taken (behind a box a pass showed as well), ends them.
-// True when no stop came: the passes go on.
-bool NoStopBetweenPasses(ShockContext& ctx, std::uint32_t stops) {
-  if (ctx.state.remote.Outside.StopCount() != stops) return false;
-  ctx.forms.TakePendingStops();
-  if (ctx.state.remote.Outside.StopCount() != stops) return false;
-  TakeMailboxStopsNow(ctx);
-  if (ctx.state.remote.Outside.StopCount() != stops) return false;
-  return !RemoteAbortRefusesStart(ctx);
-}
+// Between two passes, which one call fires: the stops taken now (TakeStopsNow), so each acts
+// before the next pulse. `stops` is the stop count as the passes began: any stop since, whatever
+// gave it and wherever it was taken (behind a box a pass showed as well), ends them. True when no
+// stop came: the passes go on.
+bool NoStopBetweenPasses(ShockContext& ctx, std::uint32_t stops) { return TakeStopsNow(ctx, stops, 0); }
 
 void ShowEqualizationResult(ShockContext& ctx, float ratio) {
   const std::string gain = FormatNumber(55.0 / ctx.Params(kParamSystemGain), "##.##");
@@ -384,10 +382,7 @@ void RunPretestPulse(ShockContext& ctx) {
     return;
   }
   run.PulseLevelFactor = static_cast<float>(1.0 / std::exp(0.115 * ctx.Params(kParamPretestDb)));
-  if (!FireShockPulse(ctx)) {
-    StopForFailureBox(ctx);
-    return;
-  }
+  if (!FirePulseOfPhase(ctx)) return;
   PlotPulse(ctx);
   ShowWhetherTheDriveWasHeld(ctx, kPretestText);
   CheckPretestPulseLimits(ctx);
@@ -408,10 +403,7 @@ void RunTestPulse(ShockContext& ctx) {
   run.PulseLevelFactor = 1;
   // A pulse that was not measured gives no verdict and no servo step: the sequence ends (its
   // box has named the failure) and the next pulse needs the operator's start.
-  if (!FireShockPulse(ctx)) {
-    StopForFailureBox(ctx);
-    return;
-  }
+  if (!FirePulseOfPhase(ctx)) return;
   PlotPulse(ctx);
   if (mode != 2.0f) ShowWhetherTheDriveWasHeld(ctx, kFullLevelText);
   CheckAbortLimits(ctx);

@@ -390,6 +390,50 @@ TEST_P(EqualizationStopTest, AStopActsBeforeTheNextPassAndAStartIsIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Given, EqualizationStopTest, ::testing::ValuesIn(kBetweenPasses), testing::CaseName());
 
+// A stop given while a pulse's block is awaited on the card (the events the window runs there, or
+// the abort input read there; a set-up change there stops as well, its word 0 as outside a
+// pulse), in a pretest and at full level: it acts at once, with the drive's 0, the block is not
+// read, no word and no second pulse follow, and no failure box is shown.
+class PulseBlockStopTest : public ShockSequenceOnCardTest,
+                           public ::testing::WithParamInterface<BetweenPasses> {
+ protected:
+  void TearDown() override {
+    HoldBlocks(false);
+    testing::SetSimulatedPortC(0xFF);
+  }
+};
+
+TEST_P(PulseBlockStopTest, AStopWhileThePulseIsAwaitedActsBeforeTheReadAndNoWordFollows) {
+  const BetweenPasses& c = GetParam();
+  ctx.Params(kParamRemoteInputs) = 1;
+  for (void (*start)(ShockContext&) : {StartPretest, StartFullLevelTest}) {
+    testing::SetSimulatedPortC(0xFF);  // the abort input let go after the last stop
+    ctx.state.run.EqualizedFlag = 1;   // as the set-up change left it: the next start fires its pulse
+    const int before = Triggers();
+    const std::size_t from = SimLog().size();
+    const std::size_t boxes = dialogs.messages.size();
+    HoldBlocks(true);
+    int given = 0;
+    forms.betweenPulses = [&] {
+      if (given++ > 0) return;
+      c.give(ctx);
+      HoldBlocks(false);  // the block comes in after the stop
+    };
+    start(ctx);
+    timers.Advance(2000);
+    forms.betweenPulses = nullptr;
+    ASSERT_EQ(given, 1) << "no events ran while the block was awaited";
+    testing::ExpectStopBeforeTheBlock(SimLog(), from);
+    EXPECT_EQ(Triggers(), before + 1) << "pulses fired after the stop";
+    EXPECT_EQ(dialogs.messages.size(), boxes);
+    for (const std::string_view item : kRunItems) EXPECT_FALSE(forms.Checked(item)) << item;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, PulseBlockStopTest,
+                         ::testing::Values(kBetweenPasses[0], kBetweenPasses[1], kBetweenPasses[2]),
+                         testing::CaseName());
+
 // A start from outside (the remote start input, pressed and released between two passes) is kept
 // while the passes run, as behind a box, and runs at the first poll after them; a stop given
 // before that poll withdraws it.

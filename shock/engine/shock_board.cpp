@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/acquisition.h"
+#include "board/block_transfer.h"
 #include "board/board_error.h"
 #include "board/card_use.h"
 #include "board/channel_gains.h"
@@ -51,18 +52,16 @@ bool InitBoardFor(ShockContext& ctx, std::int32_t h, std::int16_t* adcBuffer) {
   });
 }
 
-// Polls the status of card `h` until its block is in (bit 0 of TransferActive clear), within
-// the time a block takes twice over and a second, on the program's millisecond counter.
+// Waits for the block of card `h` (bit 0 of TransferActive clear), in pieces that let the stops
+// in (WaitForBlockInPieces), within the time a block takes twice over and a second, on the
+// program's millisecond counter. False when it timed out (its box shown) or a stop came first
+// (which said what it had to): either way nothing is read.
 bool WaitForBlock(ShockContext& ctx, std::int32_t h) {
   BoardState& b = ctx.board;
-  const double rate = b.SampleRate >= 1280.0f ? b.SampleRate : 1280.0;  // the slowest rate bounds an unset one
-  const double limitMs = (2.0 * b.ScanCount / rate + 1.0) * 1000.0;
-  const std::uint32_t start = ctx.clock.Milliseconds();
-  for (;;) {
-    DaqAdcTransferGetStatChecked(b, h, b.TransferActive, b.TransferCount);
-    if ((b.TransferActive & 1) == 0) return true;
-    if (ctx.clock.Milliseconds() - start > limitMs) break;
-  }
+  const double limitMs = 2.0 * BlockTimeMs(b.ScanCount, b.SampleRate, 1280.0) + 1000.0;
+  const auto blockIn = [](const BoardState& s) { return (s.TransferActive & 1) == 0; };
+  const BlockWait wait = WaitForBlockInPieces(b, h, limitMs, blockIn, ctx.PulseWaitStops());
+  if (wait != BlockWait::kTimedOut) return wait == BlockWait::kIn;
   StopForFailureBox(ctx);
   ctx.dialogs.MessageBox(" Pulse Time-Out: the card gave no complete block within " +
                              std::to_string(static_cast<long>(limitMs)) + " ms.",
@@ -109,13 +108,18 @@ void StartHardware(ShockContext& ctx) {
       if (ctx.state.run.DemoMode == 1.0f) ctx.forms.SetChecked(kMnuTestDemo, true);
       return;
     }
-    // A card whose set-up failed (its box shown) fires nothing.
+    // A card whose set-up failed (its box shown) fires nothing. The priming pulse is a pulse
+    // routine: a pulse asked for while its block is awaited (the events run then) returns at once.
+    bool& pulse = ctx.state.busy.Pulse;
+    const bool outer = pulse;
+    pulse = true;
     const float channels = ctx.Params(kParamActiveChannels);
     if (channels == 2.0f) {
       FireOnCards(ctx);
     } else if ((channels == 0.0f || channels == 1.0f) && InitBoardMaster(ctx)) {
       FirePulse(ctx);
     }
+    pulse = outer;
   }
   ctx.display().UpdateStatusPanel();
 }

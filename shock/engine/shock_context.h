@@ -3,6 +3,7 @@
 // Created once in main (several may live side by side in a test). The display attaches itself
 // after construction; until then a stand-in keeps the levels the engine reads from the display.
 
+#include "board/block_transfer.h"
 #include "board/board_context.h"
 #include "board/board_state.h"
 #include "common/clock.h"
@@ -29,12 +30,16 @@ class PlotStandIn : public ShockDisplay {
 
 // Takes the drive off and stops the sequence before every board error box, and aborts a phase
 // under way before a current source switches (defined with the run's abort).
-class ShockDriveGuard final : public BoardErrorGuard {
+class ShockDriveGuard final : public BoardErrorGuard, public BlockWaitStops {
  public:
   explicit ShockDriveGuard(ShockContext& ctx) : ctx_(ctx) {}
   void BeforeBoardErrorBox() override;
   void BeforeCurrentSourceSwitch() override;
   void EndTestForCardChange() override;
+  // While a pulse's block is awaited: the stops taken as between two passes (TakeStopsNow).
+  std::uint32_t StopCount() const override;
+  std::uint32_t Milliseconds() const override;
+  void LetStopsIn(int waitMs) override;
 
  private:
   ShockContext& ctx_;
@@ -67,6 +72,9 @@ class ShockContext {
   void Attach(ShockDisplay& display) { display_ = &display; }
   ShockReport& report() { return *report_; }
   void Attach(ShockReport& report) { report_ = &report; }
+
+  // What a pulse's wait for its block lets in.
+  BlockWaitStops& PulseWaitStops() { return driveGuard_; }
 
   // The board routines' view of this program.
   BoardContext Board() { return BoardContext{board, Params, state.run.DemoMode, dialogs, forms, &driveGuard_}; }

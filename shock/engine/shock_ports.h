@@ -36,11 +36,12 @@ class ShockForms : public BoardWindow {
   virtual std::int16_t PrinterOrientation() = 0;
   // Saves the image of `picPlot` as a BMP file; raises a RunTimeError on failure.
   virtual void SavePlotPicture(const std::string& path) = 0;
-  // Between two pulses that one command fires (the equalization's passes): the events pending
-  // run now (keys, buttons, menus, the timers' polls of port C and the mailbox, a signal's
-  // wake-up, the display lost), so a stop among them acts before the next pulse. A window
-  // without an event loop has none to run.
-  virtual void TakePendingStops() {}
+  // Inside a routine that waits (between two pulses that one command fires, while a pulse's
+  // block is awaited): the events pending run now (keys, buttons, menus, the timers' polls of
+  // port C and the mailbox, a signal's wake-up, the display lost), waiting up to `waitMs` for
+  // them when none is pending, so a stop among them acts at once. A window without an event
+  // loop has none to run.
+  virtual void TakePendingStops(int waitMs) { (void)waitMs; }
 };
 
 // The shock screen display, called by the engine. `RefreshPlot` sets `TestLevel` and, drawing

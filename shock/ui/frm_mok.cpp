@@ -235,7 +235,13 @@ std::int16_t FrmMok::PrinterOrientation() { return orientation_ ? orientation_()
 
 void FrmMok::SavePlotPicture(const std::string& path) { picPlot_->SavePicture(ToQString(path)); }
 
-void FrmMok::TakePendingStops() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void FrmMok::TakePendingStops(int waitMs) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (waitMs <= 0) return;
+  QEventLoop wait;  // the events that come within waitMs, without busy waiting
+  QTimer::singleShot(waitMs, &wait, &QEventLoop::quit);
+  wait.exec();
+}
 
 double FrmMok::Left(std::string_view control) const {
   double twips = 0;

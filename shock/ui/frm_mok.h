@@ -61,8 +61,8 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   void ShowMainWindow() override;
   std::int16_t PrinterOrientation() override;
   void SavePlotPicture(const std::string& path) override;
-  // The events pending run once (the ticks that fall due among them too).
-  void TakePendingStops() override;
+  // The events pending run, then those that come within `waitMs`.
+  void TakePendingStops(int waitMs) override;
 
   // Positions of the window's controls are design twips, whatever the window's size.
   double Left(std::string_view control) const override;

@@ -35,7 +35,7 @@ class RecordingShockForms : public ShockForms, public RecordingForms {
   }
 
   // Runs `betweenPulses`, as a window runs the events pending between two pulses.
-  void TakePendingStops() override {
+  void TakePendingStops(int) override {
     ++calls["TakePendingStops"];
     if (betweenPulses) betweenPulses();
   }

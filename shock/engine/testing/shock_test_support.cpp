@@ -26,13 +26,7 @@ std::vector<std::string> ShockEngineTest::Routines() const {
   return routines;
 }
 
-void ShockEngineTest::HoldBlocks(bool hold) {
-  void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  auto* holdBlocks = reinterpret_cast<void (*)(int)>(dlsym(library, "daqxSimHoldBlocks"));
-  ASSERT_NE(holdBlocks, nullptr);
-  holdBlocks(hold ? 1 : 0);
-}
+void ShockEngineTest::HoldBlocks(bool hold) { HoldSimulatedBlocks(hold); }
 
 void ShockEngineTest::SetPortC(int value) {
   void* library = dlopen(DAQX_SIM_PATH, RTLD_NOW | RTLD_LOCAL);
