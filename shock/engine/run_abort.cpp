@@ -73,10 +73,13 @@ std::uint32_t ShockDriveGuard::Milliseconds() const { return ctx_.clock.Millisec
 // is done outside the pulse, so a word they write is 0 and a set-up they make plays nothing.
 void ShockDriveGuard::LetStopsIn(int waitMs) {
   bool& measured = ctx_.state.busy.MeasuredPulse;
-  const bool inPulse = measured;
+  bool& awaited = ctx_.state.busy.BlockAwaited;
+  const bool inPulse = measured, outer = awaited;
   measured = false;
+  awaited = true;
   TakeStopsNow(ctx_, StopCount(), waitMs);
   measured = inPulse;
+  awaited = outer;
 }
 
 }  // namespace qor8

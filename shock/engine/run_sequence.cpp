@@ -331,7 +331,7 @@ void EqualizeSystem(ShockContext& ctx) {
   s.tables.CurveVelocityPrev = 1;
   s.curves.CurveVelocityPrev = 1;
   s.run.AbortCode = 0;
-  s.run.PulseLevelFactor = ctx.Params(kParamEqualizationLevel) / s.pulse.TestLevel;
+  const float level = ctx.Params(kParamEqualizationLevel);
   ctx.Params(kParamSystemGain) = 1;
   s.pulse.MeasuredPeak = 0.5f;
   float ratio = 0;
@@ -339,6 +339,9 @@ void EqualizeSystem(ShockContext& ctx) {
     const FlagWhileRunning passes(s.busy.Equalizing);
     for (int pass = 1; pass <= 20; ++pass) {
       if (pass > 1 && !NoStopBetweenPasses(ctx, stopsBefore)) return;
+      // Every pass asks for the equalization level the passes began with, whatever test level is
+      // taken between them (its factor is relative to the test level in force).
+      s.run.PulseLevelFactor = level / s.pulse.TestLevel;
       if (!EqualizationPass(ctx, pass, ratio)) return;
     }
   }

@@ -434,6 +434,42 @@ INSTANTIATE_TEST_SUITE_P(Given, PulseBlockStopTest,
                          ::testing::Values(kBetweenPasses[0], kBetweenPasses[1], kBetweenPasses[2]),
                          testing::CaseName());
 
+// A test level taken between two equalization passes (the Pulse Amplitude prompt answered there)
+// is the next pretest's and full-level pulse's: the passes keep asking for the equalization level.
+class LevelTakenInARunTest : public ShockSequenceOnCardTest {
+ protected:
+  // The amplitude prompt's effect: the level x `factor` taken and shown.
+  void TakeLevelTimes(float factor) {
+    ctx.Params(kParamAmplitude) *= factor;
+    ShowTestLevel(ctx);
+  }
+};
+
+TEST_F(LevelTakenInARunTest, TheEqualizationKeepsItsLevel) {
+  const std::size_t start = DriveWordsSince(0).size();
+  StartEqualization(ctx);
+  timers.Advance(5000);
+  const std::vector<std::string> unchanged = DriveWordsSince(start);
+  const float gain = ctx.Params(kParamSystemGain);
+  const std::size_t from = DriveWordsSince(0).size();
+  int given = 0;
+  forms.betweenPulses = [&] {
+    if (given++ == 2) TakeLevelTimes(3);
+  };
+  StartEqualization(ctx);
+  timers.Advance(5000);
+  forms.betweenPulses = nullptr;
+  ASSERT_GT(given, 2);
+  // The rig's noise moves a word by a count or two; a pass at three times the level by 200%.
+  const std::vector<std::string> changed = DriveWordsSince(from);
+  ASSERT_EQ(changed.size(), unchanged.size());
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    EXPECT_NEAR(std::stod(changed[i]), std::stod(unchanged[i]), 3.0) << "word " << i;
+  }
+  EXPECT_NEAR(ctx.Params(kParamSystemGain) / gain, 1.0, 0.02);
+  EXPECT_EQ(ctx.state.run.EqualizedFlag, 1.0f);
+}
+
 // A start from outside (the remote start input, pressed and released between two passes) is kept
 // while the passes run, as behind a box, and runs at the first poll after them; a stop given
 // before that poll withdraws it.

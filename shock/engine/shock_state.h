@@ -86,6 +86,9 @@ struct ShockBusy {
   // The equalization's passes run: the events pending between two of them run too, and a start
   // given there is ignored (one run at a time); a set-up change there stops the passes.
   bool Equalizing = false;
+  // A pulse's block is awaited while the events run: the stops act at once; every other command
+  // waits until the pulse is measured (a level or a gain taken then would judge its block).
+  bool BlockAwaited = false;
 };
 
 // The reference pulse and the drive table, and what goes with them.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "board/block_transfer.h"
 #include "common/ui/drive_zero_timer.h"
 #include "common/ui/design_controls.h"
 #include "common/ui/form_widgets.h"
@@ -39,7 +40,9 @@ FrmMok::FrmMok(QWidget* parent)
     : QMainWindow(parent),
       layout_(QSizeF(kDesignWidth, kDesignHeight)),
       keys_(*this, u'A', QStringLiteral("Image3"), QStringLiteral("imgSine"), [this](std::int16_t code) {
-        Run([code](ShockContext& c) { HandleKeyCommand(c, code); });
+        const auto command = [code](ShockContext& c) { HandleKeyCommand(c, code); };
+        if (code == 'A' || code == 'a') return RunStop(command);
+        Run(command);
       }, QString::fromLatin1(kShockSteppingKeys)) {
   setObjectName(QStringLiteral("frmMok"));
   setWindowTitle(QString::fromLatin1(kCaption));
@@ -167,7 +170,7 @@ void FrmMok::BuildControls() {
   auto* abort = new PictureControl(PictureControl::Kind::kAbort, canvas_);
   abort->setObjectName(QStringLiteral("Image3"));
   layout_.Add(abort, {7800, 5520, 480, 480});
-  connect(abort, &PictureControl::Clicked, this, [this] { Run(AbortTest); });
+  connect(abort, &PictureControl::Clicked, this, [this] { RunStop(AbortTest); });
   auto* sine = new PictureControl(PictureControl::Kind::kSine, canvas_);
   sine->setObjectName(QStringLiteral("imgSine"));
   sine->hide();
@@ -210,6 +213,8 @@ void FrmMok::BuildTimers() {
   connect(&tmrTimer1_, &QTimer::timeout, this, &FrmMok::SettlingTick);
   connect(&tmrTimer2_, &QTimer::timeout, this, &FrmMok::RepetitionTick);
   connect(&tmrTimer3_, &QTimer::timeout, this, &FrmMok::PollTick);
+  heldTimer_.setSingleShot(true);
+  connect(&heldTimer_, &QTimer::timeout, this, &FrmMok::RunHeldCommands);
 }
 
 // ---- the ShockForms procedures -----------------------------------------------------------
@@ -276,11 +281,31 @@ void FrmMok::Guard(const std::function<void()>& handler) {
 
 void FrmMok::Run(const std::function<void(ShockContext&)>& handler) {
   if (!ctx_ || ending_) return;
+  if (ctx_->state.busy.BlockAwaited) {
+    held_.push_back(handler);
+    heldTimer_.start(0);
+    return;
+  }
   Guard([&] { handler(*ctx_); });
 }
 
+void FrmMok::RunStop(const std::function<void(ShockContext&)>& handler) {
+  if (!ctx_ || ending_) return;
+  Guard([&] { handler(*ctx_); });
+}
+
+void FrmMok::RunHeldCommands() {
+  if (!ctx_ || ending_) return held_.clear();
+  if (ctx_->state.busy.BlockAwaited) return heldTimer_.start(kBlockWaitPieceMs);
+  std::vector<std::function<void(ShockContext&)>> commands;
+  commands.swap(held_);
+  for (const auto& command : commands) Run(command);
+}
+
+// The ticks wait while a pulse's block is awaited: its wait polls the stops itself, and a poll's
+// level or start would be taken with the pulse half measured.
 void FrmMok::Tick(const std::function<void(ShockContext&)>& body) {
-  if (!ctx_ || startingUp_ || ending_) return;
+  if (!ctx_ || startingUp_ || ending_ || ctx_->state.busy.BlockAwaited) return;
   body(*ctx_);
 }
 

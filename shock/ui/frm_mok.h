@@ -86,8 +86,11 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   // Whether the program has ended (Exit, or the window closed).
   bool Ended() const { return ending_; }
 
-  // Runs a handler on the context through the guard; nothing once the program ends.
+  // Runs a handler on the context through the guard; nothing once the program ends. While a
+  // pulse's block is awaited the handler is held and runs once the pulse is measured (the first
+  // time the events run after the wait); a stop (RunStop) acts at once.
   void Run(const std::function<void(ShockContext&)>& handler);
+  void RunStop(const std::function<void(ShockContext&)>& handler);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +127,7 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   void ShowHelpFile();
   void CopyPlotCommand();
   void CopyDataCommand();
+  void RunHeldCommands();
 
   ShockContext* ctx_ = nullptr;
   std::function<void(ShockContext&, double, double)> plotClick_;
@@ -132,6 +136,9 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   DesignLayout layout_;
   MainWindowKeys keys_;
   QTimer tmrTimer1_, tmrTimer2_, tmrTimer3_;
+  // The commands held while a pulse's block was awaited, in the order given, and what runs them.
+  std::vector<std::function<void(ShockContext&)>> held_;
+  QTimer heldTimer_;
   QPointer<HelpWindow> help_;
   std::function<std::int16_t()> orientation_;
   std::function<void()> restorePrinter_;

@@ -228,7 +228,7 @@ void FrmMok::BuildRunMenu() {
   Item(m, "mnuRunEqual", "&Equalize", StartEqualization);
   Item(m, "mnuRunPretest", "&Pretest", StartPretest);
   Item(m, "mnuRunStart", "&Start", StartFullLevelTest);
-  Item(m, "mnuRunAbort", "&Abort", AbortTest);
+  AddMenuItem(*m, "mnuRunAbort", "&Abort", [this] { RunStop(AbortTest); });
 }
 
 void FrmMok::BuildViewMenu() {

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,15 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     auto* button = frm_->findChild<QPushButton*>(name);
     QVERIFY2(button, name);
     button->click();
+  }
+  // Demo mode on the PCI card interface at 15 g, the window shown and active.
+  void ShowActiveInDemoMode() {
+    ctx_->state.run.DemoMode = 1;
+    ctx_->Params(kParamInterface) = 1;
+    ctx_->state.pulse.TestLevel = 15;
+    frm_->show();
+    QApplication::setActiveWindow(frm_.get());
+    QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
   }
   std::string LogPath() const { return QDir(folder_.path()).filePath("sim.log").toStdString(); }
   // Starts the hardware on the simulated card (1 or 2 cards).
@@ -251,12 +261,8 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
   // opens; with a menu open, a press on the stop sign aborts at once.
   void theAbortKeyAndTheStopSignAbortWhateverMenuWasOpen() {
     using namespace qor8::testing;
-    ctx_->state.run.DemoMode = 1;
-    ctx_->Params(kParamInterface) = 1;
-    ctx_->state.pulse.TestLevel = 15;
-    frm_->show();
-    QApplication::setActiveWindow(frm_.get());
-    QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
+    ShowActiveInDemoMode();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(MenuClosedWithEscapeThenKeys(*frm_, "mnuTest", "s"));
     QVERIFY(frm_->Checked("mnuRunStart"));
     TypeKey('t');
@@ -272,6 +278,37 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(dialogs_->messages.empty());
     QVERIFY(dialogs_->inputBoxes.empty());
+  }
+
+  // While a pulse's block is awaited (the events run inside its wait) a command other than a stop
+  // is held until the wait ends, then runs once; every way to abort (the A key, Test Run > Abort,
+  // the stop sign) acts at once.
+  void whileABlockIsAwaitedOnlyTheStopsActAndTheRestRunsAfter() {
+    using namespace qor8::testing;
+    ShowActiveInDemoMode();
+    if (QTest::currentTestFailed()) return;
+    bool& awaited = ctx_->state.busy.BlockAwaited;
+    const auto abortKey = [] { TypeKey('a'); };
+    const auto abortItem = [this] { Trigger("mnuRunAbort"); };
+    const auto stopSign = [this] {
+      QTest::mousePress(frm_->findChild<QWidget*>("Image3"), Qt::LeftButton);
+      QTest::mouseRelease(frm_->findChild<QWidget*>("Image3"), Qt::LeftButton);
+    };
+    for (const auto& abort : std::vector<std::function<void()>>{abortKey, abortItem, stopSign}) {
+      awaited = true;
+      Trigger("mnuRunStart");
+      TypeKey('s');
+      QTest::qWait(50);
+      QVERIFY2(!frm_->Checked("mnuRunStart"), "a start ran inside the wait");
+      awaited = false;
+      QTRY_VERIFY(frm_->Checked("mnuRunStart"));
+      awaited = true;
+      abort();
+      QVERIFY2(!frm_->Checked("mnuRunStart"), "the abort waited for the block");
+      awaited = false;
+      QTest::qWait(50);
+      QVERIFY2(!frm_->Checked("mnuRunStart"), "a held start ran twice");
+    }
   }
 
   void exitAsksThenSwitchesOffBothCardsOnce() {

@@ -87,7 +87,7 @@ void ShockProgram::RunStartUp() {
 }
 
 void ShockProgram::AbortTest(std::string_view reason) {
-  frmMok_->Run([reason](ShockContext& c) { AbortFromOutside(c, c.state.run.AbortCode, c.state.run.AbortReason, reason); });
+  frmMok_->RunStop([reason](ShockContext& c) { AbortFromOutside(c, c.state.run.AbortCode, c.state.run.AbortReason, reason); });
 }
 
 }  // namespace qor8
