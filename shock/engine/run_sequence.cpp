@@ -221,6 +221,8 @@ bool EqualizationPass(ShockContext& ctx, int pass, float& ratio) {
   ShockRunState& run = ctx.state.run;
   ctx.forms.SetCaption("lblStatus", std::string(kEqualizingText) + "PASS # " + std::to_string(pass));
   if (!FirePulseOfPhase(ctx)) return false;
+  // An equalization pulse is no test shock: the count the panel shows between passes stays 0.
+  run.ShockCount = 0;
   const float measured = ctx.state.pulse.MeasuredPeak;
   ratio = static_cast<float>(GainShortfall(ctx));
   if (ratio > 2.0f) ratio = 2.0f;

@@ -436,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Given, PulseBlockStopTest,
 
 // A test level taken between two equalization passes (the Pulse Amplitude prompt answered there)
 // is the next pretest's and full-level pulse's: the passes keep asking for the equalization level.
+// The panel refreshed there counts no shock.
 class LevelTakenInARunTest : public ShockSequenceOnCardTest {
  protected:
   // The amplitude prompt's effect: the level x `factor` taken and shown.
@@ -445,7 +446,7 @@ class LevelTakenInARunTest : public ShockSequenceOnCardTest {
   }
 };
 
-TEST_F(LevelTakenInARunTest, TheEqualizationKeepsItsLevel) {
+TEST_F(LevelTakenInARunTest, TheEqualizationKeepsItsLevelAndCountsNoShock) {
   const std::size_t start = DriveWordsSince(0).size();
   StartEqualization(ctx);
   timers.Advance(5000);
@@ -454,6 +455,7 @@ TEST_F(LevelTakenInARunTest, TheEqualizationKeepsItsLevel) {
   const std::size_t from = DriveWordsSince(0).size();
   int given = 0;
   forms.betweenPulses = [&] {
+    EXPECT_EQ(ctx.state.run.ShockCount, 0.0f) << "between passes " << given;
     if (given++ == 2) TakeLevelTimes(3);
   };
   StartEqualization(ctx);

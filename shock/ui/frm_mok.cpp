@@ -240,7 +240,10 @@ std::int16_t FrmMok::PrinterOrientation() { return orientation_ ? orientation_()
 
 void FrmMok::SavePlotPicture(const std::string& path) { picPlot_->SavePicture(ToQString(path)); }
 
+// Between two pulses the commands held while the last one's block was awaited run first, in
+// the order given, as the events pending then run.
 void FrmMok::TakePendingStops(int waitMs) {
+  RunHeldCommands();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (waitMs <= 0) return;
   QEventLoop wait;  // the events that come within waitMs, without busy waiting
@@ -295,6 +298,7 @@ void FrmMok::RunStop(const std::function<void(ShockContext&)>& handler) {
 }
 
 void FrmMok::RunHeldCommands() {
+  if (held_.empty()) return;
   if (!ctx_ || ending_) return held_.clear();
   if (ctx_->state.busy.BlockAwaited) return heldTimer_.start(kBlockWaitPieceMs);
   std::vector<std::function<void(ShockContext&)>> commands;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -281,8 +282,9 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
   }
 
   // While a pulse's block is awaited (the events run inside its wait) a command other than a stop
-  // is held until the wait ends, then runs once; every way to abort (the A key, Test Run > Abort,
-  // the stop sign) acts at once.
+  // is held until the wait ends, then runs once: before the next pulse's events, or on its own
+  // after a last pulse; every way to abort (the A key, Test Run > Abort, the stop sign) acts at
+  // once.
   void whileABlockIsAwaitedOnlyTheStopsActAndTheRestRunsAfter() {
     using namespace qor8::testing;
     ShowActiveInDemoMode();
@@ -294,6 +296,7 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
       QTest::mousePress(frm_->findChild<QWidget*>("Image3"), Qt::LeftButton);
       QTest::mouseRelease(frm_->findChild<QWidget*>("Image3"), Qt::LeftButton);
     };
+    bool first = true;
     for (const auto& abort : std::vector<std::function<void()>>{abortKey, abortItem, stopSign}) {
       awaited = true;
       Trigger("mnuRunStart");
@@ -301,7 +304,12 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
       QTest::qWait(50);
       QVERIFY2(!frm_->Checked("mnuRunStart"), "a start ran inside the wait");
       awaited = false;
-      QTRY_VERIFY(frm_->Checked("mnuRunStart"));
+      if (std::exchange(first, false)) {
+        QTRY_VERIFY(frm_->Checked("mnuRunStart"));
+      } else {
+        frm_->TakePendingStops(0);
+        QVERIFY(frm_->Checked("mnuRunStart"));
+      }
       awaited = true;
       abort();
       QVERIFY2(!frm_->Checked("mnuRunStart"), "the abort waited for the block");
