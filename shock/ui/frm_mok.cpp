@@ -285,7 +285,7 @@ void FrmMok::Guard(const std::function<void()>& handler) {
 void FrmMok::Run(const std::function<void(ShockContext&)>& handler) {
   if (!ctx_ || ending_) return;
   if (ctx_->state.busy.BlockAwaited) {
-    held_.push_back(handler);
+    held_.emplace_back(handler, ctx_->state.remote.Outside.StopCount());
     heldTimer_.start(0);
     return;
   }
@@ -301,9 +301,12 @@ void FrmMok::RunHeldCommands() {
   if (held_.empty()) return;
   if (!ctx_ || ending_) return held_.clear();
   if (ctx_->state.busy.BlockAwaited) return heldTimer_.start(kBlockWaitPieceMs);
-  std::vector<std::function<void(ShockContext&)>> commands;
+  // A stop withdraws what was asked before it and has not run yet, as it withdraws the starts kept.
+  decltype(held_) commands;
   commands.swap(held_);
-  for (const auto& command : commands) Run(command);
+  for (const auto& [command, stops] : commands) {
+    if (stops == ctx_->state.remote.Outside.StopCount()) Run(command);
+  }
 }
 
 // The ticks wait while a pulse's block is awaited: its wait polls the stops itself, and a poll's

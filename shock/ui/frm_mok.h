@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/ui/design_layout.h"
 #include "common/ui/help_window.h"
@@ -88,7 +90,8 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
 
   // Runs a handler on the context through the guard; nothing once the program ends. While a
   // pulse's block is awaited the handler is held and runs once the pulse is measured (the first
-  // time the events run after the wait); a stop (RunStop) acts at once.
+  // time the events run after the wait), unless a stop acted after it; a stop (RunStop) acts at
+  // once.
   void Run(const std::function<void(ShockContext&)>& handler);
   void RunStop(const std::function<void(ShockContext&)>& handler);
 
@@ -136,8 +139,9 @@ class FrmMok : public QMainWindow, public QtForms, public ShockForms {
   DesignLayout layout_;
   MainWindowKeys keys_;
   QTimer tmrTimer1_, tmrTimer2_, tmrTimer3_;
-  // The commands held while a pulse's block was awaited, in the order given, and what runs them.
-  std::vector<std::function<void(ShockContext&)>> held_;
+  // The commands held while a pulse's block was awaited, in the order given, each with the stop
+  // count when it was given, and what runs them.
+  std::vector<std::pair<std::function<void(ShockContext&)>, std::uint32_t>> held_;
   QTimer heldTimer_;
   QPointer<HelpWindow> help_;
   std::function<std::int16_t()> orientation_;

@@ -284,7 +284,7 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
   // While a pulse's block is awaited (the events run inside its wait) a command other than a stop
   // is held until the wait ends, then runs once: before the next pulse's events, or on its own
   // after a last pulse; every way to abort (the A key, Test Run > Abort, the stop sign) acts at
-  // once.
+  // once and withdraws the commands held before it.
   void whileABlockIsAwaitedOnlyTheStopsActAndTheRestRunsAfter() {
     using namespace qor8::testing;
     ShowActiveInDemoMode();
@@ -311,11 +311,13 @@ class FrmMokTest : public qor8::testing::MainWindowFixture<FrmMok, ShockContext>
         QVERIFY(frm_->Checked("mnuRunStart"));
       }
       awaited = true;
+      TypeKey('s');
       abort();
       QVERIFY2(!frm_->Checked("mnuRunStart"), "the abort waited for the block");
       awaited = false;
+      frm_->TakePendingStops(0);
       QTest::qWait(50);
-      QVERIFY2(!frm_->Checked("mnuRunStart"), "a held start ran twice");
+      QVERIFY2(!frm_->Checked("mnuRunStart"), "a start held before the abort ran after it");
     }
   }
 
