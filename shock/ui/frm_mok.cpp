@@ -309,10 +309,10 @@ void FrmMok::RunHeldCommands() {
   }
 }
 
-// The ticks wait while a pulse's block is awaited: its wait polls the stops itself, and a poll's
-// level or start would be taken with the pulse half measured.
+// The ticks run inside a pulse's wait too: a start the poll reads there is kept as behind the
+// passes, so a stop given later in the same pulse withdraws it.
 void FrmMok::Tick(const std::function<void(ShockContext&)>& body) {
-  if (!ctx_ || startingUp_ || ending_ || ctx_->state.busy.BlockAwaited) return;
+  if (!ctx_ || startingUp_ || ending_) return;
   body(*ctx_);
 }
 
